@@ -1,0 +1,75 @@
+#include "TestEnvironment.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QRandomGenerator>
+
+namespace {
+
+TestEngine serverFromEnvironment(const QString& name, const QString& prefix, const QString& specDriver,
+                                 const QString& qtDriver)
+{
+    TestEngine engine;
+    engine.name = name;
+    engine.specDriver = specDriver;
+    engine.qtDriver = qtDriver;
+    engine.host = qEnvironmentVariable((prefix + QStringLiteral("_HOST")).toLatin1().constData());
+    engine.port = qEnvironmentVariableIntValue((prefix + QStringLiteral("_PORT")).toLatin1().constData());
+    engine.adminUser = qEnvironmentVariable((prefix + QStringLiteral("_USER")).toLatin1().constData());
+    engine.adminPassword = qEnvironmentVariable((prefix + QStringLiteral("_PASSWORD")).toLatin1().constData());
+    engine.configured = !engine.host.isEmpty() && engine.port > 0;
+    return engine;
+}
+
+} // namespace
+
+TestEngine TestEnvironment::sqlite()
+{
+    TestEngine engine;
+    engine.name = QStringLiteral("sqlite");
+    engine.specDriver = QStringLiteral("QSQLITE");
+    engine.qtDriver = QStringLiteral("QSQLITE");
+    engine.configured = true;
+    return engine;
+}
+
+TestEngine TestEnvironment::mysql()
+{
+    return serverFromEnvironment(QStringLiteral("mysql"), QStringLiteral("BROVANEL_TEST_MYSQL"),
+                                 QStringLiteral("QMYSQL3"), QStringLiteral("QMYSQL"));
+}
+
+TestEngine TestEnvironment::pgsql()
+{
+    return serverFromEnvironment(QStringLiteral("pgsql"), QStringLiteral("BROVANEL_TEST_PGSQL"),
+                                 QStringLiteral("QPSQL7"), QStringLiteral("QPSQL"));
+}
+
+QList<TestEngine> TestEnvironment::engines()
+{
+    return {sqlite(), mysql(), pgsql()};
+}
+
+bool TestEnvironment::serversRequired()
+{
+    return qEnvironmentVariableIntValue("BROVANEL_TEST_REQUIRE_SERVERS") == 1;
+}
+
+void TestEnvironment::isolateSettings(const QString& folder)
+{
+    QDir().mkpath(folder + QStringLiteral("/config"));
+    QDir().mkpath(folder + QStringLiteral("/data"));
+    QDir().mkpath(folder + QStringLiteral("/documents"));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(folder + QStringLiteral("/data")));
+    qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(folder + QStringLiteral("/documents")));
+}
+
+QString TestEnvironment::uniqueDatabaseName(const QString& prefix)
+{
+    return QStringLiteral("%1_%2_%3")
+        .arg(prefix)
+        .arg(QCoreApplication::applicationPid())
+        .arg(QRandomGenerator::global()->bounded(1000000));
+}

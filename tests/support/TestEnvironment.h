@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+
+// The database engines a test can run on. SQLite is always there; MariaDB
+// and PostgreSQL come from the servers the test script starts, named by
+//   BROVANEL_TEST_MYSQL_HOST / _PORT / _USER / _PASSWORD
+//   BROVANEL_TEST_PGSQL_HOST / _PORT / _USER / _PASSWORD
+// When BROVANEL_TEST_REQUIRE_SERVERS=1 (the test script sets it) a missing
+// server is a failure, not a skip.
+struct TestEngine
+{
+    QString name;        // "sqlite", "mysql", "pgsql"
+    QString specDriver;  // the name kept in the settings: "QSQLITE", "QMYSQL3", "QPSQL7"
+    QString qtDriver;    // "QSQLITE", "QMYSQL", "QPSQL"
+    QString host;
+    int port = 0;
+    QString adminUser;   // a superuser that may create databases and users
+    QString adminPassword;
+    bool configured = false;
+};
+
+class TestEnvironment
+{
+public:
+    static TestEngine sqlite();
+    static TestEngine mysql();
+    static TestEngine pgsql();
+    static QList<TestEngine> engines(); // every engine, configured or not
+    static bool serversRequired();
+
+    // Points XDG_CONFIG_HOME (and the data and documents folders) at a
+    // fresh folder, so each test starts with an empty settings store.
+    static void isolateSettings(const QString& folder);
+
+    // A database name no other test run uses at the same time.
+    static QString uniqueDatabaseName(const QString& prefix);
+};
