@@ -1,0 +1,32 @@
+#pragma once
+
+#include "TestEnvironment.h"
+
+#include <QString>
+
+// A fresh database per test, built by the installer's own creation code,
+// so every subsystem's tests run against the real schema and first rows.
+struct TestDatabaseInfo
+{
+    TestEngine engine;
+    QString databaseName; // SQLite: the file path
+    QString user;         // the program's own user (not the superuser)
+    QString password;
+};
+
+class TestDatabase
+{
+public:
+    // Creates the database with all tables and the initial rows on the
+    // engine (SQLite: a file in `folder`), as brovanel-dbsetup does, and
+    // opens it under `connectionName` as the program's own user.
+    static bool create(const TestEngine& engine, const QString& folder, const QString& connectionName,
+                       TestDatabaseInfo* info, QString* error);
+
+    // Writes the connection keys into the (isolated) settings store, so the
+    // program's start-up opens this database.
+    static void writeConnectionSettings(const TestDatabaseInfo& info);
+
+    // Drops a server database again (nothing for SQLite).
+    static void drop(const TestDatabaseInfo& info);
+};
