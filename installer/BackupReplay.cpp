@@ -1,0 +1,117 @@
+#include "BackupReplay.h"
+
+#include "InstallObserver.h"
+#include "InstallSchema.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+int countLines(QFile& file)
+{
+    int lines = 0;
+    bool pendingText = false;
+    while (!file.atEnd()) {
+        const QByteArray chunk = file.read(1 << 20);
+        if (chunk.isEmpty())
+            break;
+        lines += int(chunk.count('\n'));
+        pendingText = !chunk.endsWith('\n');
+    }
+    return pendingText ? lines + 1 : lines;
+}
+
+} // namespace
+
+BackupReplay::BackupReplay(const QSqlDatabase& database, const InstallDialect& dialect,
+                           InstallObserver* observer)
+    : m_database(database), m_dialect(dialect), m_observer(observer)
+{
+}
+
+QString BackupReplay::statementOf(const QByteArray& line)
+{
+    qsizetype length = line.size();
+    if (length > 0 && line.at(length - 1) == '\n') {
+        --length;
+        if (length > 0 && line.at(length - 1) == '\r')
+            --length;
+    }
+    return QString::fromUtf8(line.constData(), length);
+}
+
+bool BackupReplay::run(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+
+    InstallObserver fallback;
+    InstallObserver* observer = m_observer ? m_observer : &fallback;
+
+    observer->phaseChanged(QCoreApplication::translate("GUIInstall", "Analysing backup %1").arg(path));
+    const int total = countLines(file);
+    file.seek(0);
+    observer->phaseChanged(
+        QCoreApplication::translate("GUIInstall", "Populating Database with backup %1").arg(path));
+    observer->progressTotal(total);
+
+    // One transaction keeps SQLite from syncing the file after every row;
+    // a failed line only undoes itself there.
+    const bool batched = m_dialect.isSqlite() && m_database.transaction();
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        observer->progressValue(m_linesRead);
+        ++m_linesRead;
+        const QString statement = statementOf(line);
+        if (!statement.trimmed().isEmpty())
+            replayLine(statement);
+    }
+    if (batched && !m_database.commit())
+        ++m_failures;
+    if (m_dialect.isPostgres())
+        advanceSequences();
+    observer->progressValue(m_linesRead);
+    return true;
+}
+
+void BackupReplay::replayLine(const QString& statement)
+{
+    const QString sql = m_dialect.backupStatement(statement);
+    QSqlQuery query(m_database);
+    if (query.exec(sql))
+        return;
+    ++m_failures;
+    if (m_observer)
+        m_observer->statementFailed(query.lastError().driverText(), query.lastError().databaseText(), sql);
+}
+
+void BackupReplay::advanceSequences()
+{
+    const QList<InstallSchema::SequenceUse> uses = InstallSchema::sequences();
+    for (const InstallSchema::SequenceUse& use : uses) {
+        qlonglong highest = 0;
+        for (int i = 0; i < use.tables.size(); ++i) {
+            QSqlQuery query(m_database);
+            if (query.exec(
+                    QStringLiteral("SELECT MAX(%1) FROM %2").arg(use.columns.at(i), use.tables.at(i))) &&
+                query.next())
+                highest = std::max(highest, query.value(0).toLongLong());
+        }
+        if (highest <= 0)
+            continue;
+        QSqlQuery query(m_database);
+        query.prepare(QStringLiteral("SELECT setval(?, ?)"));
+        query.addBindValue(use.sequence);
+        query.addBindValue(highest);
+        if (!query.exec()) {
+            ++m_failures;
+            if (m_observer)
+                m_observer->statementFailed(query.lastError().driverText(), query.lastError().databaseText(),
+                                            query.lastQuery());
+        }
+    }
+}

@@ -1,0 +1,314 @@
+#include "DatabaseInstaller.h"
+
+#include "BackupReplay.h"
+#include "InstallObserver.h"
+#include "InstallSchema.h"
+#include "InstallSettings.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QSqlError>
+#include <QSqlQuery>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("GUIInstall", text);
+}
+
+// The rights the point-of-sale program needs: its rows, plus the scratch
+// table it creates and drops as a lock between tills, plus LOCK TABLES.
+const char* const kMySqlRights =
+    "SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, CREATE TEMPORARY TABLES, LOCK TABLES";
+
+// Stands for the password in statements shown to the user.
+const QString kHiddenPassword = QStringLiteral("'********'");
+
+} // namespace
+
+DatabaseInstaller::DatabaseInstaller(const QString& connectionName, InstallObserver* observer)
+    : m_connectionName(connectionName), m_observer(observer)
+{
+}
+
+QString DatabaseInstaller::validate(const InstallRequest& request)
+{
+    const InstallDialect dialect = InstallDialect::forDriver(request.driverName);
+    const auto creation = dialect.creation();
+    if (!request.create || (creation != InstallDialect::Creation::MySqlServer &&
+                            creation != InstallDialect::Creation::PostgresServer))
+        return {};
+    if (!InstallDialect::isSafeIdentifier(request.databaseName))
+        return tr("The database name \"%1\" may hold only letters, digits and underscores,\n"
+                  "and must start with a letter or an underscore.")
+            .arg(request.databaseName);
+    if (!InstallDialect::isSafeIdentifier(request.user))
+        return tr("The user name \"%1\" may hold only letters, digits and underscores,\n"
+                  "and must start with a letter or an underscore.")
+            .arg(request.user);
+    if (request.password.contains(QChar(0)))
+        return tr("The password may not hold a NUL character.");
+    return {};
+}
+
+DatabaseInstaller::Outcome DatabaseInstaller::run(const InstallRequest& request)
+{
+    m_failures = 0;
+    m_fatalCaption.clear();
+    m_fatalText.clear();
+    m_dialect = InstallDialect::forDriver(request.driverName);
+    m_server = request.server;
+    m_port = request.port;
+
+    const QString problem = validate(request);
+    if (!problem.isEmpty()) {
+        fail(tr("Create Database"), problem);
+        return Outcome::Fatal;
+    }
+
+    m_db = QSqlDatabase::database(m_connectionName, false);
+    if (!m_db.isValid())
+        m_db = QSqlDatabase::addDatabase(m_dialect.qtDriver(), m_connectionName);
+
+    if (request.create && !createDatabase(request))
+        return Outcome::Fatal;
+    if (!connectAsUser(request))
+        return Outcome::Fatal;
+    if (request.restore) {
+        if (!restoreBackup(request))
+            return Outcome::Fatal;
+    } else if (request.create) {
+        addInitialRows();
+    }
+    if (m_failures > 0)
+        return Outcome::StatementsFailed; // a broken database is not handed to the tills
+    if (request.updateSettings && !writeSettings(request))
+        return Outcome::Fatal;
+    return Outcome::Done;
+}
+
+bool DatabaseInstaller::createDatabase(const InstallRequest& request)
+{
+    switch (m_dialect.creation()) {
+    case InstallDialect::Creation::MySqlServer:
+        return createOnMySql(request);
+    case InstallDialect::Creation::PostgresServer:
+        return createOnPostgres(request);
+    case InstallDialect::Creation::SqliteFile:
+        return createSqliteFile(request);
+    case InstallDialect::Creation::ByHand:
+        break;
+    }
+    return createByHand(request);
+}
+
+bool DatabaseInstaller::createOnMySql(const InstallRequest& request)
+{
+    if (!openAs(QStringLiteral("mysql"), request.adminName, request.adminPassword))
+        return fail(
+            tr("Create Database"),
+            tr("The Brovanel database could not be created\nas it was unable to connect to the MySQL\n"
+               "server using the details provided\nThis wizard has no option but to terminate"));
+    if (request.setServerSqlMode)
+        executeUnchecked(QStringLiteral("SET @@global.sql_mode='MYSQL40'"));
+    const QString database = m_dialect.quoteIdentifier(request.databaseName);
+    // utf8mb4 whatever the server's default, so names in any script survive.
+    execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET utf8mb4").arg(database));
+    m_db.close();
+    if (!openAs(request.databaseName, request.adminName, request.adminPassword))
+        return fail(tr("Create Database"),
+                    tr("The Brovanel database could not be accessed\non the MySQL server using the details "
+                       "provided\nThis wizard has no option but to terminate"));
+    runList(InstallSchema::mysqlSchema(), false);
+
+    const QString password = m_dialect.quoteLiteral(request.password);
+    for (const QString& host : {QStringLiteral("localhost"), QStringLiteral("%")}) {
+        const QString account =
+            m_dialect.quoteLiteral(request.user) + QLatin1Char('@') + m_dialect.quoteLiteral(host);
+        const QString create = QStringLiteral("CREATE USER IF NOT EXISTS %1 IDENTIFIED BY %2");
+        const QString alter = QStringLiteral("ALTER USER %1 IDENTIFIED BY %2");
+        execute(create.arg(account, password), create.arg(account, kHiddenPassword));
+        execute(alter.arg(account, password), alter.arg(account, kHiddenPassword));
+        execute(QStringLiteral("GRANT %1 ON %2.* TO %3").arg(QLatin1String(kMySqlRights), database, account));
+    }
+    executeUnchecked(QStringLiteral("flush tables"));
+    executeUnchecked(QStringLiteral("flush privileges"));
+    m_db.close();
+    return true;
+}
+
+bool DatabaseInstaller::createOnPostgres(const InstallRequest& request)
+{
+    if (!openAs(QStringLiteral("template1"), request.adminName, request.adminPassword))
+        return fail(
+            tr("Create Database <1>"),
+            tr("The Brovanel database could not be created\nas it was unable to connect to the "
+               "postgreSQL\nserver using the details provided\nThis wizard has no option but to terminate"));
+    const QString user = m_dialect.quoteIdentifier(request.user);
+    const QString database = m_dialect.quoteIdentifier(request.databaseName);
+    const QString password = m_dialect.quoteLiteral(request.password);
+
+    bool roleExists = false;
+    {
+        QSqlQuery roleQuery(m_db);
+        roleQuery.prepare(QStringLiteral("SELECT 1 FROM pg_roles WHERE rolname = ?"));
+        roleQuery.addBindValue(request.user);
+        roleExists = roleQuery.exec() && roleQuery.next();
+    }
+    const QString role =
+        roleExists ? QStringLiteral("ALTER ROLE %1 WITH LOGIN PASSWORD %2")
+                   : QStringLiteral("CREATE ROLE %1 WITH LOGIN PASSWORD %2 NOCREATEDB NOCREATEROLE");
+    execute(role.arg(user, password), role.arg(user, kHiddenPassword));
+    execute(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(database, user));
+    execute(QStringLiteral("GRANT ALL PRIVILEGES ON DATABASE %1 TO %2").arg(database, user));
+    m_db.close();
+
+    if (!openAs(request.databaseName, request.adminName, request.adminPassword))
+        return fail(
+            tr("Create Database"),
+            tr("The Brovanel database could not be accessed\non the postgreSQL server using the details "
+               "provided\nThis wizard has no option but to terminate"));
+    if (runList(InstallSchema::postgresSchema(), true)) {
+        // The tables belong to the administrator; the tills write them as the user.
+        execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1")
+                    .arg(user));
+        execute(
+            QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO %1").arg(user));
+    }
+    m_db.close();
+    return true;
+}
+
+bool DatabaseInstaller::createSqliteFile(const InstallRequest& request)
+{
+    QDir().mkpath(QFileInfo(request.databaseName).absolutePath());
+    if (!openAs(request.databaseName, request.user, request.password))
+        return fail(
+            tr("Create Database"),
+            tr("The Brovanel database could not be created\nThis wizard has no option but to terminate"));
+    runList(InstallSchema::sqliteSchema(), false);
+    m_db.close();
+    return true;
+}
+
+bool DatabaseInstaller::createByHand(const InstallRequest& request)
+{
+    if (m_observer) {
+        // The password stays off the screen.
+        m_observer->notice(
+            tr("Create Database"),
+            tr("This driver requires that you use your database system\ntools to create a database "
+               "called %1 with access to\nthe user <b>%2</b> and a password of <b>%3</b>")
+                .arg(request.databaseName.toHtmlEscaped(), request.adminName.toHtmlEscaped(),
+                     tr("(the administrator password)")));
+    }
+    if (!openAs(request.databaseName, request.adminName, request.adminPassword))
+        return fail(
+            tr("Open Database"),
+            tr("The Brovanel database could not be opened\nThis wizard has no option but to terminate"));
+    runList(InstallSchema::postgresSchema(), true);
+    m_db.close();
+    return true;
+}
+
+bool DatabaseInstaller::connectAsUser(const InstallRequest& request)
+{
+    if (m_db.isOpen())
+        m_db.close();
+    if (m_dialect.isSqlite())
+        QDir().mkpath(QFileInfo(request.databaseName).absolutePath());
+    if (!openAs(request.databaseName, request.user, request.password))
+        return fail(tr("Open Database"),
+                    tr("The Brovanel database could not be opened\non the server using the details provided\n"
+                       "This wizard has no option but to terminate"));
+    return true;
+}
+
+bool DatabaseInstaller::restoreBackup(const InstallRequest& request)
+{
+    BackupReplay replay(m_db, m_dialect, m_observer);
+    if (!replay.run(request.backupFile))
+        return fail(tr("Restore Database"),
+                    tr("The Brovanel database could not be restored.\nYour backup %1 could not be read.\n"
+                       "This wizard has no option but to terminate")
+                        .arg(request.backupFile));
+    m_failures += replay.failures();
+    return true;
+}
+
+void DatabaseInstaller::addInitialRows()
+{
+    for (const QString& statement : InstallSchema::initialRows(m_dialect.kind()))
+        execute(statement);
+}
+
+bool DatabaseInstaller::writeSettings(const InstallRequest& request)
+{
+    const bool written =
+        InstallSettings::writeEntry(QStringLiteral("/Global/DBServer"), request.server) &&
+        InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), request.driverName) &&
+        InstallSettings::writeEntry(QStringLiteral("/Global/DBName"), request.databaseName) &&
+        InstallSettings::writeEntry(QStringLiteral("/Global/DBUser"), request.user) &&
+        InstallSettings::writeEntry(QStringLiteral("/Global/DBPassword"), request.password);
+    if (!written)
+        return fail(
+            tr("Update Settings"),
+            tr("The connection settings could not be written to\n%1").arg(InstallSettings::filePath()));
+    return true;
+}
+
+bool DatabaseInstaller::openAs(const QString& databaseName, const QString& user, const QString& password)
+{
+    m_db.setHostName(m_server);
+    m_db.setPort(m_port > 0 ? m_port : -1);
+    m_db.setDatabaseName(databaseName);
+    m_db.setUserName(user);
+    m_db.setPassword(password);
+    return m_db.open();
+}
+
+bool DatabaseInstaller::runList(const QStringList& statements, bool stopAtFirstFailure)
+{
+    if (m_observer) {
+        m_observer->phaseChanged(tr("Creating Database Structure"));
+        m_observer->progressTotal(int(statements.size()) + 1);
+    }
+    for (int index = 0; index < statements.size(); ++index) {
+        if (m_observer)
+            m_observer->progressValue(index);
+        if (!execute(statements.at(index)) && stopAtFirstFailure) {
+            executeUnchecked(QStringLiteral("ROLLBACK"));
+            return false;
+        }
+    }
+    if (m_observer)
+        m_observer->progressValue(int(statements.size()));
+    return true;
+}
+
+bool DatabaseInstaller::execute(const QString& statement, const QString& shownAs)
+{
+    QSqlQuery query(m_db);
+    if (query.exec(statement))
+        return true;
+    ++m_failures;
+    if (m_observer)
+        m_observer->statementFailed(query.lastError().driverText(), query.lastError().databaseText(),
+                                    shownAs.isEmpty() ? statement : shownAs);
+    return false;
+}
+
+void DatabaseInstaller::executeUnchecked(const QString& statement)
+{
+    QSqlQuery query(m_db);
+    query.exec(statement);
+}
+
+bool DatabaseInstaller::fail(const QString& caption, const QString& text)
+{
+    m_fatalCaption = caption;
+    m_fatalText = text;
+    return false;
+}

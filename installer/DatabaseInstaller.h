@@ -1,0 +1,67 @@
+#pragma once
+
+#include "InstallDialect.h"
+#include "InstallRequest.h"
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+class InstallObserver;
+
+// Creates the database, its user and its tables, fills it with the first
+// rows or a backup, and writes the connection settings. Runs on one named
+// connection, which it leaves open as the program's own user on success.
+class DatabaseInstaller
+{
+public:
+    enum class Outcome
+    {
+        Done,             // every step and statement succeeded
+        StatementsFailed, // the run finished, but some statements failed
+        Fatal,            // a connection or the backup file failed; the run stopped
+    };
+
+    explicit DatabaseInstaller(const QString& connectionName, InstallObserver* observer = nullptr);
+
+    Outcome run(const InstallRequest& request);
+
+    int failedStatements() const { return m_failures; }
+    // Caption and text of the failure that stopped the run.
+    QString fatalCaption() const { return m_fatalCaption; }
+    QString fatalText() const { return m_fatalText; }
+
+    // Names and passwords that cannot be written into this driver's CREATE
+    // and GRANT statements safely; empty when the request is fine.
+    static QString validate(const InstallRequest& request);
+
+private:
+    bool createDatabase(const InstallRequest& request);
+    bool createOnMySql(const InstallRequest& request);
+    bool createOnPostgres(const InstallRequest& request);
+    bool createSqliteFile(const InstallRequest& request);
+    bool createByHand(const InstallRequest& request);
+    bool connectAsUser(const InstallRequest& request);
+    bool restoreBackup(const InstallRequest& request);
+    void addInitialRows();
+    bool writeSettings(const InstallRequest& request);
+
+    bool openAs(const QString& databaseName, const QString& user, const QString& password);
+    // Runs a statement list with progress; stops at the first failure when
+    // asked to (PostgreSQL's list is one transaction).
+    bool runList(const QStringList& statements, bool stopAtFirstFailure);
+    // `shownAs` replaces the statement in reports when it holds a password.
+    bool execute(const QString& statement, const QString& shownAs = {});
+    void executeUnchecked(const QString& statement);
+    bool fail(const QString& caption, const QString& text);
+
+    QString m_connectionName;
+    InstallObserver* m_observer;
+    QSqlDatabase m_db;
+    InstallDialect m_dialect;
+    QString m_server;
+    int m_port = 0;
+    int m_failures = 0;
+    QString m_fatalCaption;
+    QString m_fatalText;
+};

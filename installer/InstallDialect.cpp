@@ -1,0 +1,102 @@
+#include "InstallDialect.h"
+
+#include "InstallSchema.h"
+
+#include <QRegularExpression>
+#include <QStringList>
+
+InstallDialect InstallDialect::forDriver(const QString& driverName)
+{
+    InstallDialect dialect;
+    dialect.m_driverName = driverName;
+    if (driverName == QLatin1String("QMYSQL3")) {
+        dialect.m_qtDriver = QStringLiteral("QMYSQL");
+        dialect.m_kind = Kind::MySql;
+        dialect.m_creation = Creation::MySqlServer;
+    } else if (driverName == QLatin1String("QSQLITE") || driverName == QLatin1String("QSQLITE3")) {
+        dialect.m_qtDriver = QStringLiteral("QSQLITE");
+        dialect.m_kind = Kind::Sqlite;
+        dialect.m_creation = Creation::SqliteFile;
+    } else if (driverName == QLatin1String("QPSQL7")) {
+        dialect.m_qtDriver = QStringLiteral("QPSQL");
+        dialect.m_kind = Kind::Postgres;
+        dialect.m_creation = Creation::PostgresServer;
+    } else if (driverName == QLatin1String("QODBC3")) {
+        dialect.m_qtDriver = QStringLiteral("QODBC");
+        dialect.m_kind = Kind::Postgres;
+    } else if (driverName == QLatin1String("QTDS7")) {
+        dialect.m_kind = Kind::Postgres; // no Qt 6 driver; kept for the stored name
+    }
+    return dialect;
+}
+
+bool InstallDialect::isSafeIdentifier(const QString& name)
+{
+    static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]{0,62}$"));
+    return pattern.match(name).hasMatch();
+}
+
+QString InstallDialect::quoteIdentifier(const QString& name) const
+{
+    if (m_kind == Kind::MySql)
+        return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QStringLiteral("``")) +
+               QLatin1Char('`');
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QStringLiteral("\"\"")) +
+           QLatin1Char('"');
+}
+
+QString InstallDialect::quoteLiteral(const QString& text) const
+{
+    QString body = text;
+    body.replace(QLatin1Char('\''), QStringLiteral("''"));
+    if (m_kind == Kind::MySql) {
+        // MySQL reads backslash escapes inside literals.
+        body.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        return QLatin1Char('\'') + body + QLatin1Char('\'');
+    }
+    if (m_kind == Kind::Postgres && text.contains(QLatin1Char('\\'))) {
+        // An escape-string literal reads the same whatever
+        // standard_conforming_strings says.
+        body.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        return QStringLiteral("E'") + body + QLatin1Char('\'');
+    }
+    return QLatin1Char('\'') + body + QLatin1Char('\'');
+}
+
+QString InstallDialect::backupStatement(const QString& line) const
+{
+    if (m_kind != Kind::Postgres)
+        return line;
+    static const QRegularExpression head(
+        QStringLiteral("^\\s*REPLACE\\s+INTO\\s+([A-Za-z_][A-Za-z0-9_]*)\\s*(\\(([^)]*)\\))?"),
+        QRegularExpression::CaseInsensitiveOption);
+    const QRegularExpressionMatch match = head.match(line);
+    if (!match.hasMatch())
+        return line;
+
+    QString statement = QStringLiteral("INSERT INTO ") + line.mid(match.capturedStart(1));
+    while (statement.endsWith(QLatin1Char(';')) || statement.endsWith(QLatin1Char(' ')))
+        statement.chop(1);
+
+    const QString key = InstallSchema::keyColumn(match.captured(1));
+    QStringList columns;
+    for (const QString& column : match.captured(3).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        QString name = column.trimmed();
+        name.remove(QLatin1Char('"'));
+        name.remove(QLatin1Char('`'));
+        columns << name;
+    }
+    const bool keyNamed = !key.isEmpty() && columns.contains(key, Qt::CaseInsensitive);
+    if (!keyNamed)
+        return statement; // no key to collide on: the row is simply added
+
+    QStringList updates;
+    for (const QString& column : columns) {
+        if (column.compare(key, Qt::CaseInsensitive) != 0)
+            updates << column + QStringLiteral("=EXCLUDED.") + column;
+    }
+    statement += QStringLiteral(" ON CONFLICT (") + key + QStringLiteral(") DO ");
+    statement += updates.isEmpty() ? QStringLiteral("NOTHING")
+                                   : QStringLiteral("UPDATE SET ") + updates.join(QLatin1Char(','));
+    return statement;
+}

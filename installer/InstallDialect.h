@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QString>
+
+// Everything the installer must know about the differences between the SQL
+// engines. Driver names are compared here and nowhere else.
+class InstallDialect
+{
+public:
+    enum class Kind
+    {
+        None,
+        MySql,
+        Sqlite,
+        Postgres
+    };
+
+    // Maps a stored driver name ("QMYSQL3", "QSQLITE", "QSQLITE3", "QPSQL7",
+    // "QODBC3", "QTDS7") to its Qt 6 driver and to the dialect of its
+    // statement list. Unknown names give Kind::None and no Qt driver; "QTDS7"
+    // keeps the PostgreSQL list but has no Qt 6 driver.
+    static InstallDialect forDriver(const QString& driverName);
+
+    QString driverName() const { return m_driverName; }
+    QString qtDriver() const { return m_qtDriver; }
+    Kind kind() const { return m_kind; }
+    bool isSqlite() const { return m_kind == Kind::Sqlite; }
+    bool isMySql() const { return m_kind == Kind::MySql; }
+    bool isPostgres() const { return m_kind == Kind::Postgres; }
+    // How a new database comes about: made by the wizard on a MySQL or
+    // PostgreSQL server, a SQLite file, or made by hand (ODBC, TDS).
+    enum class Creation
+    {
+        MySqlServer,
+        PostgresServer,
+        SqliteFile,
+        ByHand
+    };
+    Creation creation() const { return m_creation; }
+
+    // A database or user name that may be written into CREATE and GRANT
+    // statements: a letter or underscore, then letters, digits, underscores.
+    static bool isSafeIdentifier(const QString& name);
+    QString quoteIdentifier(const QString& name) const;
+    // A text literal of this dialect that no content can break out of.
+    QString quoteLiteral(const QString& text) const;
+
+    // A backup line (written as REPLACE INTO for MySQL and SQLite) turned
+    // into a statement this dialect accepts: unchanged except on PostgreSQL,
+    // where REPLACE INTO becomes an INSERT that updates on the table's key.
+    QString backupStatement(const QString& line) const;
+
+private:
+    QString m_driverName;
+    QString m_qtDriver;
+    Kind m_kind = Kind::None;
+    Creation m_creation = Creation::ByHand;
+};

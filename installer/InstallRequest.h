@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+
+// What to install: the connection the point-of-sale program will use, the
+// administrator who creates it, and the tasks ticked in the wizard.
+struct InstallRequest
+{
+    QString driverName; // as stored in "/Global/DBDriver", e.g. "QSQLITE"
+    QString server;
+    int port = 0;         // 0: the driver's own port
+    QString databaseName; // SQLite: the file path
+    QString user;
+    QString password;
+    QString adminName;
+    QString adminPassword;
+
+    bool create = true;
+    bool updateSettings = true;
+    bool restore = false;
+    QString backupFile;
+
+    // MySQL: relax the server's SQL mode for the till's statements, as a
+    // first installation on a dedicated server does. Changes the whole
+    // server, so shared servers (tests) leave it off.
+    bool setServerSqlMode = true;
+};

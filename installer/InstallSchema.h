@@ -1,0 +1,33 @@
+#pragma once
+
+#include "InstallDialect.h"
+
+#include <QList>
+#include <QStringList>
+
+// The 23 tables of the database in the three dialects, and the first rows
+// of a new database.
+class InstallSchema
+{
+public:
+    static QStringList sqliteSchema();
+    static QStringList mysqlSchema();
+    static QStringList postgresSchema(); // BEGIN, sequences and tables, COMMIT
+    static QStringList schema(InstallDialect::Kind kind);
+
+    // The five first rows: CASH, two sample tables, the site row, Admin.
+    static QStringList initialRows(InstallDialect::Kind kind);
+
+    static QStringList tableNames();
+    // The primary key column of a table (case-insensitive name), or empty.
+    static QString keyColumn(const QString& table);
+
+    struct SequenceUse
+    {
+        QString sequence;
+        QStringList tables;  // tables whose key the sequence assigns
+        QStringList columns; // the key column of each of those tables
+    };
+    // The PostgreSQL sequences and the keys they assign.
+    static QList<SequenceUse> sequences();
+};

@@ -1,0 +1,206 @@
+#include "InstallSchema.h"
+#include "TestDatabase.h"
+
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// A new database on every engine, built by the installer's creation code
+// and used as the program's own user.
+class TestDatabaseCreation : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void newDatabase_data();
+    void newDatabase();
+    void userCanWriteEveryKind_data() { newDatabase_data(); }
+    void userCanWriteEveryKind();
+
+private:
+    bool openEngine(const QString& engineName);
+    QString scalar(const QString& sql);
+
+    QTemporaryDir m_dir;
+    TestDatabaseInfo m_info;
+    bool m_created = false;
+};
+
+static const QString kConnection = QStringLiteral("creation");
+
+void TestDatabaseCreation::init()
+{
+    m_created = false;
+}
+
+void TestDatabaseCreation::cleanup()
+{
+    QSqlDatabase::removeDatabase(kConnection);
+    if (m_created)
+        TestDatabase::drop(m_info);
+}
+
+void TestDatabaseCreation::newDatabase_data()
+{
+    QTest::addColumn<QString>("engineName");
+    for (const TestEngine& engine : TestEnvironment::engines())
+        QTest::newRow(qPrintable(engine.name)) << engine.name;
+}
+
+bool TestDatabaseCreation::openEngine(const QString& engineName)
+{
+    TestEngine engine;
+    for (const TestEngine& candidate : TestEnvironment::engines()) {
+        if (candidate.name == engineName)
+            engine = candidate;
+    }
+    if (!engine.configured) {
+        if (TestEnvironment::serversRequired())
+            qFatal("server %s required but not configured", qPrintable(engineName));
+        return false;
+    }
+    QString error;
+    m_created = TestDatabase::create(engine, m_dir.path(), kConnection, &m_info, &error);
+    if (!m_created)
+        qWarning("%s", qPrintable(error));
+    return m_created;
+}
+
+QString TestDatabaseCreation::scalar(const QString& sql)
+{
+    QSqlQuery query(QSqlDatabase::database(kConnection));
+    if (!query.exec(sql) || !query.next())
+        return QStringLiteral("<%1>").arg(query.lastError().text());
+    return query.value(0).toString();
+}
+
+void TestDatabaseCreation::newDatabase()
+{
+    QFETCH(QString, engineName);
+    const TestEngine engine = [&] {
+        for (const TestEngine& e : TestEnvironment::engines())
+            if (e.name == engineName)
+                return e;
+        return TestEngine();
+    }();
+    if (!engine.configured) {
+        if (TestEnvironment::serversRequired())
+            QFAIL("server required but not configured");
+        QSKIP("server not started");
+    }
+    QVERIFY(openEngine(engineName));
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    QVERIFY(db.isOpen());
+    if (!m_info.user.isEmpty())
+        QCOMPARE(db.userName(), m_info.user);
+
+    QStringList tables = db.tables();
+    QStringList expected = InstallSchema::tableNames();
+    for (QString& name : tables)
+        name = name.toLower();
+    for (QString& name : expected)
+        name = name.toLower();
+    tables.sort();
+    expected.sort();
+    QCOMPARE(tables, expected);
+
+    QSqlQuery clients(db);
+    QVERIFY(clients.exec(QStringLiteral("SELECT AccountNumber, Name FROM Clients ORDER BY AccountNumber")));
+    QStringList accounts;
+    while (clients.next())
+        accounts << clients.value(0).toString() + QLatin1Char('=') + clients.value(1).toString();
+    QCOMPARE(accounts, QStringList({QStringLiteral("1=CASH"), QStringLiteral("2=TABLE 1"),
+                                    QStringLiteral("3=TABLE 2")}));
+
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM SysInfo")), QStringLiteral("1"));
+    QCOMPARE(scalar(QStringLiteral("SELECT ALINE1 FROM SysInfo")), QStringLiteral("Tasty Brovanel"));
+    QCOMPARE(scalar(QStringLiteral("SELECT TaxMode FROM SysInfo")), QStringLiteral("I"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Tax1 FROM SysInfo")).toDouble(), 0.14);
+    QCOMPARE(scalar(QStringLiteral("SELECT MaxStatementDays FROM SysInfo")), QStringLiteral("150"));
+
+    QSqlQuery admin(db);
+    QVERIFY(admin.exec(QStringLiteral("SELECT * FROM Personel")));
+    QVERIFY(admin.next());
+    const QSqlRecord row = admin.record();
+    QCOMPARE(row.value(QStringLiteral("Name")).toString(), QStringLiteral("Admin"));
+    QCOMPARE(row.value(QStringLiteral("Code")).toString(), QStringLiteral("wyb"));
+    QCOMPARE(row.value(QStringLiteral("CashAcc")).toInt(), 1);
+    QCOMPARE(row.value(QStringLiteral("Gross")).toString(), QStringLiteral("Y"));
+    QCOMPARE(row.value(QStringLiteral("SP")).toString(), QString());
+    QVERIFY(row.isNull(QStringLiteral("Commision")));
+    const QStringList withheld = {QStringLiteral("taxcontrol"), QStringLiteral("priceoveride"),
+                                  QStringLiteral("allowunvalidated"), QStringLiteral("viewactions"),
+                                  QStringLiteral("cashonlylock")};
+    int granted = 0;
+    for (int i = 0; i < row.count(); ++i) {
+        const QString column = row.fieldName(i).toLower();
+        if (withheld.contains(column))
+            QCOMPARE(row.value(i).toString(), QStringLiteral("N"));
+        else if (row.value(i).toString() == QLatin1String("Y"))
+            ++granted;
+    }
+    QCOMPARE(granted, 27 + 1); // 27 rights granted, plus Gross
+    QVERIFY(!admin.next());
+}
+
+void TestDatabaseCreation::userCanWriteEveryKind()
+{
+    QFETCH(QString, engineName);
+    const TestEngine engine = [&] {
+        for (const TestEngine& e : TestEnvironment::engines())
+            if (e.name == engineName)
+                return e;
+        return TestEngine();
+    }();
+    if (!engine.configured) {
+        if (TestEnvironment::serversRequired())
+            QFAIL("server required but not configured");
+        QSKIP("server not started");
+    }
+    QVERIFY(openEngine(engineName));
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+
+    // A key from a sequence (PostgreSQL) or auto-numbering: the next account is 4.
+    QSqlQuery insert(db);
+    QVERIFY2(insert.exec(QStringLiteral("INSERT INTO Clients (Name) VALUES ('TABLE 3')")),
+             qPrintable(insert.lastError().text()));
+    QCOMPARE(scalar(QStringLiteral("SELECT MAX(AccountNumber) FROM Clients")), QStringLiteral("4"));
+    QSqlQuery update(db);
+    QVERIFY2(update.exec(QStringLiteral("UPDATE Clients SET Phone='555' WHERE AccountNumber=4")),
+             qPrintable(update.lastError().text()));
+    QCOMPARE(scalar(QStringLiteral("SELECT Phone FROM Clients WHERE AccountNumber=4")),
+             QStringLiteral("555"));
+    QSqlQuery remove(db);
+    QVERIFY2(remove.exec(QStringLiteral("DELETE FROM Clients WHERE AccountNumber=4")),
+             qPrintable(remove.lastError().text()));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Clients")), QStringLiteral("3"));
+
+    // Invoices, their lines and stock receipts take keys from the database too.
+    QSqlQuery invoice(db);
+    QVERIFY2(invoice.exec(QStringLiteral("INSERT INTO Invoice (AccountNumber, Status) VALUES (2, 'P')")),
+             qPrintable(invoice.lastError().text()));
+    QSqlQuery line(db);
+    QVERIFY2(
+        line.exec(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, Description) VALUES (1, 'Soup')")),
+        qPrintable(line.lastError().text()));
+    QSqlQuery trace(db);
+    QVERIFY2(trace.exec(QStringLiteral("INSERT INTO StockTrace (SP) VALUES ('AD')")),
+             qPrintable(trace.lastError().text()));
+    QCOMPARE(scalar(QStringLiteral("SELECT MyNumber FROM Invoice")), QStringLiteral("1"));
+    QCOMPARE(scalar(QStringLiteral("SELECT MyNumber FROM InvoiceItem")), QStringLiteral("1"));
+
+    // The scratch table the tills use as a lock between them.
+    QSqlQuery scratch(db);
+    QVERIFY2(scratch.exec(QStringLiteral("CREATE TABLE temp (n INTEGER)")),
+             qPrintable(scratch.lastError().text()));
+    QVERIFY2(scratch.exec(QStringLiteral("DROP TABLE temp")), qPrintable(scratch.lastError().text()));
+}
+
+QTEST_GUILESS_MAIN(TestDatabaseCreation)
+#include "tst_databasecreation.moc"

@@ -1,0 +1,120 @@
+#include "TestDatabase.h"
+
+#include "DatabaseInstaller.h"
+#include "InstallDialect.h"
+
+#include <QDir>
+#include <QRandomGenerator>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStandardPaths>
+
+namespace {
+
+QString randomPassword()
+{
+    // Includes a quote and a backslash, so every test exercises the quoting.
+    return QStringLiteral("pw'\\%1").arg(QRandomGenerator::global()->generate64(), 0, 36);
+}
+
+// Runs statements as the engine's superuser on its maintenance database.
+void runAsSuperuser(const TestEngine& engine, const QStringList& statements)
+{
+    const QString name =
+        QStringLiteral("testdatabase_admin_%1").arg(QRandomGenerator::global()->generate(), 0, 16);
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(engine.qtDriver, name);
+        db.setHostName(engine.host);
+        db.setPort(engine.port);
+        db.setUserName(engine.adminUser);
+        db.setPassword(engine.adminPassword);
+        db.setDatabaseName(engine.name == QLatin1String("pgsql") ? QStringLiteral("postgres")
+                                                                 : QStringLiteral("mysql"));
+        if (db.open()) {
+            for (const QString& statement : statements) {
+                QSqlQuery query(db);
+                query.exec(statement);
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+} // namespace
+
+bool TestDatabase::create(const TestEngine& engine, const QString& folder, const QString& connectionName,
+                          TestDatabaseInfo* info, QString* error)
+{
+    TestDatabaseInfo created;
+    created.engine = engine;
+    InstallRequest request;
+    request.driverName = engine.specDriver;
+    request.server = engine.host;
+    request.port = engine.port;
+    request.adminName = engine.adminUser;
+    request.adminPassword = engine.adminPassword;
+    request.setServerSqlMode = false; // the servers are shared; leave them as they are
+    if (engine.name == QLatin1String("sqlite")) {
+        QDir().mkpath(folder);
+        created.databaseName = QDir(folder).filePath(
+            TestEnvironment::uniqueDatabaseName(QStringLiteral("brovanel")) + QStringLiteral(".db"));
+    } else {
+        created.databaseName = TestEnvironment::uniqueDatabaseName(QStringLiteral("brovanel"));
+        created.user = QStringLiteral("u") + created.databaseName;
+        created.password = randomPassword();
+    }
+    request.databaseName = created.databaseName;
+    request.user = created.user;
+    request.password = created.password;
+    request.create = true;
+    request.updateSettings = false;
+    request.restore = false;
+
+    DatabaseInstaller installer(connectionName);
+    const DatabaseInstaller::Outcome outcome = installer.run(request);
+    if (info)
+        *info = created;
+    if (outcome == DatabaseInstaller::Outcome::Done)
+        return true;
+    if (error) {
+        *error = outcome == DatabaseInstaller::Outcome::Fatal
+                     ? installer.fatalCaption() + QStringLiteral(": ") + installer.fatalText()
+                     : QStringLiteral("%1 statements failed").arg(installer.failedStatements());
+    }
+    return false;
+}
+
+void TestDatabase::writeConnectionSettings(const TestDatabaseInfo& info)
+{
+    QSettings settings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
+                           QStringLiteral("/Velkora/Brovanel.conf"),
+                       QSettings::IniFormat);
+    settings.setValue(QStringLiteral("Global/DBDriver"), info.engine.specDriver);
+    settings.setValue(QStringLiteral("Global/DBServer"), info.engine.host);
+    settings.setValue(QStringLiteral("Global/DBName"), info.databaseName);
+    settings.setValue(QStringLiteral("Global/DBUser"), info.user);
+    settings.setValue(QStringLiteral("Global/DBPassword"), info.password);
+    if (info.engine.port > 0)
+        settings.setValue(QStringLiteral("Global/DBPport"), info.engine.port);
+    settings.sync();
+}
+
+void TestDatabase::drop(const TestDatabaseInfo& info)
+{
+    if (info.engine.name == QLatin1String("sqlite") || info.databaseName.isEmpty())
+        return;
+    const InstallDialect dialect = InstallDialect::forDriver(info.engine.specDriver);
+    if (!InstallDialect::isSafeIdentifier(info.databaseName) || !InstallDialect::isSafeIdentifier(info.user))
+        return;
+    const QString database = dialect.quoteIdentifier(info.databaseName);
+    if (dialect.isMySql()) {
+        const QString user = dialect.quoteLiteral(info.user);
+        runAsSuperuser(info.engine, {QStringLiteral("DROP DATABASE IF EXISTS %1").arg(database),
+                                     QStringLiteral("DROP USER IF EXISTS %1@'localhost', %1@'%'").arg(user)});
+    } else {
+        runAsSuperuser(info.engine,
+                       {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database),
+                        QStringLiteral("DROP ROLE IF EXISTS %1").arg(dialect.quoteIdentifier(info.user))});
+    }
+}
