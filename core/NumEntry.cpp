@@ -1,0 +1,231 @@
+#include "NumEntry.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+
+static void initKeypadPictures()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(keypads);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+namespace {
+
+QFont keyFont(const QWidget* dialog)
+{
+    QFont font = dialog->font();
+    font.setPointSize(22);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+NumEntry::NumEntry(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+{
+    initKeypadPictures();
+    setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("NumEntry"));
+    Q_UNUSED(modal); // the keypad is always modal
+    setModal(true);
+
+    NumEntryLayout = new QGridLayout(this);
+    NumEntryLayout->setObjectName(QStringLiteral("NumEntryLayout"));
+    NumEntryLayout->setContentsMargins(11, 11, 11, 11);
+    NumEntryLayout->setSpacing(6);
+
+    const QFont buttonFont = keyFont(this);
+    auto makeButton = [&](const QString& objectName) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(objectName);
+        button->setMinimumSize(0, 56);
+        button->setFont(buttonFont);
+        return button;
+    };
+
+    for (int digit = 1; digit <= 9; ++digit) {
+        QPushButton* button = makeButton(QStringLiteral("pushButton%1").arg(digit));
+        button->setAutoDefault(false);
+        NumEntryLayout->addWidget(button, 1 + (digit - 1) / 3, (digit - 1) % 3);
+        digitButtons[digit] = button;
+    }
+    digitButtons[0] = makeButton(QStringLiteral("pushButton10"));
+    digitButtons[0]->setAutoDefault(false);
+    NumEntryLayout->addWidget(digitButtons[0], 4, 0);
+
+    pushButton11 = makeButton(QStringLiteral("pushButton11"));
+    pushButton11->setAutoDefault(true);
+    setTextColour(pushButton11, QPalette::ButtonText, QColor(16, 134, 0));
+    NumEntryLayout->addWidget(pushButton11, 4, 1, 1, 2);
+
+    layout2 = new QHBoxLayout;
+    layout2->setObjectName(QStringLiteral("layout2"));
+    layout2->setContentsMargins(0, 0, 0, 0);
+    layout2->setSpacing(6);
+    logoLable = new QLabel(this);
+    logoLable->setObjectName(QStringLiteral("logoLable"));
+    logoLable->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    layout2->addWidget(logoLable);
+    textLabel1 = new QLabel(this);
+    textLabel1->setObjectName(QStringLiteral("textLabel1"));
+    textLabel1->setAutoFillBackground(true);
+    QPalette captionPalette = textLabel1->palette();
+    captionPalette.setColor(QPalette::WindowText, QColor(255, 255, 255));
+    captionPalette.setColor(QPalette::Window, QColor(8, 0, 167));
+    textLabel1->setPalette(captionPalette);
+    QFont captionFont = font();
+    captionFont.setPointSize(14);
+    textLabel1->setFont(captionFont);
+    textLabel1->setAlignment(Qt::AlignCenter);
+    layout2->addWidget(textLabel1);
+    NumEntryLayout->addLayout(layout2, 0, 0, 1, 3);
+
+    layout3 = new QHBoxLayout;
+    layout3->setObjectName(QStringLiteral("layout3"));
+    layout3->setContentsMargins(0, 0, 0, 0);
+    layout3->setSpacing(6);
+    pushButton12 = makeButton(QStringLiteral("pushButton12"));
+    pushButton12->setAutoDefault(false);
+    setTextColour(pushButton12, QPalette::ButtonText, QColor(222, 0, 4));
+    layout3->addWidget(pushButton12);
+    lineEdit1 = new QLineEdit(this);
+    lineEdit1->setObjectName(QStringLiteral("lineEdit1"));
+    lineEdit1->setFont(buttonFont);
+    lineEdit1->setEchoMode(QLineEdit::Password);
+    lineEdit1->setDragEnabled(false);
+    layout3->addWidget(lineEdit1);
+    NumEntryLayout->addLayout(layout3, 5, 0, 1, 3);
+
+    languageChange();
+    resize(QSize(274, 400).expandedTo(minimumSizeHint()));
+
+    connect(digitButtons[1], &QPushButton::clicked, this, &NumEntry::num1);
+    connect(digitButtons[2], &QPushButton::clicked, this, &NumEntry::num2);
+    connect(digitButtons[3], &QPushButton::clicked, this, &NumEntry::num3);
+    connect(digitButtons[4], &QPushButton::clicked, this, &NumEntry::num4);
+    connect(digitButtons[5], &QPushButton::clicked, this, &NumEntry::num5);
+    connect(digitButtons[6], &QPushButton::clicked, this, &NumEntry::num6);
+    connect(digitButtons[7], &QPushButton::clicked, this, &NumEntry::num7);
+    connect(digitButtons[8], &QPushButton::clicked, this, &NumEntry::num8);
+    connect(digitButtons[9], &QPushButton::clicked, this, &NumEntry::num9);
+    connect(digitButtons[0], &QPushButton::clicked, this, &NumEntry::num0);
+    connect(pushButton11, &QPushButton::clicked, this, &NumEntry::accept);
+    connect(pushButton12, &QPushButton::clicked, lineEdit1, &QLineEdit::clear);
+
+    setTabOrder(lineEdit1, digitButtons[1]);
+    for (int digit = 1; digit < 9; ++digit)
+        setTabOrder(digitButtons[digit], digitButtons[digit + 1]);
+    setTabOrder(digitButtons[9], digitButtons[0]);
+    setTabOrder(digitButtons[0], pushButton11);
+    setTabOrder(pushButton11, pushButton12);
+}
+
+NumEntry::~NumEntry() = default;
+
+QString NumEntry::value()
+{
+    return lineEdit1->text();
+}
+
+void NumEntry::clearEntry()
+{
+    lineEdit1->clear();
+}
+
+void NumEntry::setMode(int mode)
+{
+    switch (mode) {
+    case 0:
+        logoLable->setPixmap(QPixmap(QStringLiteral(":/keypads/waiter.png")));
+        lineEdit1->setEchoMode(QLineEdit::Password);
+        textLabel1->setText(tr("Waiter Code"));
+        break;
+    case 1:
+        logoLable->setPixmap(QPixmap(QStringLiteral(":/keypads/table.png")));
+        lineEdit1->setEchoMode(QLineEdit::Normal);
+        textLabel1->setText(tr("Table No."));
+        break;
+    default:
+        logoLable->setPixmap(QPixmap(QStringLiteral(":/keypads/notepad.png")));
+        lineEdit1->setEchoMode(QLineEdit::Normal);
+        textLabel1->setText(tr("Invoice No."));
+        break;
+    }
+}
+
+void NumEntry::languageChange()
+{
+    setWindowTitle(tr("Brovanel"));
+    const std::array<QString, 10> digits = {tr("0"), tr("1"), tr("2"), tr("3"), tr("4"),
+                                            tr("5"), tr("6"), tr("7"), tr("8"), tr("9")};
+    for (int digit = 0; digit <= 9; ++digit) {
+        digitButtons[digit]->setText(digits[digit]);
+        digitButtons[digit]->setShortcut(QKeySequence(digits[digit]));
+    }
+    pushButton11->setText(tr("OK"));
+    pushButton11->setShortcut(QKeySequence(tr("Return")));
+    pushButton12->setText(tr("CLR"));
+    pushButton12->setShortcut(QKeySequence());
+    logoLable->setText(QString());
+    textLabel1->setText(QString());
+}
+
+void NumEntry::appendDigit(int digit)
+{
+    lineEdit1->setText(lineEdit1->text() + QChar(u'0' + digit));
+}
+
+void NumEntry::num1()
+{
+    appendDigit(1);
+}
+void NumEntry::num2()
+{
+    appendDigit(2);
+}
+void NumEntry::num3()
+{
+    appendDigit(3);
+}
+void NumEntry::num4()
+{
+    appendDigit(4);
+}
+void NumEntry::num5()
+{
+    appendDigit(5);
+}
+void NumEntry::num6()
+{
+    appendDigit(6);
+}
+void NumEntry::num7()
+{
+    appendDigit(7);
+}
+void NumEntry::num8()
+{
+    appendDigit(8);
+}
+void NumEntry::num9()
+{
+    appendDigit(9);
+}
+void NumEntry::num0()
+{
+    appendDigit(0);
+}

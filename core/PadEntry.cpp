@@ -1,0 +1,257 @@
+#include "PadEntry.h"
+
+#include "Globals.h"
+#include "Utility.h"
+
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPushButton>
+
+static void initKeypadPictures()
+{
+    static const bool done = [] {
+        Q_INIT_RESOURCE(keypads);
+        return true;
+    }();
+    Q_UNUSED(done);
+}
+
+namespace {
+
+QFont keyFont(const QWidget* dialog)
+{
+    QFont font = dialog->font();
+    font.setPointSize(22);
+    font.setWeight(QFont::Bold);
+    return font;
+}
+
+void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
+{
+    QPalette palette = widget->palette();
+    palette.setColor(role, colour);
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+PadEntry::PadEntry(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
+    : QDialog(parent, flags)
+{
+    initKeypadPictures();
+    setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("PadEntry"));
+    Q_UNUSED(modal); // the keypad is always modal
+    setModal(true);
+
+    PadEntryLayout = new QGridLayout(this);
+    PadEntryLayout->setObjectName(QStringLiteral("PadEntryLayout"));
+    PadEntryLayout->setContentsMargins(11, 11, 11, 11);
+    PadEntryLayout->setSpacing(6);
+
+    const QFont buttonFont = keyFont(this);
+    auto makeButton = [&](const QString& objectName) {
+        auto* button = new QPushButton(this);
+        button->setObjectName(objectName);
+        button->setMinimumSize(0, 56);
+        button->setFont(buttonFont);
+        return button;
+    };
+
+    for (int digit = 1; digit <= 9; ++digit) {
+        QPushButton* button = makeButton(QStringLiteral("pushButton%1").arg(digit));
+        button->setAutoDefault(false);
+        PadEntryLayout->addWidget(button, 1 + (digit - 1) / 3, (digit - 1) % 3);
+        digitButtons[digit] = button;
+    }
+
+    layout2 = new QHBoxLayout;
+    layout2->setObjectName(QStringLiteral("layout2"));
+    layout2->setContentsMargins(0, 0, 0, 0);
+    layout2->setSpacing(6);
+    logoLable = new QLabel(this);
+    logoLable->setObjectName(QStringLiteral("logoLable"));
+    logoLable->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    layout2->addWidget(logoLable);
+    textLabel1 = new QLabel(this);
+    textLabel1->setObjectName(QStringLiteral("textLabel1"));
+    textLabel1->setAutoFillBackground(true);
+    QPalette captionPalette = textLabel1->palette();
+    captionPalette.setColor(QPalette::WindowText, QColor(255, 255, 255));
+    captionPalette.setColor(QPalette::Window, QColor(8, 0, 167));
+    textLabel1->setPalette(captionPalette);
+    QFont captionFont = font();
+    captionFont.setPointSize(14);
+    textLabel1->setFont(captionFont);
+    textLabel1->setAlignment(Qt::AlignCenter);
+    layout2->addWidget(textLabel1);
+    PadEntryLayout->addLayout(layout2, 0, 0, 1, 3);
+
+    layout3 = new QHBoxLayout;
+    layout3->setObjectName(QStringLiteral("layout3"));
+    layout3->setContentsMargins(0, 0, 0, 0);
+    layout3->setSpacing(6);
+    pushButton12 = makeButton(QStringLiteral("pushButton12"));
+    pushButton12->setAutoDefault(false);
+    setTextColour(pushButton12, QPalette::ButtonText, QColor(222, 0, 4));
+    layout3->addWidget(pushButton12);
+    lineEdit1 = new QLineEdit(this);
+    lineEdit1->setObjectName(QStringLiteral("lineEdit1"));
+    lineEdit1->setFont(buttonFont);
+    lineEdit1->setAlignment(Qt::AlignRight);
+    lineEdit1->setDragEnabled(false);
+    layout3->addWidget(lineEdit1);
+    PadEntryLayout->addLayout(layout3, 5, 0, 1, 3);
+
+    digitButtons[0] = makeButton(QStringLiteral("pushButton10"));
+    digitButtons[0]->setAutoDefault(false);
+    PadEntryLayout->addWidget(digitButtons[0], 4, 0);
+    pushButton13 = makeButton(QStringLiteral("pushButton13"));
+    pushButton13->setAutoDefault(true);
+    PadEntryLayout->addWidget(pushButton13, 4, 1);
+    pushButton11 = makeButton(QStringLiteral("pushButton11"));
+    pushButton11->setAutoDefault(true);
+    setTextColour(pushButton11, QPalette::ButtonText, QColor(16, 134, 0));
+    PadEntryLayout->addWidget(pushButton11, 4, 2);
+
+    languageChange();
+    resize(QSize(262, 400).expandedTo(minimumSizeHint()));
+
+    connect(digitButtons[1], &QPushButton::clicked, this, &PadEntry::num1);
+    connect(digitButtons[2], &QPushButton::clicked, this, &PadEntry::num2);
+    connect(digitButtons[3], &QPushButton::clicked, this, &PadEntry::num3);
+    connect(digitButtons[4], &QPushButton::clicked, this, &PadEntry::num4);
+    connect(digitButtons[5], &QPushButton::clicked, this, &PadEntry::num5);
+    connect(digitButtons[6], &QPushButton::clicked, this, &PadEntry::num6);
+    connect(digitButtons[7], &QPushButton::clicked, this, &PadEntry::num7);
+    connect(digitButtons[8], &QPushButton::clicked, this, &PadEntry::num8);
+    connect(digitButtons[9], &QPushButton::clicked, this, &PadEntry::num9);
+    connect(digitButtons[0], &QPushButton::clicked, this, &PadEntry::num0);
+    connect(pushButton11, &QPushButton::clicked, this, &PadEntry::accept);
+    connect(pushButton12, &QPushButton::clicked, lineEdit1, &QLineEdit::clear);
+    connect(pushButton13, &QPushButton::clicked, this, &PadEntry::dot);
+
+    setTabOrder(lineEdit1, digitButtons[1]);
+    for (int digit = 1; digit < 9; ++digit)
+        setTabOrder(digitButtons[digit], digitButtons[digit + 1]);
+    setTabOrder(digitButtons[9], digitButtons[0]);
+    setTabOrder(digitButtons[0], pushButton11);
+    setTabOrder(pushButton11, pushButton12);
+    setTabOrder(pushButton12, pushButton13);
+}
+
+PadEntry::~PadEntry() = default;
+
+QString PadEntry::value()
+{
+    return lineEdit1->text();
+}
+
+void PadEntry::clearEntry()
+{
+    lineEdit1->clear();
+}
+
+void PadEntry::setMode(int mode)
+{
+    struct Row
+    {
+        const char* picture;
+        const char* caption;
+    };
+    static const Row rows[] = {
+        {":/keypads/cash.png", QT_TR_NOOP("Cash Amount")},
+        {":/keypads/card.png", QT_TR_NOOP("C/Card Amount")},
+        {":/keypads/cheque.png", QT_TR_NOOP("Cheque Amount")},
+        {":/keypads/eft.png", QT_TR_NOOP("Eft Amount")},
+        {":/keypads/coupon.png", QT_TR_NOOP("Coupon Amount")},
+        {":/keypads/tip.png", QT_TR_NOOP("Tip Amount")},
+    };
+    const Row& row = rows[mode >= 0 && mode <= 4 ? mode : 5];
+    logoLable->setPixmap(QPixmap(QString::fromLatin1(row.picture)));
+    textLabel1->setText(tr(row.caption));
+}
+
+void PadEntry::languageChange()
+{
+    setWindowTitle(tr("Brovanel"));
+    const std::array<QString, 10> digits = {tr("0"), tr("1"), tr("2"), tr("3"), tr("4"),
+                                            tr("5"), tr("6"), tr("7"), tr("8"), tr("9")};
+    for (int digit = 0; digit <= 9; ++digit) {
+        digitButtons[digit]->setText(digits[digit]);
+        digitButtons[digit]->setShortcut(QKeySequence(digits[digit]));
+    }
+    pushButton12->setText(tr("CLR"));
+    pushButton12->setShortcut(QKeySequence());
+    pushButton11->setText(tr("OK"));
+    pushButton11->setShortcut(QKeySequence(tr("Return")));
+    pushButton13->setText(decimalSeparator());
+    pushButton13->setShortcut(QKeySequence());
+    logoLable->setText(QString());
+    textLabel1->setText(QString());
+}
+
+// The amount goes to fields that are read in the user's locale, so the
+// point button writes that locale's separator (a comma where amounts are
+// written 12,50).
+QString PadEntry::decimalSeparator() const
+{
+    return (utility ? utility->locale : QLocale()).decimalPoint();
+}
+
+void PadEntry::appendDigit(int digit)
+{
+    lineEdit1->setText(lineEdit1->text() + QChar(u'0' + digit));
+}
+
+void PadEntry::dot()
+{
+    const QString separator = decimalSeparator();
+    const QString text = lineEdit1->text();
+    if (text.contains(separator))
+        return;
+    lineEdit1->setText(text + separator);
+}
+
+void PadEntry::num1()
+{
+    appendDigit(1);
+}
+void PadEntry::num2()
+{
+    appendDigit(2);
+}
+void PadEntry::num3()
+{
+    appendDigit(3);
+}
+void PadEntry::num4()
+{
+    appendDigit(4);
+}
+void PadEntry::num5()
+{
+    appendDigit(5);
+}
+void PadEntry::num6()
+{
+    appendDigit(6);
+}
+void PadEntry::num7()
+{
+    appendDigit(7);
+}
+void PadEntry::num8()
+{
+    appendDigit(8);
+}
+void PadEntry::num9()
+{
+    appendDigit(9);
+}
+void PadEntry::num0()
+{
+    appendDigit(0);
+}
