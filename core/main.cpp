@@ -1,7 +1,11 @@
+#include "StandInWindow.h"
+#include "Startup.h"
+
 #include <QApplication>
 
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    return 0;
+    Startup startup([] { return new StandInWindow; });
+    return startup.run();
 }

@@ -1,0 +1,78 @@
+#include "MessageBox.h"
+
+#include <QAbstractButton>
+#include <QPushButton>
+#include <QQueue>
+
+namespace {
+
+QQueue<int> s_answers;
+bool s_autoAnswer = false;
+QList<MessageBox::Record> s_history;
+
+} // namespace
+
+int MessageBox::ask(QWidget* parent, QMessageBox::Icon icon, const QString& caption, const QString& text,
+                    const QStringList& buttons, int defaultButton, int escapeButton)
+{
+    const QStringList labels = buttons.isEmpty() ? QStringList{QMessageBox::tr("OK")} : buttons;
+    s_history.append({icon, caption, text, labels});
+    if (!s_answers.isEmpty())
+        return s_answers.dequeue();
+    if (s_autoAnswer)
+        return defaultButton;
+
+    QMessageBox box(icon, caption, text, QMessageBox::NoButton, parent);
+    QList<QAbstractButton*> made;
+    for (const QString& label : labels)
+        made.append(box.addButton(label, QMessageBox::ActionRole));
+    if (defaultButton >= 0 && defaultButton < made.size())
+        box.setDefaultButton(static_cast<QPushButton*>(made.at(defaultButton)));
+    if (escapeButton >= 0 && escapeButton < made.size())
+        box.setEscapeButton(made.at(escapeButton));
+    box.exec();
+    const int index = made.indexOf(box.clickedButton());
+    return index >= 0 ? index : escapeButton;
+}
+
+void MessageBox::information(QWidget* parent, const QString& caption, const QString& text)
+{
+    ask(parent, QMessageBox::Information, caption, text, {}, 0, 0);
+}
+
+void MessageBox::warning(QWidget* parent, const QString& caption, const QString& text)
+{
+    ask(parent, QMessageBox::Warning, caption, text, {}, 0, 0);
+}
+
+void MessageBox::critical(QWidget* parent, const QString& caption, const QString& text)
+{
+    ask(parent, QMessageBox::Critical, caption, text, {}, 0, 0);
+}
+
+void MessageBox::setNextAnswer(int buttonIndex)
+{
+    s_answers.enqueue(buttonIndex);
+}
+
+void MessageBox::setAutoAnswer(bool on)
+{
+    s_autoAnswer = on;
+}
+
+QList<MessageBox::Record> MessageBox::history()
+{
+    return s_history;
+}
+
+void MessageBox::clearHistory()
+{
+    s_history.clear();
+}
+
+void MessageBox::resetTestHooks()
+{
+    s_answers.clear();
+    s_autoAnswer = false;
+    s_history.clear();
+}

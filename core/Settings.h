@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QHash>
+#include <QSettings>
+#include <QString>
+
+// The one settings store of the till: a user-scope INI file
+// (~/.config/Velkora/Brovanel.conf). Keys such as "/Global/DBDriver" match
+// without regard to letter case, so "/Global/Semper/Port" and
+// "/Global/Semper/port" name one entry. The file holds the database
+// password and is kept with mode 0600.
+class Settings
+{
+public:
+    Settings();
+    ~Settings();
+    Settings(const Settings&) = delete;
+    Settings& operator=(const Settings&) = delete;
+
+    // Reads return the caller's default when the key is absent or its value
+    // cannot be read as the asked type. A read never creates a key.
+    QString readEntry(const QString& key, const QString& defaultValue = QString()) const;
+    int readNumEntry(const QString& key, int defaultValue = 0) const;
+    bool readBoolEntry(const QString& key, bool defaultValue = false) const;
+    double readDoubleEntry(const QString& key, double defaultValue = 0.0) const;
+    bool hasEntry(const QString& key) const;
+
+    void writeEntry(const QString& key, const QString& value);
+    void writeEntry(const QString& key, const char* value);
+    void writeEntry(const QString& key, int value);
+    void writeEntry(const QString& key, bool value);
+    void writeEntry(const QString& key, double value);
+
+    // Writes pending changes to the file (also done by the destructor).
+    void sync();
+    QString fileName() const;
+
+private:
+    QString storedKey(const QString& key) const;
+    void store(const QString& key, const QString& text);
+    void protectFile();
+
+    QSettings m_store;
+    QHash<QString, QString> m_keysByFolded; // folded key -> key as stored
+};

@@ -1,0 +1,154 @@
+#include "SqlDialect.h"
+
+#include "Globals.h"
+#include "Settings.h"
+
+#include <QDateTime>
+#include <QSqlDriver>
+#include <QSqlQuery>
+
+SqlDialect::SqlDialect(Kind kind) : m_kind(kind) {}
+
+bool SqlDialect::isSqliteName(const QString& storedName)
+{
+    return storedName == QLatin1String("QSQLITE") || storedName == QLatin1String("QSQLITE3");
+}
+
+SqlDialect SqlDialect::fromDriverName(const QString& storedName)
+{
+    if (storedName == QLatin1String("QMYSQL3") || storedName == QLatin1String("QMYSQL"))
+        return SqlDialect(MySql);
+    if (isSqliteName(storedName))
+        return SqlDialect(Sqlite);
+    return SqlDialect(PostgreSql);
+}
+
+QString SqlDialect::storedDriverName()
+{
+    const QString fallback = QStringLiteral("QMYSQL3");
+    return settings ? settings->readEntry(QStringLiteral("/Global/DBDriver"), fallback) : fallback;
+}
+
+SqlDialect SqlDialect::fromSettings()
+{
+    return fromDriverName(storedDriverName());
+}
+
+SqlDialect SqlDialect::fromDatabase(const QSqlDatabase& db)
+{
+    const QString driver = db.driverName();
+    if (driver.startsWith(QLatin1String("QMYSQL")) || driver.startsWith(QLatin1String("QMARIADB")))
+        return SqlDialect(MySql);
+    if (driver.startsWith(QLatin1String("QSQLITE")))
+        return SqlDialect(Sqlite);
+    return SqlDialect(PostgreSql);
+}
+
+QString SqlDialect::qtDriverName(const QString& storedName)
+{
+    if (storedName == QLatin1String("QMYSQL3") || storedName == QLatin1String("QMYSQL"))
+        return QStringLiteral("QMYSQL");
+    if (isSqliteName(storedName))
+        return QStringLiteral("QSQLITE");
+    if (storedName == QLatin1String("QPSQL7") || storedName == QLatin1String("QPSQL"))
+        return QStringLiteral("QPSQL");
+    if (storedName == QLatin1String("QODBC3") || storedName == QLatin1String("QODBC"))
+        return QStringLiteral("QODBC");
+    return QString();
+}
+
+QString SqlDialect::quoteIdentifier(const QString& name) const
+{
+    if (m_kind == MySql)
+        return QLatin1Char('`') + QString(name).replace(QLatin1Char('`'), QLatin1String("``")) +
+               QLatin1Char('`');
+    return QLatin1Char('"') + QString(name).replace(QLatin1Char('"'), QLatin1String("\"\"")) +
+           QLatin1Char('"');
+}
+
+QString SqlDialect::upsert(const QString& table, const QStringList& columns,
+                           const QStringList& keyColumns) const
+{
+    QStringList marks;
+    QStringList updates;
+    for (const QString& c : columns) {
+        marks << QStringLiteral("?");
+        if (keyColumns.contains(c))
+            continue;
+        updates << (m_kind == MySql ? QStringLiteral("%1=VALUES(%1)").arg(c)
+                                    : QStringLiteral("%1=excluded.%1").arg(c));
+    }
+    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
+                      .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    if (m_kind == MySql) {
+        if (updates.isEmpty())
+            return QStringLiteral("INSERT IGNORE INTO %1 (%2) VALUES (%3)")
+                .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+        return sql + QStringLiteral(" ON DUPLICATE KEY UPDATE ") + updates.join(QLatin1Char(','));
+    }
+    sql += QStringLiteral(" ON CONFLICT (%1) ").arg(keyColumns.join(QLatin1Char(',')));
+    if (updates.isEmpty())
+        return sql + QStringLiteral("DO NOTHING");
+    return sql + QStringLiteral("DO UPDATE SET ") + updates.join(QLatin1Char(','));
+}
+
+QString SqlDialect::returningKey(const QString& keyColumn) const
+{
+    return m_kind == PostgreSql ? QStringLiteral(" RETURNING ") + keyColumn : QString();
+}
+
+QVariant SqlDialect::newKey(QSqlQuery& insertQuery) const
+{
+    if (m_kind == PostgreSql && insertQuery.isSelect() && insertQuery.next())
+        return insertQuery.value(0);
+    return insertQuery.lastInsertId();
+}
+
+bool SqlDialect::lockForWrite(QSqlQuery& query, const QString& table) const
+{
+    switch (m_kind) {
+    case MySql:
+        return query.exec(QStringLiteral("LOCK TABLES %1 WRITE").arg(table));
+    case Sqlite:
+        return query.exec(QStringLiteral("BEGIN IMMEDIATE"));
+    case PostgreSql:
+        if (!query.exec(QStringLiteral("BEGIN")))
+            return false;
+        if (query.exec(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(table)))
+            return true;
+        QSqlQuery rollback(query.driver()->createResult());
+        rollback.exec(QStringLiteral("ROLLBACK"));
+        return false;
+    }
+    return false;
+}
+
+bool SqlDialect::unlock(QSqlQuery& query, bool commit) const
+{
+    if (m_kind == MySql)
+        return query.exec(QStringLiteral("UNLOCK TABLES"));
+    if (commit && query.exec(QStringLiteral("COMMIT")))
+        return true;
+    const bool rolledBack = query.exec(QStringLiteral("ROLLBACK"));
+    return !commit && rolledBack;
+}
+
+QString SqlDialect::dateRange(const QString& column)
+{
+    return QStringLiteral("%1 >= ? AND %1 < ?").arg(column);
+}
+
+QString SqlDialect::rangeStart(const QDate& firstDay)
+{
+    return firstDay.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString SqlDialect::rangeEnd(const QDate& lastDay)
+{
+    return lastDay.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString SqlDialect::dateTimeText(const QDateTime& when)
+{
+    return when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}

@@ -1,0 +1,76 @@
+#pragma once
+
+#include <QDate>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+class QSqlQuery;
+
+// The one place that knows the SQL engines apart. The settings keep the
+// historical driver names ("QMYSQL3", "QSQLITE", "QSQLITE3", "QPSQL7",
+// "QODBC3", "QTDS7"); this class maps them to the Qt driver and to the
+// statement dialect. No other code compares driver names.
+class SqlDialect
+{
+public:
+    enum Kind
+    {
+        MySql,
+        Sqlite,
+        PostgreSql
+    };
+
+    explicit SqlDialect(Kind kind = MySql);
+
+    // From a stored driver name; unknown names get the PostgreSQL statements.
+    static SqlDialect fromDriverName(const QString& storedName);
+    // From the "/Global/DBDriver" setting (default "QMYSQL3").
+    static SqlDialect fromSettings();
+    // From an open connection's Qt driver.
+    static SqlDialect fromDatabase(const QSqlDatabase& db = QSqlDatabase::database());
+
+    // Qt 6 driver for a stored name; empty when there is none (QTDS7).
+    static QString qtDriverName(const QString& storedName);
+    // The stored driver name in settings, "/Global/DBDriver" (default "QMYSQL3").
+    static QString storedDriverName();
+    static bool isSqliteName(const QString& storedName);
+
+    Kind kind() const { return m_kind; }
+    bool isMySql() const { return m_kind == MySql; }
+    bool isSqlite() const { return m_kind == Sqlite; }
+    bool isPostgreSql() const { return m_kind == PostgreSql; }
+
+    // Quotes a table or column name of our own code.
+    QString quoteIdentifier(const QString& name) const;
+
+    // "INSERT ... ON DUPLICATE KEY" or "ON CONFLICT" with ? placeholders for
+    // every column, in the order given; keyColumns identify the row.
+    QString upsert(const QString& table, const QStringList& columns, const QStringList& keyColumns) const;
+
+    // Suffix for an INSERT whose new key is wanted: " RETURNING <key>" on
+    // PostgreSQL, empty elsewhere. Use with newKey().
+    QString returningKey(const QString& keyColumn) const;
+    // The key of the row this session has just inserted (never a sequence's
+    // LAST_VALUE, which another till may have moved). On PostgreSQL the
+    // INSERT must carry returningKey().
+    QVariant newKey(QSqlQuery& insertQuery) const;
+
+    // Holds a write lock on one table until unlock(): other sessions can
+    // neither read-then-insert past it nor write the table meanwhile. The
+    // statements run on `query` (its error tells what failed).
+    bool lockForWrite(QSqlQuery& query, const QString& table) const;
+    // Ends the lock, keeping (commit) or dropping what was written under it.
+    bool unlock(QSqlQuery& query, bool commit) const;
+
+    // "<column> >= ? AND <column> < ?": a date range that also matches rows
+    // whose date column holds a time. Bind rangeStart(first), rangeEnd(last).
+    static QString dateRange(const QString& column);
+    static QString rangeStart(const QDate& firstDay);
+    static QString rangeEnd(const QDate& lastDay); // the day after lastDay
+    static QString dateTimeText(const QDateTime& when);
+
+private:
+    Kind m_kind;
+};

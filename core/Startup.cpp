@@ -1,0 +1,173 @@
+#include "Startup.h"
+
+#include "Globals.h"
+#include "MessageBox.h"
+#include "Settings.h"
+#include "SqlDialect.h"
+#include "TillWindow.h"
+#include "Utility.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QLabel>
+#include <QPixmap>
+#include <QScreen>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QStandardPaths>
+#include <QStyle>
+#include <QTimer>
+#include <QTranslator>
+
+namespace {
+
+QString appText(const char* text)
+{
+    return QApplication::translate("QApplication", text);
+}
+
+// An SQLite database that is not there would be created empty; the till
+// must say so instead of running on an empty file.
+QString defaultSqliteFile()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +
+           QStringLiteral("/Velkora/Brovanel.db");
+}
+
+} // namespace
+
+Startup::Startup(WindowFactory makeWindow) : m_makeWindow(std::move(makeWindow)) {}
+
+int Startup::run()
+{
+    settings = new Settings;
+    translator = new QTranslator;
+    QCoreApplication::installTranslator(translator);
+
+    const QString installDir = settings->readEntry(QStringLiteral("/Global/InstallDir"), defaultInstallDir());
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"), installDir);
+    settings->sync();
+    QCoreApplication::addLibraryPath(installDir + QStringLiteral("/lib"));
+    (void)translator->load(QLocale::system().name(), installDir + QStringLiteral("/Brovanel/i18n"));
+
+    QWidget* splash = showSplash(installDir);
+    styleName =
+        QString::fromLatin1(splash->style()->metaObject()->className()).remove(QStringLiteral("Style"));
+
+    if (!openDatabase(splash)) {
+        delete splash;
+        removeDatabase();
+        delete settings;
+        settings = nullptr;
+        return -1;
+    }
+
+    utility = new Utility;
+    if (!utility->loadSysInfo(false)) {
+        delete utility;
+        utility = nullptr;
+        delete splash;
+        removeDatabase();
+        delete settings;
+        settings = nullptr;
+        return 1;
+    }
+
+    salesWindow = m_makeWindow();
+    salesWindow->show();
+    splash->raise();
+
+    QEventLoop wait;
+    QTimer::singleShot(SplashMinimumMs, &wait, &QEventLoop::quit);
+    wait.exec();
+    delete splash;
+
+    const QString host = QHostInfo::localHostName();
+    utility->logAction(QStringLiteral("Start up"), QString(), appText("Host %1").arg(host), '3');
+    salesWindow->logout();
+    QApplication::exec();
+
+    shutDown(host);
+    return 0;
+}
+
+QWidget* Startup::showSplash(const QString& installDir)
+{
+    auto* splash = new QLabel(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::CustomizeWindowHint);
+    splash->setObjectName(QStringLiteral("Brovanel"));
+    const QPixmap picture(installDir + QStringLiteral("/share/Brovanel/splash.png"));
+    splash->setPixmap(picture);
+    splash->setFixedSize(picture.size());
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        splash->move(screen->geometry().center() - splash->rect().center());
+    splash->show();
+    QCoreApplication::processEvents();
+    return splash;
+}
+
+bool Startup::openDatabase(QWidget* splash)
+{
+    const QString stored = SqlDialect::storedDriverName();
+    const QString driver = SqlDialect::qtDriverName(stored);
+    if (driver.isEmpty() || !QSqlDatabase::isDriverAvailable(driver)) {
+        MessageBox::critical(
+            splash, QStringLiteral("Brovanel"),
+            appText("Could not load the  database driver %1").arg(SqlDialect::storedDriverName()));
+        return false;
+    }
+    QSqlDatabase db = QSqlDatabase::addDatabase(driver);
+    if (!db.isValid()) {
+        MessageBox::critical(
+            splash, QStringLiteral("Brovanel"),
+            appText("Could not load the  database driver %1").arg(SqlDialect::storedDriverName()));
+        return false;
+    }
+    const bool sqlite = SqlDialect::fromDriverName(stored).isSqlite();
+    db.setHostName(settings->readEntry(QStringLiteral("/Global/DBServer"), QStringLiteral("localhost")));
+    db.setDatabaseName(settings->readEntry(QStringLiteral("/Global/DBName"),
+                                           sqlite ? defaultSqliteFile() : QStringLiteral("Brovanel")));
+    db.setUserName(settings->readEntry(QStringLiteral("/Global/DBUser"), QStringLiteral("Brovanel")));
+    db.setPassword(settings->readEntry(QStringLiteral("/Global/DBPassword"), QStringLiteral("wyb")));
+    db.setPort(settings->readNumEntry(QStringLiteral("/Global/DBPport"), db.port()));
+
+    if (sqlite && !QFileInfo::exists(db.databaseName())) {
+        MessageBox::critical(splash, QStringLiteral("Brovanel"),
+                             appText("The database file %1 does not exist").arg(db.databaseName()));
+        return false;
+    }
+    if (!db.open()) {
+        const QSqlError error = db.lastError();
+        MessageBox::critical(splash, QStringLiteral("Brovanel"), error.driverText() + error.databaseText());
+        return false;
+    }
+    return true;
+}
+
+void Startup::removeDatabase()
+{
+    const QString name = QString::fromLatin1(QSqlDatabase::defaultConnection);
+    {
+        QSqlDatabase db = QSqlDatabase::database(name, false);
+        if (db.isValid())
+            db.close();
+    }
+    QSqlDatabase::removeDatabase(name);
+}
+
+void Startup::shutDown(const QString& host)
+{
+    if (!TillWindow::sessionWasLost())
+        utility->logAction(QStringLiteral("Shut Down"), QString(), appText("Host %1").arg(host), '3');
+    delete salesWindow;
+    salesWindow = nullptr;
+    // The Utility object goes before the settings store: its document
+    // printer may still read settings while it is taken down.
+    delete utility;
+    utility = nullptr;
+    delete settings;
+    settings = nullptr;
+    removeDatabase();
+}

@@ -1,0 +1,884 @@
+#include "Utility.h"
+
+#include "Globals.h"
+#include "MessageBox.h"
+#include "NumEntry.h"
+#include "Settings.h"
+#include "SqlDialect.h"
+#include "SqlNumber.h"
+
+#include <QApplication>
+#include <QBitmap>
+#include <QBuffer>
+#include <QDateTime>
+#include <QHostInfo>
+#include <QPainter>
+#include <QPixmap>
+#include <QSerialPort>
+#include <QSqlDatabase>
+#include <QSqlError>
+
+#include <cmath>
+#include <limits>
+
+Utility::Utility() : currentUser(QStringLiteral("noone"))
+{
+    buildPalettes();
+    createDocPrint();
+    if (settings && settings->readEntry(QStringLiteral("/Global/PrintLogo")).isEmpty()) {
+        const QString folder = settings->readEntry(QStringLiteral("/Global/InstallDir"), defaultInstallDir());
+        settings->writeEntry(QStringLiteral("/Global/PrintLogo"), folder + QStringLiteral("/vadezevuv.png"));
+        resetDocPrint();
+    }
+}
+
+Utility::~Utility()
+{
+    destroyDocPrint();
+    closePorts();
+}
+
+void Utility::buildPalettes()
+{
+    const int mode = settings ? settings->readNumEntry(QStringLiteral("/Global/ButtonColourMode"), 1) : 1;
+    const QPalette base = QApplication::palette();
+    QPalette* all[] = {&redPalette,  &greenPalette,  &bluePalette,   &lightBluePalette,
+                       &pinkPalette, &yellowPalette, &purplePalette, &paleGreenPalette};
+    for (QPalette* p : all)
+        *p = base;
+
+    struct Colouring
+    {
+        QPalette* palette;
+        QColor text1; // mode 1: button text
+        QColor text2; // mode 2: button text (invalid = unchanged)
+        QColor face2; // mode 2: button face
+    };
+    const Colouring table[] = {
+        {&redPalette, QColor(255, 0, 0), QColor(255, 255, 192), QColor(255, 0, 0)},
+        {&greenPalette, QColor(0, 192, 0), QColor(), QColor(0, 192, 0)},
+        {&bluePalette, QColor(0, 0, 255), QColor(255, 255, 255), QColor(0, 0, 255)},
+        {&lightBluePalette, QColor(0, 85, 255), QColor(), QColor(174, 231, 255)},
+        {&pinkPalette, QColor(255, 0, 0), QColor(), QColor(255, 205, 205)},
+        {&yellowPalette, QColor(), QColor(), QColor(255, 255, 0)},
+        {&purplePalette, QColor(138, 46, 138), QColor(), QColor(228, 199, 255)},
+        {&paleGreenPalette, QColor(0, 192, 0), QColor(), QColor(211, 255, 219)},
+    };
+    for (const Colouring& c : table) {
+        if (mode == 1 && c.text1.isValid()) {
+            c.palette->setColor(QPalette::ButtonText, c.text1);
+        } else if (mode == 2) {
+            if (c.text2.isValid())
+                c.palette->setColor(QPalette::ButtonText, c.text2);
+            c.palette->setColor(QPalette::Button, c.face2);
+        }
+    }
+}
+
+QStringList Utility::addressLines() const
+{
+    return {aline1, aline2, aline3, aline4, aline5, aline6, aline7};
+}
+
+void Utility::loadHostName()
+{
+    hostName = QStringLiteral("unknown");
+    const QString name = QHostInfo::localHostName();
+    if (name.isEmpty())
+        return;
+    if (QHostInfo::fromName(name).error() == QHostInfo::NoError)
+        hostName = name;
+}
+
+void Utility::clearSysInfo()
+{
+    aline1 = aline2 = aline3 = aline4 = aline5 = aline6 = aline7 = QString();
+    invFooter1 = invFooter2 = recFooter = QString();
+    statementFooter1 = statementFooter2 = statementFooter3 = QString();
+    tax1Name = tax2Name = handOverFooter = QString();
+    tax1 = tax2 = 0.0;
+    taxInclusive = 1;
+    markups[0] = markups[1] = markups[2] = 0.0;
+    roundingUnit = 0;
+    arrearsInterest = 0.0;
+    maxStatementDays = 0;
+}
+
+void Utility::readSysInfoRow(const QSqlQuery& q)
+{
+    QString* lines[] = {&aline1, &aline2, &aline3, &aline4, &aline5, &aline6, &aline7};
+    for (int i = 0; i < 7; ++i)
+        *lines[i] = q.value(i).toString();
+    invFooter1 = q.value(7).toString();
+    invFooter2 = q.value(8).toString();
+    recFooter = q.value(9).toString();
+    statementFooter1 = q.value(10).toString();
+    statementFooter2 = q.value(11).toString();
+    statementFooter3 = q.value(12).toString();
+    tax1 = SqlNumber::toDouble(q.value(13));
+    tax1Name = q.value(14).toString();
+    tax2 = SqlNumber::toDouble(q.value(15));
+    tax2Name = q.value(16).toString();
+    handOverFooter = q.value(17).toString();
+    taxInclusive = q.value(18).toString() == QLatin1String("E") ? 0 : 1;
+    markups[0] = SqlNumber::toDouble(q.value(19));
+    markups[1] = SqlNumber::toDouble(q.value(20));
+    markups[2] = SqlNumber::toDouble(q.value(21));
+    roundingUnit = SqlNumber::toInt(q.value(22));
+    arrearsInterest = SqlNumber::toDouble(q.value(23));
+    maxStatementDays = SqlNumber::toInt(q.value(24));
+}
+
+bool Utility::loadSysInfo(bool requireRow)
+{
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    loadHostName();
+
+    QSqlQuery q(QSqlDatabase::database());
+    q.setForwardOnly(true);
+    if (!q.exec(
+            QStringLiteral("SELECT ALINE1,ALINE2,ALINE3,ALINE4,ALINE5,ALINE6,ALINE7,InvFooter1,InvFooter2,"
+                           "RecFooter,StatementFooter1,StatementFooter2,StatementFooter3,Tax1,Tax1Name,Tax2,"
+                           "Tax2Name,HandOverFooter,TaxMode,BaseMarkup,Tier1Markup,Tier2Markup,Rounding,"
+                           "ArrearsInterest,MaxStatementDays FROM SysInfo"))) {
+        sqlError(q); // takes the wait cursor off
+        return false;
+    }
+    if (q.next()) {
+        readSysInfoRow(q);
+    } else if (requireRow) {
+        MessageBox::critical(mainWidget(), QStringLiteral("Brovanel"),
+                             tr("No Resturant details were located in the database"));
+        QApplication::restoreOverrideCursor();
+        return false;
+    } else {
+        clearSysInfo();
+    }
+
+    openPorts();
+    applyPreviewSettings();
+    logActions = settings ? settings->readBoolEntry(QStringLiteral("/Global/LogActions"), false) : false;
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+// Serial ports ---------------------------------------------------------------
+
+QString Utility::serialDevice(const QString& storedPort)
+{
+    const QString value = storedPort.trimmed();
+    if (value.startsWith(QLatin1String("/dev/")))
+        return value;
+    if (value.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) {
+        bool ok = false;
+        const int number = value.mid(3).toInt(&ok);
+        if (ok && number >= 1)
+            return QStringLiteral("/dev/ttyS%1").arg(number - 1);
+    }
+    return QString();
+}
+
+namespace {
+
+qint32 baudRateFor(const QString& text)
+{
+    static const char* const known[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600"};
+    for (const char* k : known) {
+        if (text == QLatin1String(k))
+            return text.toInt();
+    }
+    return 115200;
+}
+
+} // namespace
+
+QSerialPort* Utility::openPort(const QString& stored, const QString& speedKey, const QString& flowKey,
+                               const QString& flowDefault)
+{
+    const QString device = serialDevice(stored);
+    if (device.isEmpty())
+        return nullptr;
+    auto* port = new QSerialPort(device);
+    port->setBaudRate(baudRateFor(settings->readEntry(speedKey, QStringLiteral("1200"))));
+    port->setDataBits(QSerialPort::Data8);
+    port->setParity(QSerialPort::NoParity);
+    port->setStopBits(QSerialPort::OneStop);
+    const bool hardwareFlow = settings->readEntry(flowKey, flowDefault) != QLatin1String("No");
+    port->setFlowControl(hardwareFlow ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
+    // A port that cannot be opened stays closed; writing to it sends nothing.
+    (void)port->open(QIODevice::ReadWrite);
+    return port;
+}
+
+void Utility::openPorts()
+{
+    if (!settings)
+        return;
+    if (polePort) {
+        if (drawerPort == polePort)
+            drawerPort = nullptr;
+        delete polePort;
+        polePort = nullptr;
+    }
+    const QString pole = settings->readEntry(QStringLiteral("/Global/DisplayPole"));
+    polePort = openPort(pole, QStringLiteral("/Global/DisplaySpeed"), QStringLiteral("/Global/DisplayDSR"),
+                        QStringLiteral("No"));
+
+    delete drawerPort;
+    drawerPort = nullptr;
+    const QString drawer = settings->readEntry(QStringLiteral("/Global/CashDraw"));
+    if (serialDevice(drawer).isEmpty())
+        return;
+    if (drawer == settings->readEntry(QStringLiteral("/Global/DisplayPole")) && polePort) {
+        drawerPort = polePort;
+        return;
+    }
+    drawerPort = openPort(drawer, QStringLiteral("/Global/CashDrawSpeed"),
+                          QStringLiteral("/Global/CashDrawDSR"), QStringLiteral("No"));
+}
+
+void Utility::closePorts()
+{
+    if (drawerPort == polePort)
+        drawerPort = nullptr;
+    delete polePort;
+    polePort = nullptr;
+    delete drawerPort;
+    drawerPort = nullptr;
+}
+
+void Utility::writePort(QSerialPort* port, const QByteArray& bytes)
+{
+    if (!port || !port->isOpen())
+        return;
+    port->write(bytes);
+    port->waitForBytesWritten(1000);
+}
+
+// Pole and drawer -------------------------------------------------------------
+
+QPair<QByteArray, QByteArray> Utility::poleLines(const QString& line1, const QString& line2)
+{
+    const QString first = line1.rightJustified(20, QLatin1Char(' '), true);
+    QString second = line2.rightJustified(20, QLatin1Char(' '), true);
+    if (line1.length() > 20) {
+        // The rest of a long first line goes to the left of the second one.
+        const int lastBlank = second.lastIndexOf(QLatin1Char(' '));
+        if (lastBlank >= 3) {
+            const int room = lastBlank - 2;
+            second.replace(0, room, line1.mid(20, room).leftJustified(room, QLatin1Char(' '), true));
+        }
+    }
+    return {first.toLatin1(), second.toLatin1()};
+}
+
+void Utility::poleDisplay(const QString& line1, const QString& line2)
+{
+    if (!polePort)
+        return;
+    QByteArray bytes("\x1b\x3d\x00\x1b\x3d\x02\x0c\x1f\x43\x00\x1f\x58", 12);
+    bytes.append(line1 == tr("Till Closed") ? '\x01' : '\x04');
+    const auto lines = poleLines(line1, line2);
+    if (settings && settings->readEntry(QStringLiteral("/Jorv/Debug")) == QLatin1String("ON")) {
+        qDebug("POLE1 >%s<", lines.first.constData());
+        qDebug("POLE2 >%s<", lines.second.constData());
+    }
+    bytes.append(lines.first);
+    bytes.append(lines.second);
+    writePort(polePort, bytes);
+}
+
+namespace {
+
+bool isSlipDrawer(const QString& value)
+{
+    return value == QLatin1String("SLIP40") || value == QLatin1String("SLIP80");
+}
+
+} // namespace
+
+bool Utility::hasCashDrawer() const
+{
+    if (drawerPort)
+        return true;
+    return settings && isSlipDrawer(settings->readEntry(QStringLiteral("/Global/CashDraw")));
+}
+
+void Utility::openCashDrawer()
+{
+    if (drawerPort) {
+        QByteArray bytes;
+        if (drawerPort == polePort)
+            bytes.append("\x1b\x3d\x00\x1b\x3d\x01", 6);
+        bytes.append("\r\r\r\r\r\r", 6);
+        writePort(drawerPort, bytes);
+        return;
+    }
+    if (settings && isSlipDrawer(settings->readEntry(QStringLiteral("/Global/CashDraw"))))
+        kickDrawerThroughPrinter();
+}
+
+// SQL, XML and numbers ------------------------------------------------------
+
+bool Utility::sqlError(const QSqlQuery& query)
+{
+    const QSqlError error = query.lastError();
+    if (error.type() == QSqlError::NoError)
+        return false;
+    MessageBox::warning(mainWidget(), error.driverText(),
+                        error.databaseText() + QLatin1Char('\n') + query.lastQuery());
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+QString Utility::sqlQuote(QString text, bool upper) const
+{
+    if (upper)
+        text = text.toUpper();
+    const SqlDialect dialect = SqlDialect::fromSettings();
+    if (dialect.isMySql())
+        text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
+    text.replace(QLatin1Char('\''), QLatin1String("''"));
+    if (dialect.isSqlite())
+        text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return text;
+}
+
+namespace {
+
+// Characters XML 1.0 cannot hold (control characters from scanners, stray
+// surrogates) would make the whole document unreadable: drop them. Vertical
+// tab and form feed are white space and become blanks below instead.
+QString withoutNonXmlCharacters(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        const char16_t u = c.unicode();
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            out.append(c);
+            out.append(text.at(++i));
+            continue;
+        }
+        if (c.isSurrogate())
+            continue;
+        const bool allowed = u == 0x09 || u == 0x0A || u == 0x0B || u == 0x0C || u == 0x0D ||
+                             (u >= 0x20 && u != 0xFFFE && u != 0xFFFF);
+        if (allowed)
+            out.append(c);
+    }
+    return out;
+}
+
+} // namespace
+
+QString Utility::xmlQuote(QString text, bool upper) const
+{
+    if (upper)
+        text = text.toUpper();
+    text = withoutNonXmlCharacters(text);
+    text.replace(QLatin1Char('&'), QLatin1String("&amp;"));
+    text.replace(QLatin1Char('\''), QLatin1String("&apos;"));
+    text.replace(QLatin1Char('"'), QLatin1String("&quot;"));
+    text.replace(QLatin1Char('<'), QLatin1String("&lt;"));
+    text.replace(QLatin1Char('>'), QLatin1String("&gt;"));
+    text.replace(QLatin1Char('\n'), QLatin1String("\\n"));
+    return text.simplified();
+}
+
+void Utility::setLocale(const QString& name)
+{
+    locale = QLocale(name);
+    QLocale::setDefault(QLocale(name));
+}
+
+QString Utility::formatNumber(double value, int decimals) const
+{
+    return locale.toString(value, 'f', decimals);
+}
+
+double Utility::toDouble(const QString& text, bool* ok) const
+{
+    bool good = false;
+    const double value = locale.toDouble(text, &good);
+    if (ok)
+        *ok = good;
+    return good ? value : 0.0;
+}
+
+QString Utility::markupText(int tier) const
+{
+    if (tier < 0 || tier > 2)
+        return QString();
+    return QString::number(markups[tier], 'g', 6);
+}
+
+// Account, waiter, money ----------------------------------------------------
+
+void Utility::setAccount(int account)
+{
+    if (account != 0 && account != 1) {
+        currentAccount = account;
+        return;
+    }
+    if (currentAccount == 1)
+        return;
+    QSqlQuery q(QSqlDatabase::database());
+    q.prepare(QStringLiteral("SELECT CashAcc FROM Personel WHERE Name=?"));
+    q.addBindValue(currentUser);
+    if (!q.exec()) {
+        sqlError(q);
+        currentAccount = 1;
+        return;
+    }
+    currentAccount = q.next() ? SqlNumber::toInt(q.value(0)) : account;
+}
+
+int Utility::cashAccount()
+{
+    QSqlQuery q(QSqlDatabase::database());
+    q.prepare(QStringLiteral("SELECT CashAcc FROM Personel WHERE Name=?"));
+    q.addBindValue(currentUser);
+    if (!q.exec()) {
+        sqlError(q);
+        return 1;
+    }
+    return q.next() ? SqlNumber::toInt(q.value(0)) : 1;
+}
+
+namespace {
+
+// Whole cents through a signed 32-bit count, as every stored amount is.
+qint32 truncatedCents(double value)
+{
+    const double cents = value * 100.0;
+    if (cents >= 2147483647.0)
+        return std::numeric_limits<qint32>::max();
+    if (cents <= -2147483648.0)
+        return std::numeric_limits<qint32>::min();
+    return static_cast<qint32>(cents);
+}
+
+} // namespace
+
+double Utility::centRound(double value)
+{
+    return truncatedCents(value > 0 ? value + 0.005 : value - 0.005) / 100.0;
+}
+
+double Utility::taxAmount(double amount, double rate) const
+{
+    return centRound(amount * rate);
+}
+
+double Utility::exclusiveAmount(double amount, double rate1, double rate2) const
+{
+    return centRound(amount / (1.0 + rate1 + rate2));
+}
+
+double Utility::cashRounding(double* amount) const
+{
+    const bool down = documentMode == 2 || *amount < 0;
+    *amount = truncatedCents(down ? *amount - 0.005 : *amount + 0.005) / 100.0;
+    if (roundingUnit == 0)
+        return 0.0;
+    // The amount is whole cents now; count them exactly.
+    const qint64 cents = qRound64(*amount * 100.0);
+    const double quotient = std::round(static_cast<double>(cents) / roundingUnit * 1e6) / 1e6;
+    const qint64 whole = static_cast<qint64>(quotient);
+    return static_cast<double>(cents - whole * roundingUnit) / 100.0;
+}
+
+// Action log ------------------------------------------------------------------
+
+void Utility::logAction(const QString& action, const QString& info, QString who, char status)
+{
+    if (!logActions)
+        return;
+    if (who.isEmpty())
+        who = waiterName.isEmpty() ? currentUser : waiterName;
+    QSqlQuery q(QSqlDatabase::database());
+    q.prepare(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) VALUES (?,?,?,?,?)"));
+    q.addBindValue(SqlDialect::dateTimeText(QDateTime::currentDateTime()));
+    q.addBindValue(action.toUpper());
+    q.addBindValue(who.toUpper() + QStringLiteral(" : ") + hostName.toUpper());
+    q.addBindValue(info.toUpper());
+    q.addBindValue(QString(QLatin1Char(status)));
+    if (!q.exec())
+        sqlError(q);
+}
+
+// Pictures stored as text -----------------------------------------------------
+
+QByteArray Utility::escapePicture(const QByteArray& png)
+{
+    static const char hex[] = "0123456789abcdef";
+    QByteArray out;
+    out.reserve(png.size() * 3);
+    for (const char ch : png) {
+        const auto byte = static_cast<unsigned char>(ch);
+        char code = 0;
+        switch (byte) {
+        case 0x00:
+            code = '0';
+            break;
+        case 0x0A:
+            code = '1';
+            break;
+        case 0x0D:
+            code = '2';
+            break;
+        case 0x5C:
+            code = '3';
+            break;
+        case 0x27:
+            code = '4';
+            break;
+        case 0x22:
+            code = '5';
+            break;
+        case 0x78:
+            code = '6';
+            break;
+        default:
+            break;
+        }
+        if (code) {
+            out.append("\\\\", 2);
+            out.append(code);
+        } else if (byte >= 0x80) {
+            out.append('x');
+            out.append(hex[byte >> 4]);
+            out.append(hex[byte & 0x0F]);
+        } else {
+            out.append(ch);
+        }
+    }
+    return out;
+}
+
+namespace {
+
+int hexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    return -1;
+}
+
+} // namespace
+
+QByteArray Utility::unescapePicture(const char* text, int length)
+{
+    static const char codes[] = {'\x00', '\x0A', '\x0D', '\x5C', '\x27', '\x22', '\x78'};
+    QByteArray out;
+    if (!text || length <= 0)
+        return out;
+    out.reserve(length);
+    int i = 0;
+    while (i < length) {
+        const char c = text[i];
+        if (c == '\\') {
+            // One backslash (went through a string literal) or two (stored
+            // as written); an escape cut off by the end ends the picture.
+            int j = i + 1;
+            if (j < length && text[j] == '\\')
+                ++j;
+            if (j >= length)
+                break;
+            const char code = text[j];
+            out.append(code >= '0' && code <= '6' ? codes[code - '0'] : '\x5C');
+            i = j + 1;
+        } else if (c == 'x') {
+            if (i + 2 >= length)
+                break;
+            const int high = hexValue(text[i + 1]);
+            const int low = hexValue(text[i + 2]);
+            out.append(static_cast<char>((qMax(high, 0) << 4) | qMax(low, 0)));
+            i += 3;
+        } else {
+            out.append(c);
+            ++i;
+        }
+    }
+    return out;
+}
+
+QByteArray Utility::imageToText(const QImage& image, int depth) const
+{
+    QImage converted = image;
+    switch (depth) {
+    case 1:
+        converted = image.convertToFormat(QImage::Format_Mono);
+        break;
+    case 8:
+        converted = image.convertToFormat(QImage::Format_Indexed8);
+        break;
+    case 16:
+        converted = image.convertToFormat(QImage::Format_RGB16);
+        break;
+    case 24:
+        converted = image.convertToFormat(QImage::Format_RGB888);
+        break;
+    case 32:
+        converted =
+            image.convertToFormat(image.hasAlphaChannel() ? QImage::Format_ARGB32 : QImage::Format_RGB32);
+        break;
+    default:
+        break;
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    converted.save(&buffer, "PNG", 80);
+    buffer.close();
+    return escapePicture(png);
+}
+
+namespace {
+
+QFont::Weight fontWeightFromScale(int weight)
+{
+    // The stored weights use the 0..99 scale (50 normal, 75 bold).
+    if (weight >= 75)
+        return QFont::Bold;
+    if (weight >= 63)
+        return QFont::DemiBold;
+    if (weight <= 25)
+        return QFont::Light;
+    return QFont::Normal;
+}
+
+} // namespace
+
+QImage Utility::textToImage(const char* text, int length, const QString& caption, int w, int h) const
+{
+    QImage picture;
+    const bool loaded = length > 0 && picture.loadFromData(unescapePicture(text, length));
+
+    if (loaded && length > 3)
+        return picture.scaled(w, qMax(1, h - 20), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+
+    if (!caption.isEmpty() && w > 0 && h > 0) {
+        QPixmap pixmap(w, h);
+        pixmap.fill(QApplication::palette().color(QPalette::Active, QPalette::Window));
+        QFont font(settings
+                       ? settings->readEntry(QStringLiteral("/Global/TouchFont"), QStringLiteral("Veranda"))
+                       : QStringLiteral("Veranda"));
+        font.setPointSize(settings ? settings->readNumEntry(QStringLiteral("/Global/TouchFontSize"), 9) : 9);
+        font.setWeight(fontWeightFromScale(
+            settings ? settings->readNumEntry(QStringLiteral("/Global/TouchFontWeight"), 75) : 75));
+        font.setItalic(false);
+        {
+            QPainter painter(&pixmap);
+            painter.setFont(font);
+            painter.setPen(QApplication::palette().color(QPalette::Active, QPalette::WindowText));
+            painter.drawText(QRect(0, 0, w, h), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWrapAnywhere,
+                             caption);
+        }
+        pixmap.setMask(pixmap.createHeuristicMask(true));
+        return pixmap.toImage();
+    }
+
+    if (loaded)
+        return picture.scaled(w, qMax(1, h - 20), Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    return QImage();
+}
+
+QImage Utility::textToImage(const QByteArray& text, const QString& caption, int w, int h) const
+{
+    return textToImage(text.constData(), static_cast<int>(text.size()), caption, w, h);
+}
+
+// Login and the one-session rule -------------------------------------------------
+
+namespace {
+
+const QString kAdmin = QStringLiteral("Admin");
+const QString kNoone = QStringLiteral("noone");
+
+} // namespace
+
+bool Utility::isLoggedIn() const
+{
+    return currentUser != kNoone;
+}
+
+QString Utility::askCode()
+{
+    NumEntry pad(nullptr);
+    pad.clearEntry();
+    pad.setMode(0);
+    pad.exec();
+    return pad.value();
+}
+
+bool Utility::login()
+{
+    poleDisplay(tr("Till Closed"), QStringLiteral("Brovanel 1.6"));
+    currentUser = kNoone;
+
+    const QString code = askCode();
+    if (code.isEmpty()) {
+        logAction(QStringLiteral("Login"), QStringLiteral("Cancel or blank ID"), QStringLiteral("Failed"),
+                  '2');
+        return false;
+    }
+    return loginAs(code);
+}
+
+bool Utility::loginAs(const QString& code)
+{
+    QSqlQuery person(QSqlDatabase::database());
+    person.prepare(QStringLiteral("SELECT Name, SP, CashAcc FROM Personel WHERE Code=?"));
+    person.addBindValue(code);
+    if (!person.exec() || !person.next())
+        return false; // unknown code: no message, and the code is never logged
+    const QString name = person.value(0).toString();
+    const QString initials = person.value(1).toString();
+    const int cashAcc = SqlNumber::toInt(person.value(2));
+
+    if (name != kAdmin) {
+        if (!checkOneSession(name))
+            return false;
+        settings->writeEntry(QStringLiteral("/Volatile/Initials"), initials);
+        QSqlQuery client(QSqlDatabase::database());
+        client.prepare(QStringLiteral("SELECT Name from Clients WHERE AccountNumber=?"));
+        client.addBindValue(cashAcc);
+        if (!client.exec())
+            return false;
+        if (client.next())
+            settings->writeEntry(QStringLiteral("/Personal/CashAcc/") + name, client.value(0).toString());
+        if (!claimSession(name))
+            return false;
+    }
+
+    currentUser = name;
+    logAction(QStringLiteral("Login"), QString(), QString(), '0');
+    return true;
+}
+
+bool Utility::checkOneSession(const QString& name)
+{
+    QSqlQuery q(QSqlDatabase::database());
+    q.prepare(QStringLiteral("SELECT Name,Host FROM Login WHERE Name=?"));
+    q.addBindValue(name);
+    if (!q.exec() || !q.next())
+        return true; // the claim below checks again under a lock
+    const QString rowName = q.value(0).toString();
+    const QString rowHost = q.value(1).toString();
+    q.finish();
+
+    if (rowHost != hostName) {
+        const QString text = tr("%1 currently running on to %2").arg(rowName, rowHost);
+        MessageBox::warning(mainWidget(), tr("Brovanel Error"), text);
+        logAction(QStringLiteral("Login"), text, QStringLiteral("Failed"), '2');
+        return false;
+    }
+
+    const QString question =
+        tr("<font color=\"red\"><b>%1 is currently shown as running on this terminal.</b></font><p>It is "
+           "possible "
+           "you have experienced a power failure or system crash. You can recover from this, but be warned "
+           "...<br><font color=\"red\" size=+1>Any running session will terminate</font><p>Would you like to "
+           "recover ?")
+            .arg(rowName);
+    const int answer = MessageBox::ask(QApplication::focusWidget(), QMessageBox::Question,
+                                       QStringLiteral("Brovanel"), question, {tr("&Yes"), tr("&No")}, 1, -1);
+    if (answer != 0)
+        return false;
+
+    QSqlQuery clear(QSqlDatabase::database());
+    clear.prepare(QStringLiteral("DELETE FROM Login WHERE Name=? AND Host=?"));
+    clear.addBindValue(name);
+    clear.addBindValue(hostName);
+    if (!clear.exec()) {
+        sqlError(clear);
+        currentUser = kNoone;
+        return false;
+    }
+    MessageBox::information(QApplication::focusWidget(), QStringLiteral("Brovanel"),
+                            tr("Old session for %1 cleared").arg(rowName));
+    loadSysInfo(true);
+    return true;
+}
+
+bool Utility::claimSession(const QString& name)
+{
+    // Check and insert under a write lock on Login, so two tills cannot both
+    // find no row and both log the same user in.
+    QSqlDatabase db = QSqlDatabase::database();
+    const SqlDialect dialect = SqlDialect::fromDatabase(db);
+    QSqlQuery q(db);
+    if (!dialect.lockForWrite(q, QStringLiteral("Login"))) {
+        sqlError(q);
+        currentUser = kNoone;
+        return false;
+    }
+
+    QString otherHost;
+    bool taken = false;
+    QSqlQuery check(db);
+    check.prepare(QStringLiteral("SELECT Host FROM Login WHERE Name=?"));
+    check.addBindValue(name);
+    bool ok = check.exec();
+    if (ok && check.next()) {
+        taken = true;
+        otherHost = check.value(0).toString();
+    }
+    check.finish();
+
+    QSqlQuery insert(db);
+    if (ok && !taken) {
+        insert.prepare(QStringLiteral("INSERT INTO Login (Name,Host) VALUES (?,?)"));
+        insert.addBindValue(name);
+        insert.addBindValue(hostName);
+        ok = insert.exec();
+    }
+    QSqlQuery unlock(db);
+    const bool released = dialect.unlock(unlock, ok && !taken);
+
+    if (!ok || !released) {
+        sqlError(!ok ? (insert.lastError().isValid() ? insert : check) : unlock);
+        currentUser = kNoone;
+        return false;
+    }
+    if (taken) {
+        const QString text = tr("%1 currently running on to %2").arg(name, otherHost);
+        MessageBox::warning(mainWidget(), tr("Brovanel Error"), text);
+        logAction(QStringLiteral("Login"), text, QStringLiteral("Failed"), '2');
+        return false;
+    }
+    return true;
+}
+
+Utility::Session Utility::checkSession() const
+{
+    if (currentUser == kAdmin || currentUser == kNoone)
+        return Session::Valid;
+    QSqlQuery q(QSqlDatabase::database());
+    q.prepare(QStringLiteral("SELECT Host FROM Login WHERE Name=?"));
+    q.addBindValue(currentUser);
+    if (!q.exec())
+        return Session::Unknown;
+    if (!q.next())
+        return Session::Lost;
+    return q.value(0).toString() == hostName ? Session::Valid : Session::Lost;
+}
+
+bool Utility::endSession()
+{
+    if (!isLoggedIn() || currentUser == kAdmin)
+        return true;
+    QSqlQuery q(QSqlDatabase::database());
+    q.prepare(QStringLiteral("DELETE FROM Login WHERE Name=?"));
+    q.addBindValue(currentUser);
+    if (!q.exec()) {
+        sqlError(q);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,165 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QLocale>
+#include <QObject>
+#include <QPalette>
+#include <QSqlQuery>
+#include <QString>
+#include <QStringList>
+
+class DocPrint;
+class QSerialPort;
+
+// The one service object of the till (global `utility`): site settings,
+// SQL and XML quoting, locale numbers, the action log, current account and
+// waiter, tax and cash rounding, pictures stored as text, the login, and
+// the customer display pole and cash drawer. GUI thread only.
+class Utility : public QObject
+{
+    Q_OBJECT
+
+public:
+    explicit Utility();
+    ~Utility() override;
+
+    // Site settings --------------------------------------------------------
+    // Reloads the host name, the SysInfo row, the pole and drawer ports, the
+    // preview size and the action-log switch. False after an SQL error or,
+    // with requireRow, when the site has no SysInfo row.
+    bool loadSysInfo(bool requireRow);
+    // Replaces the document printer; fetch `docPrint` anew at each use.
+    void resetDocPrint();
+    // The seven site address lines aline1..aline7.
+    QStringList addressLines() const;
+
+    // Login ----------------------------------------------------------------
+    // Asks for a code on the keypad and logs that user in on this till,
+    // keeping the one-session rule for every user but Admin.
+    bool login();
+
+    enum class Session
+    {
+        Valid,
+        Lost,
+        Unknown
+    };
+    // Whether the logged-in user's Login row still names this till. Admin
+    // and "noone" are always Valid; a failing statement gives Unknown (skip
+    // the tick); only Lost means the session was taken over or cleared.
+    Session checkSession() const;
+    // Deletes the logged-in user's Login row of this till (log-out).
+    bool endSession();
+
+    // SQL, XML and numbers -------------------------------------------------
+    // False when the query carries no error; else shows the error box and
+    // restores the override cursor once, and returns true.
+    bool sqlError(const QSqlQuery& query);
+    // Text for the inside of an SQL string literal (only where statement
+    // text must be produced, e.g. the backup file; everything else binds).
+    QString sqlQuote(QString text, bool upper = false) const;
+    // Text for a double-quoted XML attribute value.
+    QString xmlQuote(QString text, bool upper = false) const;
+    void setLocale(const QString& name);
+    QString formatNumber(double value, int decimals) const;
+    double toDouble(const QString& text, bool* ok = nullptr) const;
+    QString markupText(int tier) const;
+
+    // Account, waiter, document kind ---------------------------------------
+    int account() const { return currentAccount; }
+    void setAccount(int account);
+    int cashAccount();
+    void setWaiter(const QString& name) { waiterName = name; }
+    QString waiter() const { return waiterName.isEmpty() ? currentUser : waiterName; }
+    void setQuoteMode(bool on) { documentMode = on ? 1 : 0; }
+    void setRefundMode(bool on) { documentMode = on ? 2 : 0; }
+    void setOrderMode(bool on) { documentMode = on ? 3 : 0; }
+
+    // Money ----------------------------------------------------------------
+    // Round half away from zero to whole cents through a 32-bit cent count.
+    static double centRound(double value);
+    double taxAmount(double amount, double rate) const;
+    double exclusiveAmount(double amount, double rate1, double rate2) const;
+    double tax1Rate() const { return tax1; }
+    double tax2Rate() const { return tax2; }
+    // Rounds *amount to cents in place; returns the part below the rounding
+    // unit (with the amount's sign), 0 when there is no rounding unit.
+    double cashRounding(double* amount) const;
+
+    // Pictures stored as text ----------------------------------------------
+    QByteArray imageToText(const QImage& image, int depth) const;
+    QImage textToImage(const char* text, int length, const QString& caption, int w, int h) const;
+    QImage textToImage(const QByteArray& text, const QString& caption, int w, int h) const;
+    // The picture text is plain ASCII: bind it as QString::fromLatin1(text)
+    // so it is stored exactly as written on every engine. The reader takes
+    // an escape with one backslash or two, whichever way it was stored.
+    static QByteArray escapePicture(const QByteArray& png);
+    static QByteArray unescapePicture(const char* text, int length);
+
+    // Action log -----------------------------------------------------------
+    void logAction(const QString& action, const QString& info, QString who, char status);
+
+    // Pole and drawer ------------------------------------------------------
+    void poleDisplay(const QString& line1, const QString& line2);
+    bool hasCashDrawer() const;
+    void openCashDrawer();
+    // The two 20-character pole lines as sent, for the pole and for tests.
+    static QPair<QByteArray, QByteArray> poleLines(const QString& line1, const QString& line2);
+    // "COM1" -> /dev/ttyS0, ...; a "/dev/..." value stands as it is.
+    static QString serialDevice(const QString& storedPort);
+
+    // Members (read directly by the windows; changed only through the
+    // operations of this object).
+    double markups[3] = {0.0, 0.0, 0.0};
+    int roundingUnit = 0;
+    double arrearsInterest = 0.0;
+    int maxStatementDays = 0;
+    double tax1 = 0.0;
+    double tax2 = 0.0;
+    QString currentUser;
+    QString aline1, aline2, aline3, aline4, aline5, aline6, aline7;
+    QString tax1Name;
+    QString tax2Name;
+    int taxInclusive = 1;
+    QString invFooter1;
+    QString invFooter2;
+    QString recFooter;
+    QString statementFooter1, statementFooter2, statementFooter3;
+    QString handOverFooter;
+    QString waiterName;
+    bool logActions = false;
+    int currentAccount = -1;
+    QString hostName;
+    int documentMode = 0;
+    DocPrint* docPrint = nullptr;
+    QLocale locale;
+    QSerialPort* polePort = nullptr;
+    QSerialPort* drawerPort = nullptr;
+    QPalette redPalette, greenPalette, bluePalette, lightBluePalette, pinkPalette, yellowPalette,
+        purplePalette, paleGreenPalette;
+
+private:
+    void buildPalettes();
+    void loadHostName();
+    void readSysInfoRow(const QSqlQuery& query);
+    void clearSysInfo();
+    void openPorts();
+    void closePorts();
+    QSerialPort* openPort(const QString& stored, const QString& speedKey, const QString& flowKey,
+                          const QString& flowDefault);
+    void writePort(QSerialPort* port, const QByteArray& bytes);
+
+    // Document printer hand-offs (kept apart: they need the documents library).
+    void createDocPrint();
+    void destroyDocPrint();
+    void applyPreviewSettings();
+    void kickDrawerThroughPrinter();
+
+    // Login steps.
+    QString askCode();
+    bool loginAs(const QString& code);
+    bool checkOneSession(const QString& name);
+    bool claimSession(const QString& name);
+    bool isLoggedIn() const;
+};
