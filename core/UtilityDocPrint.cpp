@@ -2,9 +2,20 @@
 // because they need the documents library.
 #include "Utility.h"
 
-void Utility::createDocPrint() {}
+#include "DocPrint.h"
+#include "Globals.h"
+#include "Settings.h"
 
-void Utility::destroyDocPrint() {}
+void Utility::createDocPrint()
+{
+    docPrint = new DocPrint(QStringLiteral("Brovanel"));
+}
+
+void Utility::destroyDocPrint()
+{
+    delete docPrint;
+    docPrint = nullptr;
+}
 
 void Utility::resetDocPrint()
 {
@@ -12,6 +23,17 @@ void Utility::resetDocPrint()
     createDocPrint();
 }
 
-void Utility::applyPreviewSettings() {}
+void Utility::applyPreviewSettings()
+{
+    if (!docPrint || !settings)
+        return;
+    docPrint->resize(settings->readNumEntry(QStringLiteral("/Misc/PreviewWidth"), 525),
+                     settings->readNumEntry(QStringLiteral("/Misc/PreviewHeight"), 790));
+    docPrint->setZoom(settings->readNumEntry(QStringLiteral("/Misc/PreviewFontSize"), 8));
+}
 
-void Utility::kickDrawerThroughPrinter() {}
+void Utility::kickDrawerThroughPrinter()
+{
+    if (docPrint)
+        docPrint->openDrawer();
+}

@@ -1,0 +1,727 @@
+#include "DocPrint.h"
+
+#include "DebugDump.h"
+#include "DocumentImages.h"
+#include "DocumentMail.h"
+#include "Globals.h"
+#include "MessageBox.h"
+#include "PageTemplate.h"
+#include "RawPrinter.h"
+#include "Settings.h"
+#include "SlipCodes.h"
+#include "SlipTemplate.h"
+#include "Smtp.h"
+#include "TemplateFolder.h"
+#include "Utility.h"
+#include "VkBase64.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QApplication>
+#include <QBuffer>
+#include <QComboBox>
+#include <QDebug>
+#include <QFile>
+#include <QInputDialog>
+#include <QPageSize>
+#include <QPainter>
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QPushButton>
+#include <QRegularExpression>
+#include <QTime>
+#include <QTimer>
+
+namespace {
+
+QString setting(const QString& key, const QString& defaultValue = QString())
+{
+    return settings ? settings->readEntry(key, defaultValue) : defaultValue;
+}
+
+int numSetting(const QString& key, int defaultValue)
+{
+    return settings ? settings->readNumEntry(key, defaultValue) : defaultValue;
+}
+
+bool boolSetting(const QString& key, bool defaultValue)
+{
+    return settings ? settings->readBoolEntry(key, defaultValue) : defaultValue;
+}
+
+double doubleSetting(const QString& key, double defaultValue)
+{
+    return settings ? settings->readDoubleEntry(key, defaultValue) : defaultValue;
+}
+
+QString installDir()
+{
+    return setting(QStringLiteral("/Global/InstallDir"), defaultInstallDir());
+}
+
+bool debugOn()
+{
+    return setting(QStringLiteral("/Jorv/Debug")) == QLatin1String("ON");
+}
+
+QDomElement firstBelow(const QDomElement& root, const QString& tag)
+{
+    return root.elementsByTagName(tag).item(0).toElement();
+}
+
+const QString snapScanImage = QStringLiteral("SnapScanQR");
+const QString printLogoImage = QStringLiteral("PrintLogo");
+const QString defaultSnapScanHost = QStringLiteral("pos.snapscan.io");
+
+} // namespace
+
+DocPrint::DocPrint(const QString& name, QWidget* parent, const char* objectName)
+    : DocPrintGui(parent, objectName, false)
+{
+    setWindowTitle(name);
+    productName = name;
+    loadLogo();
+    receiptPrinter = new QPrinter(QPrinter::HighResolution);
+    invoicePrinter = new QPrinter(QPrinter::HighResolution);
+    mailPrinter = new QPrinter(QPrinter::HighResolution);
+    labelPrinter = new QPrinter(QPrinter::HighResolution);
+    kitchenPrinter = new QPrinter(QPrinter::HighResolution);
+    currentPrinter = invoicePrinter;
+    setupPrinters();
+}
+
+DocPrint::~DocPrint()
+{
+    delete receiptPrinter;
+    delete invoicePrinter;
+    delete mailPrinter;
+    delete labelPrinter;
+    delete kitchenPrinter;
+}
+
+void DocPrint::loadLogo()
+{
+    const QString path =
+        setting(QStringLiteral("/Global/PrintLogo"), installDir() + QStringLiteral("/vadezevuv.png"));
+    if (path.isEmpty())
+        return;
+    logoPixmap = QPixmap(path);
+    DocumentImages::set(printLogoImage, logoPixmap.toImage());
+}
+
+QString DocPrint::roleGroup(int role)
+{
+    switch (role) {
+    case Receipt:
+        return QStringLiteral("/ReceiptPrinter/");
+    case Mail:
+        return QStringLiteral("/MailPrinter/");
+    case Label:
+        return QStringLiteral("/LabelPrinter/");
+    case Kitchen:
+        return QStringLiteral("/KitchenPrinter/");
+    default:
+        return QStringLiteral("/InvoicePrinter/");
+    }
+}
+
+QPrinter* DocPrint::rolePrinter(int role) const
+{
+    switch (role) {
+    case Receipt:
+        return receiptPrinter;
+    case Mail:
+        return mailPrinter;
+    case Label:
+        return labelPrinter;
+    case Kitchen:
+        return kitchenPrinter;
+    default:
+        return invoicePrinter;
+    }
+}
+
+void DocPrint::setupPrinters()
+{
+    const int order[] = {Receipt, Invoice, Mail, Label, Kitchen};
+    for (int role : order) {
+        const QString group = roleGroup(role);
+        QPrinter* printer = rolePrinter(role);
+        const QString name = setting(group + QStringLiteral("PrinterName"));
+        m_roleNames[role] = name;
+        if (name.startsWith(QLatin1Char('/'))) {
+            // A path: raw slips are written there, pages as PDF.
+            printer->setOutputFormat(QPrinter::PdfFormat);
+            printer->setOutputFileName(name);
+        } else {
+            printer->setOutputFileName(QString());
+            if (!name.isEmpty())
+                printer->setPrinterName(name);
+        }
+        const int orientation = numSetting(group + QStringLiteral("Orientation"), 0);
+        printer->setPageOrientation(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+        const int pageSize = numSetting(group + QStringLiteral("PageSize"), 0);
+        if (pageSize >= 0 && pageSize < QPageSize::LastPageSize)
+            printer->setPageSize(QPageSize(QPageSize::PageSizeId(pageSize)));
+        const int colour = numSetting(group + QStringLiteral("ColorMode"), 0);
+        printer->setColorMode(colour == 1 ? QPrinter::Color : QPrinter::GrayScale);
+        printer->setCopyCount(qMax(1, numSetting(group + QStringLiteral("NumCopies"), 0)));
+    }
+}
+
+void DocPrint::setZoom(int zoom)
+{
+    if (zoom <= 0)
+        return;
+    QFont font = view->font();
+    font.setPointSize(zoom);
+    view->setFont(font);
+}
+
+void DocPrint::resetDocumentState()
+{
+    hasQrCode = false;
+    slipMode = slip40Mode = false;
+    defaultSlipMode = defaultSlip40Mode = false;
+    rawPrinterName.clear();
+    slipText.clear();
+    slipBytes.clear();
+    margin = 0.6;
+    emailAddress.clear();
+    docTitle.clear();
+    docName.clear();
+    autoAction.clear();
+    autoClose = false;
+    currentPrinter = invoicePrinter;
+    templatePrefix.clear();
+    root = QDomElement();
+    m_previewText.clear();
+    m_handled = false;
+    pushButton3->setPalette(QPalette());
+    pushButton4->setEnabled(true);
+    setWindowTitle(productName);
+}
+
+void DocPrint::writeDebugDump(const QString& path, const QString& text, const char* failure) const
+{
+    if (!DebugDump::write(path, text.toUtf8()))
+        qDebug("%s", failure);
+}
+
+void DocPrint::setPreview(const QString& text)
+{
+    m_previewText = text;
+    view->setHtml(text);
+}
+
+void DocPrint::loadDocument(const QString& text)
+{
+    comboBox1->setCurrentIndex(0);
+    resetDocumentState();
+    setupPrinters();
+
+    static const QRegularExpression strayAmpersand(QStringLiteral("&(?!\\b(amp|lt|gt)\\b;)"));
+    QString repaired = text;
+    repaired.replace(strayAmpersand, QStringLiteral("&amp;"));
+    if (debugOn())
+        writeDebugDump(QStringLiteral("/tmp/velkora.xml"), repaired, "Debug document parsing failed...");
+
+    QDomDocument document(QStringLiteral("velkora"));
+    document.setContent(repaired);
+    root = document.documentElement();
+    view->clear();
+    m_previewText.clear();
+    if (root.tagName() != QLatin1String("velkora")) {
+        setPreview(QStringLiteral("<b>Not a valid Velkora Document</b>"));
+        return;
+    }
+
+    const QDomElement head = firstBelow(root, QStringLiteral("head"));
+    emailAddress = head.attribute(QStringLiteral("email"));
+    if (emailAddress.isEmpty() && utility)
+        pushButton3->setPalette(utility->redPalette);
+
+    makeQrCode(root);
+
+    const QString type = head.attribute(QStringLiteral("type"));
+    docName = productName + QLatin1Char('_') + type + head.attribute(QStringLiteral("number"));
+    docTitle = type + QStringLiteral(" - ") + head.attribute(QStringLiteral("aline1"));
+    autoAction = head.attribute(QStringLiteral("auto"));
+    pushButton4->setEnabled(autoAction != QLatin1String("nocancel"));
+    autoClose = head.attribute(QStringLiteral("autoclose")) == QLatin1String("true");
+
+    const QString printer = head.attribute(QStringLiteral("printer"));
+    int role = Invoice;
+    if (printer == QLatin1String("Mail"))
+        role = Mail;
+    else if (printer == QLatin1String("Receipt"))
+        role = Receipt;
+    else if (printer == QLatin1String("Label"))
+        role = Label;
+    else if (printer == QLatin1String("Kitchen"))
+        role = Kitchen;
+    const QString group = roleGroup(role);
+    currentPrinter = rolePrinter(role);
+    margin = doubleSetting(group + QStringLiteral("Margin"), 0.6);
+    rawPrinterName = m_roleNames[role].toLocal8Bit();
+    const QString mode = setting(group + QStringLiteral("Mode"));
+    slipMode = mode == QLatin1String("slip");
+    slip40Mode = mode == QLatin1String("slip40");
+    defaultSlipMode = slipMode;
+    defaultSlip40Mode = slip40Mode;
+
+    templatePrefix =
+        TemplateFolder::prefixFor(type, head.attribute(QStringLiteral("altlang")) == QLatin1String("Y"));
+
+    if (slipMode || slip40Mode)
+        renderSlip(templatePrefix, root);
+    else
+        renderPage(templatePrefix, root);
+    finishAction();
+}
+
+void DocPrint::finishAction()
+{
+    bool done = false;
+    if (autoAction == QLatin1String("print"))
+        done = printDocument();
+    else if (autoAction == QLatin1String("email") && !emailAddress.isEmpty())
+        done = sendEmail();
+    else
+        return;
+    if (done) {
+        m_handled = true;
+        setResult(autoClose ? 0 : 1);
+    } else {
+        // Nothing went out: run() shows the preview so it can be done by hand.
+        autoAction.clear();
+    }
+}
+
+void DocPrint::makeQrCode(const QDomElement& documentRoot)
+{
+    if (!boolSetting(QStringLiteral("/Global/SnapScan/Enabled"), false))
+        return;
+    QDomElement tail = firstBelow(documentRoot, QStringLiteral("tail"));
+    const QString info = tail.attribute(QStringLiteral("snapinfo"));
+    if (info.isEmpty())
+        return;
+    const QString url = QStringLiteral("https://") +
+                        setting(QStringLiteral("/Global/SnapScan/Host"), defaultSnapScanHost) +
+                        QStringLiteral("/qr/") + setting(QStringLiteral("/Global/SnapScan/MerchantId")) +
+                        QLatin1Char('?') + info;
+    const QrCode code = QrCode::encode(url.toUtf8());
+    if (code.isNull())
+        return;
+    qrCode = code;
+    hasQrCode = true;
+    qrPixmap = QPixmap::fromImage(qrCode.image(4));
+    DocumentImages::set(snapScanImage, qrPixmap.toImage());
+    tail.setAttribute(QStringLiteral("snapscan"), QStringLiteral("<img src=SnapScanQR><br>SnapScan"));
+}
+
+int DocPrint::run(bool viewOnly)
+{
+    pushButton1->setEnabled(!viewOnly);
+    pushButton2->setEnabled(!viewOnly);
+    pushButton3->setEnabled(!viewOnly);
+    if (utility) {
+        pushButton1->setPalette(utility->paleGreenPalette);
+        pushButton4->setPalette(utility->redPalette);
+    }
+    if (!viewOnly && m_handled)
+        return 1;
+    return exec();
+}
+
+void DocPrint::processPage()
+{
+    done(autoClose ? 0 : 1);
+}
+
+void DocPrint::closePage()
+{
+    done(0);
+}
+
+void DocPrint::mode_activated(int item)
+{
+    switch (item) {
+    case 1:
+        slipMode = true;
+        slip40Mode = false;
+        break;
+    case 2:
+        slipMode = false;
+        slip40Mode = true;
+        break;
+    case 3:
+        slipMode = slip40Mode = false;
+        break;
+    default:
+        slipMode = defaultSlipMode;
+        slip40Mode = defaultSlip40Mode;
+        break;
+    }
+    if (root.tagName() != QLatin1String("velkora"))
+        return;
+    if (slipMode || slip40Mode)
+        renderSlip(templatePrefix, root);
+    else
+        renderPage(templatePrefix, root);
+}
+
+// Rendering ------------------------------------------------------------------
+
+int DocPrint::entityExtra(const QString& value)
+{
+    return PageTemplate::entityExtra(value);
+}
+
+QString DocPrint::templateBase(const QString& prefix, const QString& headFile) const
+{
+    TemplateFolder::Place place;
+    place.installDir = installDir();
+    place.product = productName;
+    place.language = setting(QStringLiteral("/Global/i18n"), QStringLiteral("English"));
+    if (utility) {
+        place.tax1 = utility->tax1Rate();
+        place.tax2 = utility->tax2Rate();
+    }
+    return TemplateFolder::basePath(place, prefix, headFile);
+}
+
+void DocPrint::renderPage(QString prefix, QDomElement documentRoot)
+{
+    const QString base = templateBase(prefix, QStringLiteral("Head.html"));
+    QString html;
+    QString part;
+    if (PageTemplate::renderFile(base + QStringLiteral("Head.html"),
+                                 firstBelow(documentRoot, QStringLiteral("head")), &part))
+        html += part;
+    else
+        MessageBox::critical(this, tr("%1 Error").arg(productName),
+                             tr("Instalation Error: %1Head.html").arg(base));
+
+    const QDomNodeList items = documentRoot.elementsByTagName(QStringLiteral("item"));
+    for (int i = 0; i < items.size(); ++i) {
+        if (PageTemplate::renderFile(base + QStringLiteral("Item.html"), items.item(i).toElement(), &part))
+            html += part;
+    }
+    if (PageTemplate::renderFile(base + QStringLiteral("Tail.html"),
+                                 firstBelow(documentRoot, QStringLiteral("tail")), &part))
+        html += part;
+
+    if (debugOn())
+        writeDebugDump(QStringLiteral("/tmp/velkora.html"), html, "Debug document printing failed...");
+    setPreview(html);
+}
+
+void DocPrint::renderSlip(QString prefix, QDomElement documentRoot)
+{
+    const bool snapScan = boolSetting(QStringLiteral("/Global/SnapScan/Enabled"), false);
+    const QString width = slip40Mode ? QStringLiteral("40") : QString();
+    const QString headFile = QStringLiteral("Head.slip") + width;
+    const QString base = templateBase(prefix, headFile);
+    slipText.clear();
+    makeQrCode(documentRoot);
+
+    QString part;
+    if (SlipTemplate::renderFile(base + headFile, firstBelow(documentRoot, QStringLiteral("head")),
+                                 SlipTemplate::Section::Head, &part))
+        slipText += part;
+    else
+        MessageBox::critical(this, tr("%1 Error").arg(productName),
+                             tr("Instalation Error: %1").arg(base + headFile));
+
+    const QString itemFile = base + QStringLiteral("Item.slip") + width;
+    const QDomNodeList items = documentRoot.elementsByTagName(QStringLiteral("item"));
+    for (int i = 0; i < items.size(); ++i) {
+        if (SlipTemplate::renderFile(itemFile, items.item(i).toElement(), SlipTemplate::Section::Item, &part))
+            slipText += part;
+    }
+    if (SlipTemplate::renderFile(base + QStringLiteral("Tail.slip") + width,
+                                 firstBelow(documentRoot, QStringLiteral("tail")),
+                                 SlipTemplate::Section::Tail, &part))
+        slipText += part;
+
+    const bool withImage = snapScan && hasQrCode;
+    const QString preview = SlipTemplate::preview(slipText, withImage);
+    if (debugOn())
+        writeDebugDump(QStringLiteral("/tmp/velkora.html"), preview, "Debug document printing failed...");
+    setPreview(preview);
+
+    const bool forty = slip40Mode;
+    const SlipCodes codes(forty, [forty](const QString& name, const QString& defaultValue) {
+        return setting(SlipCodes::group(forty) + name, defaultValue);
+    });
+    slipText = SlipTemplate::resolveLineEndsAndBytes(slipText);
+    slipText = codes.apply(slipText, withImage, withImage ? qrCode.bitImage() : QByteArray());
+    slipText = SlipTemplate::releaseValues(slipText);
+    slipBytes = slipText.toLatin1();
+}
+
+// Printing -------------------------------------------------------------------
+
+void DocPrint::printError(const QString& text)
+{
+    MessageBox::critical(this, tr("%1 Error").arg(productName), text);
+}
+
+void DocPrint::printPage()
+{
+    if (printDocument())
+        done(autoClose ? 0 : 1);
+}
+
+bool DocPrint::printDocument()
+{
+    const bool slip = slipMode || slip40Mode;
+    QByteArray target = rawPrinterName;
+    if (comboBox1->currentIndex() != 0) {
+        const QString before = currentPrinter->printerName();
+        const QString fileBefore = currentPrinter->outputFileName();
+        QPrintDialog setup(currentPrinter, this);
+        if (setup.exec() != QDialog::Accepted)
+            return false; // a cancelled set-up prints nothing
+        if (currentPrinter->printerName() != before || currentPrinter->outputFileName() != fileBefore)
+            target = currentPrinter->outputFileName().isEmpty()
+                         ? currentPrinter->printerName().toLocal8Bit()
+                         : currentPrinter->outputFileName().toLocal8Bit();
+        if (!currentPrinter->outputFileName().isEmpty() && slip)
+            return printSlipToFile();
+    }
+    if (slip && target == rawPrinterName)
+        return printRawCopies(target);
+    return printPages();
+}
+
+bool DocPrint::printRawJob(const QByteArray& printerName, const QByteArray& bytes)
+{
+    RawPrinter::Step failed = RawPrinter::Step::None;
+    if (RawPrinter::printJob(printerName, bytes, &failed))
+        return true;
+    const QString name = QString::fromLocal8Bit(printerName);
+    switch (failed) {
+    case RawPrinter::Step::Open:
+        printError(tr("Error openeing printer %1").arg(name));
+        break;
+    case RawPrinter::Step::StartDocument:
+        printError(tr("Error starting printout"));
+        break;
+    case RawPrinter::Step::StartPage:
+        printError(tr("Error starting a new page"));
+        break;
+    case RawPrinter::Step::EndPage:
+        printError(tr("Error on end of printing"));
+        break;
+    case RawPrinter::Step::EndDocument:
+        printError(tr("Error on end of page"));
+        break;
+    case RawPrinter::Step::Write:
+    case RawPrinter::Step::Close:
+    case RawPrinter::Step::None:
+        printError(tr("Error writing to printer %1").arg(name));
+        break;
+    }
+    return false;
+}
+
+bool DocPrint::printRawCopies(const QByteArray& printerName)
+{
+    const int copies = qMax(1, currentPrinter->copyCount());
+    const QByteArray bytes = slipText.toLatin1();
+    for (int copy = 0; copy < copies; ++copy) {
+        if (!printRawJob(printerName, bytes))
+            return false;
+    }
+    return true;
+}
+
+bool DocPrint::printSlipToFile()
+{
+    const QString fileName = currentPrinter->outputFileName();
+    QFile file(fileName);
+    slipBytes = slipText.toLatin1();
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(slipBytes) != slipBytes.size() ||
+        !file.flush()) {
+        printError(tr("Error creating slip printer file %1").arg(fileName));
+        return false;
+    }
+    file.close();
+    return true;
+}
+
+bool DocPrint::printPages()
+{
+    currentPrinter->setCreator(tr("%1 point of sale").arg(productName));
+    currentPrinter->setDocName(docName);
+    currentPrinter->setFullPage(true);
+
+    QPainter painter;
+    if (!painter.begin(currentPrinter)) {
+        printError(tr("Error openeing printer %1")
+                       .arg(currentPrinter->outputFileName().isEmpty() ? currentPrinter->printerName()
+                                                                       : currentPrinter->outputFileName()));
+        return false;
+    }
+    const int m = int(currentPrinter->logicalDpiY() * margin);
+    const int bodyWidth = painter.device()->width() - 2 * m;
+    const int bodyHeight = painter.device()->height() - 2 * m;
+    const int step = bodyHeight - m / 2;
+    if (bodyWidth <= 0 || step <= 0) {
+        painter.end();
+        printError(tr("The page margin leaves no room to print on"));
+        return false;
+    }
+
+    DocumentText text;
+    text.documentLayout()->setPaintDevice(currentPrinter);
+    text.setDefaultFont(view->font());
+    text.setDefaultStyleSheet(view->document()->defaultStyleSheet());
+    text.setHtml(m_previewText);
+    text.setPageSize(QSizeF(bodyWidth, step));
+    const qreal textHeight = text.size().height();
+
+    QAbstractTextDocumentLayout::PaintContext context;
+    context.palette = palette();
+    context.palette.setColor(QPalette::Text,
+                             QColor(setting(QStringLiteral("/Global/TextColor"), QStringLiteral("#000000"))));
+    context.palette.setColor(QPalette::Link, Qt::black);
+
+    const QFontMetrics metrics(painter.font(), currentPrinter);
+    const int baseline = m + step + metrics.ascent() + 5;
+    for (int page = 1;; ++page) {
+        const qreal top = qreal(page - 1) * step;
+        painter.save();
+        painter.translate(m, m - top);
+        context.clip = QRectF(0, top, bodyWidth, step);
+        painter.setClipRect(context.clip);
+        text.documentLayout()->draw(&painter, context);
+        painter.restore();
+
+        const bool last = top + step >= textHeight;
+        if (last && page == 1)
+            break;
+        painter.drawText(m, baseline, tr("Page %1").arg(page));
+        if (last)
+            break;
+        const QString next = tr("Continued on page %1").arg(page + 1);
+        painter.drawText(m + bodyWidth - metrics.horizontalAdvance(next), baseline, next);
+        if (!currentPrinter->newPage()) {
+            painter.end();
+            printError(tr("Error starting a new page"));
+            return false;
+        }
+    }
+    if (!painter.end()) {
+        printError(tr("Error on end of printing"));
+        return false;
+    }
+    return true;
+}
+
+bool DocPrint::openDrawer()
+{
+    const QString mode = setting(QStringLiteral("/ReceiptPrinter/Mode"));
+    QString key;
+    if (mode == QLatin1String("slip40"))
+        key = QStringLiteral("KICK");
+    else if (mode == QLatin1String("slip"))
+        key = QStringLiteral("KICK");
+    else
+        return false;
+    const bool forty = mode == QLatin1String("slip40");
+    const QString list = setting(SlipCodes::group(forty) + key, SlipCodes::defaultValue(forty, key));
+    rawPrinterName = setting(QStringLiteral("/ReceiptPrinter/PrinterName")).toLocal8Bit();
+    // Every listed byte goes out, 0 included: the kick command holds one.
+    slipBytes = SlipCodes::parseList(list);
+    slipText = QString::fromLatin1(slipBytes);
+    return printRawJob(rawPrinterName, slipBytes);
+}
+
+// Mail -----------------------------------------------------------------------
+
+void DocPrint::emailPage()
+{
+    if (sendEmail())
+        done(autoClose ? 0 : 1);
+}
+
+bool DocPrint::chooseRecipient()
+{
+    QStringList choices;
+    if (!emailAddress.isEmpty())
+        choices << emailAddress;
+    for (int i = 0; i < DocumentMail::HistorySize; ++i) {
+        const QString address = setting(QStringLiteral("/Global/Email%1").arg(i));
+        if (address.isEmpty())
+            break;
+        choices << address;
+    }
+    bool accepted = false;
+    const QString chosen =
+        QInputDialog::getItem(this, tr("%1 Document Email").arg(productName),
+                              tr("Enter the required Email address"), choices, 0, true, &accepted);
+    emailAddress = chosen;
+    if (!accepted)
+        return false;
+    if (!Smtp::isAcceptableAddress(chosen)) {
+        MessageBox::critical(this, tr("Email Error"),
+                             tr("The address %1 cannot be used for e-mail.").arg(chosen));
+        return false;
+    }
+    QStringList history;
+    if (settings && DocumentMail::addToHistory(choices, chosen, &history)) {
+        for (int i = 0; i < history.size(); ++i)
+            settings->writeEntry(QStringLiteral("/Global/Email%1").arg(i), history.at(i));
+        // The history ends at its first empty key.
+        for (int i = int(history.size()); i <= DocumentMail::HistorySize + 1; ++i) {
+            const QString key = QStringLiteral("/Global/Email%1").arg(i);
+            if (settings->hasEntry(key))
+                settings->writeEntry(key, QString());
+        }
+    }
+    return true;
+}
+
+bool DocPrint::sendEmail()
+{
+    if (emailAddress.isEmpty() || autoAction != QLatin1String("email")) {
+        if (!chooseRecipient())
+            return false;
+    } else if (!Smtp::isAcceptableAddress(emailAddress)) {
+        MessageBox::critical(this, tr("Email Error"),
+                             tr("The address %1 cannot be used for e-mail.").arg(emailAddress));
+        autoAction.clear();
+        return false;
+    }
+
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    if (!logoPixmap.isNull())
+        logoPixmap.save(&buffer, "PNG");
+    const QString body = DocumentMail::mimeBody(VkBase64().encode(png), m_previewText);
+
+    setEnabled(false);
+    QCoreApplication::processEvents();
+    setWindowTitle(emailAddress);
+    bool sent = false;
+    {
+        Smtp smtp(setting(QStringLiteral("/Global/FromEmail")), emailAddress, docTitle, body);
+        QTimer clock;
+        connect(&clock, &QTimer::timeout, this, [this] {
+            setWindowTitle(emailAddress + QStringLiteral(" - ") +
+                           QTime::currentTime().toString(QStringLiteral("HH:mm:ss")));
+        });
+        clock.start(1000);
+        sent = smtp.waitForFinished();
+    }
+    setEnabled(true);
+    if (!sent) {
+        autoAction.clear();
+        pushButton3->setEnabled(false);
+        return false;
+    }
+    return true;
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "DocPrintGui.h"
+#include "QrCode.h"
+
+#include <QByteArray>
+#include <QDomDocument>
+#include <QDomElement>
+#include <QPixmap>
+#include <QString>
+
+class QPrinter;
+
+// The one document printer of the till (owned by the Utility object). A
+// builder hands it a print document with loadDocument() and then calls
+// run(): the document is rendered through the templates of its type into
+// HTML (page printers, mail) or slip bytes (80- and 40-column printers),
+// printed or mailed at once when its head asks for it, else previewed.
+class DocPrint : public DocPrintGui
+{
+    Q_OBJECT
+
+public:
+    explicit DocPrint(const QString& name, QWidget* parent = nullptr, const char* objectName = nullptr);
+    ~DocPrint() override;
+
+    void loadDocument(const QString& text);
+    // 1 when the document was printed, processed, mailed or handled
+    // automatically; 0 when the preview was closed.
+    int run(bool viewOnly);
+    void setupPrinters();
+    void setZoom(int zoom);
+
+    void renderPage(QString prefix, QDomElement root);
+    void renderSlip(QString prefix, QDomElement root);
+    static int entityExtra(const QString& value);
+
+    // Kicks the cash drawer through the receipt printer when it is a slip
+    // printer; true when the kick job went out.
+    bool openDrawer();
+
+    // The HTML or slip preview the view shows (what page printing and mail
+    // take).
+    QString previewText() const { return m_previewText; }
+
+public slots:
+    void mode_activated(int item) override;
+    void printPage() override;
+    void emailPage() override;
+    void processPage() override;
+    void closePage() override;
+
+public:
+    // The state of the current document, set by loadDocument() and kept
+    // until the next one. Builders read emailAddress.
+    QString productName;
+    QrCode qrCode;
+    QPixmap qrPixmap;
+    bool hasQrCode = false;
+    bool slipMode = false;
+    bool slip40Mode = false;
+    QByteArray rawPrinterName;
+    QString slipText;
+    QByteArray slipBytes;
+    QPixmap logoPixmap;
+    double margin = 0.6;
+    QString emailAddress;
+    QString docTitle;
+    QString docName;
+    QString autoAction;
+    bool autoClose = false;
+    QPrinter* receiptPrinter = nullptr;
+    QPrinter* invoicePrinter = nullptr;
+    QPrinter* mailPrinter = nullptr;
+    QPrinter* labelPrinter = nullptr;
+    QPrinter* kitchenPrinter = nullptr;
+    QPrinter* currentPrinter = nullptr;
+    QString templatePrefix;
+    QDomElement root;
+    bool defaultSlipMode = false;
+    bool defaultSlip40Mode = false;
+
+private:
+    enum Role
+    {
+        Receipt,
+        Invoice,
+        Mail,
+        Label,
+        Kitchen,
+        RoleCount
+    };
+
+    static QString roleGroup(int role);
+    QPrinter* rolePrinter(int role) const;
+    void resetDocumentState();
+    void loadLogo();
+    void makeQrCode(const QDomElement& documentRoot);
+    void setPreview(const QString& text);
+    void writeDebugDump(const QString& path, const QString& text, const char* failure) const;
+    QString templateBase(const QString& prefix, const QString& headFile) const;
+    void finishAction();
+
+    // Printing: each returns true only when the document really went out.
+    bool printDocument();
+    bool printRawCopies(const QByteArray& printerName);
+    bool printRawJob(const QByteArray& printerName, const QByteArray& bytes);
+    bool printSlipToFile();
+    bool printPages();
+    void printError(const QString& text);
+
+    // Mail.
+    bool chooseRecipient();
+    bool sendEmail();
+
+    QString m_roleNames[RoleCount];
+    QString m_previewText;
+    bool m_handled = false; // the automatic action of this document went out
+};

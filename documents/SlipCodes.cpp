@@ -1,0 +1,147 @@
+#include "SlipCodes.h"
+
+namespace {
+
+struct TagCode
+{
+    const char* tag;
+    const char* setting;
+};
+
+// In the order the tags are handled.
+const TagCode tagsBeforeImage[] = {
+    {"<LOGO>", "LOGO"},    {"<B>", "BOLD"}, {"</B>", "BOLDOFF"}, {"<D>", "DOUBLE"},
+    {"</D>", "DOUBLEOFF"}, {"<EM>", "EMP"}, {"</EM>", "EMPOFF"},
+};
+const TagCode tagsAfterImage[] = {{"<CUT>", "CUT"}, {"<ICUT>", "ICUT"}};
+
+struct Default
+{
+    const char* name;
+    const char* slip80;
+    const char* slip40;
+};
+
+const Default defaults[] = {
+    {"LOGO", "", "28,112,1,48"},
+    {"BOLD", "27,69", "27,71,33"},
+    {"BOLDOFF", "27,70", "27,71,32"},
+    {"DOUBLE", "27,119,1,14", "27,104,1,14"},
+    {"DOUBLEOFF", "27,119,48,20", "27,104,48,20"},
+    {"EMP", "27,52", "27,69,33"},
+    {"EMPOFF", "27,53", "27,69,32"},
+    {"BitImage", "ESC * m nL nH d1...dk", "ESC * m nL nH d1...dk"},
+    {"CUT", "", "29,86,66,6"},
+    {"ICUT", "", "29,86,66,6"},
+    {"INIT", "27,120,48,27,67,33,27,106,216,27,106,216,26,106,85", ""},
+    {"EOP", "12", ""},
+    {"KICK", "27,112,48,55,121", "27,112,48,55,121"},
+};
+
+const QString snapScanTag = QStringLiteral("<SNAPSCAN>");
+
+} // namespace
+
+const QString SlipCodes::DefaultBitImage = QStringLiteral("ESC * m nL nH d1...dk");
+
+SlipCodes::SlipCodes(bool slip40, Reader reader) : m_slip40(slip40), m_reader(std::move(reader)) {}
+
+QByteArray SlipCodes::parseList(const QString& text)
+{
+    QByteArray bytes;
+    const QStringList fields = text.split(QLatin1Char(','));
+    for (qsizetype i = 0; i < fields.size() && i < MaxCodes; ++i) {
+        const QString& field = fields.at(i);
+        if (field.isEmpty())
+            break;
+        bool ok = false;
+        qlonglong value = field.trimmed().toLongLong(&ok);
+        if (!ok)
+            value = 0;
+        bytes.append(static_cast<char>(value & 0xFF));
+    }
+    return bytes;
+}
+
+QString SlipCodes::defaultValue(bool slip40, const QString& name)
+{
+    for (const Default& d : defaults) {
+        if (name == QLatin1String(d.name))
+            return QString::fromLatin1(slip40 ? d.slip40 : d.slip80);
+    }
+    return QString();
+}
+
+QString SlipCodes::group(bool slip40)
+{
+    return slip40 ? QStringLiteral("/Slip40Codes/") : QStringLiteral("/SlipCodes/");
+}
+
+QByteArray SlipCodes::code(const QString& name) const
+{
+    return parseList(m_reader(name, defaultValue(m_slip40, name)));
+}
+
+void SlipCodes::replaceTag(QString& text, const QString& tag, const QString& lower, const QByteArray& bytes,
+                           QList<qsizetype>& reserves) const
+{
+    text.replace(lower, tag);
+    QString replacement = QString::fromLatin1(bytes);
+    if (replacement.size() < tag.size())
+        replacement = replacement.leftJustified(tag.size(), QLatin1Char(' '));
+    const qsizetype growth = replacement.size() - tag.size();
+    qsizetype from = 0;
+    while ((from = text.indexOf(tag, from)) >= 0) {
+        text.replace(from, tag.size(), replacement);
+        for (qsizetype& reserve : reserves) {
+            if (reserve > from)
+                reserve += growth;
+        }
+        // Go on behind the code: its bytes are never read as a tag again.
+        from += replacement.size();
+    }
+}
+
+QString SlipCodes::apply(const QString& slip, bool withImage, const QByteArray& bitImage) const
+{
+    QString text = slip;
+    QList<qsizetype> reserves;
+
+    for (const TagCode& t : tagsBeforeImage) {
+        const QString tag = QString::fromLatin1(t.tag);
+        replaceTag(text, tag, tag.toLower(), code(QString::fromLatin1(t.setting)), reserves);
+    }
+
+    text.replace(QStringLiteral("<snapscan>"), snapScanTag);
+    if (!withImage) {
+        text.remove(snapScanTag);
+    } else if (m_reader(QStringLiteral("BitImage"), DefaultBitImage) == DefaultBitImage) {
+        const QString reserve(bitImage.size(), QLatin1Char(' '));
+        qsizetype from = 0;
+        while ((from = text.indexOf(snapScanTag, from)) >= 0) {
+            text.replace(from, snapScanTag.size(), reserve);
+            reserves.append(from);
+            from += reserve.size();
+        }
+    }
+
+    for (const TagCode& t : tagsAfterImage) {
+        const QString tag = QString::fromLatin1(t.tag);
+        replaceTag(text, tag, tag.toLower(), code(QString::fromLatin1(t.setting)), reserves);
+    }
+
+    const QByteArray init = code(QStringLiteral("INIT"));
+    if (!init.isEmpty()) {
+        text.prepend(QString::fromLatin1(init));
+        for (qsizetype& reserve : reserves)
+            reserve += init.size();
+    }
+    const QByteArray eop = code(QStringLiteral("EOP"));
+    if (!eop.isEmpty())
+        text.append(QString::fromLatin1(eop));
+
+    const QString image = QString::fromLatin1(bitImage);
+    for (qsizetype reserve : reserves)
+        text.replace(reserve, image.size(), image);
+    return text;
+}
