@@ -248,7 +248,10 @@ void Smtp::handleReply(char code)
         send(message + ".\r\n");
         break;
     case Quit:
+        // The owner drops the connection as soon as the mail is sent: hand
+        // QUIT to the network now rather than leave it in the buffer.
         send("QUIT\r\n");
+        socket->flush();
         state = Close;
         finish(Sent);
         return;

@@ -94,11 +94,13 @@ QList<QByteArray> TestSmtp::expectedCommands(const QByteArray& from, const QByte
 void TestSmtp::sendsTheWholeDialogue()
 {
     const QString body = QStringLiteral("This is a multi-part message in MIME format.\n--boundary\n\nHello");
-    Smtp smtp(QStringLiteral("till@bar.example"), QStringLiteral("guest@mail.example"),
-              QStringLiteral("Invoice 42"), body);
-    QCOMPARE(smtp.status, 0);
-    QVERIFY(smtp.waitForFinished());
-    QCOMPARE(smtp.status, 1);
+    {
+        Smtp smtp(QStringLiteral("till@bar.example"), QStringLiteral("guest@mail.example"),
+                  QStringLiteral("Invoice 42"), body);
+        QCOMPARE(smtp.status, 0);
+        QVERIFY(smtp.waitForFinished());
+        QCOMPARE(smtp.status, 1);
+    } // the owner drops the client at once; QUIT must still reach the server
 
     QTRY_COMPARE(m_server->commands().size(), 5);
     QCOMPARE(m_server->commands(), expectedCommands("till@bar.example", "guest@mail.example"));
