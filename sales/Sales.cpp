@@ -1,0 +1,1082 @@
+#include "Sales.h"
+
+#include "ColumnAlignDelegate.h"
+#include "Globals.h"
+#include "HelpViewer.h"
+#include "MessageBox.h"
+#include "MoneyValidator.h"
+#include "Settings.h"
+#include "Utility.h"
+
+#include <QActionGroup>
+#include <QApplication>
+#include <QCheckBox>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QDoubleValidator>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QInputDialog>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QPainter>
+#include <QPushButton>
+#include <QShortcut>
+#include <QSplitter>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTcpSocket>
+#include <QTextEdit>
+#include <QTimer>
+#include <QToolButton>
+#include <QTranslator>
+#include <QTreeWidget>
+
+namespace {
+
+const QString kNobody = QStringLiteral("noone");
+const QString kAdmin = QStringLiteral("Admin");
+const QString kProductLine = QStringLiteral("Brovanel 1.6");
+const QString kMakerAddress = QStringLiteral("www.velkora.example");
+constexpr int kRightsEvery = 5;
+constexpr int kOrderListColumns = 15;
+constexpr int kShownOrderColumns = 4;
+constexpr int kSmallWidth = 9;
+
+QString personalKey(const QString& name, const QString& user)
+{
+    return QStringLiteral("/Personal/") + name + user;
+}
+
+// Settings keep the old 0..99 font weights (50 normal, 75 bold).
+QFont::Weight fontWeight(int storedWeight)
+{
+    return static_cast<QFont::Weight>(qBound(100, storedWeight * 12 - 200, 900));
+}
+
+QPalette whiteOnBlue()
+{
+    QPalette palette = QApplication::palette();
+    palette.setColor(QPalette::Text, Qt::white);
+    palette.setColor(QPalette::Base, Qt::blue);
+    return palette;
+}
+
+QString dateTimeText()
+{
+    return QDateTime::currentDateTime().toString(Qt::TextDate);
+}
+
+QPixmap aboutPicture()
+{
+    QPixmap picture(162, 105);
+    picture.fill(Qt::transparent);
+    QPainter painter(&picture);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(QPen(QColor(15, 56, 128), 3));
+    painter.setBrush(QColor(185, 185, 164));
+    painter.drawRoundedRect(QRectF(4, 4, 154, 97), 14, 14);
+    QFont font = painter.font();
+    font.setPointSize(18);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.setPen(QColor(15, 56, 128));
+    painter.drawText(picture.rect(), Qt::AlignCenter, QStringLiteral("Brovanel"));
+    return picture;
+}
+
+} // namespace
+
+// ---------------------------------------------------------------------------
+// Construction and teardown
+
+Sales::Sales(QWidget* parent, const char* name)
+    : SalesGui(parent, name, Qt::Window)
+{
+    touchKeys = QStringList(21);
+    installDir = settings->readEntry(QStringLiteral("/Global/InstallDir"), defaultInstallDir());
+
+    GroupBox1->hide();
+    menuBar()->hide();
+    logoLabel->show();
+
+    statusBarWidget = statusBar();
+    statusBarWidget->setFont(QFont(QStringLiteral("Arial"), 20));
+
+    setUpButtons();
+    pushButton23->hide();
+
+    touchDepartment.clear();
+    touchFirstIndex = 0;
+    lineBreakPattern = QRegularExpression(QStringLiteral("\\\\[nN]"));
+
+    helpClient = new HelpViewer(this);
+    setUpTouchPad();
+
+    keptInvoiceNumber = -1;
+    keptReceiptNumber = -1;
+    setUpOrderList();
+    TotalLCD->setText(utility->formatNumber(0, 2));
+
+    itemLoaded = false;
+    accountFound = false;
+    utility->setAccount(-1);
+
+    const bool touchMode = settings->readBoolEntry(personalKey(QStringLiteral("VendPage/"), kNobody), true);
+    tabWidget3->setCurrentIndex(touchMode ? 1 : 0);
+    utility->poleDisplay(kMakerAddress, kProductLine);
+
+    if (utility->hasCashDrawer())
+        pushButton23->show();
+
+    semperSocket = new QTcpSocket(this);
+    upkeepTimer = new QTimer(this);
+    setUpStatusBar();
+
+    restorePersonalSettings();
+    setUpValidators();
+    loadPriceTierNames();
+
+    itemLineEdit = ItemComboBox->lineEdit();
+    connectSignals();
+    upkeepTimer->start(1000);
+
+    WaiterEdit->setEnabled(accountFound);
+}
+
+Sales::~Sales()
+{
+    upkeepTimer->stop();
+    closeSemperSocket();
+}
+
+void Sales::closeSemperSocket()
+{
+    if (semperSocket->state() != QAbstractSocket::UnconnectedState)
+        semperSocket->abort();
+    socketClosed();
+}
+
+void Sales::setUpButtons()
+{
+    const struct
+    {
+        QPushButton* button;
+        const QPalette& palette;
+    } colours[] = {
+        {pushButton30, utility->pinkPalette},       {PreviewPushButton, utility->bluePalette},
+        {PushButton3, utility->redPalette},         {PushButton4, utility->yellowPalette},
+        {OrderButton, utility->pinkPalette},        {EditPushButton, utility->redPalette},
+        {PushButton5, utility->paleGreenPalette},   {pushButton37_2, utility->redPalette},
+        {PushButton10, utility->pinkPalette},       {pushButton23, utility->lightBluePalette},
+        {PushButton11, utility->paleGreenPalette},  {PushButton17, utility->pinkPalette},
+        {PushButton18, utility->paleGreenPalette},  {PushButton17_2, utility->lightBluePalette},
+        {pushButton22, utility->bluePalette},       {pushButton21, utility->purplePalette},
+        {pushButton28, utility->redPalette},        {pushButton29, utility->redPalette},
+        {PushButton1_2, utility->greenPalette},     {PushButton2_2, utility->yellowPalette},
+    };
+    for (const auto& colour : colours)
+        colour.button->setPalette(colour.palette);
+}
+
+void Sales::setUpTouchPad()
+{
+    const struct
+    {
+        QToolButton* button;
+        const char* file;
+    } icons[] = {
+        {toolButton1, "/share/Brovanel/dep.png"},  {toolButton2, "/share/Brovanel/delete.png"},
+        {toolButton21, "/share/Brovanel/qty.png"}, {toolButton3, "/share/Brovanel/prev.png"},
+        {toolButton4, "/share/Brovanel/next.png"},
+    };
+    for (const auto& icon : icons)
+        icon.button->setIcon(QIcon(QPixmap(installDir + QLatin1String(icon.file))));
+
+    const int itemPage = tabWidget3->indexOf(tab_2);
+    tabWidget3->setTabIcon(itemPage, QIcon(QPixmap(installDir + QStringLiteral("/share/Brovanel/keyboard.png"))));
+    tabWidget3->setTabText(itemPage, QStringLiteral("F2"));
+}
+
+void Sales::setUpOrderList()
+{
+    const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
+    for (QTreeWidget* list : {InvoiceListView, ReceiptListView, QuoteListView, RefundListView})
+        list->setItemDelegateForColumn(2, new ColumnAlignDelegate(right, list));
+    PayListView->setItemDelegateForColumn(1, new ColumnAlignDelegate(right, PayListView));
+    VendListView->setItemDelegateForColumn(2, new ColumnAlignDelegate(right, VendListView));
+    VendListView->setItemDelegateForColumn(3, new ColumnAlignDelegate(right, VendListView));
+
+    // Order entry keeps the further fields of each line in hidden columns.
+    QStringList headers;
+    for (int column = 0; column < kOrderListColumns; ++column)
+        headers << (column < kShownOrderColumns ? VendListView->headerItem()->text(column) : QString());
+    VendListView->setColumnCount(kOrderListColumns);
+    VendListView->setHeaderLabels(headers);
+    for (int column = kShownOrderColumns; column < kOrderListColumns; ++column)
+        VendListView->setColumnHidden(column, true);
+    VendListView->setSortingEnabled(false);
+    QHeaderView* header = VendListView->header();
+    header->setStretchLastSection(false);
+    header->setMinimumSectionSize(0);
+    header->setSectionResizeMode(QHeaderView::Interactive);
+
+    const int weight = settings->readNumEntry(QStringLiteral("/Global/ListFontWeight"), 50);
+    QFont font(settings->readEntry(QStringLiteral("/Global/ListFont"), QStringLiteral("Arial")),
+               settings->readNumEntry(QStringLiteral("/Global/ListFontSize"), 10), fontWeight(weight), false);
+    VendListView->setFont(font);
+}
+
+void Sales::setUpStatusBar()
+{
+    clockDisplay = new QLCDNumber(17, statusBarWidget);
+    clockDisplay->setMode(QLCDNumber::Dec);
+    clockDisplay->setSegmentStyle(QLCDNumber::Flat);
+    clockDisplay->setFrameShape(QFrame::NoFrame);
+    QPalette palette = clockDisplay->palette();
+    palette.setColor(QPalette::WindowText, QColor(15, 56, 128));
+    palette.setColor(QPalette::Window, QColor(185, 185, 164));
+    clockDisplay->setPalette(palette);
+    clockDisplay->setAutoFillBackground(true);
+    statusBarWidget->addPermanentWidget(clockDisplay, 0);
+    showClock();
+}
+
+void Sales::setUpValidators()
+{
+    for (QLineEdit* field :
+         {CashAmountEdit, CardAmountEdit, ChequeAmountEdit, CouponAmountEdit, EFTAmountEdit, TotalEdit, PriceEdit})
+        field->setValidator(new MoneyValidator(this));
+    auto* quantity = new QDoubleValidator(0, 999999, 3, QuantityEdit);
+    quantity->setNotation(QDoubleValidator::StandardNotation);
+    QuantityEdit->setValidator(quantity);
+    auto* discount = new QDoubleValidator(0, 100, 4, LessEdit);
+    discount->setNotation(QDoubleValidator::StandardNotation);
+    LessEdit->setValidator(discount);
+}
+
+void Sales::connectSignals()
+{
+    connect(semperSocket, &QTcpSocket::connected, this, &Sales::socketConnected);
+    connect(semperSocket, &QTcpSocket::disconnected, this, &Sales::socketConnectionClosed);
+    connect(semperSocket, &QTcpSocket::readyRead, this, &Sales::socketReadyRead);
+    connect(semperSocket, &QTcpSocket::errorOccurred, this,
+            [this](QAbstractSocket::SocketError error) { socketError(static_cast<int>(error)); });
+
+    connect(upkeepTimer, &QTimer::timeout, this, &Sales::checkGuiPerms);
+
+    // The layout on disk follows each drag of a column border, but only
+    // while a user is logged in and not while a layout is being restored.
+    connect(VendListView->header(), &QHeaderView::sectionResized, this, [this](int section, int oldSize, int newSize) {
+        if (m_saveLayoutOnResize)
+            doSizeChanges(section, oldSize, newSize);
+    });
+
+    connect(itemLineEdit, &QLineEdit::textChanged, this, &Sales::itemCleanup);
+    connect(itemLineEdit, &QLineEdit::returnPressed, this, [this] { itemReturnPressed(); });
+    connect(CashAmountEdit, &QLineEdit::returnPressed, this, [this] { processReceipt(); });
+
+    auto* editBillKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_F12), this);
+    connect(editBillKey, &QShortcut::activated, this, [this] { editBill(); });
+
+    // An account is loaded when the user chooses an entry of the table and
+    // client list, never while the pointer merely passes over the entries.
+    disconnect(NameComboBox, &QComboBox::highlighted, this, nullptr);
+}
+
+// ---------------------------------------------------------------------------
+// Language
+
+void Sales::loadLanguage()
+{
+    const QString language = settings->readEntry(QStringLiteral("/Global/i18n"), QStringLiteral("English"));
+    if (!language.isEmpty()) {
+        const QString folder = settings->readEntry(QStringLiteral("/Global/InstallDir"), defaultInstallDir());
+        utility->setLocale(language);
+        (void)translator->load(language + QStringLiteral(".qm"), folder + QStringLiteral("/i18n/Brovanel/"));
+    }
+
+    categoryNames.clear();
+    for (const char* category : {"Inventory", "Remarks", "Pvt. Notes"})
+        categoryNames.insert(QCoreApplication::translate("SalesGui", category), QString::fromLatin1(category));
+
+    const bool semper = settings->readBoolEntry(QStringLiteral("/Global/Semper/Enabled"), false);
+    EFTAssistPushButton->setText(semper ? tr("On Acc") : tr("EFT"));
+}
+
+// ---------------------------------------------------------------------------
+// Log-out, log-in and the personal layout
+
+bool Sales::loggedIn() const
+{
+    return utility->currentUser != kNobody;
+}
+
+void Sales::doSizeChanges(int, int, int)
+{
+    saveLayout(utility->currentUser, true);
+}
+
+void Sales::saveLayout(const QString& user, bool smallWidthRule)
+{
+    const QRect frame = geometry();
+    settings->writeEntry(personalKey(QStringLiteral("left/"), user), frame.x());
+    settings->writeEntry(personalKey(QStringLiteral("top/"), user), frame.y());
+    settings->writeEntry(personalKey(QStringLiteral("width/"), user), frame.width());
+    settings->writeEntry(personalKey(QStringLiteral("height/"), user), frame.height());
+
+    static const char* const widthKeys[kShownOrderColumns] = {"QtyWidth/", "DescriptionWidth/", "DiscWidth/",
+                                                              "AmountWidth/"};
+    for (int column = 0; column < kShownOrderColumns; ++column) {
+        int width = VendListView->columnWidth(column);
+        if (smallWidthRule && width <= kSmallWidth)
+            width = 0;
+        settings->writeEntry(personalKey(QLatin1String(widthKeys[column]), user), width);
+        // A discount column narrowed below ten pixels closes completely.
+        if (smallWidthRule && column == 2 && VendListView->columnWidth(column) != width) {
+            const bool saving = m_saveLayoutOnResize;
+            m_saveLayoutOnResize = false;
+            VendListView->setColumnWidth(column, width);
+            m_saveLayoutOnResize = saving;
+        }
+    }
+
+    const QList<int> panes = splitter1->sizes();
+    for (int pane = 0; pane < panes.size(); ++pane)
+        settings->writeEntry(personalKey(QStringLiteral("split/"), user) + QString::number(pane), panes.at(pane));
+}
+
+void Sales::restorePersonalSettings()
+{
+    const QString user = utility->currentUser;
+    const QString style = settings->readEntry(personalKey(QStringLiteral("GUIStyle/"), user), QStringLiteral("Default"));
+    if (style != QLatin1String("Default"))
+        QApplication::setStyle(style);
+
+    m_saveLayoutOnResize = false;
+    loadLanguage();
+
+    const struct
+    {
+        const char* key;
+        int fallback;
+    } widths[kShownOrderColumns] = {{"QtyWidth/", 75}, {"DescriptionWidth/", 195}, {"DiscWidth/", 50}, {"AmountWidth/", 50}};
+    for (int column = 0; column < kShownOrderColumns; ++column)
+        VendListView->setColumnWidth(
+            column, settings->readNumEntry(personalKey(QLatin1String(widths[column].key), user), widths[column].fallback));
+
+    const int height = settings->readNumEntry(personalKey(QStringLiteral("height/"), user), 600);
+    const int width = settings->readNumEntry(personalKey(QStringLiteral("width/"), user), 800);
+    const int top = settings->readNumEntry(personalKey(QStringLiteral("top/"), user), 46);
+    const int left = settings->readNumEntry(personalKey(QStringLiteral("left/"), user), 30);
+    setGeometry(left, top, width, height);
+
+    QList<int> panes;
+    for (int pane = 0;; ++pane) {
+        const int size = settings->readNumEntry(personalKey(QStringLiteral("split/"), user) + QString::number(pane), -1);
+        if (size == -1)
+            break;
+        panes << size;
+    }
+    if (!panes.isEmpty())
+        splitter1->setSizes(panes);
+}
+
+void Sales::showWaitingState()
+{
+    setWindowTitle(QStringLiteral("Brovanel - Waiting for login"));
+    invoicedItemLabel->setText(QStringLiteral("<center>") + utility->aline1 + QStringLiteral(" - ") + tr("Till Closed")
+                               + QStringLiteral("</center>"));
+    GroupBox1->hide();
+    menuBar()->hide();
+    logoLabel->show();
+}
+
+void Sales::logout()
+{
+    const QString user = utility->currentUser;
+    if (user != kNobody)
+        doSizeChanges();
+    if (!styleName.isEmpty())
+        QApplication::setStyle(styleName);
+
+    if (user != kNobody) {
+        (void)translator->load(QString()); // empties it: no language until the next login loads one
+        utility->logAction(tr("Logout"), QString(), QString(), '1');
+        utility->endSession();
+    }
+
+    showWaitingState();
+    while (!utility->login())
+        setWindowTitle(tr("Brovanel - Bad login attempt at ") + dateTimeText());
+
+    setWindowTitle(QStringLiteral("Brovanel - ") + utility->currentUser + tr(" Logged in at ") + dateTimeText());
+    restorePersonalSettings();
+    updateGuiControls(true);
+    m_saveLayoutOnResize = true;
+    clear();
+    QCoreApplication::processEvents();
+    refreshTouchPad();
+}
+
+void Sales::closeEvent(QCloseEvent* event)
+{
+    const int answer =
+        MessageBox::ask(this, QMessageBox::Question, QStringLiteral("Brovanel"),
+                        tr("Have you done your cash up ?\nAre you sure you wish to quit ?"), {tr("&Yes"), tr("&No")}, 1);
+    if (answer != 0) {
+        event->ignore();
+        return;
+    }
+
+    m_closing = true;
+    upkeepTimer->stop();
+    doSizeChanges();
+    saveLayout(kNobody, false);
+    utility->endSession();
+    utility->poleDisplay(tr("Till Closed"), kProductLine);
+    settings->sync();
+    event->accept();
+}
+
+void Sales::preferences()
+{
+    if (!checkRight(QStringLiteral("Preferences")))
+        return;
+    // The preferences dialog belongs to the preferences subsystem; until it
+    // is built the form's placeholder stands in for it.
+    SalesGui::preferences();
+    utility->loadSysInfo(true);
+    pushButton23->setVisible(utility->hasCashDrawer());
+    loadPriceTierNames();
+    loadLanguage();
+}
+
+// ---------------------------------------------------------------------------
+// Upkeep and rights
+
+const QStringList& Sales::rightColumns()
+{
+    static const QStringList columns = {
+        QStringLiteral("MailStatement"), QStringLiteral("EmailRuns"),     QStringLiteral("Backup"),
+        QStringLiteral("CashUp"),        QStringLiteral("MonthEnd"),      QStringLiteral("ReceiveStock"),
+        QStringLiteral("PurgeClient"),   QStringLiteral("MergeClient"),   QStringLiteral("Inventory"),
+        QStringLiteral("Departments"),   QStringLiteral("Suppliers"),     QStringLiteral("Stock"),
+        QStringLiteral("Reports"),       QStringLiteral("AuditTrail"),    QStringLiteral("JornalTrail"),
+        QStringLiteral("ViewStatement"), QStringLiteral("Discount"),      QStringLiteral("Preferences"),
+        QStringLiteral("TaxControl"),    QStringLiteral("PriceOveride"),  QStringLiteral("AllowUnValidated"),
+        QStringLiteral("ViewActions"),   QStringLiteral("CashOnlyLock"),  QStringLiteral("Refunds"),
+        QStringLiteral("CashDate"),      QStringLiteral("ModifyClient"),  QStringLiteral("ViewDocuments"),
+        QStringLiteral("StockPriceAdjust"), QStringLiteral("StockPriceView"), QStringLiteral("StickyCash"),
+        QStringLiteral("VoidReceipt"),   QStringLiteral("VoidInvoice"),
+    };
+    return columns;
+}
+
+void Sales::checkGuiPerms()
+{
+    updateGuiControls(false);
+}
+
+void Sales::updateGuiControls()
+{
+    updateGuiControls(false);
+}
+
+void Sales::updateGuiControls(bool force)
+{
+    if (m_closing || TillWindow::sessionWasLost())
+        return;
+    const QString user = utility->currentUser;
+
+    const bool admin = user == kAdmin;
+    const bool touchMode = !admin && settings->readBoolEntry(personalKey(QStringLiteral("VendPage/"), user), true);
+    menuBar()->setVisible(!touchMode);
+    GroupBox1->setVisible(!admin && !touchMode);
+    logoLabel->setVisible(admin || touchMode);
+
+    statusBarWidget->setFont(QFont(QStringLiteral("Arial"), 20));
+
+    // Only a session row that is really gone or names another till ends the
+    // program; a statement that fails skips this tick.
+    switch (utility->checkSession()) {
+    case Utility::Session::Lost:
+        endLostSession();
+        return;
+    case Utility::Session::Unknown:
+        return;
+    case Utility::Session::Valid:
+        break;
+    }
+
+    keepFullScreen();
+    updateClock();
+
+    if (!runRightsTick(force))
+        return;
+    if (user == kNobody)
+        return;
+    applyRights();
+}
+
+bool Sales::runRightsTick(bool force)
+{
+    --m_rightsCountdown;
+    if (m_rightsCountdown == 0) {
+        m_rightsCountdown = kRightsEvery;
+        return true;
+    }
+    return force;
+}
+
+void Sales::keepFullScreen()
+{
+    const bool fullScreen = settings->readBoolEntry(QStringLiteral("/Global/FullScreen"), false);
+    if (fullScreen && !isFullScreen())
+        showFullScreen();
+    else if (!fullScreen && isFullScreen())
+        showNormal();
+}
+
+void Sales::showClock()
+{
+    clockDisplay->display(QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd  hh:mm")));
+}
+
+// The clock moves on at each full minute; a minute whose second 0 falls on
+// no tick keeps the previous time until the next one.
+void Sales::updateClock()
+{
+    if (QTime::currentTime().second() == 0)
+        showClock();
+}
+
+void Sales::applyRights()
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT ") + rightColumns().join(QLatin1Char(','))
+                  + QStringLiteral(" FROM Personel WHERE Name=?"));
+    query.addBindValue(utility->currentUser);
+    if (!query.exec())
+        return; // a failing statement only skips this tick
+
+    QStringList values;
+    if (query.next()) {
+        for (int column = 0; column < rightColumns().size(); ++column)
+            values << query.value(column).toString();
+    }
+    // A user without a Personel row holds no rights at all.
+    applyRightValues(values);
+
+    applyTaxBoxes();
+    applyBankNotes();
+    if (utility->currentUser == kAdmin)
+        editPreferencesAction->setEnabled(true);
+    qtyCheck = settings->readBoolEntry(QStringLiteral("/Global/QtyCheck"), true);
+}
+
+void Sales::applyRightValues(const QStringList& values)
+{
+    const auto on = [&values](int position) { return position < values.size() && values.at(position) == "Y"; };
+
+    QAction* const actions[] = {
+        fileMailStatementsAction, fileMailEmailAction, fileBackupAction,   fileCashUpAction,
+        fileMonthEndAction,       fileReceiveStockAction, editClientPurgeAction, editClientMergeAction,
+        editInventoryAction,      editManageGroupDepartmentsAction, editManageGroupSuppliersAction,
+        editManageGroupOrdersAction,
+    };
+    int position = 0;
+    for (QAction* action : actions)
+        action->setEnabled(on(position++));
+    ViewReportsActionGroup->setEnabled(on(12));
+    viewAuditAction->setEnabled(on(13));
+    viewJournalAction->setEnabled(on(14));
+    viewStatementAction->setEnabled(on(15));
+    for (QWidget* field : {static_cast<QWidget*>(LessEdit), static_cast<QWidget*>(SetDiscountAEdit),
+                           static_cast<QWidget*>(SetDiscountCEdit)})
+        field->setEnabled(on(16));
+    editPreferencesAction->setEnabled(on(17));
+    tax1_tb->setEnabled(on(18));
+    tax2_tb->setEnabled(on(18));
+    PriceEdit->setEnabled(on(19));
+    allowUnValidated = on(20);
+    ViewReportsGroupActionsAction->setEnabled(on(21));
+    cashOnlyLock = on(22);
+    // 23, Refunds: read with the others; nothing depends on it.
+    fileAdminGroupCash_DateAction->setEnabled(on(24));
+    TabWidget2->setTabEnabled(TabWidget2->indexOf(tab_6), on(25));
+    TabWidget2->setTabEnabled(TabWidget2->indexOf(tab_5), on(26));
+    stockPriceAdjust = on(27);
+    stockPriceView = on(28);
+    stickyCash = on(29);
+    pushButton28->setEnabled(on(30));
+    pushButton29->setEnabled(on(31));
+}
+
+void Sales::applyTaxBoxes()
+{
+    QSqlQuery query;
+    if (!query.exec(QStringLiteral("SELECT Tax1Name, Tax2Name FROM SysInfo")))
+        return;
+    const bool found = query.next();
+    if (!found || query.value(0).toString().isEmpty())
+        tax1_tb->hide();
+    if (!found || query.value(1).toString().isEmpty())
+        tax2_tb->hide();
+}
+
+void Sales::applyBankNotes()
+{
+    QPushButton* const buttons[] = {bankNoteButton1, bankNoteButton2, bankNoteButton3,
+                                    bankNoteButton4, bankNoteButton5, bankNoteButton6};
+    for (int note = 0; note < 6; ++note) {
+        QPushButton* button = buttons[note];
+        const QString file =
+            settings->readEntry(QStringLiteral("/Global/BankNote%1Logo").arg(note + 1), QString());
+        if (file.isEmpty()) {
+            button->hide();
+            continue;
+        }
+        const QPixmap picture(file);
+        button->setFixedSize(picture.size());
+        button->setIcon(QIcon(picture));
+        button->setIconSize(picture.size());
+        button->show();
+    }
+}
+
+bool Sales::hasRight(const QString& column) const
+{
+    if (!rightColumns().contains(column) || !loggedIn())
+        return false;
+    if (column == QLatin1String("Preferences") && utility->currentUser == kAdmin)
+        return true;
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM Personel WHERE Name=?"));
+    query.addBindValue(utility->currentUser);
+    if (!query.exec()) {
+        utility->sqlError(query);
+        return false;
+    }
+    return query.next() && query.value(0).toString() == QLatin1String("Y");
+}
+
+bool Sales::checkRight(const QString& column)
+{
+    if (hasRight(column))
+        return true;
+    MessageBox::warning(this, QStringLiteral("Brovanel"), tr("You do not have the right to use this command."));
+    return false;
+}
+
+// ---------------------------------------------------------------------------
+// Menu commands handed to other subsystems. Where the subsystem is not built
+// yet, the form's placeholder of the same slot stands in for its operation.
+
+void Sales::runWithStatus(const QString& status, const std::function<void()>& work)
+{
+    statusBarWidget->showMessage(status);
+    work();
+    statusBarWidget->clearMessage();
+}
+
+void Sales::logManage(const QString& manager)
+{
+    utility->logAction(manager, tr("Manage"), QString(), '0');
+}
+
+void Sales::cashUp()
+{
+    if (checkRight(QStringLiteral("CashUp")))
+        runWithStatus(tr("Performing Cash Up ..."), [this] { SalesGui::cashUp(); });
+}
+
+void Sales::cashDate()
+{
+    if (checkRight(QStringLiteral("CashDate")))
+        runWithStatus(tr("Recalling Cash Up ..."), [this] { SalesGui::cashDate(); });
+}
+
+void Sales::waiterCashUp()
+{
+    runWithStatus(tr("Performing Waiter Cash Up ..."), [this] { SalesGui::waiterCashUp(); });
+}
+
+void Sales::monthEnd()
+{
+    if (checkRight(QStringLiteral("MonthEnd")))
+        runWithStatus(tr("Performing Month End ..."), [this] { SalesGui::monthEnd(); });
+}
+
+void Sales::mailStatements()
+{
+    if (checkRight(QStringLiteral("MailStatement")))
+        runWithStatus(tr("Mailing Statements ..."), [this] { SalesGui::mailStatements(); });
+}
+
+void Sales::auditTrail()
+{
+    if (checkRight(QStringLiteral("AuditTrail")))
+        runWithStatus(tr("Building Audit Trail ..."), [this] { SalesGui::auditTrail(); });
+}
+
+void Sales::journalTrail()
+{
+    if (checkRight(QStringLiteral("JornalTrail")))
+        runWithStatus(tr("Building Journal Trail ..."), [this] { SalesGui::journalTrail(); });
+}
+
+void Sales::viewStatement()
+{
+    if (checkRight(QStringLiteral("ViewStatement")))
+        SalesGui::viewStatement();
+}
+
+void Sales::stockTraceAudit()
+{
+    if (checkRight(QStringLiteral("Reports")))
+        SalesGui::stockTraceAudit();
+}
+
+void Sales::analysisReport()
+{
+    SalesGui::analysisReport();
+}
+
+void Sales::manageStockOrders()
+{
+    if (checkRight(QStringLiteral("Stock")))
+        SalesGui::manageStockOrders();
+}
+
+void Sales::renewals()
+{
+    SalesGui::renewals();
+}
+
+void Sales::editInventory()
+{
+    if (!checkRight(QStringLiteral("Inventory")))
+        return;
+    logManage(tr("Inventory"));
+    SalesGui::editInventory();
+}
+
+void Sales::manageDepartments()
+{
+    if (!checkRight(QStringLiteral("Departments")))
+        return;
+    logManage(tr("Departments"));
+    SalesGui::manageDepartments();
+    refreshTouchPad();
+}
+
+void Sales::manageCompositions()
+{
+    logManage(tr("Compositions"));
+    SalesGui::manageCompositions();
+    refreshTouchPad();
+}
+
+void Sales::manageSuppliers()
+{
+    if (!checkRight(QStringLiteral("Suppliers")))
+        return;
+    logManage(tr("Suppliers"));
+    SalesGui::manageSuppliers();
+}
+
+void Sales::receiveStock()
+{
+    if (!checkRight(QStringLiteral("ReceiveStock")))
+        return;
+    utility->logAction(tr("Stock Receieved"), QString(), QString(), '0');
+    SalesGui::receiveStock();
+}
+
+void Sales::resetSequence()
+{
+    QSqlQuery query;
+    if (!query.exec(QStringLiteral("UPDATE SysInfo set SequenceNo=1")))
+        utility->sqlError(query);
+}
+
+void Sales::emailRun()
+{
+    if (checkRight(QStringLiteral("EmailRuns")))
+        SalesGui::emailRun();
+}
+
+void Sales::F3()
+{
+    previewInvoice();
+}
+
+// ---------------------------------------------------------------------------
+// About and help
+
+void Sales::helpContents()
+{
+    if (helpClient->isOpen())
+        return;
+    helpClient->showPage(installDir + QStringLiteral("/share/Brovanel/help/index.html"));
+}
+
+void Sales::helpAbout()
+{
+    const QString product = QStringLiteral("Brovanel Ver 1.5<br>Velkora, 2003-2026<br>Support through your dealer<br>")
+                            + kMakerAddress + QStringLiteral("<br>Linux Release");
+    const QString user = utility->currentUser;
+    const QString cashAccount =
+        settings->readEntry(QStringLiteral("/Personal/CashAcc/") + user, QStringLiteral("CASH"));
+    const QString text = QStringLiteral("<h3>") + tr("Brovanel - Resturant Point Of Sale") + QStringLiteral("</h3>")
+                         + product + QStringLiteral("<P>") + tr("You are <b><em>") + user.toHtmlEscaped()
+                         + QStringLiteral("</em></b>") + tr(" on <b><em>") + utility->hostName.toHtmlEscaped()
+                         + QStringLiteral("</em></b><br>") + tr("Your Cash account is <b><em>")
+                         + cashAccount.toHtmlEscaped() + QStringLiteral("</em></b>");
+
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Brovanel"), text, QMessageBox::Ok);
+    box.setObjectName(QStringLiteral("aboutBox"));
+    box.setTextFormat(Qt::RichText);
+    box.setDefaultButton(QMessageBox::Ok);
+    box.setIconPixmap(aboutPicture());
+    box.exec();
+}
+
+// ---------------------------------------------------------------------------
+// Entry area resets and item field helpers
+
+void Sales::itemCleanup(const QString& text)
+{
+    if (!ItemComboBox->hasFocus() && !(itemLineEdit && itemLineEdit->hasFocus()))
+        return;
+    if (!quantityFromBarcode && text.isEmpty()) {
+        QuantityEdit->setText(QStringLiteral("1"));
+        QtyLabel->setText(QStringLiteral("1"));
+    }
+    if (!priceFromBarcode)
+        PriceEdit->clear();
+    TotalEdit->clear();
+    codeLabel->clear();
+    stockLevelLabel->clear();
+    tax1_tb->setChecked(tax1_tb->isEnabled());
+    tax2_tb->setChecked(tax2_tb->isEnabled());
+    itemLoaded = false;
+}
+
+void Sales::categoryChanged(int category)
+{
+    QWidget* const itemWidgets[] = {QuantityLabel, QuantityEdit, LessLabel, LessEdit, TextLabel16,
+                                    TextLabel12,   TotalEdit,    PriceLabel, PriceEdit, CodeLabel,
+                                    codeLabel,     tax1_tb,      tax2_tb};
+    if (category == 0) {
+        StockLabel->hide();
+        stockLevelLabel->hide();
+        NotesEdit->hide();
+        ItemLabel->show();
+        ItemComboBox->show();
+        ItemComboBox->clear();
+        for (QWidget* widget : itemWidgets)
+            widget->show();
+
+        QSqlQuery query;
+        const bool found = query.exec(QStringLiteral("SELECT Tax1Name, Tax2Name FROM SysInfo")) && query.next();
+        if (!found || query.value(0).toString().isEmpty())
+            tax1_tb->hide();
+        if (!found || query.value(1).toString().isEmpty())
+            tax2_tb->hide();
+        LessEdit->setText(clientMerchDiscount);
+        return;
+    }
+
+    QPalette palette = QApplication::palette();
+    if (category == 2) {
+        palette = whiteOnBlue();
+        statusBarWidget->showMessage(tr("Notes DO NOT appear on the Invoice"));
+        QApplication::beep();
+    }
+    NotesEdit->setPalette(palette);
+    NotesEdit->show();
+    StockLabel->hide();
+    stockLevelLabel->hide();
+    ItemLabel->hide();
+    ItemComboBox->hide();
+    for (QWidget* widget : itemWidgets)
+        widget->hide();
+    LessEdit->setText(clientOtherDiscount);
+}
+
+void Sales::clearClientForm()
+{
+    SetNameEdit->clear();
+    SetShippingText->clear();
+    SetPostalText->clear();
+    SetEmailEdit->clear();
+    SetIdEdit->clear();
+    SetPhoneEdit->clear();
+    SetFaxEdit->clear();
+    SetCellEdit->clear();
+    SetNotesText->clear();
+    SetVatEdit->clear();
+    CheckBox2->setChecked(false);
+    checkBox5->setChecked(false);
+    SetDiscountAEdit->setText(utility->formatNumber(0, 2));
+    SetDiscountCEdit->setText(utility->formatNumber(0, 2));
+}
+
+void Sales::clearTenderFields()
+{
+    ChangeEdit->show();
+    ChangeDueLabel->show();
+    PayRefEdit->clear();
+    CurBalEdit->setText(utility->formatNumber(0, 2));
+    OutBalEdit->setText(utility->formatNumber(0, 2));
+    ChangeEdit->setText(utility->formatNumber(0, 2));
+    for (QLineEdit* field :
+         {CashAmountEdit, ChequeAmountEdit, CardAmountEdit, EFTAmountEdit, CouponAmountEdit, TipAmountEdit})
+        field->clear();
+    CurBalEdit->setPalette(whiteOnBlue());
+    OutBalEdit->setPalette(whiteOnBlue());
+}
+
+void Sales::clearDocumentLists()
+{
+    for (QTreeWidget* list : {InvoiceListView, ReceiptListView, QuoteListView, RefundListView})
+        list->clear();
+}
+
+void Sales::updateClientLock()
+{
+    const bool hasLines = VendListView->topLevelItemCount() > 0;
+    pushButton30->setEnabled(hasLines);
+    NameComboBox->setEnabled(!hasLines);
+}
+
+void Sales::loadPriceTierNames()
+{
+    comboBox20->clear();
+    PriceComboBox->clear();
+    QSqlQuery query;
+    const bool found = query.exec(QStringLiteral("SELECT BaseName,Tier1Name,Tier2Name FROM SysInfo")) && query.next();
+    const QString base = found ? query.value(0).toString() : QString();
+    const QString tier1 = found ? query.value(1).toString() : QString();
+    const QString tier2 = found ? query.value(2).toString() : QString();
+
+    for (QComboBox* tiers : {comboBox20, PriceComboBox})
+        tiers->addItem(base.isEmpty() ? tr("Base") : base);
+    for (const QString& tier : {tier1, tier2}) {
+        if (tier.isEmpty())
+            continue;
+        comboBox20->addItem(tier);
+        PriceComboBox->addItem(tier);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Touch pad
+
+void Sales::refreshTouchPad()
+{
+    if (!touchDepartment.isEmpty())
+        return;
+
+    QToolButton* const content[] = {toolButton5,  toolButton6,  toolButton7,  toolButton8,
+                                    toolButton9,  toolButton10, toolButton11, toolButton12,
+                                    toolButton13, toolButton14, toolButton15, toolButton16,
+                                    toolButton17, toolButton18, toolButton19, toolButton20};
+    const int iconWidth = toolButton5->width() - 10;
+    const int iconHeight = toolButton5->height() - 20;
+
+    QSqlQuery query;
+    const bool listed = query.exec(QStringLiteral("SELECT Department,Image FROM Departments ORDER BY Rank"));
+    int row = 0;
+    int filled = 0;
+    bool overflow = false;
+    while (listed && query.next()) {
+        if (row++ < touchFirstIndex)
+            continue;
+        if (filled == 16) {
+            overflow = true;
+            break;
+        }
+        const QString department = query.value(0).toString();
+        const QByteArray picture = query.value(1).toByteArray();
+        QToolButton* button = content[filled++];
+        button->setText(department);
+        button->setToolButtonStyle(picture.size() >= 3 ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
+        const QImage image = utility->textToImage(picture, department, qMax(iconWidth, 1), qMax(iconHeight, 1));
+        button->setIcon(QIcon(QPixmap::fromImage(image)));
+        button->setIconSize(image.size());
+        button->show();
+    }
+    toolButton4->setEnabled(overflow);
+    toolButton3->setEnabled(touchFirstIndex != 0);
+    for (int unused = filled; unused < 16; ++unused) {
+        content[unused]->setIcon(QIcon());
+        content[unused]->hide();
+    }
+    toolButton2->setEnabled(false);
+}
+
+// ---------------------------------------------------------------------------
+// Serial number search
+
+bool Sales::searchSerial(const QString& table, const QString& serial, int* invoice, bool* failed)
+{
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT InvoiceNumber FROM ") + table + QStringLiteral(" WHERE SerialNo = ?"));
+    query.addBindValue(serial);
+    if (!query.exec()) {
+        statusBarWidget->clearMessage();
+        utility->sqlError(query);
+        *failed = true;
+        return false;
+    }
+    if (!query.next() || query.value(0).isNull())
+        return false;
+    *invoice = query.value(0).toInt();
+    return true;
+}
+
+void Sales::serialSearch()
+{
+    statusBarWidget->showMessage(tr("Searching for serial number ..."));
+    bool confirmed = false;
+    const QString serial = QInputDialog::getText(this, QStringLiteral("Brovanel"), tr("Enter serial number."),
+                                                 QLineEdit::Normal, QString(), &confirmed);
+    if (!confirmed || serial.isEmpty()) {
+        statusBarWidget->clearMessage();
+        return;
+    }
+
+    int invoice = 0;
+    bool failed = false;
+    bool found = searchSerial(QStringLiteral("InvoiceItem"), serial, &invoice, &failed);
+    if (!found && !failed)
+        found = searchSerial(QStringLiteral("InvoiceItemArchive"), serial, &invoice, &failed);
+    if (failed)
+        return;
+    if (!found) {
+        MessageBox::warning(this, tr("Error"), tr("Could not find any matching serial number %1").arg(serial));
+        statusBarWidget->clearMessage();
+        return;
+    }
+
+    utility->setQuoteMode(false);
+    reprintInvoice(invoice);
+    statusBarWidget->clearMessage();
+}
+
+void Sales::reprintInvoice(int invoice)
+{
+    // A copy only: the invoice's status and the ledger stay as they are.
+    // Until order entry provides the invoice document, name the invoice.
+    MessageBox::information(this, QStringLiteral("Brovanel"),
+                            tr("This serial number was sold on invoice %1.").arg(invoice));
+}

@@ -1,0 +1,159 @@
+#pragma once
+
+#include "SalesGui.h"
+
+#include <QMap>
+#include <QRegularExpression>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class HelpViewer;
+class QCloseEvent;
+class QLCDNumber;
+class QLineEdit;
+class QStatusBar;
+class QTcpSocket;
+class QTimer;
+
+// The till's main window: the logic on the form SalesGui. It owns the
+// window's long-lived objects, runs log-out and log-in with each user's
+// layout, applies the user's rights once every few seconds, ends the program
+// when the user's session is taken over, and hands the back-office commands
+// to the subsystems that do the work.
+class Sales : public SalesGui
+{
+    Q_OBJECT
+
+public:
+    explicit Sales(QWidget* parent = nullptr, const char* name = nullptr);
+    ~Sales() override;
+
+    void loadLanguage();
+    void restorePersonalSettings();
+    void loadPriceTierNames();
+
+    // Resets of the entry areas, used by order entry and the account code.
+    void clearClientForm();
+    void clearTenderFields();
+    void clearDocumentLists();
+    void updateClientLock();
+
+    // Closes the Semper connection; the destructor's first step.
+    void closeSemperSocket();
+
+    // Lists the departments on the touch pad again when the department page
+    // shows; an item page is left as it is (nothing on it is removed).
+    void refreshTouchPad();
+
+    // Whether the logged-in user holds the Personel right `column` (one of
+    // the 32 right columns), read afresh. Admin always holds Preferences.
+    bool hasRight(const QString& column) const;
+    // hasRight(), and a refusal box when the right is missing.
+    bool checkRight(const QString& column);
+
+    // The 32 right columns in the order the upkeep applies them.
+    static const QStringList& rightColumns();
+
+    // State shared with the slots of order entry, tendering and accounts.
+    bool priceFromBarcode = false;
+    bool quantityFromBarcode = false;
+    QString installDir;
+    QLineEdit* itemLineEdit = nullptr;
+    QTcpSocket* semperSocket = nullptr;
+    QString semperRequest;
+    QString semperReply;
+    int keptInvoiceNumber = -1;
+    int keptReceiptNumber = -1;
+    QMap<QString, QString> categoryNames;
+    bool accountFound = false;
+    bool itemLoaded = false;
+    bool stockPriceAdjust = false;
+    bool stockPriceView = false;
+    bool allowUnValidated = false;
+    bool cashOnlyLock = false;
+    bool stickyCash = false;
+    bool qtyCheck = true;
+    QString clientMerchDiscount;
+    QString clientOtherDiscount;
+    QStatusBar* statusBarWidget = nullptr;
+    QRegularExpression lineBreakPattern;
+    QString touchDepartment;
+    QStringList touchKeys;
+    int touchFirstIndex = 0;
+
+    HelpViewer* helpClient = nullptr;
+    QTimer* upkeepTimer = nullptr;
+    QLCDNumber* clockDisplay = nullptr;
+
+public slots:
+    void logout() override;
+    void preferences() override;
+    void doSizeChanges(int section = 0, int oldSize = 0, int newSize = 0);
+
+    void checkGuiPerms();
+    void updateGuiControls();
+    void updateGuiControls(bool force);
+
+    void itemCleanup(const QString& text);
+    void categoryChanged(int category) override;
+
+    void cashUp() override;
+    void cashDate() override;
+    void waiterCashUp() override;
+    void monthEnd() override;
+    void mailStatements() override;
+    void auditTrail() override;
+    void journalTrail() override;
+    void viewStatement() override;
+    void stockTraceAudit() override;
+    void analysisReport() override;
+    void manageStockOrders() override;
+    void renewals() override;
+    void editInventory() override;
+    void manageDepartments() override;
+    void manageCompositions() override;
+    void manageSuppliers() override;
+    void receiveStock() override;
+    void resetSequence() override;
+    void emailRun() override;
+    void F3() override;
+
+    void helpAbout() override;
+    void helpContents() override;
+    void serialSearch() override;
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void setUpButtons();
+    void setUpTouchPad();
+    void setUpOrderList();
+    void setUpStatusBar();
+    void setUpValidators();
+    void connectSignals();
+
+    void showWaitingState();
+    void showUserLayout(const QString& user);
+    void saveLayout(const QString& user, bool smallWidthRule);
+    void applyRights();
+    void applyRightValues(const QStringList& values);
+    void applyTaxBoxes();
+    void applyBankNotes();
+    void showClock();
+    void updateClock();
+    void keepFullScreen();
+    bool runRightsTick(bool force);
+
+    void runWithStatus(const QString& status, const std::function<void()>& work);
+    void logManage(const QString& manager);
+    bool searchSerial(const QString& table, const QString& serial, int* invoice, bool* failed);
+    void reprintInvoice(int invoice);
+    bool loggedIn() const;
+
+    int m_rightsCountdown = 5;
+    bool m_saveLayoutOnResize = false;
+    bool m_closing = false;
+};
