@@ -37,8 +37,11 @@ protected:
     {
         QStyledItemDelegate::initStyleOption(option, index);
         const QVariant multiLine = index.data(ColourListItem::MultiLineRole);
-        if (multiLine.isValid() && !multiLine.toBool())
+        if (multiLine.isValid() && !multiLine.toBool()) {
+            // The stock delegate has already turned line feeds into line separators.
             option->text.replace(QLatin1Char('\n'), QLatin1Char(' '));
+            option->text.replace(QChar::LineSeparator, QLatin1Char(' '));
+        }
     }
 };
 
