@@ -79,7 +79,9 @@ DatabaseInstaller::Outcome DatabaseInstaller::run(const InstallRequest& request)
     if (request.restore) {
         if (!restoreBackup(request))
             return Outcome::Fatal;
-    } else if (request.create) {
+    } else if (request.create && m_failures == 0) {
+        // Rows go only into a structure made complete just now; a database
+        // that existed already keeps its accounts and users as they are.
         addInitialRows();
     }
     if (m_failures > 0)

@@ -1,0 +1,173 @@
+#include "InstallDialect.h"
+#include "InstallSchema.h"
+
+#include <QtTest>
+
+// What the installer writes into statement text: names, passwords, backup
+// lines turned into PostgreSQL, and the three statement lists.
+class TestInstallDialect : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void driverMapping_data();
+    void driverMapping();
+    void identifiers_data();
+    void identifiers();
+    void literals_data();
+    void literals();
+    void backupLines_data();
+    void backupLines();
+    void schemaLists();
+};
+
+void TestInstallDialect::driverMapping_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QString>("qtDriver");
+    QTest::addColumn<int>("kind");
+    QTest::newRow("mysql") << "QMYSQL3"
+                           << "QMYSQL" << int(InstallDialect::Kind::MySql);
+    QTest::newRow("sqlite") << "QSQLITE"
+                            << "QSQLITE" << int(InstallDialect::Kind::Sqlite);
+    QTest::newRow("sqlite3") << "QSQLITE3"
+                             << "QSQLITE" << int(InstallDialect::Kind::Sqlite);
+    QTest::newRow("pgsql") << "QPSQL7"
+                           << "QPSQL" << int(InstallDialect::Kind::Postgres);
+    QTest::newRow("odbc") << "QODBC3"
+                          << "QODBC" << int(InstallDialect::Kind::Postgres);
+    QTest::newRow("tds has no driver") << "QTDS7"
+                                       << "" << int(InstallDialect::Kind::Postgres);
+    QTest::newRow("unknown") << "QFOO"
+                             << "" << int(InstallDialect::Kind::None);
+}
+
+void TestInstallDialect::driverMapping()
+{
+    QFETCH(QString, stored);
+    QFETCH(QString, qtDriver);
+    QFETCH(int, kind);
+    const InstallDialect dialect = InstallDialect::forDriver(stored);
+    QCOMPARE(dialect.qtDriver(), qtDriver);
+    QCOMPARE(int(dialect.kind()), kind);
+}
+
+void TestInstallDialect::identifiers_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<bool>("safe");
+    QTest::newRow("default") << "Brovanel" << true;
+    QTest::newRow("underscore digits") << "_shop_2" << true;
+    QTest::newRow("empty") << "" << false;
+    QTest::newRow("leading digit") << "2shop" << false;
+    QTest::newRow("statement") << "x; DROP DATABASE mysql" << false;
+    QTest::newRow("quote") << "a'b" << false;
+    QTest::newRow("double quote") << "a\"b" << false;
+    QTest::newRow("backtick") << "a`b" << false;
+    QTest::newRow("host part") << "u'@'%" << false;
+    QTest::newRow("non-ascii") << QString::fromUtf8("café") << false;
+    QTest::newRow("too long") << QString(64, QLatin1Char('a')) << false;
+}
+
+void TestInstallDialect::identifiers()
+{
+    QFETCH(QString, name);
+    QFETCH(bool, safe);
+    QCOMPARE(InstallDialect::isSafeIdentifier(name), safe);
+}
+
+void TestInstallDialect::literals_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("literal");
+    QTest::newRow("mysql plain") << "QMYSQL3"
+                                 << "wyb"
+                                 << "'wyb'";
+    QTest::newRow("mysql quote and backslash") << "QMYSQL3"
+                                               << "a'b\\"
+                                               << "'a''b\\\\'";
+    QTest::newRow("mysql breakout") << "QMYSQL3"
+                                    << "x' OR '1'='1"
+                                    << "'x'' OR ''1''=''1'";
+    QTest::newRow("pgsql quote") << "QPSQL7"
+                                 << "a'b"
+                                 << "'a''b'";
+    QTest::newRow("pgsql backslash") << "QPSQL7"
+                                     << "a\\'b"
+                                     << "E'a\\\\''b'";
+}
+
+void TestInstallDialect::literals()
+{
+    QFETCH(QString, driver);
+    QFETCH(QString, text);
+    QFETCH(QString, literal);
+    QCOMPARE(InstallDialect::forDriver(driver).quoteLiteral(text), literal);
+}
+
+void TestInstallDialect::backupLines_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("statement");
+    const QString keyed =
+        QStringLiteral("REPLACE INTO Clients (Name,AccountNumber,Notes) VALUES ('A (1)',7,'x');");
+    QTest::newRow("sqlite unchanged") << "QSQLITE" << keyed << keyed;
+    QTest::newRow("mysql unchanged") << "QMYSQL3" << keyed << keyed;
+    QTest::newRow("pgsql upsert on key") << "QPSQL7" << keyed
+                                         << "INSERT INTO Clients (Name,AccountNumber,Notes) VALUES ('A "
+                                            "(1)',7,'x') ON CONFLICT (AccountNumber) DO "
+                                            "UPDATE SET Name=EXCLUDED.Name,Notes=EXCLUDED.Notes";
+    QTest::newRow("pgsql text key") << "QPSQL7"
+                                    << "replace into Departments (Department, Rank) values ('Bar', 2)"
+                                    << "INSERT INTO Departments (Department, Rank) values ('Bar', 2) ON "
+                                       "CONFLICT (Department) DO UPDATE SET "
+                                       "Rank=EXCLUDED.Rank";
+    QTest::newRow("pgsql no key") << "QPSQL7"
+                                  << "REPLACE INTO Journal (AccountNumber) VALUES (1)"
+                                  << "INSERT INTO Journal (AccountNumber) VALUES (1)";
+    QTest::newRow("pgsql key only") << "QPSQL7"
+                                    << "REPLACE INTO Images (Code) VALUES ('1')"
+                                    << "INSERT INTO Images (Code) VALUES ('1') ON CONFLICT (Code) DO NOTHING";
+    QTest::newRow("pgsql other statement") << "QPSQL7"
+                                           << "DELETE FROM Login"
+                                           << "DELETE FROM Login";
+}
+
+void TestInstallDialect::backupLines()
+{
+    QFETCH(QString, driver);
+    QFETCH(QString, line);
+    QFETCH(QString, statement);
+    QCOMPARE(InstallDialect::forDriver(driver).backupStatement(line), statement);
+}
+
+void TestInstallDialect::schemaLists()
+{
+    QCOMPARE(InstallSchema::sqliteSchema().size(), 23);
+    QCOMPARE(InstallSchema::mysqlSchema().size(), 23);
+    const QStringList postgres = InstallSchema::postgresSchema();
+    QCOMPARE(postgres.size(), 37);
+    QCOMPARE(postgres.first(), QStringLiteral("BEGIN"));
+    QCOMPARE(postgres.last(), QStringLiteral("COMMIT"));
+    // Each sequence just before the first table whose key uses it.
+    QCOMPARE(postgres.at(14), QStringLiteral("CREATE SEQUENCE stocktraceitem_seq"));
+    QVERIFY(postgres.at(15).startsWith(QLatin1String("CREATE TABLE StockTrace (")));
+    QVERIFY(postgres.at(16).contains(QLatin1String("id INTEGER DEFAULT nextval('stocktraceitem_seq')")));
+    // The PostgreSQL Inventory keeps its own order of the price columns.
+    QVERIFY(postgres.at(7).contains(QLatin1String(
+        "Price DECIMAL(10,2) DEFAULT '0', MarkUp DECIMAL(10,4) DEFAULT '1', Cost DECIMAL(10,2) DEFAULT '0', "
+        "Tier1MarkUp DECIMAL(10,4) DEFAULT '1', Tier1Price")));
+    QCOMPARE(InstallSchema::sqliteSchema().at(2).count(QLatin1String("char(1)")), 33);
+    QVERIFY(InstallSchema::sqliteSchema().at(4).endsWith(QLatin1String("PRIMARY KEY (Code))")));
+    QVERIFY(InstallSchema::mysqlSchema().at(3).contains(
+        QLatin1String("AccountNumber INTEGER AUTO_INCREMENT NOT NULL")));
+    QVERIFY(
+        InstallSchema::initialRows(InstallDialect::Kind::Postgres).at(4).startsWith(QLatin1String("INSERT")));
+    QVERIFY(
+        InstallSchema::initialRows(InstallDialect::Kind::Sqlite).at(4).startsWith(QLatin1String("REPLACE")));
+}
+
+QTEST_GUILESS_MAIN(TestInstallDialect)
+#include "tst_installdialect.moc"

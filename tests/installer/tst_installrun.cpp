@@ -1,0 +1,306 @@
+#include "BackupReplay.h"
+#include "DatabaseInstaller.h"
+#include "InstallSettings.h"
+#include "RecordingObserver.h"
+#include "TestDatabase.h"
+
+#include <QFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// Installation runs on every engine: backup replay, a second run over an
+// existing database, restore instead of first rows, refused names.
+class TestInstallRun : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void replayKeepsEveryByte_data() { engines(); }
+    void replayKeepsEveryByte();
+    void rerunOverExistingDatabase_data();
+    void rerunOverExistingDatabase();
+    void restoreReplacesFirstRows();
+    void unreadableBackupStopsTheRun();
+    void hostileNamesAreRefused_data();
+    void hostileNamesAreRefused();
+
+private:
+    void engines();
+    TestEngine engineNamed(const QString& name) const;
+    bool createDatabase(const TestEngine& engine);
+    QString scalar(const QString& sql);
+    InstallRequest requestFor(const TestEngine& engine) const;
+
+    QTemporaryDir m_dir;
+    TestDatabaseInfo m_info;
+    bool m_created = false;
+};
+
+static const QString kConnection = QStringLiteral("installrun");
+
+#define REQUIRE_ENGINE(engine)                                                                               \
+    do {                                                                                                     \
+        if (!(engine).configured) {                                                                          \
+            if (TestEnvironment::serversRequired())                                                          \
+                QFAIL("server required but not configured");                                                 \
+            QSKIP("server not started");                                                                     \
+        }                                                                                                    \
+    } while (false)
+
+void TestInstallRun::init()
+{
+    m_created = false;
+    TestEnvironment::isolateSettings(m_dir.path() + QStringLiteral("/home_%1_%2")
+                                                        .arg(QLatin1String(QTest::currentTestFunction()),
+                                                             QLatin1String(QTest::currentDataTag())));
+}
+
+void TestInstallRun::cleanup()
+{
+    QSqlDatabase::removeDatabase(kConnection);
+    if (m_created)
+        TestDatabase::drop(m_info);
+}
+
+void TestInstallRun::engines()
+{
+    QTest::addColumn<QString>("engineName");
+    for (const TestEngine& engine : TestEnvironment::engines())
+        QTest::newRow(qPrintable(engine.name)) << engine.name;
+}
+
+TestEngine TestInstallRun::engineNamed(const QString& name) const
+{
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        if (engine.name == name)
+            return engine;
+    }
+    return {};
+}
+
+bool TestInstallRun::createDatabase(const TestEngine& engine)
+{
+    QString error;
+    m_created = TestDatabase::create(engine, m_dir.path(), kConnection, &m_info, &error);
+    if (!m_created)
+        qWarning("%s", qPrintable(error));
+    return m_created;
+}
+
+QString TestInstallRun::scalar(const QString& sql)
+{
+    QSqlQuery query(QSqlDatabase::database(kConnection));
+    if (!query.exec(sql) || !query.next())
+        return QStringLiteral("<%1>").arg(query.lastError().text());
+    return query.value(0).toString();
+}
+
+InstallRequest TestInstallRun::requestFor(const TestEngine& engine) const
+{
+    InstallRequest request;
+    request.driverName = engine.specDriver;
+    request.server = engine.host;
+    request.port = engine.port;
+    request.adminName = engine.adminUser;
+    request.adminPassword = engine.adminPassword;
+    request.databaseName = m_info.databaseName;
+    request.user = m_info.user;
+    request.password = m_info.password;
+    request.setServerSqlMode = false;
+    return request;
+}
+
+void TestInstallRun::replayKeepsEveryByte()
+{
+    QFETCH(QString, engineName);
+    const TestEngine engine = engineNamed(engineName);
+    REQUIRE_ENGINE(engine);
+    QVERIFY(createDatabase(engine));
+
+    // Texts as the backup writer quotes them: apostrophes doubled, and on
+    // MySQL backslashes doubled too.
+    const bool mysql = engineName == QLatin1String("mysql");
+    auto quoted = [mysql](QString text) {
+        text.replace(QLatin1Char('\''), QStringLiteral("''"));
+        if (mysql)
+            text.replace(QLatin1Char('\\'), QStringLiteral("\\\\"));
+        return QLatin1Char('\'') + text + QLatin1Char('\'');
+    };
+    const QString name = QString::fromUtf8("O'Brien \\ Zoë Łódź 食堂");
+    QString picture;
+    for (int i = 0; picture.size() < 1200000; ++i)
+        picture += QStringLiteral("%1,").arg(i % 997, 3, 16, QLatin1Char('0'));
+    const QString lastNote = QStringLiteral("no line end here");
+
+    QByteArray backup;
+    backup +=
+        "REPLACE INTO Clients (Name,AccountNumber,Notes) VALUES (" + quoted(name).toUtf8() + ",10,'a')\n";
+    backup +=
+        "REPLACE INTO Images (Code,Label,Image) VALUES ('X1','big'," + quoted(picture).toUtf8() + ")\r\n";
+    backup += "REPLACE INTO NoSuchTable (A) VALUES (1)\n";
+    backup += "REPLACE INTO Clients (Name,AccountNumber) VALUES ('TABLE ONE',2)\n";
+    backup += "REPLACE INTO Clients (Name,AccountNumber,Notes) VALUES ('Last',11," +
+              quoted(lastNote).toUtf8() + ")";
+    const QString path = m_dir.filePath(engineName + QStringLiteral(".qbk"));
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(backup);
+    file.close();
+
+    RecordingObserver observer;
+    BackupReplay replay(QSqlDatabase::database(kConnection), InstallDialect::forDriver(engine.specDriver),
+                        &observer);
+    QVERIFY(replay.run(path));
+    QCOMPARE(replay.linesRead(), 5);
+    QCOMPARE(observer.totals, QList<int>{5});
+    QCOMPARE(observer.lastValue, 5);
+    QCOMPARE(replay.failures(), 1);
+    QCOMPARE(observer.failedStatements.size(), 1);
+    QVERIFY(observer.failedStatements.first().contains(QLatin1String("NoSuchTable")));
+
+    QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=10")), name);
+    QCOMPARE(scalar(QStringLiteral("SELECT Image FROM Images WHERE Code='X1'")), picture);
+    QCOMPARE(scalar(QStringLiteral("SELECT Notes FROM Clients WHERE AccountNumber=11")), lastNote);
+    // REPLACE semantics on every engine: the sample table's row is replaced.
+    QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=2")),
+             QStringLiteral("TABLE ONE"));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Clients")), QStringLiteral("5"));
+
+    // New rows after a restore get keys above the restored ones.
+    QSqlQuery insert(QSqlDatabase::database(kConnection));
+    QVERIFY2(insert.exec(QStringLiteral("INSERT INTO Clients (Name) VALUES ('New')")),
+             qPrintable(insert.lastError().text()));
+    QCOMPARE(scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name='New'")),
+             QStringLiteral("12"));
+}
+
+void TestInstallRun::rerunOverExistingDatabase_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<int>("failures");
+    QTest::addColumn<QString>("firstFailure");
+    QTest::newRow("sqlite") << "sqlite" << 23 << "CREATE TABLE Login";
+    QTest::newRow("mysql") << "mysql" << 23 << "CREATE TABLE Login";
+    // PostgreSQL: the database exists, and the list stops at its first error.
+    QTest::newRow("pgsql") << "pgsql" << 2 << "CREATE DATABASE";
+}
+
+void TestInstallRun::rerunOverExistingDatabase()
+{
+    QFETCH(QString, engineName);
+    QFETCH(int, failures);
+    QFETCH(QString, firstFailure);
+    const TestEngine engine = engineNamed(engineName);
+    REQUIRE_ENGINE(engine);
+    QVERIFY(createDatabase(engine));
+    QSqlDatabase::removeDatabase(kConnection);
+
+    RecordingObserver observer;
+    DatabaseInstaller installer(kConnection, &observer);
+    InstallRequest request = requestFor(engine);
+    QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::StatementsFailed);
+    QCOMPARE(installer.failedStatements(), failures);
+    QCOMPARE(observer.failedStatements.size(), failures);
+    QVERIFY(observer.failedStatements.first().startsWith(firstFailure));
+    if (engineName == QLatin1String("pgsql"))
+        QVERIFY(observer.failedStatements.at(1).startsWith(QLatin1String("CREATE TABLE Login")));
+    // Nothing added twice, and the settings are left alone.
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Clients")), QStringLiteral("3"));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Personel")), QStringLiteral("1"));
+    QVERIFY(!QFile::exists(InstallSettings::filePath()));
+    // The tables are still there and usable after the rolled-back list.
+    QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=1")),
+             QStringLiteral("CASH"));
+}
+
+void TestInstallRun::restoreReplacesFirstRows()
+{
+    const QString database = m_dir.filePath(QStringLiteral("restored.db"));
+    const QString backup = m_dir.filePath(QStringLiteral("shop.qbk"));
+    QFile file(backup);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("REPLACE INTO Clients (Name,AccountNumber) VALUES ('CASH',1)\n"
+               "REPLACE INTO Personel (Name,Code,id) VALUES ('Admin','4711',1)\n");
+    file.close();
+
+    InstallRequest request;
+    request.driverName = QStringLiteral("QSQLITE");
+    request.databaseName = database;
+    request.restore = true;
+    request.backupFile = backup;
+    RecordingObserver observer;
+    DatabaseInstaller installer(kConnection, &observer);
+    QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Done);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Clients")), QStringLiteral("1"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Code FROM Personel")), QStringLiteral("4711"));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM SysInfo")), QStringLiteral("0"));
+    QVERIFY(observer.phases.contains(QStringLiteral("Populating Database with backup %1").arg(backup)));
+
+    QFile settings(InstallSettings::filePath());
+    QVERIFY(settings.exists());
+    QCOMPARE(settings.permissions(), QFileDevice::ReadOwner | QFileDevice::WriteOwner |
+                                         QFileDevice::ReadUser | QFileDevice::WriteUser);
+    QCOMPARE(InstallSettings::readEntry(QStringLiteral("/global/dbname"), QString()), database);
+    QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBDriver"), QString()),
+             QStringLiteral("QSQLITE"));
+}
+
+void TestInstallRun::unreadableBackupStopsTheRun()
+{
+    InstallRequest request;
+    request.driverName = QStringLiteral("QSQLITE");
+    request.databaseName = m_dir.filePath(QStringLiteral("nobackup.db"));
+    request.restore = true;
+    request.backupFile = m_dir.filePath(QStringLiteral("missing.qbk"));
+    DatabaseInstaller installer(kConnection);
+    QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Fatal);
+    QCOMPARE(installer.fatalCaption(), QStringLiteral("Restore Database"));
+    QVERIFY(installer.fatalText().contains(request.backupFile));
+    QVERIFY(!QFile::exists(InstallSettings::filePath()));
+}
+
+void TestInstallRun::hostileNamesAreRefused_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("user");
+    QTest::newRow("mysql database") << "QMYSQL3"
+                                    << "x; DROP DATABASE mysql"
+                                    << "Brovanel";
+    QTest::newRow("mysql user host") << "QMYSQL3"
+                                     << "Brovanel"
+                                     << "u'@'%' WITH GRANT OPTION -- ";
+    QTest::newRow("pgsql database") << "QPSQL7"
+                                    << "a\" OWNER postgres; --"
+                                    << "Brovanel";
+    QTest::newRow("pgsql user") << "QPSQL7"
+                                << "Brovanel"
+                                << "x\" SUPERUSER";
+}
+
+void TestInstallRun::hostileNamesAreRefused()
+{
+    QFETCH(QString, driver);
+    QFETCH(QString, database);
+    QFETCH(QString, user);
+    InstallRequest request;
+    request.driverName = driver;
+    request.server = QStringLiteral("127.0.0.1");
+    request.port = 1; // never reached: the names are refused first
+    request.databaseName = database;
+    request.user = user;
+    request.password = QStringLiteral("wyb");
+    QVERIFY(!DatabaseInstaller::validate(request).isEmpty());
+    DatabaseInstaller installer(kConnection);
+    QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Fatal);
+    QVERIFY(installer.fatalText().contains(database == QLatin1String("Brovanel") ? user : database));
+}
+
+QTEST_GUILESS_MAIN(TestInstallRun)
+#include "tst_installrun.moc"
