@@ -193,38 +193,47 @@ void NumEntry::num1()
 {
     appendDigit(1);
 }
+
 void NumEntry::num2()
 {
     appendDigit(2);
 }
+
 void NumEntry::num3()
 {
     appendDigit(3);
 }
+
 void NumEntry::num4()
 {
     appendDigit(4);
 }
+
 void NumEntry::num5()
 {
     appendDigit(5);
 }
+
 void NumEntry::num6()
 {
     appendDigit(6);
 }
+
 void NumEntry::num7()
 {
     appendDigit(7);
 }
+
 void NumEntry::num8()
 {
     appendDigit(8);
 }
+
 void NumEntry::num9()
 {
     appendDigit(9);
 }
+
 void NumEntry::num0()
 {
     appendDigit(0);

@@ -219,38 +219,47 @@ void PadEntry::num1()
 {
     appendDigit(1);
 }
+
 void PadEntry::num2()
 {
     appendDigit(2);
 }
+
 void PadEntry::num3()
 {
     appendDigit(3);
 }
+
 void PadEntry::num4()
 {
     appendDigit(4);
 }
+
 void PadEntry::num5()
 {
     appendDigit(5);
 }
+
 void PadEntry::num6()
 {
     appendDigit(6);
 }
+
 void PadEntry::num7()
 {
     appendDigit(7);
 }
+
 void PadEntry::num8()
 {
     appendDigit(8);
 }
+
 void PadEntry::num9()
 {
     appendDigit(9);
 }
+
 void PadEntry::num0()
 {
     appendDigit(0);

@@ -29,6 +29,7 @@ private slots:
     void numEntryModes_data();
     void numEntryModes();
     void numEntryDigitGoesToTheEnd();
+    void numEntryDigitKeysOutsideTheField();
     void numEntryResults_data();
     void numEntryResults();
 
@@ -169,6 +170,17 @@ void TestKeypads::numEntryDigitGoesToTheEnd()
     pad.lineEdit1->setCursorPosition(1);
     press(&pad, QStringLiteral("3"));
     QCOMPARE(pad.value(), QStringLiteral("123"));
+}
+
+// Away from the line edit a digit key presses its button.
+void TestKeypads::numEntryDigitKeysOutsideTheField()
+{
+    NumEntry pad;
+    pad.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&pad));
+    pad.pushButton12->setFocus();
+    QTest::keyClick(pad.pushButton12, Qt::Key_7);
+    QTRY_COMPARE(pad.value(), QStringLiteral("7"));
 }
 
 // How the dialog is closed does not cost what was typed.
