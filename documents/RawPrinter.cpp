@@ -1,5 +1,7 @@
 #include "RawPrinter.h"
 
+#include <QFileInfo>
+
 #include <cups/cups.h>
 
 namespace {
@@ -23,8 +25,12 @@ bool RawPrinter::open(const QByteArray& printerName)
         return false;
     if (isDevice()) {
         m_device.setFileName(QFile::decodeName(m_name));
-        // Append: every job adds to what the device or file holds, like paper.
-        m_opened = m_device.open(QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
+        // A file takes every job after the last, like paper; a device is
+        // written as it stands.
+        const QFileInfo info(m_device.fileName());
+        const bool device = info.exists() && !info.isFile();
+        m_opened = m_device.open(device ? QIODevice::WriteOnly | QIODevice::Unbuffered
+                                        : QIODevice::WriteOnly | QIODevice::Append | QIODevice::Unbuffered);
         return m_opened;
     }
     cups_dest_t* dest = cupsGetNamedDest(CUPS_HTTP_DEFAULT, m_name.constData(), nullptr);
