@@ -501,9 +501,11 @@ void Utility::logAction(const QString& action, const QString& info, QString who,
     QSqlQuery q(QSqlDatabase::database());
     q.prepare(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) VALUES (?,?,?,?,?)"));
     q.addBindValue(SqlDialect::dateTimeText(QDateTime::currentDateTime()));
-    q.addBindValue(action.toUpper());
-    q.addBindValue(who.toUpper() + QStringLiteral(" : ") + hostName.toUpper());
-    q.addBindValue(info.toUpper());
+    // A null text would be bound as NULL; the columns want empty texts.
+    const auto text = [](const QString& t) { return t.isNull() ? QStringLiteral("") : t.toUpper(); };
+    q.addBindValue(text(action));
+    q.addBindValue(text(who + QStringLiteral(" : ") + hostName));
+    q.addBindValue(text(info));
     q.addBindValue(QString(QLatin1Char(status)));
     if (!q.exec())
         sqlError(q);
@@ -740,6 +742,7 @@ bool Utility::loginAs(const QString& code)
     const QString name = person.value(0).toString();
     const QString initials = person.value(1).toString();
     const int cashAcc = SqlNumber::toInt(person.value(2));
+    person.finish(); // an open read would hold SQLite's shared lock
 
     if (name != kAdmin) {
         if (!checkOneSession(name))
@@ -752,6 +755,7 @@ bool Utility::loginAs(const QString& code)
             return false;
         if (client.next())
             settings->writeEntry(QStringLiteral("/Personal/CashAcc/") + name, client.value(0).toString());
+        client.finish();
         if (!claimSession(name))
             return false;
     }
