@@ -23,7 +23,7 @@ QString foldedKey(const QString& key)
 } // namespace
 
 Settings::Settings()
-    : m_store(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velkora"),
+    : m_store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velkora"),
               QStringLiteral("Brovanel"))
 {
     protectFile();

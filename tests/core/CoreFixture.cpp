@@ -33,7 +33,7 @@ void CoreFixture::addEngineRows()
 
 void CoreFixture::clearSettings()
 {
-    QSettings raw(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velkora"),
+    QSettings raw(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velkora"),
                   QStringLiteral("Brovanel"));
     raw.clear();
     raw.sync();

@@ -94,7 +94,7 @@ void TestUtility::settingsKeysIgnoreCase()
 
     // One entry in the file, and keys written by another program (the
     // installer writes "Global/DBDriver" without the slash) are found too.
-    QSettings raw(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velkora"),
+    QSettings raw(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velkora"),
                   QStringLiteral("Brovanel"));
     int ports = 0;
     for (const QString& key : raw.allKeys())

@@ -1,0 +1,280 @@
+#include "CoreFixture.h"
+#include "Globals.h"
+#include "MessageBox.h"
+#include "Settings.h"
+#include "SqlDialect.h"
+#include "SqlNumber.h"
+#include "TransactionGuard.h"
+#include "Utility.h"
+
+#include <QApplication>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QtTest>
+
+// The Utility services that work on the database, on every engine: site
+// settings, action log, cash account, pictures in their columns, the
+// error box, and the dialect's statements.
+class TestUtilityDb : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void siteSettings_data() { CoreFixture::addEngineRows(); }
+    void siteSettings();
+    void actionLog_data() { CoreFixture::addEngineRows(); }
+    void actionLog();
+    void cashAccount_data() { CoreFixture::addEngineRows(); }
+    void cashAccount();
+    void picturesRoundTrip_data() { CoreFixture::addEngineRows(); }
+    void picturesRoundTrip();
+    void sqlErrorBox_data() { CoreFixture::addEngineRows(); }
+    void sqlErrorBox();
+    void dialectStatements_data() { CoreFixture::addEngineRows(); }
+    void dialectStatements();
+
+private:
+    CoreFixture m_fixture;
+};
+
+void TestUtilityDb::initTestCase()
+{
+    CoreFixture::isolateSettingsOnce();
+}
+
+void TestUtilityDb::init()
+{
+    QFETCH(QString, engineName);
+    CORE_SETUP(m_fixture, engineName);
+    MessageBox::resetTestHooks();
+    MessageBox::setAutoAnswer(true);
+}
+
+void TestUtilityDb::cleanup()
+{
+    if (QTest::currentTestFailed()) {
+        for (const MessageBox::Record& r : MessageBox::history())
+            qWarning("box: %s | %s", qPrintable(r.caption), qPrintable(r.text));
+    }
+    MessageBox::resetTestHooks();
+    m_fixture.tearDown();
+}
+
+void TestUtilityDb::siteSettings()
+{
+    // The installer's first row.
+    QCOMPARE(utility->aline1, QStringLiteral("Tasty Brovanel"));
+    QCOMPARE(utility->tax1, 0.14);
+    QCOMPARE(utility->tax1Name, QStringLiteral("VAT"));
+    QCOMPARE(utility->taxInclusive, 1);
+    QCOMPARE(utility->addressLines().size(), 7);
+    QVERIFY(!utility->hostName.isEmpty());
+
+    QVERIFY(CoreFixture::exec(
+        QStringLiteral("UPDATE SysInfo SET TaxMode='E', Rounding=5, Tier1Markup=1.25, Tax2=0.05")));
+    QVERIFY(utility->loadSysInfo(true));
+    QCOMPARE(utility->taxInclusive, 0);
+    QCOMPARE(utility->roundingUnit, 5);
+    QCOMPARE(utility->markupText(1), QStringLiteral("1.25"));
+    QCOMPARE(utility->tax2Rate(), 0.05);
+    QVERIFY(CoreFixture::exec(QStringLiteral("UPDATE SysInfo SET TaxMode='e'")));
+    QVERIFY(utility->loadSysInfo(true));
+    QCOMPARE(utility->taxInclusive, 1);
+
+    // The log switch takes effect at the next load only.
+    settings->writeEntry(QStringLiteral("/Global/LogActions"), false);
+    QVERIFY(utility->logActions);
+    QVERIFY(utility->loadSysInfo(true));
+    QVERIFY(!utility->logActions);
+
+    // No site row: fine at start-up, refused afterwards.
+    QVERIFY(CoreFixture::exec(QStringLiteral("DELETE FROM SysInfo")));
+    QVERIFY(!utility->loadSysInfo(true));
+    QCOMPARE(MessageBox::history().size(), 1);
+    QCOMPARE(MessageBox::history().at(0).caption, QStringLiteral("Brovanel"));
+    QCOMPARE(MessageBox::history().at(0).text,
+             QStringLiteral("No Resturant details were located in the database"));
+    QCOMPARE(utility->aline1, QStringLiteral("Tasty Brovanel"));
+    QVERIFY(utility->loadSysInfo(false));
+    QCOMPARE(utility->aline1, QString());
+    QCOMPARE(utility->taxInclusive, 1);
+    QCOMPARE(utility->roundingUnit, 0);
+    QVERIFY(!QApplication::overrideCursor());
+}
+
+void TestUtilityDb::actionLog()
+{
+    const QString host = QStringLiteral(" : ") + utility->hostName.toUpper();
+    utility->logAction(QStringLiteral("Start up"), QString(), QStringLiteral("Host x"), '3');
+    utility->logAction(QStringLiteral("Joe's void"), QStringLiteral("Old:'1' New:'2'\nnext"), QString(), '0');
+    utility->currentUser = QStringLiteral("Mary");
+    utility->logAction(QStringLiteral("A"), QString(), QString(), '2');
+    utility->setWaiter(QStringLiteral("Tom"));
+    utility->logAction(QStringLiteral("B"), QString(), QString(), '1');
+    utility->logActions = false;
+    utility->logAction(QStringLiteral("C"), QString(), QString(), '3');
+
+    QSqlQuery q(QStringLiteral("SELECT Action, Who, Info, Status, MyDate FROM Actions ORDER BY id"));
+    const QList<QStringList> expected = {
+        {QStringLiteral("START UP"), QStringLiteral("HOST X") + host, QString(), QStringLiteral("3")},
+        {QStringLiteral("JOE'S VOID"), QStringLiteral("NOONE") + host,
+         QStringLiteral("OLD:'1' NEW:'2'\nNEXT"), QStringLiteral("0")},
+        {QStringLiteral("A"), QStringLiteral("MARY") + host, QString(), QStringLiteral("2")},
+        {QStringLiteral("B"), QStringLiteral("TOM") + host, QString(), QStringLiteral("1")},
+    };
+    for (const QStringList& row : expected) {
+        QVERIFY(q.next());
+        QCOMPARE((QStringList{q.value(0).toString(), q.value(1).toString(), q.value(2).toString(),
+                              q.value(3).toString()}),
+                 row);
+        const QDateTime when =
+            q.value(4).typeId() == QMetaType::QDateTime
+                ? q.value(4).toDateTime()
+                : QDateTime::fromString(q.value(4).toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+        QVERIFY(qAbs(when.secsTo(QDateTime::currentDateTime())) < 120);
+    }
+    QVERIFY(!q.next());
+    QVERIFY(MessageBox::history().isEmpty());
+}
+
+void TestUtilityDb::cashAccount()
+{
+    QVERIFY(
+        CoreFixture::exec(QStringLiteral("INSERT INTO Personel (Name, SP, Code, CashAcc) VALUES (?,?,?,?)"),
+                          {QStringLiteral("Mary"), QStringLiteral("MR"), QStringLiteral("1234"), 3}));
+    // Nobody logged in: no row, so the argument stands.
+    utility->setAccount(57);
+    utility->setAccount(0);
+    QCOMPARE(utility->account(), 0);
+    QCOMPARE(utility->cashAccount(), 1);
+
+    // A mixed-case name is found as it is stored.
+    utility->currentUser = QStringLiteral("Mary");
+    QCOMPARE(utility->cashAccount(), 3);
+    utility->setAccount(-1);
+    QCOMPARE(utility->account(), -1);
+    utility->setAccount(57);
+    QCOMPARE(utility->account(), 57);
+    utility->setAccount(1);
+    QCOMPARE(utility->account(), 3);
+    utility->setAccount(57);
+    utility->setAccount(0);
+    QCOMPARE(utility->account(), 3);
+    // A till already on account 1 stays there.
+    utility->currentAccount = 1;
+    utility->setAccount(0);
+    QCOMPARE(utility->account(), 1);
+    QVERIFY(MessageBox::history().isEmpty());
+}
+
+void TestUtilityDb::picturesRoundTrip()
+{
+    QImage image(60, 40, QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x)
+            image.setPixel(x, y,
+                           qRgba((x * 41 + y) & 0xff, (x ^ y) * 7 & 0xff, (y * 93) & 0xff, 200 + (x % 50)));
+    }
+    const QByteArray text = utility->imageToText(image, 32);
+    QVERIFY(text.contains("\\\\"));
+    QVERIFY(text.contains('x'));
+
+    QVERIFY(CoreFixture::exec(QStringLiteral("INSERT INTO Images (Code, Label, Image) VALUES (?,?,?)"),
+                              {QStringLiteral("P1"), QStringLiteral("Pic"), QString::fromLatin1(text)}));
+    QVERIFY(CoreFixture::exec(QStringLiteral("INSERT INTO Departments (Department, Image) VALUES (?,?)"),
+                              {QStringLiteral("Drinks"), QString::fromLatin1(text)}));
+    for (const char* sql : {"SELECT Image FROM Images WHERE Code='P1'", "SELECT Image FROM Departments"}) {
+        const QByteArray stored = CoreFixture::scalar(QString::fromLatin1(sql)).toByteArray();
+        QCOMPARE(stored, text);
+        const QImage back = utility->textToImage(stored, QString(), 60, 60);
+        QCOMPARE(back.size(), QSize(60, 40));
+        QCOMPARE(back.convertToFormat(QImage::Format_ARGB32), image);
+    }
+}
+
+void TestUtilityDb::sqlErrorBox()
+{
+    QSqlQuery good(QStringLiteral("SELECT COUNT(*) FROM Login"));
+    QVERIFY(!utility->sqlError(good));
+    QVERIFY(MessageBox::history().isEmpty());
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    QSqlQuery bad;
+    QVERIFY(!bad.exec(QStringLiteral("SELECT Nothing FROM NoSuchTable")));
+    QVERIFY(utility->sqlError(bad));
+    QVERIFY(!QApplication::overrideCursor());
+    QCOMPARE(MessageBox::history().size(), 1);
+    const MessageBox::Record box = MessageBox::history().at(0);
+    QCOMPARE(box.icon, QMessageBox::Warning);
+    QCOMPARE(box.caption, bad.lastError().driverText());
+    QCOMPARE(box.text, bad.lastError().databaseText() + QStringLiteral("\nSELECT Nothing FROM NoSuchTable"));
+}
+
+void TestUtilityDb::dialectStatements()
+{
+    const SqlDialect dialect = SqlDialect::fromDatabase();
+    QCOMPARE(dialect.kind(), SqlDialect::fromSettings().kind());
+
+    // New keys come from this session, even after another till inserted.
+    QSqlDatabase other = m_fixture.openSecondConnection(QStringLiteral("other"));
+    QSqlQuery insert;
+    QVERIFY(insert.prepare(QStringLiteral("INSERT INTO Clients (Name) VALUES (?)") +
+                           dialect.returningKey(QStringLiteral("AccountNumber"))));
+    insert.addBindValue(QStringLiteral("MINE"));
+    QVERIFY2(insert.exec(), qPrintable(insert.lastError().text()));
+    const int mine = dialect.newKey(insert).toInt();
+    QSqlQuery theirs(other);
+    QVERIFY(theirs.exec(QStringLiteral("INSERT INTO Clients (Name) VALUES ('THEIRS')")));
+    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?"), {mine})
+                 .toString(),
+             QStringLiteral("MINE"));
+
+    // Upsert: insert, then update the same key.
+    const QString upsert = dialect.upsert(
+        QStringLiteral("Images"), {QStringLiteral("Code"), QStringLiteral("Label"), QStringLiteral("Image")},
+        {QStringLiteral("Code")});
+    for (const QString& label : {QStringLiteral("first"), QStringLiteral("second")})
+        QVERIFY(CoreFixture::exec(upsert, {QStringLiteral("K"), label, QStringLiteral("")}));
+    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Images")).toInt(), 1);
+    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT Label FROM Images")).toString(),
+             QStringLiteral("second"));
+
+    // A day range catches rows with a time of day, and not the next day.
+    utility->logAction(QStringLiteral("today"), QString(), QString(), '0');
+    const QDate today = QDate::currentDate();
+    const QString range = QStringLiteral("SELECT COUNT(*) FROM Actions WHERE ") +
+                          SqlDialect::dateRange(QStringLiteral("MyDate"));
+    QCOMPARE(CoreFixture::scalar(range, {SqlDialect::rangeStart(today), SqlDialect::rangeEnd(today)}).toInt(),
+             1);
+    QCOMPARE(CoreFixture::scalar(
+                 range, {SqlDialect::rangeStart(today.addDays(1)), SqlDialect::rangeEnd(today.addDays(1))})
+                 .toInt(),
+             0);
+
+    // Money written with fixed decimals and read back in the C locale.
+    utility->setLocale(QStringLiteral("de_DE"));
+    QVERIFY(CoreFixture::exec(QStringLiteral("UPDATE SysInfo SET Tax1=") + SqlNumber::rate(0.155)));
+    QCOMPARE(SqlNumber::toDouble(CoreFixture::scalar(QStringLiteral("SELECT Tax1 FROM SysInfo"))), 0.155);
+    QLocale::setDefault(QLocale::c());
+
+    // A transaction left without commit leaves nothing behind.
+    {
+        TransactionGuard guard;
+        QVERIFY(guard.isActive());
+        QVERIFY(CoreFixture::exec(QStringLiteral("INSERT INTO Login (Name,Host) VALUES ('x','y')")));
+    }
+    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")).toInt(), 0);
+    {
+        TransactionGuard guard;
+        QVERIFY(CoreFixture::exec(QStringLiteral("INSERT INTO Login (Name,Host) VALUES ('x','y')")));
+        QVERIFY(guard.commit());
+    }
+    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")).toInt(), 1);
+}
+
+QTEST_MAIN(TestUtilityDb)
+#include "tst_utilitydb.moc"
