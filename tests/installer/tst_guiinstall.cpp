@@ -1,0 +1,294 @@
+#include "DatabaseInstaller.h"
+#include "GUIInstall.h"
+#include "InstallMessageBox.h"
+#include "InstallSettings.h"
+#include "TestEnvironment.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QRadioButton>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+// The wizard driven as a user would, offscreen, on SQLite.
+class TestGuiInstall : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+
+    void firstRunClicksThrough();
+    void browseChoosesTheFile();
+    void existingDatabase_data();
+    void existingDatabase();
+    void failedRestoreIsNoSuccess();
+    void hostileNameGoesBack();
+
+private:
+    struct Box
+    {
+        QMessageBox::Icon icon;
+        QString caption;
+        QString text;
+    };
+    void answerBoxesWith(int index);
+    void answerNextFileDialog(const QString& path);
+    static int countRows(const QString& path, const QString& table);
+
+    QTemporaryDir m_dir;
+    QString m_home;
+    QList<Box> m_boxes;
+};
+
+void TestGuiInstall::init()
+{
+    m_home = m_dir.filePath(QLatin1String(QTest::currentTestFunction()) + QLatin1Char('_') +
+                            QLatin1String(QTest::currentDataTag()));
+    TestEnvironment::isolateSettings(m_home);
+    m_boxes.clear();
+    answerBoxesWith(0);
+}
+
+void TestGuiInstall::cleanup()
+{
+    InstallMessageBox::setTestHook({});
+    const QString name = QLatin1String(QSqlDatabase::defaultConnection);
+    if (QSqlDatabase::contains(name))
+        QSqlDatabase::removeDatabase(name);
+}
+
+void TestGuiInstall::answerBoxesWith(int index)
+{
+    InstallMessageBox::setTestHook(
+        [this, index](QMessageBox::Icon icon, const QString& caption, const QString& text) {
+            m_boxes.append({icon, caption, text});
+            return index;
+        });
+}
+
+void TestGuiInstall::answerNextFileDialog(const QString& path)
+{
+    // Types the path into the dialog's name field and accepts, as a user would.
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, timer, [timer, path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* nameEdit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!nameEdit)
+            return;
+        nameEdit->setText(path);
+        static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept checks the typed name
+        timer->deleteLater();
+    });
+    timer->start(20);
+}
+
+int TestGuiInstall::countRows(const QString& path, const QString& table)
+{
+    int rows = -1;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("check"));
+        db.setDatabaseName(path);
+        QSqlQuery query(db);
+        if (db.open() && query.exec(QStringLiteral("SELECT COUNT(*) FROM ") + table) && query.next())
+            rows = query.value(0).toInt();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    return rows;
+}
+
+void TestGuiInstall::firstRunClicksThrough()
+{
+    // What the run script writes before the first start.
+    QVERIFY(InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), QStringLiteral("QSQLITE")));
+    GUIInstall wizard;
+    wizard.show();
+    const QString expectedPath = m_home + QStringLiteral("/data/Velkora/Brovanel.db");
+
+    QVERIFY(wizard.RadioButton6->isChecked());
+    QVERIFY(wizard.RadioButton6->isEnabled());
+    QVERIFY(!wizard.RadioButton5->isEnabled()); // no Qt 6 driver for TDS
+    QCOMPARE(wizard.DBNameEdit->text(), expectedPath);
+    QVERIFY(wizard.DBNameEdit->isReadOnly());
+    QCOMPARE(wizard.DBServerEdit->text(), QStringLiteral("localhost"));
+    QCOMPARE(wizard.DBUserEdit->text(), QStringLiteral("Brovanel"));
+    QCOMPARE(wizard.DBPasswordEdit->text(), QStringLiteral("wyb"));
+    QCOMPARE(wizard.DBPasswordEdit->echoMode(), QLineEdit::Password);
+
+    wizard.next();
+    QCOMPARE(wizard.currentPage(), wizard.page_2);
+    // Choosing another kind of driver resets the name; SQLite brings the path back.
+    wizard.RadioButton1->click();
+    QCOMPARE(wizard.DBNameEdit->text(), QStringLiteral("Brovanel"));
+    QVERIFY(!wizard.DBNameEdit->isReadOnly());
+    QVERIFY(!wizard.toolButton1->isEnabled());
+    wizard.RadioButton6->click();
+    QCOMPARE(wizard.DBNameEdit->text(), expectedPath);
+    QVERIFY(wizard.toolButton1->isEnabled());
+
+    wizard.next();
+    QCOMPARE(wizard.currentPage(), wizard.page_3);
+    QTRY_VERIFY(!wizard.LineEdit2->isEnabled());
+    QVERIFY(!wizard.LineEdit3->isEnabled());
+
+    wizard.CheckBox1->setChecked(false); // the probe must tick it again for a new file
+    wizard.next();
+    QCOMPARE(wizard.currentPage(), wizard.page_4);
+    QTRY_VERIFY(wizard.CheckBox1->isChecked());
+    QVERIFY(wizard.CheckBox2->isChecked());
+    QVERIFY(!wizard.checkBox3->isChecked());
+
+    wizard.next();
+    QTRY_COMPARE(wizard.currentPage(), wizard.page_6);
+    QVERIFY(m_boxes.isEmpty());
+    QCOMPARE(wizard.ProgressBar1->maximum(), 24);
+    QCOMPARE(wizard.ProgressBar1->value(), 23);
+    QVERIFY(wizard.button(QWizard::FinishButton)->isVisible());
+    QVERIFY(!wizard.button(QWizard::BackButton)->isEnabled());
+
+    QCOMPARE(QFile::permissions(InstallSettings::filePath()),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
+                 QFileDevice::WriteUser);
+    QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBDriver"), {}), QStringLiteral("QSQLITE"));
+    QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBName"), {}), expectedPath);
+    QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBServer"), {}), QStringLiteral("localhost"));
+    QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBUser"), {}), QStringLiteral("Brovanel"));
+    QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBPassword"), {}), QStringLiteral("wyb"));
+    QCOMPARE(countRows(expectedPath, QStringLiteral("Clients")), 3);
+    QCOMPARE(countRows(expectedPath, QStringLiteral("Personel")), 1);
+
+    wizard.button(QWizard::FinishButton)->click();
+    QCOMPARE(wizard.result(), int(QDialog::Accepted));
+}
+
+void TestGuiInstall::browseChoosesTheFile()
+{
+    QVERIFY(InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), QStringLiteral("QSQLITE3")));
+    GUIInstall wizard;
+    wizard.show();
+    QVERIFY(wizard.RadioButton4->isChecked());
+    const QString chosen = m_home + QStringLiteral("/shop.db");
+    answerNextFileDialog(chosen);
+    wizard.toolButton1->click();
+    QCOMPARE(wizard.DBNameEdit->text(), chosen);
+}
+
+void TestGuiInstall::existingDatabase_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::newRow("continue") << 0;
+    QTest::newRow("exit") << 1;
+}
+
+void TestGuiInstall::existingDatabase()
+{
+    QFETCH(int, answer);
+    const QString path = m_home + QStringLiteral("/existing.db");
+    {
+        InstallRequest request;
+        request.driverName = QStringLiteral("QSQLITE");
+        request.databaseName = path;
+        request.updateSettings = false;
+        DatabaseInstaller installer(QStringLiteral("prepare"));
+        QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Done);
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("prepare"));
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), QStringLiteral("QSQLITE"));
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBName"), path);
+    answerBoxesWith(answer);
+
+    GUIInstall wizard;
+    wizard.show();
+    QCOMPARE(wizard.DBNameEdit->text(), path);
+    wizard.next();
+    wizard.next();
+    wizard.checkBox3->setChecked(true);
+    wizard.CheckBox2->setChecked(true);
+    wizard.next();
+    QTRY_COMPARE(m_boxes.size(), 1);
+    QCOMPARE(m_boxes.first().caption, QStringLiteral("Create Database"));
+    QVERIFY(m_boxes.first().text.startsWith(QLatin1String("The Brovanel database already exists")));
+    if (answer == 1) {
+        QTRY_VERIFY(!wizard.isVisible());
+        QCOMPARE(wizard.result(), int(QDialog::Rejected));
+        QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBUser"), QStringLiteral("none")),
+                 QStringLiteral("none"));
+        return;
+    }
+    QVERIFY(!wizard.CheckBox1->isChecked());
+    QVERIFY(!wizard.checkBox3->isChecked());
+    QVERIFY(wizard.CheckBox2->isChecked());
+    wizard.next();
+    QTRY_COMPARE(wizard.currentPage(), wizard.page_6);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(countRows(path, QStringLiteral("Clients")), 3); // nothing created or added
+    QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBUser"), {}), QStringLiteral("Brovanel"));
+}
+
+void TestGuiInstall::failedRestoreIsNoSuccess()
+{
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), QStringLiteral("QSQLITE"));
+    const QString backup = m_home + QStringLiteral("/broken.qbk");
+    QFile file(backup);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        "REPLACE INTO Clients (Name,AccountNumber) VALUES ('CASH',1)\nREPLACE INTO Nowhere (A) VALUES (1)\n");
+    file.close();
+
+    GUIInstall wizard;
+    wizard.show();
+    wizard.next();
+    wizard.next();
+    wizard.next();
+    QTRY_VERIFY(wizard.CheckBox1->isChecked());
+    wizard.checkBox3->setChecked(true);
+    answerNextFileDialog(backup);
+    wizard.next();
+    // One box for the failed line, one saying the run did not succeed; then
+    // back to the tasks, with the settings untouched.
+    QTRY_COMPARE(m_boxes.size(), 2);
+    QVERIFY(m_boxes.at(0).text.contains(QLatin1String("Nowhere")));
+    QCOMPARE(m_boxes.at(1).icon, QMessageBox::Critical);
+    QVERIFY(m_boxes.at(1).text.contains(QLatin1String("1 statement(s) failed")));
+    QTRY_COMPARE(wizard.currentPage(), wizard.page_4);
+    QCOMPARE(wizard.backupFileName(), backup);
+    QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBName"), QStringLiteral("none")),
+             QStringLiteral("none"));
+}
+
+void TestGuiInstall::hostileNameGoesBack()
+{
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), QStringLiteral("QMYSQL3"));
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBServer"), QStringLiteral("127.0.0.1"));
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBPport"), QStringLiteral("1")); // nobody listens
+    GUIInstall wizard;
+    wizard.show();
+    if (!wizard.RadioButton1->isEnabled())
+        QSKIP("MySQL driver not installed");
+    wizard.DBNameEdit->setText(QStringLiteral("x; DROP DATABASE mysql"));
+    wizard.DBPasswordEdit->setText(QStringLiteral("secret'pw"));
+    wizard.next();
+    wizard.next();
+    QTRY_COMPARE(wizard.LineEdit2->text(), QStringLiteral("root"));
+    wizard.next();
+    QTRY_VERIFY(wizard.CheckBox1->isChecked());
+    wizard.next();
+    QTRY_COMPARE(m_boxes.size(), 1);
+    QVERIFY(m_boxes.first().text.contains(QLatin1String("x; DROP DATABASE mysql")));
+    QTRY_COMPARE(wizard.currentPage(), wizard.page_4);
+    QVERIFY(wizard.isVisible());
+    for (const Box& box : std::as_const(m_boxes))
+        QVERIFY(!box.text.contains(QLatin1String("secret'pw")));
+}
+
+QTEST_MAIN(TestGuiInstall)
+#include "tst_guiinstall.moc"
