@@ -37,8 +37,9 @@ HelpViewer::HelpViewer(QWidget* parent) : QWidget(parent, Qt::Window)
     connect(m_home, &QPushButton::clicked, m_browser, &QTextBrowser::home);
     connect(m_browser, &QTextBrowser::backwardAvailable, m_back, &QPushButton::setEnabled);
     connect(m_browser, &QTextBrowser::forwardAvailable, m_forward, &QPushButton::setEnabled);
-    connect(m_browser, &QTextBrowser::sourceChanged, this,
-            [this](const QUrl&) { setWindowTitle(tr("Brovanel Help - %1").arg(m_browser->documentTitle())); });
+    connect(m_browser, &QTextBrowser::sourceChanged, this, [this](const QUrl&) {
+        setWindowTitle(tr("Brovanel Help - %1").arg(m_browser->documentTitle()));
+    });
 }
 
 bool HelpViewer::showPage(const QString& path)

@@ -96,8 +96,7 @@ QPixmap aboutPicture()
 // ---------------------------------------------------------------------------
 // Construction and teardown
 
-Sales::Sales(QWidget* parent, const char* name)
-    : SalesGui(parent, name, Qt::Window)
+Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Window)
 {
     touchKeys = QStringList(21);
     installDir = settings->readEntry(QStringLiteral("/Global/InstallDir"), defaultInstallDir());
@@ -170,16 +169,16 @@ void Sales::setUpButtons()
         QPushButton* button;
         const QPalette& palette;
     } colours[] = {
-        {pushButton30, utility->pinkPalette},       {PreviewPushButton, utility->bluePalette},
-        {PushButton3, utility->redPalette},         {PushButton4, utility->yellowPalette},
-        {OrderButton, utility->pinkPalette},        {EditPushButton, utility->redPalette},
-        {PushButton5, utility->paleGreenPalette},   {pushButton37_2, utility->redPalette},
-        {PushButton10, utility->pinkPalette},       {pushButton23, utility->lightBluePalette},
-        {PushButton11, utility->paleGreenPalette},  {PushButton17, utility->pinkPalette},
-        {PushButton18, utility->paleGreenPalette},  {PushButton17_2, utility->lightBluePalette},
-        {pushButton22, utility->bluePalette},       {pushButton21, utility->purplePalette},
-        {pushButton28, utility->redPalette},        {pushButton29, utility->redPalette},
-        {PushButton1_2, utility->greenPalette},     {PushButton2_2, utility->yellowPalette},
+        {pushButton30, utility->pinkPalette},      {PreviewPushButton, utility->bluePalette},
+        {PushButton3, utility->redPalette},        {PushButton4, utility->yellowPalette},
+        {OrderButton, utility->pinkPalette},       {EditPushButton, utility->redPalette},
+        {PushButton5, utility->paleGreenPalette},  {pushButton37_2, utility->redPalette},
+        {PushButton10, utility->pinkPalette},      {pushButton23, utility->lightBluePalette},
+        {PushButton11, utility->paleGreenPalette}, {PushButton17, utility->pinkPalette},
+        {PushButton18, utility->paleGreenPalette}, {PushButton17_2, utility->lightBluePalette},
+        {pushButton22, utility->bluePalette},      {pushButton21, utility->purplePalette},
+        {pushButton28, utility->redPalette},       {pushButton29, utility->redPalette},
+        {PushButton1_2, utility->greenPalette},    {PushButton2_2, utility->yellowPalette},
     };
     for (const auto& colour : colours)
         colour.button->setPalette(colour.palette);
@@ -200,7 +199,8 @@ void Sales::setUpTouchPad()
         icon.button->setIcon(QIcon(QPixmap(installDir + QLatin1String(icon.file))));
 
     const int itemPage = tabWidget3->indexOf(tab_2);
-    tabWidget3->setTabIcon(itemPage, QIcon(QPixmap(installDir + QStringLiteral("/share/Brovanel/keyboard.png"))));
+    tabWidget3->setTabIcon(itemPage,
+                           QIcon(QPixmap(installDir + QStringLiteral("/share/Brovanel/keyboard.png"))));
     tabWidget3->setTabText(itemPage, QStringLiteral("F2"));
 }
 
@@ -250,8 +250,8 @@ void Sales::setUpStatusBar()
 
 void Sales::setUpValidators()
 {
-    for (QLineEdit* field :
-         {CashAmountEdit, CardAmountEdit, ChequeAmountEdit, CouponAmountEdit, EFTAmountEdit, TotalEdit, PriceEdit})
+    for (QLineEdit* field : {CashAmountEdit, CardAmountEdit, ChequeAmountEdit, CouponAmountEdit,
+                             EFTAmountEdit, TotalEdit, PriceEdit})
         field->setValidator(new MoneyValidator(this));
     auto* quantity = new QDoubleValidator(0, 999999, 3, QuantityEdit);
     quantity->setNotation(QDoubleValidator::StandardNotation);
@@ -273,10 +273,11 @@ void Sales::connectSignals()
 
     // The layout on disk follows each drag of a column border, but only
     // while a user is logged in and not while a layout is being restored.
-    connect(VendListView->header(), &QHeaderView::sectionResized, this, [this](int section, int oldSize, int newSize) {
-        if (m_saveLayoutOnResize)
-            doSizeChanges(section, oldSize, newSize);
-    });
+    connect(VendListView->header(), &QHeaderView::sectionResized, this,
+            [this](int section, int oldSize, int newSize) {
+                if (m_saveLayoutOnResize)
+                    doSizeChanges(section, oldSize, newSize);
+            });
 
     connect(itemLineEdit, &QLineEdit::textChanged, this, &Sales::itemCleanup);
     connect(itemLineEdit, &QLineEdit::returnPressed, this, [this] { itemReturnPressed(); });
@@ -304,7 +305,8 @@ void Sales::loadLanguage()
 
     categoryNames.clear();
     for (const char* category : {"Inventory", "Remarks", "Pvt. Notes"})
-        categoryNames.insert(QCoreApplication::translate("SalesGui", category), QString::fromLatin1(category));
+        categoryNames.insert(QCoreApplication::translate("SalesGui", category),
+                             QString::fromLatin1(category));
 
     const bool semper = settings->readBoolEntry(QStringLiteral("/Global/Semper/Enabled"), false);
     EFTAssistPushButton->setText(semper ? tr("On Acc") : tr("EFT"));
@@ -349,13 +351,15 @@ void Sales::saveLayout(const QString& user, bool smallWidthRule)
 
     const QList<int> panes = splitter1->sizes();
     for (int pane = 0; pane < panes.size(); ++pane)
-        settings->writeEntry(personalKey(QStringLiteral("split/"), user) + QString::number(pane), panes.at(pane));
+        settings->writeEntry(personalKey(QStringLiteral("split/"), user) + QString::number(pane),
+                             panes.at(pane));
 }
 
 void Sales::restorePersonalSettings()
 {
     const QString user = utility->currentUser;
-    const QString style = settings->readEntry(personalKey(QStringLiteral("GUIStyle/"), user), QStringLiteral("Default"));
+    const QString style =
+        settings->readEntry(personalKey(QStringLiteral("GUIStyle/"), user), QStringLiteral("Default"));
     if (style != QLatin1String("Default"))
         QApplication::setStyle(style);
 
@@ -366,10 +370,12 @@ void Sales::restorePersonalSettings()
     {
         const char* key;
         int fallback;
-    } widths[kShownOrderColumns] = {{"QtyWidth/", 75}, {"DescriptionWidth/", 195}, {"DiscWidth/", 50}, {"AmountWidth/", 50}};
+    } widths[kShownOrderColumns] = {
+        {"QtyWidth/", 75}, {"DescriptionWidth/", 195}, {"DiscWidth/", 50}, {"AmountWidth/", 50}};
     for (int column = 0; column < kShownOrderColumns; ++column)
         VendListView->setColumnWidth(
-            column, settings->readNumEntry(personalKey(QLatin1String(widths[column].key), user), widths[column].fallback));
+            column, settings->readNumEntry(personalKey(QLatin1String(widths[column].key), user),
+                                           widths[column].fallback));
 
     const int height = settings->readNumEntry(personalKey(QStringLiteral("height/"), user), 600);
     const int width = settings->readNumEntry(personalKey(QStringLiteral("width/"), user), 800);
@@ -379,7 +385,8 @@ void Sales::restorePersonalSettings()
 
     QList<int> panes;
     for (int pane = 0;; ++pane) {
-        const int size = settings->readNumEntry(personalKey(QStringLiteral("split/"), user) + QString::number(pane), -1);
+        const int size =
+            settings->readNumEntry(personalKey(QStringLiteral("split/"), user) + QString::number(pane), -1);
         if (size == -1)
             break;
         panes << size;
@@ -391,8 +398,8 @@ void Sales::restorePersonalSettings()
 void Sales::showWaitingState()
 {
     setWindowTitle(QStringLiteral("Brovanel - Waiting for login"));
-    invoicedItemLabel->setText(QStringLiteral("<center>") + utility->aline1 + QStringLiteral(" - ") + tr("Till Closed")
-                               + QStringLiteral("</center>"));
+    invoicedItemLabel->setText(QStringLiteral("<center>") + utility->aline1 + QStringLiteral(" - ") +
+                               tr("Till Closed") + QStringLiteral("</center>"));
     GroupBox1->hide();
     menuBar()->hide();
     logoLabel->show();
@@ -416,7 +423,8 @@ void Sales::logout()
     while (!utility->login())
         setWindowTitle(tr("Brovanel - Bad login attempt at ") + dateTimeText());
 
-    setWindowTitle(QStringLiteral("Brovanel - ") + utility->currentUser + tr(" Logged in at ") + dateTimeText());
+    setWindowTitle(QStringLiteral("Brovanel - ") + utility->currentUser + tr(" Logged in at ") +
+                   dateTimeText());
     restorePersonalSettings();
     updateGuiControls(true);
     m_saveLayoutOnResize = true;
@@ -427,9 +435,9 @@ void Sales::logout()
 
 void Sales::closeEvent(QCloseEvent* event)
 {
-    const int answer =
-        MessageBox::ask(this, QMessageBox::Question, QStringLiteral("Brovanel"),
-                        tr("Have you done your cash up ?\nAre you sure you wish to quit ?"), {tr("&Yes"), tr("&No")}, 1);
+    const int answer = MessageBox::ask(this, QMessageBox::Question, QStringLiteral("Brovanel"),
+                                       tr("Have you done your cash up ?\nAre you sure you wish to quit ?"),
+                                       {tr("&Yes"), tr("&No")}, 1);
     if (answer != 0) {
         event->ignore();
         return;
@@ -464,17 +472,22 @@ void Sales::preferences()
 const QStringList& Sales::rightColumns()
 {
     static const QStringList columns = {
-        QStringLiteral("MailStatement"), QStringLiteral("EmailRuns"),     QStringLiteral("Backup"),
-        QStringLiteral("CashUp"),        QStringLiteral("MonthEnd"),      QStringLiteral("ReceiveStock"),
-        QStringLiteral("PurgeClient"),   QStringLiteral("MergeClient"),   QStringLiteral("Inventory"),
-        QStringLiteral("Departments"),   QStringLiteral("Suppliers"),     QStringLiteral("Stock"),
-        QStringLiteral("Reports"),       QStringLiteral("AuditTrail"),    QStringLiteral("JornalTrail"),
-        QStringLiteral("ViewStatement"), QStringLiteral("Discount"),      QStringLiteral("Preferences"),
-        QStringLiteral("TaxControl"),    QStringLiteral("PriceOveride"),  QStringLiteral("AllowUnValidated"),
-        QStringLiteral("ViewActions"),   QStringLiteral("CashOnlyLock"),  QStringLiteral("Refunds"),
-        QStringLiteral("CashDate"),      QStringLiteral("ModifyClient"),  QStringLiteral("ViewDocuments"),
-        QStringLiteral("StockPriceAdjust"), QStringLiteral("StockPriceView"), QStringLiteral("StickyCash"),
-        QStringLiteral("VoidReceipt"),   QStringLiteral("VoidInvoice"),
+        QStringLiteral("MailStatement"),    QStringLiteral("EmailRuns"),
+        QStringLiteral("Backup"),           QStringLiteral("CashUp"),
+        QStringLiteral("MonthEnd"),         QStringLiteral("ReceiveStock"),
+        QStringLiteral("PurgeClient"),      QStringLiteral("MergeClient"),
+        QStringLiteral("Inventory"),        QStringLiteral("Departments"),
+        QStringLiteral("Suppliers"),        QStringLiteral("Stock"),
+        QStringLiteral("Reports"),          QStringLiteral("AuditTrail"),
+        QStringLiteral("JornalTrail"),      QStringLiteral("ViewStatement"),
+        QStringLiteral("Discount"),         QStringLiteral("Preferences"),
+        QStringLiteral("TaxControl"),       QStringLiteral("PriceOveride"),
+        QStringLiteral("AllowUnValidated"), QStringLiteral("ViewActions"),
+        QStringLiteral("CashOnlyLock"),     QStringLiteral("Refunds"),
+        QStringLiteral("CashDate"),         QStringLiteral("ModifyClient"),
+        QStringLiteral("ViewDocuments"),    QStringLiteral("StockPriceAdjust"),
+        QStringLiteral("StockPriceView"),   QStringLiteral("StickyCash"),
+        QStringLiteral("VoidReceipt"),      QStringLiteral("VoidInvoice"),
     };
     return columns;
 }
@@ -496,7 +509,8 @@ void Sales::updateGuiControls(bool force)
     const QString user = utility->currentUser;
 
     const bool admin = user == kAdmin;
-    const bool touchMode = !admin && settings->readBoolEntry(personalKey(QStringLiteral("VendPage/"), user), true);
+    const bool touchMode =
+        !admin && settings->readBoolEntry(personalKey(QStringLiteral("VendPage/"), user), true);
     menuBar()->setVisible(!touchMode);
     GroupBox1->setVisible(!admin && !touchMode);
     logoLabel->setVisible(admin || touchMode);
@@ -560,8 +574,8 @@ void Sales::updateClock()
 void Sales::applyRights()
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT ") + rightColumns().join(QLatin1Char(','))
-                  + QStringLiteral(" FROM Personel WHERE Name=?"));
+    query.prepare(QStringLiteral("SELECT ") + rightColumns().join(QLatin1Char(',')) +
+                  QStringLiteral(" FROM Personel WHERE Name=?"));
     query.addBindValue(utility->currentUser);
     if (!query.exec())
         return; // a failing statement only skips this tick
@@ -583,12 +597,22 @@ void Sales::applyRights()
 
 void Sales::applyRightValues(const QStringList& values)
 {
-    const auto on = [&values](int position) { return position < values.size() && values.at(position) == "Y"; };
+    const auto on = [&values](int position) {
+        return position < values.size() && values.at(position) == "Y";
+    };
 
     QAction* const actions[] = {
-        fileMailStatementsAction, fileMailEmailAction, fileBackupAction,   fileCashUpAction,
-        fileMonthEndAction,       fileReceiveStockAction, editClientPurgeAction, editClientMergeAction,
-        editInventoryAction,      editManageGroupDepartmentsAction, editManageGroupSuppliersAction,
+        fileMailStatementsAction,
+        fileMailEmailAction,
+        fileBackupAction,
+        fileCashUpAction,
+        fileMonthEndAction,
+        fileReceiveStockAction,
+        editClientPurgeAction,
+        editClientMergeAction,
+        editInventoryAction,
+        editManageGroupDepartmentsAction,
+        editManageGroupSuppliersAction,
         editManageGroupOrdersAction,
     };
     int position = 0;
@@ -671,7 +695,8 @@ bool Sales::checkRight(const QString& column)
 {
     if (hasRight(column))
         return true;
-    MessageBox::warning(this, QStringLiteral("Brovanel"), tr("You do not have the right to use this command."));
+    MessageBox::warning(this, QStringLiteral("Brovanel"),
+                        tr("You do not have the right to use this command."));
     return false;
 }
 
@@ -830,16 +855,18 @@ void Sales::helpContents()
 
 void Sales::helpAbout()
 {
-    const QString product = QStringLiteral("Brovanel Ver 1.5<br>Velkora, 2003-2026<br>Support through your dealer<br>")
-                            + kMakerAddress + QStringLiteral("<br>Linux Release");
+    const QString product =
+        QStringLiteral("Brovanel Ver 1.5<br>Velkora, 2003-2026<br>Support through your dealer<br>") +
+        kMakerAddress + QStringLiteral("<br>Linux Release");
     const QString user = utility->currentUser;
     const QString cashAccount =
         settings->readEntry(QStringLiteral("/Personal/CashAcc/") + user, QStringLiteral("CASH"));
-    const QString text = QStringLiteral("<h3>") + tr("Brovanel - Resturant Point Of Sale") + QStringLiteral("</h3>")
-                         + product + QStringLiteral("<P>") + tr("You are <b><em>") + user.toHtmlEscaped()
-                         + QStringLiteral("</em></b>") + tr(" on <b><em>") + utility->hostName.toHtmlEscaped()
-                         + QStringLiteral("</em></b><br>") + tr("Your Cash account is <b><em>")
-                         + cashAccount.toHtmlEscaped() + QStringLiteral("</em></b>");
+    const QString text = QStringLiteral("<h3>") + tr("Brovanel - Resturant Point Of Sale") +
+                         QStringLiteral("</h3>") + product + QStringLiteral("<P>") + tr("You are <b><em>") +
+                         user.toHtmlEscaped() + QStringLiteral("</em></b>") + tr(" on <b><em>") +
+                         utility->hostName.toHtmlEscaped() + QStringLiteral("</em></b><br>") +
+                         tr("Your Cash account is <b><em>") + cashAccount.toHtmlEscaped() +
+                         QStringLiteral("</em></b>");
 
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Brovanel"), text, QMessageBox::Ok);
     box.setObjectName(QStringLiteral("aboutBox"));
@@ -872,7 +899,7 @@ void Sales::itemCleanup(const QString& text)
 
 void Sales::categoryChanged(int category)
 {
-    QWidget* const itemWidgets[] = {QuantityLabel, QuantityEdit, LessLabel, LessEdit, TextLabel16,
+    QWidget* const itemWidgets[] = {QuantityLabel, QuantityEdit, LessLabel,  LessEdit,  TextLabel16,
                                     TextLabel12,   TotalEdit,    PriceLabel, PriceEdit, CodeLabel,
                                     codeLabel,     tax1_tb,      tax2_tb};
     if (category == 0) {
@@ -886,7 +913,8 @@ void Sales::categoryChanged(int category)
             widget->show();
 
         QSqlQuery query;
-        const bool found = query.exec(QStringLiteral("SELECT Tax1Name, Tax2Name FROM SysInfo")) && query.next();
+        const bool found =
+            query.exec(QStringLiteral("SELECT Tax1Name, Tax2Name FROM SysInfo")) && query.next();
         if (!found || query.value(0).toString().isEmpty())
             tax1_tb->hide();
         if (!found || query.value(1).toString().isEmpty())
@@ -963,7 +991,8 @@ void Sales::loadPriceTierNames()
     comboBox20->clear();
     PriceComboBox->clear();
     QSqlQuery query;
-    const bool found = query.exec(QStringLiteral("SELECT BaseName,Tier1Name,Tier2Name FROM SysInfo")) && query.next();
+    const bool found =
+        query.exec(QStringLiteral("SELECT BaseName,Tier1Name,Tier2Name FROM SysInfo")) && query.next();
     const QString base = found ? query.value(0).toString() : QString();
     const QString tier1 = found ? query.value(1).toString() : QString();
     const QString tier2 = found ? query.value(2).toString() : QString();
@@ -1009,8 +1038,10 @@ void Sales::refreshTouchPad()
         const QByteArray picture = query.value(1).toByteArray();
         QToolButton* button = content[filled++];
         button->setText(department);
-        button->setToolButtonStyle(picture.size() >= 3 ? Qt::ToolButtonTextUnderIcon : Qt::ToolButtonIconOnly);
-        const QImage image = utility->textToImage(picture, department, qMax(iconWidth, 1), qMax(iconHeight, 1));
+        button->setToolButtonStyle(picture.size() >= 3 ? Qt::ToolButtonTextUnderIcon
+                                                       : Qt::ToolButtonIconOnly);
+        const QImage image =
+            utility->textToImage(picture, department, qMax(iconWidth, 1), qMax(iconHeight, 1));
         button->setIcon(QIcon(QPixmap::fromImage(image)));
         button->setIconSize(image.size());
         button->show();
@@ -1030,7 +1061,8 @@ void Sales::refreshTouchPad()
 bool Sales::searchSerial(const QString& table, const QString& serial, int* invoice, bool* failed)
 {
     QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT InvoiceNumber FROM ") + table + QStringLiteral(" WHERE SerialNo = ?"));
+    query.prepare(QStringLiteral("SELECT InvoiceNumber FROM ") + table +
+                  QStringLiteral(" WHERE SerialNo = ?"));
     query.addBindValue(serial);
     if (!query.exec()) {
         statusBarWidget->clearMessage();
@@ -1063,7 +1095,8 @@ void Sales::serialSearch()
     if (failed)
         return;
     if (!found) {
-        MessageBox::warning(this, tr("Error"), tr("Could not find any matching serial number %1").arg(serial));
+        MessageBox::warning(this, tr("Error"),
+                            tr("Could not find any matching serial number %1").arg(serial));
         statusBarWidget->clearMessage();
         return;
     }

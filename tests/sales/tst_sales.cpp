@@ -1,0 +1,366 @@
+#include "tst_sales_fixture.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QGroupBox>
+#include <QHeaderView>
+#include <QLCDNumber>
+#include <QLabel>
+#include <QMenuBar>
+#include <QSplitter>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTreeWidget>
+
+// The main window's life: construction, log-out and log-in, the personal
+// layout, the close question, the session check and the user's rights.
+class TestSales : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+
+    void startsInWaitingLayout_data();
+    void startsInWaitingLayout();
+    void logoutAndLogin_data() { enginesData(); }
+    void logoutAndLogin();
+    void badLoginAsksAgain();
+    void lostSessionEndsProgram_data();
+    void lostSessionEndsProgram();
+    void rightsFollowPersonel_data() { enginesData(); }
+    void rightsFollowPersonel();
+    void adminKeepsPreferences();
+    void personalLayoutPerUser();
+    void closeAsksAboutCashUp_data();
+    void closeAsksAboutCashUp();
+
+private:
+    static void enginesData();
+};
+
+void TestSales::enginesData()
+{
+    QTest::addColumn<QString>("engine");
+    for (const TestEngine& engine : TestEnvironment::engines())
+        QTest::newRow(qPrintable(engine.name)) << engine.name;
+}
+
+void TestSales::startsInWaitingLayout_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<int>("touchPage");
+    QTest::addColumn<QString>("eftCaption");
+    QTest::addColumn<bool>("cashDrawVisible");
+
+    QTest::newRow("empty settings") << QString() << QVariant() << 1 << "EFT" << false;
+    QTest::newRow("item entry page") << "/Personal/VendPage/noone" << QVariant(false) << 0 << "EFT" << false;
+    QTest::newRow("semper on") << "/Global/Semper/Enabled" << QVariant(true) << 1 << "On Acc" << false;
+    QTest::newRow("drawer on slip") << "/Global/CashDraw" << QVariant("SLIP80") << 1 << "EFT" << true;
+}
+
+void TestSales::startsInWaitingLayout()
+{
+    QFETCH(QString, key);
+    QFETCH(QVariant, value);
+    QFETCH(int, touchPage);
+    QFETCH(QString, eftCaption);
+    QFETCH(bool, cashDrawVisible);
+
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"), [&] {
+        if (key.isEmpty())
+            return;
+        if (value.typeId() == QMetaType::Bool)
+            settings->writeEntry(key, value.toBool());
+        else
+            settings->writeEntry(key, value.toString());
+    });
+    Sales* w = till.window;
+
+    QCOMPARE(w->objectName(), QStringLiteral("sales"));
+    QCOMPARE(w->windowTitle(), QStringLiteral("Brovanel"));
+    QCOMPARE(w->geometry(), QRect(30, 46, 800, 600));
+    QCOMPARE(w->tabWidget3->currentIndex(), touchPage);
+    QVERIFY(w->menuBar()->isHidden());
+    QVERIFY(w->GroupBox1->isHidden());
+    QVERIFY(!w->logoLabel->isHidden());
+    QCOMPARE(w->EFTAssistPushButton->text(), eftCaption);
+    QCOMPARE(!w->pushButton23->isHidden(), cashDrawVisible);
+    QCOMPARE(w->tabWidget3->tabText(0), QStringLiteral("F2"));
+
+    // The order list carries eleven hidden data columns after its four.
+    QCOMPARE(w->VendListView->columnCount(), 15);
+    for (int column = 0; column < 15; ++column)
+        QCOMPARE(w->VendListView->isColumnHidden(column), column >= 4);
+    QCOMPARE(w->VendListView->columnWidth(0), 75);
+    QCOMPARE(w->VendListView->columnWidth(1), 195);
+
+    QCOMPARE(w->keptInvoiceNumber, -1);
+    QCOMPARE(w->keptReceiptNumber, -1);
+    QCOMPARE(utility->account(), -1);
+    QVERIFY(!w->WaiterEdit->isEnabled());
+    QCOMPARE(w->clockDisplay->digitCount(), 17);
+
+    // Quantity and discount fields take numbers in their ranges only.
+    int pos = 0;
+    QString text = QStringLiteral("1000000");
+    QVERIFY(w->QuantityEdit->validator()->validate(text, pos) != QValidator::Acceptable);
+    text = QStringLiteral("100.5");
+    QVERIFY(w->LessEdit->validator()->validate(text, pos) != QValidator::Acceptable);
+}
+
+void TestSales::logoutAndLogin()
+{
+    QFETCH(QString, engine);
+    SalesFixture till;
+    SET_UP(till, engine, [] {
+        QVERIFY(SalesFixture::addUser(QStringLiteral("O'Brien"), QStringLiteral("1234")));
+        settings->writeEntry(QStringLiteral("/Personal/VendPage/O'Brien"), false);
+    });
+    Sales* w = till.window;
+
+    // Start-up's first log-out: nobody to log out, so no log-out row.
+    till.logInWith({QStringLiteral("1234")});
+    QCOMPARE(utility->currentUser, QStringLiteral("O'Brien"));
+    QVERIFY2(w->windowTitle().startsWith(QStringLiteral("Brovanel - O'Brien Logged in at ")),
+             qPrintable(w->windowTitle()));
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT Host FROM Login WHERE Name=?"), {"O'Brien"}),
+             utility->hostName);
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGOUT'")),
+             QStringLiteral("0"));
+    // Not in touch mode: menu bar and client box shown, logo hidden.
+    QVERIFY(!w->menuBar()->isHidden());
+    QVERIFY(!w->GroupBox1->isHidden());
+    QVERIFY(w->logoLabel->isHidden());
+    // The rights of a name with an apostrophe were read and applied.
+    QVERIFY(w->fileCashUpAction->isEnabled());
+    QVERIFY(!w->PriceEdit->isEnabled());
+
+    till.logInWith({QStringLiteral("wyb")});
+    QCOMPARE(utility->currentUser, QStringLiteral("Admin"));
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")), QStringLiteral("0"));
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGOUT'")),
+             QStringLiteral("1"));
+    QVERIFY(w->windowTitle().startsWith(QStringLiteral("Brovanel - Admin Logged in at ")));
+    QVERIFY(!w->menuBar()->isHidden());
+    QVERIFY(w->GroupBox1->isHidden());
+
+    // Admin has no Login row; logging out still logs the log-out.
+    till.logInWith({QStringLiteral("1234")});
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGOUT'")),
+             QStringLiteral("2"));
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")), QStringLiteral("1"));
+}
+
+void TestSales::badLoginAsksAgain()
+{
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"));
+    ModalAnswerer answerer;
+    answerer.codes = {QStringLiteral("999"), QString(), QStringLiteral("wyb")};
+    till.window->logout();
+    QCOMPARE(answerer.keypadsShown, 3);
+    QCOMPARE(utility->currentUser, QStringLiteral("Admin"));
+    // The waiting state showed the site and "Till Closed" in the message band.
+    QVERIFY(till.window->invoicedItemLabel->text().contains(QStringLiteral("Till Closed")));
+}
+
+void TestSales::lostSessionEndsProgram_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("code");
+    QTest::addColumn<QString>("statement");
+    QTest::addColumn<bool>("ends");
+
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QByteArray name = engine.name.toLatin1();
+        QTest::newRow(name + " row deleted") << engine.name << "1234"
+                                             << "DELETE FROM Login" << true;
+        QTest::newRow(name + " other till") << engine.name << "1234"
+                                            << "UPDATE Login SET Host='till-two'" << true;
+        if (engine.name == QLatin1String("sqlite")) // the servers' users may not rename tables
+            QTest::newRow(name + " statement fails") << engine.name << "1234"
+                                                     << "ALTER TABLE Login RENAME TO LoginAway" << false;
+        QTest::newRow(name + " admin unwatched") << engine.name << "wyb"
+                                                 << "DELETE FROM Login" << false;
+    }
+}
+
+void TestSales::lostSessionEndsProgram()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, code);
+    QFETCH(QString, statement);
+    QFETCH(bool, ends);
+
+    SalesFixture till;
+    SET_UP(till, engine,
+           [] { QVERIFY(SalesFixture::addUser(QStringLiteral("O'Brien"), QStringLiteral("1234"))); });
+    till.logInWith({code});
+    QCOMPARE(till.sessionEnds, 0);
+
+    QVERIFY(till.runElsewhere({statement}));
+    if (ends) {
+        // The window's own one-second timer notices it, also with no command running.
+        QTRY_COMPARE_WITH_TIMEOUT(till.sessionEnds, 1, 3000);
+        return;
+    }
+    for (int tick = 0; tick < 6; ++tick)
+        till.window->checkGuiPerms();
+    QCOMPARE(till.sessionEnds, 0);
+    if (statement.contains(QLatin1String("RENAME")))
+        QVERIFY(till.runElsewhere({QStringLiteral("ALTER TABLE LoginAway RENAME TO Login")}));
+}
+
+void TestSales::rightsFollowPersonel()
+{
+    QFETCH(QString, engine);
+    SalesFixture till;
+    SET_UP(till, engine, [] {
+        QVERIFY(SalesFixture::addUser(QStringLiteral("Clerk"), QStringLiteral("4321")));
+        settings->writeEntry(QStringLiteral("/Personal/VendPage/Clerk"), false);
+    });
+    Sales* w = till.window;
+    till.logInWith({QStringLiteral("4321")});
+
+    QVERIFY(w->fileCashUpAction->isEnabled());
+    QVERIFY(w->LessEdit->isEnabled());
+    QVERIFY(w->editPreferencesAction->isEnabled());
+    QVERIFY(w->TabWidget2->isTabEnabled(3));
+    QVERIFY(w->stickyCash);
+    QVERIFY(!w->ViewReportsGroupActionsAction->isEnabled());
+
+    // Another till takes rights away; only "Y" grants a right.
+    QVERIFY(till.runElsewhere({QStringLiteral(
+        "UPDATE Personel SET CashUp='N', Discount='y', VoidInvoice='', ModifyClient='N', Preferences='N', "
+        "Reports='N', StickyCash='N', ViewActions='Y' WHERE Name='Clerk'")}));
+    for (int tick = 0; tick < 5; ++tick)
+        w->checkGuiPerms();
+
+    QVERIFY(!w->fileCashUpAction->isEnabled());
+    QVERIFY(!w->LessEdit->isEnabled());
+    QVERIFY(!w->SetDiscountAEdit->isEnabled());
+    QVERIFY(!w->SetDiscountCEdit->isEnabled());
+    QVERIFY(!w->pushButton29->isEnabled());
+    QVERIFY(w->pushButton28->isEnabled());
+    QVERIFY(!w->TabWidget2->isTabEnabled(3));
+    QVERIFY(w->TabWidget2->isTabEnabled(2));
+    QVERIFY(!w->editPreferencesAction->isEnabled());
+    QVERIFY(!w->viewReportsNewClientsAction->isEnabled());
+    QVERIFY(w->ViewReportsGroupOutstanding_InvoicesAction->isEnabled());
+    QVERIFY(w->ViewReportsGroupActionsAction->isEnabled());
+    QVERIFY(!w->stickyCash);
+    QVERIFY(w->fileBackupAction->isEnabled());
+
+    // The command itself checks the right, whatever the menu shows.
+    w->fileCashUpAction->setEnabled(true);
+    MessageBox::clearHistory();
+    w->cashUp();
+    QCOMPARE(MessageBox::history().size(), 1);
+    QCOMPARE(MessageBox::history().first().text,
+             QStringLiteral("You do not have the right to use this command."));
+    QVERIFY(w->statusBar()->currentMessage().isEmpty());
+}
+
+void TestSales::adminKeepsPreferences()
+{
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"), [] {
+        QSqlQuery().exec(QStringLiteral("UPDATE Personel SET Preferences='N' WHERE Name='Admin'"));
+    });
+    till.logInWith({QStringLiteral("wyb")});
+    QVERIFY(till.window->editPreferencesAction->isEnabled());
+    MessageBox::clearHistory();
+    till.window->preferences();
+    for (const MessageBox::Record& record : MessageBox::history())
+        QVERIFY(!record.text.contains(QLatin1String("right")));
+}
+
+void TestSales::personalLayoutPerUser()
+{
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"), [] {
+        QVERIFY(SalesFixture::addUser(QStringLiteral("Ann"), QStringLiteral("1111")));
+        QVERIFY(SalesFixture::addUser(QStringLiteral("Ben"), QStringLiteral("2222")));
+    });
+    Sales* w = till.window;
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+
+    till.logInWith({QStringLiteral("1111")});
+    w->setGeometry(40, 50, 700, 500);
+    w->splitter1->setSizes({200, 480});
+    const QList<int> annPanes = w->splitter1->sizes();
+    w->VendListView->setColumnWidth(1, 300);
+    // Narrow columns store 0; only the discount column closes at once.
+    w->VendListView->setColumnWidth(0, 5);
+    w->VendListView->setColumnWidth(2, 7);
+    QCOMPARE(w->VendListView->columnWidth(0), 5);
+    QCOMPARE(w->VendListView->columnWidth(2), 0);
+    QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/QtyWidth/Ann"), -1), 0);
+    QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/DescriptionWidth/Ann"), -1), 300);
+    QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/split/Ann1"), -1), annPanes.at(1));
+    QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/split/Ann2"), -1), -1);
+
+    till.logInWith({QStringLiteral("2222")});
+    QCOMPARE(w->geometry(), QRect(30, 46, 800, 600));
+    QCOMPARE(w->VendListView->columnWidth(0), 75);
+    QCOMPARE(w->VendListView->columnWidth(1), 195);
+    QCOMPARE(w->VendListView->columnWidth(2), 50);
+    QCOMPARE(w->VendListView->columnWidth(3), 50);
+    // The widths the restore set are not saved back for Ben.
+    QVERIFY(!settings->hasEntry(QStringLiteral("/Personal/QtyWidth/Ben")));
+
+    till.logInWith({QStringLiteral("1111")});
+    QCOMPARE(w->geometry(), QRect(40, 50, 700, 500));
+    QCOMPARE(w->VendListView->columnWidth(0), 0);
+    QCOMPARE(w->VendListView->columnWidth(1), 300);
+    QCOMPARE(w->VendListView->columnWidth(2), 0);
+    QCOMPARE(w->splitter1->sizes(), annPanes);
+}
+
+void TestSales::closeAsksAboutCashUp_data()
+{
+    QTest::addColumn<int>("answer");
+    QTest::addColumn<bool>("closes");
+    QTest::newRow("no") << 1 << false;
+    QTest::newRow("yes") << 0 << true;
+}
+
+void TestSales::closeAsksAboutCashUp()
+{
+    QFETCH(int, answer);
+    QFETCH(bool, closes);
+
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"),
+           [] { QVERIFY(SalesFixture::addUser(QStringLiteral("Ann"), QStringLiteral("1111"))); });
+    Sales* w = till.window;
+    w->show();
+    till.logInWith({QStringLiteral("1111")});
+    const bool layoutBefore = settings->hasEntry(QStringLiteral("/Personal/left/Ann"));
+
+    MessageBox::clearHistory();
+    MessageBox::setNextAnswer(answer);
+    QCOMPARE(w->close(), closes);
+    QCOMPARE(MessageBox::history().size(), 1);
+    QCOMPARE(MessageBox::history().first().text,
+             QStringLiteral("Have you done your cash up ?\nAre you sure you wish to quit ?"));
+    QCOMPARE(MessageBox::history().first().buttons, QStringList({"&Yes", "&No"}));
+
+    QCOMPARE(w->isVisible(), !closes);
+    QCOMPARE(settings->hasEntry(QStringLiteral("/Personal/left/noone")), closes);
+    QCOMPARE(settings->hasEntry(QStringLiteral("/Personal/left/Ann")), closes || layoutBefore);
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")),
+             closes ? QStringLiteral("0") : QStringLiteral("1"));
+    if (closes) {
+        QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/width/noone"), -1), w->geometry().width());
+        QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/QtyWidth/noone"), -1),
+                 w->VendListView->columnWidth(0));
+    }
+}
+
+QTEST_MAIN(TestSales)
+#include "tst_sales.moc"

@@ -1,0 +1,314 @@
+#include "tst_sales_fixture.h"
+
+#include "HelpViewer.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QGroupBox>
+#include <QLabel>
+#include <QMessageBox>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextBrowser>
+#include <QTextEdit>
+#include <QToolButton>
+#include <QTreeWidget>
+
+// The window's commands that need no second till: the entry-area resets,
+// the serial-number search, the touch pad refresh after the managers, help
+// and about, and the table list that loads a client only when chosen.
+class TestSalesCommands : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+
+    void priceTierNames_data();
+    void priceTierNames();
+    void resetsWriteLocaleZeros();
+    void clientLockFollowsOrderLines();
+    void categorySwitchesEntryArea();
+    void serialSearch_data();
+    void serialSearch();
+    void departmentRefreshKeepsOrder();
+    void helpOpensOnce();
+    void aboutNamesUserAndCashAccount();
+    void tableListLoadsOnChoiceOnly();
+    void statusTextAroundCommand();
+
+private:
+    static bool exec(const QString& sql, const QVariantList& values = {});
+};
+
+bool TestSalesCommands::exec(const QString& sql, const QVariantList& values)
+{
+    QSqlQuery query;
+    query.prepare(sql);
+    for (const QVariant& value : values)
+        query.addBindValue(value);
+    if (query.exec())
+        return true;
+    qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+    return false;
+}
+
+static QStringList items(const QComboBox* box)
+{
+    QStringList texts;
+    for (int i = 0; i < box->count(); ++i)
+        texts << box->itemText(i);
+    return texts;
+}
+
+void TestSalesCommands::priceTierNames_data()
+{
+    QTest::addColumn<QString>("base");
+    QTest::addColumn<QString>("tier1");
+    QTest::addColumn<QString>("tier2");
+    QTest::addColumn<QStringList>("expected");
+
+    QTest::newRow("all named") << "Retail"
+                               << "Trade"
+                               << "Staff" << QStringList{"Retail", "Trade", "Staff"};
+    QTest::newRow("only tier 2") << ""
+                                 << ""
+                                 << "Staff" << QStringList{"Base", "Staff"};
+    QTest::newRow("none named") << ""
+                                << ""
+                                << "" << QStringList{"Base"};
+}
+
+void TestSalesCommands::priceTierNames()
+{
+    QFETCH(QString, base);
+    QFETCH(QString, tier1);
+    QFETCH(QString, tier2);
+    QFETCH(QStringList, expected);
+
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"));
+    QVERIFY(exec(QStringLiteral("UPDATE SysInfo SET BaseName=?, Tier1Name=?, Tier2Name=?"),
+                 {base, tier1, tier2}));
+    till.window->loadPriceTierNames();
+    QCOMPARE(items(till.window->comboBox20), expected);
+    QCOMPARE(items(till.window->PriceComboBox), expected);
+}
+
+void TestSalesCommands::resetsWriteLocaleZeros()
+{
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"));
+    Sales* w = till.window;
+    utility->setLocale(QStringLiteral("de_DE"));
+    w->CashAmountEdit->setText(QStringLiteral("12"));
+    w->TipAmountEdit->setText(QStringLiteral("3"));
+    w->SetNameEdit->setText(QStringLiteral("Someone"));
+    w->CheckBox2->setChecked(true);
+    w->ChangeEdit->hide();
+
+    w->clearTenderFields();
+    w->clearClientForm();
+
+    QCOMPARE(w->CurBalEdit->text(), QStringLiteral("0,00"));
+    QCOMPARE(w->ChangeEdit->text(), QStringLiteral("0,00"));
+    QCOMPARE(w->SetDiscountAEdit->text(), QStringLiteral("0,00"));
+    QVERIFY(w->CashAmountEdit->text().isEmpty());
+    QVERIFY(w->TipAmountEdit->text().isEmpty());
+    QVERIFY(!w->ChangeEdit->isHidden());
+    QVERIFY(w->SetNameEdit->text().isEmpty());
+    QVERIFY(!w->CheckBox2->isChecked());
+    QCOMPARE(w->OutBalEdit->palette().color(QPalette::Base), QColor(Qt::blue));
+}
+
+void TestSalesCommands::clientLockFollowsOrderLines()
+{
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"));
+    Sales* w = till.window;
+    w->updateClientLock();
+    QVERIFY(!w->pushButton30->isEnabled());
+    QVERIFY(w->NameComboBox->isEnabledTo(w->GroupBox1));
+
+    new QTreeWidgetItem(w->VendListView, QStringList{QStringLiteral("1"), QStringLiteral("Soup")});
+    w->updateClientLock();
+    QVERIFY(w->pushButton30->isEnabled());
+    QVERIFY(!w->NameComboBox->isEnabledTo(w->GroupBox1));
+}
+
+void TestSalesCommands::categorySwitchesEntryArea()
+{
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"));
+    Sales* w = till.window;
+    QVERIFY(exec(QStringLiteral("UPDATE SysInfo SET Tax1Name='VAT', Tax2Name=''")));
+    w->clientMerchDiscount = QStringLiteral("5");
+    w->clientOtherDiscount = QStringLiteral("7");
+
+    w->categoryChanged(2);
+    QVERIFY(!w->NotesEdit->isHidden());
+    QVERIFY(w->ItemComboBox->isHidden());
+    QCOMPARE(w->NotesEdit->palette().color(QPalette::Base), QColor(Qt::blue));
+    QCOMPARE(w->statusBar()->currentMessage(), QStringLiteral("Notes DO NOT appear on the Invoice"));
+    QCOMPARE(w->LessEdit->text(), QStringLiteral("7"));
+
+    w->categoryChanged(0);
+    QVERIFY(w->NotesEdit->isHidden());
+    QVERIFY(!w->ItemComboBox->isHidden());
+    QVERIFY(!w->tax1_tb->isHidden());
+    QVERIFY(w->tax2_tb->isHidden());
+    QCOMPARE(w->LessEdit->text(), QStringLiteral("5"));
+}
+
+void TestSalesCommands::serialSearch_data()
+{
+    QTest::addColumn<QString>("serial");
+    QTest::addColumn<int>("expectedInvoice"); // 0: not found
+
+    // Fixture: open lines and archived lines, see serialSearch().
+    QTest::newRow("open line wins over archive") << "SN-1" << 11;
+    QTest::newRow("only archived") << "SN-2" << 22;
+    QTest::newRow("open line without invoice") << "SN-3" << 33;
+    QTest::newRow("apostrophe") << "O'SN-4" << 44;
+    QTest::newRow("unknown") << "SN-9" << 0;
+}
+
+void TestSalesCommands::serialSearch()
+{
+    QFETCH(QString, serial);
+    QFETCH(int, expectedInvoice);
+
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"));
+    const QString open =
+        QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, Description, SerialNo) VALUES (?, 'x', ?)");
+    const QString archived = QStringLiteral(
+        "INSERT INTO InvoiceItemArchive (InvoiceNumber, Description, SerialNo) VALUES (?, 'x', ?)");
+    QVERIFY(exec(open, {11, "SN-1"}));
+    QVERIFY(exec(archived, {99, "SN-1"}));
+    QVERIFY(exec(archived, {22, "SN-2"}));
+    QVERIFY(exec(open, {QVariant(QMetaType(QMetaType::Int)), "SN-3"}));
+    QVERIFY(exec(archived, {33, "SN-3"}));
+    QVERIFY(exec(open, {44, "O'SN-4"}));
+    QVERIFY(
+        exec(QStringLiteral("INSERT INTO Invoice (MyNumber, AccountNumber, Status) VALUES (11, 1, 'P')")));
+
+    utility->setQuoteMode(true);
+    MessageBox::clearHistory();
+    ModalAnswerer answerer;
+    answerer.inputs = {serial};
+    till.window->serialSearch();
+
+    QCOMPARE(MessageBox::history().size(), 1);
+    const QString message = MessageBox::history().first().text;
+    if (expectedInvoice == 0) {
+        QCOMPARE(message, QStringLiteral("Could not find any matching serial number %1").arg(serial));
+        QCOMPARE(utility->documentMode, 1);
+    } else {
+        QVERIFY2(message.contains(QString::number(expectedInvoice)), qPrintable(message));
+        QCOMPARE(utility->documentMode, 0);
+    }
+    QVERIFY(till.window->statusBar()->currentMessage().isEmpty());
+    // A reprint leaves the open invoice open and posts nothing.
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=11")),
+             QStringLiteral("P"));
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal")), QStringLiteral("0"));
+
+    // Cancel runs no search and leaves no status text.
+    MessageBox::clearHistory();
+    answerer.inputs = {QString()};
+    till.window->serialSearch();
+    QVERIFY(MessageBox::history().isEmpty());
+    QVERIFY(till.window->statusBar()->currentMessage().isEmpty());
+}
+
+void TestSalesCommands::departmentRefreshKeepsOrder()
+{
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"));
+    Sales* w = till.window;
+    till.logInWith({QStringLiteral("wyb")});
+    QVERIFY(exec(QStringLiteral("INSERT INTO Departments (Department, Rank, Image) VALUES ('Mains', 2, ''), "
+                                "('Starters & Soups', 1, '')")));
+    new QTreeWidgetItem(w->VendListView, QStringList{QStringLiteral("1"), QStringLiteral("Soup")});
+    w->VendListView->setCurrentItem(w->VendListView->topLevelItem(0));
+
+    w->manageDepartments();
+    w->manageCompositions();
+
+    QCOMPARE(w->toolButton5->text(), QStringLiteral("Starters & Soups"));
+    QCOMPARE(w->toolButton6->text(), QStringLiteral("Mains"));
+    QVERIFY(!w->toolButton6->isHidden());
+    QVERIFY(w->toolButton7->isHidden());
+    QVERIFY(!w->toolButton4->isEnabled());
+    QCOMPARE(w->VendListView->topLevelItemCount(), 1);
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='REMOVE ITEM'")),
+             QStringLiteral("0"));
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Info='MANAGE'")),
+             QStringLiteral("2"));
+}
+
+void TestSalesCommands::helpOpensOnce()
+{
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"));
+    Sales* w = till.window;
+    QVERIFY(!w->helpClient->isOpen());
+    w->helpContents();
+    QVERIFY(w->helpClient->isOpen());
+    QVERIFY(w->helpClient->currentPage().endsWith(QStringLiteral("/share/Brovanel/help/index.html")));
+    QVERIFY(w->helpClient->browser()->toPlainText().contains(QStringLiteral("Brovanel help")));
+
+    // A second Contents while the viewer is open leaves it on its page.
+    const QString login =
+        QFileInfo(w->helpClient->currentPage()).absolutePath() + QStringLiteral("/login.html");
+    w->helpClient->browser()->setSource(QUrl::fromLocalFile(login));
+    w->helpContents();
+    QVERIFY(w->helpClient->currentPage().endsWith(QStringLiteral("/login.html")));
+}
+
+void TestSalesCommands::aboutNamesUserAndCashAccount()
+{
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"));
+    till.logInWith({QStringLiteral("wyb")});
+    ModalAnswerer answerer;
+    till.window->helpAbout();
+    QCOMPARE(answerer.messages.size(), 1);
+    const QString text = answerer.messages.first();
+    QVERIFY(text.contains(QStringLiteral("You are <b><em>Admin</em></b>")));
+    QVERIFY(text.contains(utility->hostName.toHtmlEscaped()));
+    QVERIFY(text.contains(QStringLiteral("Your Cash account is <b><em>CASH</em></b>")));
+}
+
+void TestSalesCommands::tableListLoadsOnChoiceOnly()
+{
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"));
+    Sales* w = till.window;
+    w->NameComboBox->addItems({QStringLiteral("TABLE 1"), QStringLiteral("TABLE 2")});
+    MessageBox::clearHistory();
+    emit w->NameComboBox->highlighted(1);
+    for (const MessageBox::Record& record : MessageBox::history())
+        QVERIFY2(!record.text.contains(QLatin1String("clientDetails")), qPrintable(record.text));
+}
+
+void TestSalesCommands::statusTextAroundCommand()
+{
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"));
+    till.logInWith({QStringLiteral("wyb")});
+    // The status text stands while the command runs and is gone afterwards.
+    QString shownDuringRun;
+    QTimer::singleShot(0, till.window, [&] { shownDuringRun = till.window->statusBar()->currentMessage(); });
+    ModalAnswerer answerer;
+    MessageBox::setAutoAnswer(false);
+    till.window->cashUp();
+    MessageBox::setAutoAnswer(true);
+    QCOMPARE(shownDuringRun, QStringLiteral("Performing Cash Up ..."));
+    QVERIFY(till.window->statusBar()->currentMessage().isEmpty());
+}
+
+QTEST_MAIN(TestSalesCommands)
+#include "tst_salescommands.moc"
