@@ -133,6 +133,8 @@ private slots:
     void functionKeysInTouchMode_data();
     void functionKeysInTouchMode();
     void pageKeysNeedTheirButtonShownAndEnabled();
+    void tabKeyFollowsTheFocusChain_data();
+    void tabKeyFollowsTheFocusChain();
     void labelMnemonicsFocusTheirBuddies_data();
     void labelMnemonicsFocusTheirBuddies();
 
@@ -581,6 +583,35 @@ void TestSalesGui::pageKeysNeedTheirButtonShownAndEnabled()
     QTest::keyClick(window.SetNameEdit, Qt::Key_A, Qt::ControlModifier);
     QCOMPARE(window.calls, QStringList{});
     QCOMPARE(window.SetNameEdit->selectedText(), QStringLiteral("SMITH"));
+}
+
+void TestSalesGui::tabKeyFollowsTheFocusChain_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<QStringList>("chain");
+    QTest::newRow("sales page") << 0 << QStringList{"NameComboBox", "ItemComboBox", "QuantityEdit",
+                                                    "LessEdit",     "PriceEdit",    "WaiterEdit"};
+    QTest::newRow("client page") << 3 << QStringList{"SetNameEdit",      "CheckBox2",    "SetDiscountAEdit",
+                                                     "SetDiscountCEdit", "SetEmailEdit", "SetIdEdit"};
+}
+
+void TestSalesGui::tabKeyFollowsTheFocusChain()
+{
+    QFETCH(int, page);
+    QFETCH(QStringList, chain);
+    SalesGui window;
+    window.GroupBox1->setEnabled(true);
+    showActive(window);
+    window.TabWidget2->setCurrentIndex(page);
+    window.findChild<QWidget*>(chain.first())->setFocus();
+    for (const QString& name : chain) {
+        QWidget* focus = QApplication::focusWidget();
+        QVERIFY(focus);
+        if (qobject_cast<QComboBox*>(focus->parentWidget()))
+            focus = focus->parentWidget();
+        QCOMPARE(focus->objectName(), name);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
 }
 
 void TestSalesGui::labelMnemonicsFocusTheirBuddies_data()
