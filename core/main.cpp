@@ -1,4 +1,4 @@
-#include "StandInWindow.h"
+#include "Sales.h"
 #include "Startup.h"
 
 #include <QApplication>
@@ -6,6 +6,6 @@
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
-    Startup startup([] { return new StandInWindow; });
+    Startup startup([] { return new Sales(nullptr, "sales"); });
     return startup.run();
 }
