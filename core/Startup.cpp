@@ -88,7 +88,10 @@ int Startup::run()
     const QString host = QHostInfo::localHostName();
     utility->logAction(QStringLiteral("Start up"), QString(), appText("Host %1").arg(host), '3');
     salesWindow->logout();
-    QApplication::exec();
+    // A window closed while the first login was still running has already
+    // asked to quit, before there was a loop to leave.
+    if (salesWindow->isVisible())
+        QApplication::exec();
 
     shutDown(host);
     return 0;

@@ -1,0 +1,300 @@
+#include "CoreFixture.h"
+#include "Globals.h"
+#include "MessageBox.h"
+#include "NumEntry.h"
+#include "Settings.h"
+#include "StandInWindow.h"
+#include "Startup.h"
+#include "Utility.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QHostInfo>
+#include <QPointer>
+#include <QSettings>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTimer>
+#include <QtTest>
+
+// The whole start-up and shut-down of the till against real databases:
+// settings, splash, database from the settings, site settings, the main
+// window, the first login, the "Start up" and "Shut Down" rows.
+class TestStartup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void runsAndShutsDown_data() { CoreFixture::addEngineRows(); }
+    void runsAndShutsDown();
+    void failures_data();
+    void failures();
+    void sessionTakenOverEndsTheTill();
+
+private:
+    bool createDatabase(const QString& engineName, QString* reason, bool* skip);
+    QList<QStringList> actionRows();
+    void setSetting(const QString& key, const QVariant& value);
+
+    QTemporaryDir m_dir;
+    TestDatabaseInfo m_info;
+    bool m_created = false;
+};
+
+namespace {
+
+const QString kSetup = QStringLiteral("setup");
+
+// Closes the main window once a user is logged in and no dialog is open.
+void closeWindowAfterLogin()
+{
+    auto* timer = new QTimer;
+    timer->setInterval(20);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer] {
+        if (!utility || !salesWindow || utility->currentUser == QLatin1String("noone") ||
+            QApplication::activeModalWidget())
+            return;
+        timer->stop();
+        timer->deleteLater();
+        salesWindow->close();
+    });
+    timer->start();
+}
+
+} // namespace
+
+void TestStartup::initTestCase()
+{
+    CoreFixture::isolateSettingsOnce();
+}
+
+void TestStartup::init()
+{
+    CoreFixture::clearSettings();
+    MessageBox::resetTestHooks();
+    MessageBox::setAutoAnswer(true);
+    m_created = false;
+}
+
+void TestStartup::cleanup()
+{
+    if (QTest::currentTestFailed()) {
+        for (const MessageBox::Record& r : MessageBox::history())
+            qWarning("box: %s | %s", qPrintable(r.caption), qPrintable(r.text));
+    }
+    MessageBox::resetTestHooks();
+    TillWindow::setSessionLostHandler({});
+    QSqlDatabase::removeDatabase(kSetup);
+    if (m_created)
+        TestDatabase::drop(m_info);
+}
+
+void TestStartup::setSetting(const QString& key, const QVariant& value)
+{
+    QSettings raw(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velkora"),
+                  QStringLiteral("Brovanel"));
+    raw.setValue(key, value);
+    raw.sync();
+}
+
+bool TestStartup::createDatabase(const QString& engineName, QString* reason, bool* skip)
+{
+    TestEngine engine;
+    for (const TestEngine& candidate : TestEnvironment::engines()) {
+        if (candidate.name == engineName)
+            engine = candidate;
+    }
+    *skip = !engine.configured && !TestEnvironment::serversRequired();
+    if (!engine.configured) {
+        *reason = engineName + QStringLiteral(" server not started");
+        return false;
+    }
+    if (!TestDatabase::create(engine, m_dir.path(), kSetup, &m_info, reason))
+        return false;
+    m_created = true;
+    TestDatabase::writeConnectionSettings(m_info);
+    setSetting(QStringLiteral("Global/LogActions"), true);
+    setSetting(QStringLiteral("Global/InstallDir"), qEnvironmentVariable("BROVANEL_SOURCE_DIR"));
+    return true;
+}
+
+QList<QStringList> TestStartup::actionRows()
+{
+    QList<QStringList> rows;
+    QSqlDatabase db = QSqlDatabase::database(kSetup);
+    QSqlQuery q(db);
+    if (!q.exec(QStringLiteral("SELECT Action, Who, Info, Status FROM Actions ORDER BY id")))
+        qWarning("%s", qPrintable(q.lastError().text()));
+    while (q.next())
+        rows.append(
+            {q.value(0).toString(), q.value(1).toString(), q.value(2).toString(), q.value(3).toString()});
+    return rows;
+}
+
+void TestStartup::runsAndShutsDown()
+{
+    QFETCH(QString, engineName);
+    QString reason;
+    bool skip = false;
+    if (!createDatabase(engineName, &reason, &skip)) {
+        if (skip)
+            QSKIP(qPrintable(reason));
+        QFAIL(qPrintable(reason));
+    }
+
+    QElapsedTimer sinceShown;
+    qint64 keypadAfterMs = -1;
+    bool splashGoneAtLogin = false;
+    auto* watch = new QTimer(this);
+    watch->setInterval(10);
+    connect(watch, &QTimer::timeout, this, [&] {
+        auto* pad = qobject_cast<NumEntry*>(QApplication::activeModalWidget());
+        if (!pad || keypadAfterMs >= 0)
+            return;
+        keypadAfterMs = sinceShown.elapsed();
+        splashGoneAtLogin = true;
+        for (QWidget* w : QApplication::topLevelWidgets())
+            splashGoneAtLogin = splashGoneAtLogin && w->objectName() != QLatin1String("Brovanel");
+        CoreFixture::answerKeypad(QStringLiteral("wyb"));
+    });
+    watch->start();
+    closeWindowAfterLogin();
+
+    bool madeWithUtility = false;
+    Startup startup([&] {
+        madeWithUtility = utility && utility->aline1 == QLatin1String("Tasty Brovanel");
+        sinceShown.start();
+        return new StandInWindow;
+    });
+    const int result = startup.run();
+    delete watch;
+
+    QCOMPARE(result, 0);
+    QVERIFY(madeWithUtility);
+    QVERIFY(keypadAfterMs >= Startup::SplashMinimumMs);
+    QVERIFY(splashGoneAtLogin);
+    QVERIFY(!utility && !settings && !salesWindow);
+    QVERIFY(!QSqlDatabase::contains(QString::fromLatin1(QSqlDatabase::defaultConnection)));
+    QVERIFY(MessageBox::history().isEmpty());
+
+    const QString host = QHostInfo::localHostName();
+    const QList<QStringList> rows = actionRows();
+    QCOMPARE(rows.size(), 3);
+    QCOMPARE(rows.at(0).at(0), QStringLiteral("START UP"));
+    QVERIFY2(rows.at(0).at(1).startsWith(QStringLiteral("HOST ") + host.toUpper() + QStringLiteral(" : ")),
+             qPrintable(rows.at(0).at(1)));
+    QCOMPARE(rows.at(0).at(2), QString());
+    QCOMPARE(rows.at(0).at(3), QStringLiteral("3"));
+    QCOMPARE(rows.at(1).at(0), QStringLiteral("LOGIN"));
+    QCOMPARE(rows.at(2).at(0), QStringLiteral("SHUT DOWN"));
+    QCOMPARE(rows.at(2).at(3), QStringLiteral("3"));
+
+    QSettings raw(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velkora"),
+                  QStringLiteral("Brovanel"));
+    QCOMPARE(raw.value(QStringLiteral("Global/InstallDir")).toString(),
+             qEnvironmentVariable("BROVANEL_SOURCE_DIR"));
+}
+
+void TestStartup::failures_data()
+{
+    QTest::addColumn<QString>("driver");
+    QTest::addColumn<QString>("breakWith"); // what goes wrong
+    QTest::addColumn<int>("result");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no such driver") << "QTDS7"
+                                    << "" << -1 << "Could not load the  database driver QTDS7";
+    QTest::newRow("unknown driver") << "QFOO"
+                                    << "" << -1 << "Could not load the  database driver QFOO";
+    QTest::newRow("missing sqlite file") << "QSQLITE"
+                                         << "file" << -1 << "does not exist";
+    QTest::newRow("no site table") << "QSQLITE3"
+                                   << "table" << 1 << "SysInfo";
+    QTest::newRow("wrong password") << "QPSQL7"
+                                    << "password" << -1 << "";
+}
+
+void TestStartup::failures()
+{
+    QFETCH(QString, driver);
+    QFETCH(QString, breakWith);
+    QFETCH(int, result);
+    QFETCH(QString, message);
+
+    const QString engineName =
+        driver == QLatin1String("QPSQL7") ? QStringLiteral("pgsql") : QStringLiteral("sqlite");
+    QString reason;
+    bool skip = false;
+    if (!createDatabase(engineName, &reason, &skip)) {
+        if (skip)
+            QSKIP(qPrintable(reason));
+        QFAIL(qPrintable(reason));
+    }
+    setSetting(QStringLiteral("Global/DBDriver"), driver);
+    if (breakWith == QLatin1String("file"))
+        setSetting(QStringLiteral("Global/DBName"), m_dir.filePath(QStringLiteral("gone.db")));
+    if (breakWith == QLatin1String("password"))
+        setSetting(QStringLiteral("Global/DBPassword"), QStringLiteral("not-the-password"));
+    if (breakWith == QLatin1String("table")) {
+        QSqlQuery drop(QSqlDatabase::database(kSetup));
+        QVERIFY(drop.exec(QStringLiteral("DROP TABLE SysInfo")));
+    }
+
+    bool windowMade = false;
+    Startup startup([&] {
+        windowMade = true;
+        return new StandInWindow;
+    });
+    QCOMPARE(startup.run(), result);
+    QVERIFY(!windowMade);
+    QVERIFY(!utility && !settings && !salesWindow);
+    QCOMPARE(MessageBox::history().size(), 1);
+    QVERIFY2(MessageBox::history().at(0).text.contains(message),
+             qPrintable(MessageBox::history().at(0).text));
+    if (result == -1)
+        QCOMPARE(MessageBox::history().at(0).caption, QStringLiteral("Brovanel"));
+    QVERIFY(actionRows().isEmpty());
+    QVERIFY(!QFileInfo::exists(m_dir.filePath(QStringLiteral("gone.db"))));
+}
+
+void TestStartup::sessionTakenOverEndsTheTill()
+{
+    QString reason;
+    bool skip = false;
+    QVERIFY2(createDatabase(QStringLiteral("sqlite"), &reason, &skip), qPrintable(reason));
+    QSqlQuery add(QSqlDatabase::database(kSetup));
+    QVERIFY(add.exec(QStringLiteral("INSERT INTO Personel (Name, SP, Code) VALUES ('Mary','MR','1234')")));
+
+    // Once Mary is in, another till takes her session over.
+    bool lost = false;
+    TillWindow::setSessionLostHandler([&lost] {
+        lost = true;
+        salesWindow->close();
+    });
+    auto* takeOver = new QTimer(this);
+    takeOver->setInterval(20);
+    connect(takeOver, &QTimer::timeout, this, [takeOver] {
+        if (!utility || utility->currentUser != QLatin1String("Mary"))
+            return;
+        takeOver->stop();
+        QSqlQuery q(QSqlDatabase::database(kSetup));
+        q.exec(QStringLiteral("UPDATE Login SET Host='till-b'"));
+    });
+    takeOver->start();
+    CoreFixture::answerKeypad(QStringLiteral("1234"));
+
+    Startup startup([] { return new StandInWindow; });
+    QCOMPARE(startup.run(), 0);
+    delete takeOver;
+    QVERIFY(lost);
+    const QList<QStringList> rows = actionRows();
+    QCOMPARE(rows.size(), 2); // start-up and login; no shut-down row
+    QCOMPARE(rows.last().at(0), QStringLiteral("LOGIN"));
+}
+
+QTEST_MAIN(TestStartup)
+#include "tst_startup.moc"
