@@ -23,6 +23,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTextEdit>
 #include <QToolButton>
 #include <QTreeWidget>
 
@@ -132,6 +133,7 @@ private slots:
 
     void functionKeysInTouchMode_data();
     void functionKeysInTouchMode();
+    void keysActWhereverTheCursorIsOnThePage();
     void pageKeysNeedTheirButtonShownAndEnabled();
     void tabKeyFollowsTheFocusChain_data();
     void tabKeyFollowsTheFocusChain();
@@ -548,6 +550,27 @@ void TestSalesGui::functionKeysInTouchMode()
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(window.calls, expected);
+}
+
+// Lists and text editors have keys of their own (F2 edits, Ctrl+A selects
+// all); on the sales page the window's keys win.
+void TestSalesGui::keysActWhereverTheCursorIsOnThePage()
+{
+    RecordingGui window;
+    window.menubar->hide();
+    showActive(window);
+    new QTreeWidgetItem(window.VendListView, {QStringLiteral("1"), QStringLiteral("COLA")});
+    for (QWidget* cursor :
+         {static_cast<QWidget*>(window.VendListView), static_cast<QWidget*>(window.NotesEdit),
+          static_cast<QWidget*>(window.QuantityEdit)}) {
+        cursor->setFocus();
+        QCOMPARE(QApplication::focusWidget(), cursor);
+        window.calls.clear();
+        QTest::keyClick(cursor, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(cursor, Qt::Key_F6);
+        QTest::keyClick(cursor, Qt::Key_F2);
+        QCOMPARE(window.calls, (QStringList{"vendAddItem", "F6DeleteItem", "F2"}));
+    }
 }
 
 // A page's key acts as a click on its button, so a hidden or disabled
