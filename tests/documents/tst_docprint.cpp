@@ -1,0 +1,723 @@
+#include "DebugDump.h"
+#include "DocPrint.h"
+#include "Globals.h"
+#include "MessageBox.h"
+#include "Settings.h"
+#include "SmtpTestServer.h"
+#include "TestEnvironment.h"
+#include "Utility.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFile>
+#include <QInputDialog>
+#include <QProcess>
+#include <QPushButton>
+#include <QSettings>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+
+using Attributes = QList<QPair<QString, QString>>;
+
+namespace {
+
+QString quoted(const QString& value)
+{
+    QString v = value;
+    v.replace(QLatin1Char('&'), QStringLiteral("&amp;"));
+    v.replace(QLatin1Char('<'), QStringLiteral("&lt;"));
+    v.replace(QLatin1Char('>'), QStringLiteral("&gt;"));
+    v.replace(QLatin1Char('"'), QStringLiteral("&quot;"));
+    v.replace(QLatin1Char('\''), QStringLiteral("&apos;"));
+    return v;
+}
+
+QString element(const QString& tag, const Attributes& attributes)
+{
+    QString text = QStringLiteral("  <") + tag + QLatin1Char('\n');
+    for (const auto& [name, value] : attributes)
+        text += QStringLiteral("    %1=\"%2\"\n").arg(name, quoted(value));
+    return text + QStringLiteral("  />\n");
+}
+
+// A print document as the builders write it.
+QString document(const Attributes& head, const QList<Attributes>& items = {}, const Attributes& tail = {})
+{
+    QString text = QStringLiteral("<velkora>\n") + element(QStringLiteral("head"), head);
+    for (const Attributes& item : items)
+        text += element(QStringLiteral("item"), item);
+    return text + element(QStringLiteral("tail"), tail) + QStringLiteral("</velkora>\n");
+}
+
+QByteArray readFile(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QString testData(const QString& name)
+{
+    return qEnvironmentVariable("BROVANEL_TEST_DATA") + QStringLiteral("/documents/") + name;
+}
+
+QList<Attributes> receiptItems()
+{
+    return {{{"qty", "2"}, {"description", "Chicken burger deluxe"}, {"amount", "99.00"}},
+            {{"qty", "1"}, {"description", "Tea"}, {"amount", "12.50"}}};
+}
+
+} // namespace
+
+class TestDocPrint : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+    void cleanupTestCase();
+
+    void findsTemplatesWithFallbacks_data();
+    void findsTemplatesWithFallbacks();
+    void reportsAMissingHeadTemplate();
+    void fillsPageTemplatesOnce();
+    void rendersSlipsByteForByte_data();
+    void rendersSlipsByteForByte();
+    void switchesOutputModeInThePreview();
+    void autoPrintSendsEveryCopy_data();
+    void autoPrintSendsEveryCopy();
+    void failedAutoPrintShowsThePreview_data();
+    void failedAutoPrintShowsThePreview();
+    void earlierDocumentsDoNotLeak();
+    void buttonsEndThePreview_data();
+    void buttonsEndThePreview();
+    void printsPagesWithPageNotes_data();
+    void printsPagesWithPageNotes();
+    void kicksTheDrawer_data();
+    void kicksTheDrawer();
+    void makesTheSnapScanCode();
+    void writesPrivateDebugDumps();
+    void mailsADocument();
+    void failedMailShowsThePreview_data();
+    void failedMailShowsThePreview();
+    void keepsTheAddressHistory();
+
+private:
+    void whenModal(std::function<void(QWidget*)> action);
+    void useSlipPrinter(const QString& role, const QString& mode, const QString& printer);
+    static QString pdfText(const QString& path);
+
+    QTemporaryDir m_dir;
+    std::unique_ptr<Settings> m_settings;
+    std::unique_ptr<Utility> m_utility;
+};
+
+void TestDocPrint::initTestCase()
+{
+    QVERIFY(m_dir.isValid());
+    TestEnvironment::isolateSettings(m_dir.path());
+    m_settings = std::make_unique<Settings>();
+    settings = m_settings.get();
+    m_utility = std::make_unique<Utility>();
+    utility = m_utility.get();
+}
+
+void TestDocPrint::cleanupTestCase()
+{
+    utility = nullptr;
+    m_utility.reset();
+    settings = nullptr;
+    m_settings.reset();
+}
+
+void TestDocPrint::init()
+{
+    // One settings store for the whole run: every key a test sets is put
+    // back to its neutral value here.
+    for (const char* role : {"Invoice", "Receipt", "Mail", "Label", "Kitchen"}) {
+        useSlipPrinter(QString::fromLatin1(role), QString(), QString());
+        settings->writeEntry(QStringLiteral("/%1Printer/NumCopies").arg(QString::fromLatin1(role)), 1);
+        settings->writeEntry(QStringLiteral("/%1Printer/Margin").arg(QString::fromLatin1(role)), 0.6);
+    }
+    settings->writeEntry(QStringLiteral("/SlipCodes/KICK"), QStringLiteral("27,112,48,55,121"));
+    settings->writeEntry(QStringLiteral("/Slip40Codes/KICK"), QStringLiteral("27,112,48,55,121"));
+    settings->writeEntry(QStringLiteral("/Global/SnapScan/Enabled"), false);
+    settings->writeEntry(QStringLiteral("/Jorv/Debug"), QString());
+    for (int i = 0; i < 12; ++i)
+        settings->writeEntry(QStringLiteral("/Global/Email%1").arg(i), QString());
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"), testData(QString()).chopped(1));
+    settings->writeEntry(QStringLiteral("/Global/PrintLogo"), testData(QStringLiteral("logo.png")));
+    utility->tax1 = 0.0;
+    utility->tax2 = 0.0;
+    MessageBox::resetTestHooks();
+    MessageBox::setAutoAnswer(true);
+    MessageBox::clearHistory();
+}
+
+void TestDocPrint::cleanup()
+{
+    MessageBox::resetTestHooks();
+}
+
+void TestDocPrint::whenModal(std::function<void(QWidget*)> action)
+{
+    auto* timer = new QTimer(this);
+    connect(timer, &QTimer::timeout, this, [timer, action] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        action(modal);
+    });
+    timer->start(10);
+}
+
+void TestDocPrint::useSlipPrinter(const QString& role, const QString& mode, const QString& printer)
+{
+    settings->writeEntry(QStringLiteral("/%1Printer/Mode").arg(role), mode);
+    settings->writeEntry(QStringLiteral("/%1Printer/PrinterName").arg(role), printer);
+}
+
+QString TestDocPrint::pdfText(const QString& path)
+{
+    QProcess pdftotext;
+    pdftotext.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), path, QStringLiteral("-")});
+    if (!pdftotext.waitForFinished(10000))
+        return QString();
+    return QString::fromUtf8(pdftotext.readAllStandardOutput());
+}
+
+void TestDocPrint::findsTemplatesWithFallbacks_data()
+{
+    QTest::addColumn<double>("tax1");
+    QTest::addColumn<double>("tax2");
+    QTest::addColumn<QString>("altlang");
+    QTest::addColumn<QString>("heading");
+    QTest::addColumn<bool>("hasItems");
+
+    QTest::newRow("no taxes") << 0.0 << 0.0 << ""
+                              << "Invoice 7" << true;
+    QTest::newRow("first tax") << 0.14 << 0.0 << ""
+                               << "Invoice with one tax 7" << false;
+    QTest::newRow("second tax, type missing there") << 0.14 << 0.02 << ""
+                                                    << "Invoice 7" << true;
+    QTest::newRow("second tax, other language") << 0.0 << 0.02 << "Y"
+                                                << "Invoice with two taxes, other language 7" << false;
+    QTest::newRow("other language") << 0.0 << 0.0 << "Y"
+                                    << "Invoice, other language 7" << false;
+    QTest::newRow("lower-case y is no choice") << 0.0 << 0.0 << "y"
+                                               << "Invoice 7" << true;
+    QTest::newRow("first tax, no other language there") << 0.14 << 0.0 << "Y"
+                                                        << "Invoice with one tax 7" << false;
+}
+
+void TestDocPrint::findsTemplatesWithFallbacks()
+{
+    QFETCH(double, tax1);
+    QFETCH(double, tax2);
+    QFETCH(QString, altlang);
+    QFETCH(QString, heading);
+    QFETCH(bool, hasItems);
+    utility->tax1 = tax1;
+    utility->tax2 = tax2;
+    DocPrint doc(QStringLiteral("Brovanel"));
+    doc.loadDocument(document({{"type", "invoice"}, {"number", "7"}, {"altlang", altlang}},
+                              {{{"description", "Soup"}, {"amount", "30.00"}}}, {{"total", "30.00"}}));
+    QVERIFY2(doc.previewText().startsWith(QStringLiteral("<h1>%1</h1>").arg(heading)),
+             qPrintable(doc.previewText()));
+    // Item and tail templates come from the folder the head template chose.
+    QCOMPARE(doc.previewText().contains(QStringLiteral("<td>Soup</td>")), hasItems);
+    QVERIFY(MessageBox::history().isEmpty());
+}
+
+void TestDocPrint::reportsAMissingHeadTemplate()
+{
+    DocPrint doc(QStringLiteral("Brovanel"));
+    doc.loadDocument(document({{"type", "nothing"}}));
+    QCOMPARE(MessageBox::history().size(), 1);
+    QCOMPARE(MessageBox::history().at(0).caption, QStringLiteral("Brovanel Error"));
+    QCOMPARE(MessageBox::history().at(0).text,
+             QStringLiteral("Instalation Error: %1Brovanel/English/NothingHead.html")
+                 .arg(testData(QStringLiteral("share/"))));
+    QVERIFY(doc.previewText().isEmpty());
+
+    // A slip head: the message names the slip file of the width.
+    MessageBox::clearHistory();
+    useSlipPrinter(QStringLiteral("Invoice"), QStringLiteral("slip40"), QString());
+    doc.loadDocument(document({{"type", "invoice"}}));
+    QCOMPARE(MessageBox::history().size(), 1);
+    QVERIFY(MessageBox::history().at(0).text.endsWith(QStringLiteral("English/InvoiceHead.slip40")));
+}
+
+void TestDocPrint::fillsPageTemplatesOnce()
+{
+    DocPrint doc(QStringLiteral("Brovanel"));
+    // Builders' documents: a logo as escaped markup, a bare ampersand, an
+    // apostrophe entity, a value holding its own and another placeholder.
+    const QString text = QStringLiteral(
+        "<velkora>\n  <head type=\"Invoice\" number=\"12\" logo=\"&lt;img src=PrintLogo&gt;\"\n"
+        "    client=\"Fish & Chips O&apos;Brien\" x-y=\"hidden\" />\n"
+        "  <item description=\"Soup\\nof the day\" amount=\"&lt;!--$amount--&gt;\" />\n"
+        "  <item description=\"Bread\" amount=\"5.00\" />\n"
+        "  <item description=\"Wine\" amount=\"&lt;!--$description--&gt;\" />\n"
+        "  <tail total=\"50.00\" />\n</velkora>\n");
+    doc.loadDocument(text);
+    QCOMPARE(doc.previewText(),
+             QStringLiteral("<h1>Invoice 12</h1>\n"
+                            "<p><img src=PrintLogo> Fish & Chips O&apos;Brien <!--$x-y--></p>\n"
+                            "<tr><td>Soup <BR> of the day</td><td><!--$amount--></td></tr>\n"
+                            "<tr><td>Bread</td><td>5.00</td></tr>\n"
+                            "<tr><td>Wine</td><td><!--$description--></td></tr>\n"
+                            "<p>Total 50.00</p>\n"));
+    QCOMPARE(doc.docName, QStringLiteral("Brovanel_Invoice12"));
+    QCOMPARE(doc.docTitle, QStringLiteral("Invoice - "));
+    QCOMPARE(doc.templatePrefix, QStringLiteral("Invoice"));
+}
+
+void TestDocPrint::rendersSlipsByteForByte_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("golden");
+    QTest::newRow("80 columns") << "slip"
+                                << "receipt80.bin";
+    QTest::newRow("40 columns") << "slip40"
+                                << "receipt40.bin";
+}
+
+void TestDocPrint::rendersSlipsByteForByte()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, golden);
+    useSlipPrinter(QStringLiteral("Receipt"), mode, QString());
+    DocPrint doc(QStringLiteral("Brovanel"));
+    // The client's name looks like a code tag: it must print as text.
+    doc.loadDocument(document({{"type", "receipt"},
+                               {"printer", "Receipt"},
+                               {"aline1", "Joe's Grill"},
+                               {"client", "<CUT> O'Brien & Co"},
+                               {"date", "2026-12-12"}},
+                              receiptItems(), {{"total", "111.50"}}));
+    QVERIFY(doc.slipMode != doc.slip40Mode);
+    const QByteArray expected = readFile(testData(golden));
+    QVERIFY(!expected.isEmpty());
+    QCOMPARE(doc.slipBytes, expected);
+    QCOMPARE(doc.slipText.toLatin1(), expected);
+    QVERIFY(doc.previewText().startsWith(QStringLiteral("<pre>")));
+    QVERIFY(doc.previewText().contains(QStringLiteral("&lt;CUT&gt;")) ||
+            doc.previewText().contains(QStringLiteral("&lt;CUT>")));
+}
+
+void TestDocPrint::switchesOutputModeInThePreview()
+{
+    useSlipPrinter(QStringLiteral("Receipt"), QStringLiteral("slip"), QString());
+    DocPrint doc(QStringLiteral("Brovanel"));
+    doc.loadDocument(document({{"type", "Invoice"}, {"printer", "Receipt"}}));
+    // No slip templates for invoices in the fixtures: one message.
+    MessageBox::clearHistory();
+    doc.loadDocument(
+        document({{"type", "receipt"}, {"printer", "Receipt"}, {"number", "3"}}, receiptItems()));
+    QVERIFY(doc.previewText().startsWith(QStringLiteral("<pre>")));
+    doc.comboBox1->setCurrentIndex(2);
+    doc.mode_activated(2);
+    QVERIFY(doc.slip40Mode);
+    QVERIFY(doc.previewText().contains(QStringLiteral("  2 Chicken   ")));
+    doc.mode_activated(0);
+    QVERIFY(doc.slipMode);
+    QVERIFY(!doc.slip40Mode);
+    doc.mode_activated(3);
+    QVERIFY(!doc.slipMode && !doc.slip40Mode);
+    QCOMPARE(MessageBox::history().size(), 1); // no ReceiptHead.html
+    // A new document starts at "Default".
+    doc.loadDocument(document({{"type", "receipt"}, {"printer", "Receipt"}}));
+    QCOMPARE(doc.comboBox1->currentIndex(), 0);
+    QVERIFY(doc.slipMode);
+}
+
+void TestDocPrint::autoPrintSendsEveryCopy_data()
+{
+    QTest::addColumn<int>("numCopies");
+    QTest::addColumn<int>("jobs");
+    QTest::newRow("three copies") << 3 << 3;
+    QTest::newRow("zero means one") << 0 << 1;
+}
+
+void TestDocPrint::autoPrintSendsEveryCopy()
+{
+    QFETCH(int, numCopies);
+    QFETCH(int, jobs);
+    const QString target = m_dir.filePath(QStringLiteral("copies-%1.prn").arg(numCopies));
+    useSlipPrinter(QStringLiteral("Receipt"), QStringLiteral("slip40"), target);
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/NumCopies"), numCopies);
+    DocPrint doc(QStringLiteral("Brovanel"));
+    doc.loadDocument(
+        document({{"type", "receipt"}, {"printer", "Receipt"}, {"auto", "print"}, {"autoclose", "true"}},
+                 receiptItems(), {{"total", "111.50"}}));
+    QCOMPARE(doc.run(false), 1); // returns at once, also with autoclose
+    QVERIFY(!doc.isVisible());
+    QCOMPARE(readFile(target), doc.slipBytes.repeated(jobs));
+    QVERIFY(MessageBox::history().isEmpty());
+}
+
+void TestDocPrint::failedAutoPrintShowsThePreview_data()
+{
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("cannot open") << "/no/such/folder/slip.prn"
+                                 << "Error openeing printer /no/such/folder/slip.prn";
+    QTest::newRow("short write") << "/dev/full"
+                                 << "Error writing to printer /dev/full";
+}
+
+void TestDocPrint::failedAutoPrintShowsThePreview()
+{
+    QFETCH(QString, printer);
+    QFETCH(QString, message);
+    useSlipPrinter(QStringLiteral("Receipt"), QStringLiteral("slip"), printer);
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/NumCopies"), 2);
+    DocPrint doc(QStringLiteral("Brovanel"));
+    doc.loadDocument(
+        document({{"type", "receipt"}, {"printer", "Receipt"}, {"auto", "print"}}, receiptItems()));
+    QCOMPARE(MessageBox::history().size(), 1); // no second copy is tried
+    QCOMPARE(MessageBox::history().at(0).text, message);
+    QVERIFY(doc.autoAction.isEmpty());
+
+    bool shown = false;
+    whenModal([&](QWidget* modal) {
+        shown = modal == &doc;
+        doc.pushButton4->click();
+    });
+    QCOMPARE(doc.run(false), 0);
+    QVERIFY(shown);
+}
+
+void TestDocPrint::earlierDocumentsDoNotLeak()
+{
+    const QString target = m_dir.filePath(QStringLiteral("leak.prn"));
+    useSlipPrinter(QStringLiteral("Receipt"), QStringLiteral("slip"), target);
+    DocPrint doc(QStringLiteral("Brovanel"));
+    doc.loadDocument(
+        document({{"type", "receipt"}, {"printer", "Receipt"}, {"auto", "print"}, {"email", "a@b.example"}},
+                 receiptItems()));
+    QCOMPARE(doc.run(false), 1);
+
+    doc.loadDocument(QStringLiteral("<other><head type=\"receipt\" auto=\"print\"/></other>"));
+    QVERIFY(doc.autoAction.isEmpty());
+    QVERIFY(doc.emailAddress.isEmpty());
+    QVERIFY(!doc.slipMode);
+    QCOMPARE(doc.previewText(), QStringLiteral("<b>Not a valid Velkora Document</b>"));
+    whenModal([&](QWidget*) { doc.pushButton4->click(); });
+    QCOMPARE(doc.run(false), 0);
+
+    // "nocancel" disables Close for its document only.
+    doc.loadDocument(document({{"type", "receipt"}, {"printer", "Receipt"}, {"auto", "nocancel"}}));
+    QVERIFY(!doc.pushButton4->isEnabled());
+    doc.loadDocument(document({{"type", "receipt"}, {"printer", "Receipt"}}));
+    QVERIFY(doc.pushButton4->isEnabled());
+}
+
+void TestDocPrint::buttonsEndThePreview_data()
+{
+    QTest::addColumn<QString>("button");
+    QTest::addColumn<QString>("autoclose");
+    QTest::addColumn<int>("result");
+    QTest::newRow("process") << "process"
+                             << "" << 1;
+    QTest::newRow("process, autoclose") << "process"
+                                        << "true" << 0;
+    QTest::newRow("close") << "close"
+                           << "" << 0;
+    QTest::newRow("print") << "print"
+                           << "" << 1;
+    QTest::newRow("print, autoclose") << "print"
+                                      << "true" << 0;
+}
+
+void TestDocPrint::buttonsEndThePreview()
+{
+    QFETCH(QString, button);
+    QFETCH(QString, autoclose);
+    QFETCH(int, result);
+    const QString target = m_dir.filePath(QStringLiteral("button.prn"));
+    QFile::remove(target);
+    useSlipPrinter(QStringLiteral("Kitchen"), QStringLiteral("slip"), target);
+    DocPrint doc(QStringLiteral("Brovanel"));
+    doc.loadDocument(
+        document({{"type", "receipt"}, {"printer", "Kitchen"}, {"autoclose", autoclose}}, receiptItems()));
+    whenModal([&](QWidget*) {
+        QPushButton* pressed = button == QLatin1String("process") ? doc.pushButton2
+                               : button == QLatin1String("print") ? doc.pushButton1
+                                                                  : doc.pushButton4;
+        QVERIFY(pressed->isEnabled());
+        pressed->click();
+    });
+    QCOMPARE(doc.run(false), result);
+    QCOMPARE(QFile::exists(target), button == QLatin1String("print"));
+
+    // View only: Print, Process and Email are off.
+    whenModal([&](QWidget*) {
+        QVERIFY(!doc.pushButton1->isEnabled());
+        QVERIFY(!doc.pushButton2->isEnabled());
+        QVERIFY(!doc.pushButton3->isEnabled());
+        doc.pushButton4->click();
+    });
+    QCOMPARE(doc.run(true), 0);
+}
+
+void TestDocPrint::printsPagesWithPageNotes_data()
+{
+    QTest::addColumn<int>("lines");
+    QTest::addColumn<int>("pages");
+    QTest::newRow("one page") << 5 << 1;
+    QTest::newRow("several pages") << 150 << 0;
+}
+
+void TestDocPrint::printsPagesWithPageNotes()
+{
+    QFETCH(int, lines);
+    QFETCH(int, pages); // 0: more than one
+    const QString pdf = m_dir.filePath(QStringLiteral("pages-%1.pdf").arg(lines));
+    useSlipPrinter(QStringLiteral("Mail"), QStringLiteral("page"), pdf);
+    settings->writeEntry(QStringLiteral("/MailPrinter/Margin"), 0.5);
+    QList<Attributes> items;
+    for (int i = 1; i <= lines; ++i)
+        items.append({{"line", QStringLiteral("Line %1").arg(i)}});
+    DocPrint doc(QStringLiteral("Brovanel"));
+    doc.loadDocument(
+        document({{"type", "pages"}, {"printer", "Mail"}, {"auto", "print"}, {"title", "Stock"}}, items));
+    QCOMPARE(doc.run(false), 1);
+
+    const QByteArray bytes = readFile(pdf);
+    QVERIFY(bytes.startsWith("%PDF"));
+    const int pageObjects =
+        int(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") + bytes.count("/Type /Page "));
+    if (pages == 0) {
+        QVERIFY(pageObjects > 1);
+        pages = pageObjects;
+    }
+    QCOMPARE(pageObjects, pages);
+
+    if (QStandardPaths::findExecutable(QStringLiteral("pdftotext")).isEmpty())
+        QSKIP("pdftotext is not installed: the page notes are not read back");
+    const QStringList pageTexts = pdfText(pdf).split(QLatin1Char('\f'));
+    for (int page = 1; page <= pages; ++page) {
+        const QString text = pageTexts.value(page - 1);
+        QCOMPARE(text.contains(QStringLiteral("Page %1").arg(page)), pages > 1);
+        QCOMPARE(text.contains(QStringLiteral("Continued on page %1").arg(page + 1)), page < pages);
+    }
+    QVERIFY(pageTexts.value(0).contains(QStringLiteral("Line 1\n")));
+    QVERIFY(pageTexts.value(pages - 1).contains(QStringLiteral("Line %1").arg(lines)));
+}
+
+void TestDocPrint::kicksTheDrawer_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("codes80");
+    QTest::addColumn<QString>("codes40");
+    QTest::addColumn<QByteArray>("expected");
+    QTest::addColumn<bool>("sent");
+    const QByteArray standard("\x1bp07y", 5);
+    QTest::newRow("80 standard") << "slip"
+                                 << ""
+                                 << "" << standard << true;
+    QTest::newRow("40 own list") << "slip40"
+                                 << "27,112,1"
+                                 << "27,112,0,25,250" << QByteArray("\x1bp\0\x19\xfa", 5) << true;
+    QTest::newRow("80 list with a zero") << "slip"
+                                         << "27,112,0,60,120"
+                                         << "" << QByteArray("\x1bp\0<x", 5) << true;
+    QTest::newRow("wraps to a byte") << "slip"
+                                     << "283"
+                                     << "" << QByteArray("\x1b") << true;
+    QTest::newRow("page mode") << "page"
+                               << ""
+                               << "" << QByteArray() << false;
+}
+
+void TestDocPrint::kicksTheDrawer()
+{
+    QFETCH(QString, mode);
+    QFETCH(QString, codes80);
+    QFETCH(QString, codes40);
+    QFETCH(QByteArray, expected);
+    QFETCH(bool, sent);
+    const QString target = m_dir.filePath(QStringLiteral("drawer.prn"));
+    QFile::remove(target);
+    useSlipPrinter(QStringLiteral("Receipt"), mode, target);
+    if (!codes80.isEmpty())
+        settings->writeEntry(QStringLiteral("/SlipCodes/KICK"), codes80);
+    if (!codes40.isEmpty())
+        settings->writeEntry(QStringLiteral("/Slip40Codes/KICK"), codes40);
+    DocPrint doc(QStringLiteral("Brovanel"));
+    QCOMPARE(doc.openDrawer(), sent);
+    QCOMPARE(readFile(target), expected);
+    QCOMPARE(QFile::exists(target), sent);
+}
+
+void TestDocPrint::makesTheSnapScanCode()
+{
+    settings->writeEntry(QStringLiteral("/Global/SnapScan/Enabled"), true);
+    settings->writeEntry(QStringLiteral("/Global/SnapScan/MerchantId"), QStringLiteral("joesgrill"));
+    DocPrint doc(QStringLiteral("Brovanel"));
+    // The builder writes the query string with bare ampersands.
+    doc.loadDocument(
+        QStringLiteral("<velkora><head type=\"Invoice\"/>"
+                       "<tail total=\"12.50\" snapinfo=\"amount=1250&id=17&strict=true\"/></velkora>"));
+    QVERIFY(doc.hasQrCode);
+    QCOMPARE(doc.qrCode.width(), 33);
+    QCOMPARE(doc.qrPixmap.size(), QSize(132, 132));
+    QVERIFY(doc.previewText().contains(QStringLiteral("<img src=SnapScanQR><br>SnapScan")));
+
+    // The next document has no code of its own.
+    doc.loadDocument(document({{"type", "Invoice"}}, {}, {{"total", "1.00"}}));
+    QVERIFY(!doc.hasQrCode);
+    QVERIFY(!doc.previewText().contains(QStringLiteral("SnapScanQR")));
+
+    // On a slip the tag becomes the bit image.
+    useSlipPrinter(QStringLiteral("Receipt"), QStringLiteral("slip40"), QString());
+    doc.loadDocument(
+        QStringLiteral("<velkora><head type=\"receipt\" printer=\"Receipt\"/>"
+                       "<tail total=\"12.50\" snapinfo=\"amount=1250&id=17&strict=true\"/></velkora>"));
+    QVERIFY(doc.slipBytes.contains(doc.qrCode.bitImage()));
+    QVERIFY(doc.previewText().contains(QStringLiteral("<center><img src=SnapScanQR><br>SnapScan</center>")));
+}
+
+void TestDocPrint::writesPrivateDebugDumps()
+{
+    // A planted link is never written through.
+    const QString victim = m_dir.filePath(QStringLiteral("victim"));
+    QVERIFY(QFile(victim).open(QIODevice::WriteOnly));
+    const QString planted = m_dir.filePath(QStringLiteral("dump.xml"));
+    QVERIFY(QFile::link(victim, planted));
+    QVERIFY(!DebugDump::write(planted, "secret"));
+    QCOMPARE(readFile(victim), QByteArray());
+
+    const QString path = m_dir.filePath(QStringLiteral("dump.html"));
+    QVERIFY(DebugDump::write(path, "<p>x</p>"));
+    QCOMPARE(readFile(path), QByteArray("<p>x</p>"));
+    QCOMPARE(QFile::permissions(path) & 0x0077, QFileDevice::Permissions());
+
+    // The document printer writes both dumps when debugging is on.
+    settings->writeEntry(QStringLiteral("/Jorv/Debug"), QStringLiteral("ON"));
+    QFile::remove(QStringLiteral("/tmp/velkora.xml"));
+    QFile::remove(QStringLiteral("/tmp/velkora.html"));
+    DocPrint doc(QStringLiteral("Brovanel"));
+    doc.loadDocument(document({{"type", "Invoice"}, {"number", "5"}}));
+    QVERIFY(readFile(QStringLiteral("/tmp/velkora.xml")).contains("number=\"5\""));
+    QVERIFY(readFile(QStringLiteral("/tmp/velkora.html")).contains("<h1>Invoice 5</h1>"));
+    QCOMPARE(QFile::permissions(QStringLiteral("/tmp/velkora.html")) & 0x0077, QFileDevice::Permissions());
+    QFile::remove(QStringLiteral("/tmp/velkora.xml"));
+    QFile::remove(QStringLiteral("/tmp/velkora.html"));
+}
+
+void TestDocPrint::mailsADocument()
+{
+    SmtpTestServer server;
+    QVERIFY(server.listen());
+    settings->writeEntry(QStringLiteral("/Global/SmtpServer"), QStringLiteral("127.0.0.1"));
+    settings->writeEntry(QStringLiteral("/Global/SmtpPort"), int(server.port()));
+    settings->writeEntry(QStringLiteral("/Global/FromEmail"), QStringLiteral("till@grill.example"));
+    settings->writeEntry(QStringLiteral("/Global/Email0"), QStringLiteral("old@grill.example"));
+    DocPrint doc(QStringLiteral("Brovanel"));
+    doc.loadDocument(document({{"type", "Invoice"},
+                               {"number", "9"},
+                               {"aline1", "Café Grill"},
+                               {"auto", "email"},
+                               {"email", "guest@mail.example"},
+                               {"logo", "<img src=PrintLogo>"},
+                               {"client", "Zoë"}}));
+    QCOMPARE(doc.run(false), 1);
+    QVERIFY(server.messageComplete());
+    QCOMPARE(server.commands().value(2), QByteArray("RCPT TO: <guest@mail.example>"));
+
+    const QByteArray mail = server.deliveredMessage();
+    QVERIFY(mail.contains("Content-Type: image/png;\r\n name=\"logo.png\"\r\n"));
+    QVERIFY(mail.contains("Content-Type: text/html; charset=utf-8\r\nContent-Transfer-Encoding: base64\r\n"));
+    // The HTML part decodes to the rendered page, its logo pointing at the
+    // inline part and its text in UTF-8.
+    const qsizetype start =
+        mail.indexOf("Content-Transfer-Encoding: base64\r\n\r\n", mail.indexOf("text/html"));
+    QVERIFY(start > 0);
+    const qsizetype from = start + int(qstrlen("Content-Transfer-Encoding: base64\r\n\r\n"));
+    const QByteArray encoded = mail.mid(from, mail.indexOf("\r\n\r\n", from) - from);
+    const QString html = QString::fromUtf8(QByteArray::fromBase64(QByteArray(encoded).replace("\r\n", "")));
+    QVERIFY(html.contains(QStringLiteral("<img src=\"cid:Logo\"> Zoë")));
+    QVERIFY(html.contains(QStringLiteral("charset=utf-8")));
+    // The history is untouched by an automatic mail.
+    QCOMPARE(settings->readEntry(QStringLiteral("/Global/Email0")), QStringLiteral("old@grill.example"));
+    QVERIFY(settings->readEntry(QStringLiteral("/Global/Email1")).isEmpty());
+}
+
+void TestDocPrint::failedMailShowsThePreview_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<bool>("refusedByServer");
+    QTest::newRow("server refuses the recipient") << "nobody@mail.example" << true;
+    QTest::newRow("address with a line break") << "a@b.example\r\nRCPT TO: <c@d.example>" << false;
+    QTest::newRow("address with brackets") << "a@b.example> <c@d.example" << false;
+}
+
+void TestDocPrint::failedMailShowsThePreview()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, refusedByServer);
+    SmtpTestServer server;
+    QVERIFY(server.listen());
+    server.setReply(SmtpTestServer::RcptTo, {"550 no such user\r\n"});
+    settings->writeEntry(QStringLiteral("/Global/SmtpServer"), QStringLiteral("127.0.0.1"));
+    settings->writeEntry(QStringLiteral("/Global/SmtpPort"), int(server.port()));
+    DocPrint doc(QStringLiteral("Brovanel"));
+    doc.loadDocument(document({{"type", "Invoice"}, {"auto", "email"}, {"email", address}}));
+    QVERIFY(doc.autoAction.isEmpty());
+    QCOMPARE(server.connectionCount() > 0, refusedByServer);
+    QCOMPARE(MessageBox::history().size(), 1);
+    QCOMPARE(MessageBox::history().at(0).caption, QStringLiteral("Email Error"));
+    whenModal([&](QWidget*) { doc.pushButton4->click(); });
+    QCOMPARE(doc.run(false), 0);
+}
+
+void TestDocPrint::keepsTheAddressHistory()
+{
+    SmtpTestServer server;
+    QVERIFY(server.listen());
+    settings->writeEntry(QStringLiteral("/Global/SmtpServer"), QStringLiteral("127.0.0.1"));
+    settings->writeEntry(QStringLiteral("/Global/SmtpPort"), int(server.port()));
+    for (int i = 0; i < 10; ++i)
+        settings->writeEntry(QStringLiteral("/Global/Email%1").arg(i),
+                             QStringLiteral("guest%1@mail.example").arg(i));
+    DocPrint doc(QStringLiteral("Brovanel"));
+    doc.loadDocument(document({{"type", "Invoice"}, {"email", "doc@mail.example"}}));
+
+    QStringList offered;
+    whenModal([&](QWidget*) {
+        whenModal([&](QWidget* modal) {
+            auto* input = qobject_cast<QInputDialog*>(modal);
+            QVERIFY(input);
+            offered = input->comboBoxItems();
+            input->setTextValue(QStringLiteral("new@mail.example"));
+            input->accept();
+        });
+        doc.pushButton3->click();
+    });
+    QCOMPARE(doc.run(false), 1);
+    QCOMPARE(offered.size(), 11);
+    QCOMPARE(offered.first(), QStringLiteral("doc@mail.example"));
+    QCOMPARE(server.commands().value(2), QByteArray("RCPT TO: <new@mail.example>"));
+    // Ten addresses are kept: the newest last, the oldest ones dropped.
+    QStringList history;
+    for (int i = 0; i < 12; ++i)
+        history << settings->readEntry(QStringLiteral("/Global/Email%1").arg(i));
+    QCOMPARE(history, QStringList({"guest1@mail.example", "guest2@mail.example", "guest3@mail.example",
+                                   "guest4@mail.example", "guest5@mail.example", "guest6@mail.example",
+                                   "guest7@mail.example", "guest8@mail.example", "guest9@mail.example",
+                                   "new@mail.example", "", ""}));
+}
+
+QTEST_MAIN(TestDocPrint)
+#include "tst_docprint.moc"
