@@ -69,6 +69,11 @@ DatabaseInstaller::Outcome DatabaseInstaller::run(const InstallRequest& request)
     }
 
     m_db = QSqlDatabase::database(m_connectionName, false);
+    if (m_db.isValid() && m_db.driverName() != m_dialect.qtDriver()) {
+        // A connection of that name for another driver: start afresh.
+        m_db = QSqlDatabase();
+        QSqlDatabase::removeDatabase(m_connectionName);
+    }
     if (!m_db.isValid())
         m_db = QSqlDatabase::addDatabase(m_dialect.qtDriver(), m_connectionName);
 

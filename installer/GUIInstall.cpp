@@ -563,5 +563,8 @@ void GUIInstall::statementFailed(const QString& driverText, const QString& datab
 
 void GUIInstall::notice(const QString& caption, const QString& text)
 {
-    InstallMessageBox::show(this, QMessageBox::Information, caption, text);
+    // The notice is rich text; keep its line breaks.
+    QString html = text;
+    html.replace(QLatin1Char('\n'), QStringLiteral("<br>"));
+    InstallMessageBox::show(this, QMessageBox::Information, caption, html, {}, 0, -1, Qt::RichText);
 }

@@ -42,8 +42,8 @@ void TestDatabaseCreation::init()
 void TestDatabaseCreation::cleanup()
 {
     QSqlDatabase::removeDatabase(kConnection);
-    if (m_created)
-        TestDatabase::drop(m_info);
+    TestDatabase::drop(m_info); // also after a failed creation
+    m_info = {};
 }
 
 void TestDatabaseCreation::newDatabase_data()

@@ -64,8 +64,8 @@ void TestInstallRun::init()
 void TestInstallRun::cleanup()
 {
     QSqlDatabase::removeDatabase(kConnection);
-    if (m_created)
-        TestDatabase::drop(m_info);
+    TestDatabase::drop(m_info); // also after a failed creation
+    m_info = {};
 }
 
 void TestInstallRun::engines()
