@@ -133,6 +133,7 @@ private slots:
 
     void functionKeysInTouchMode_data();
     void functionKeysInTouchMode();
+    void keysActOnceWithTheMenuBarShown();
     void keysActWhereverTheCursorIsOnThePage();
     void pageKeysNeedTheirButtonShownAndEnabled();
     void tabKeyFollowsTheFocusChain_data();
@@ -550,6 +551,22 @@ void TestSalesGui::functionKeysInTouchMode()
 
     QTest::keyClick(QApplication::focusWidget(), Qt::Key(key), Qt::KeyboardModifiers(modifiers));
     QCOMPARE(window.calls, expected);
+}
+
+// With the menu bar shown (the administrator's layout) the menu entries and
+// the window share their actions, so no key is bound twice.
+void TestSalesGui::keysActOnceWithTheMenuBarShown()
+{
+    RecordingGui window;
+    showActive(window);
+    QVERIFY(window.menubar->isVisible());
+    window.ItemComboBox->setFocus();
+    window.calls.clear();
+    QTest::keyClick(window.ItemComboBox, Qt::Key_F, Qt::ControlModifier);
+    QTest::keyClick(window.ItemComboBox, Qt::Key_L, Qt::ControlModifier);
+    QTest::keyClick(window.ItemComboBox, Qt::Key_F3);
+    QTest::keyClick(window.ItemComboBox, Qt::Key_F12);
+    QCOMPARE(window.calls, (QStringList{"find", "clear", "previewInvoice", "F12"}));
 }
 
 // Lists and text editors have keys of their own (F2 edits, Ctrl+A selects
