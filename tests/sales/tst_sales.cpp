@@ -31,6 +31,8 @@ private slots:
     void rightsFollowPersonel_data() { enginesData(); }
     void rightsFollowPersonel();
     void adminKeepsPreferences();
+    void forcedTickCountsTowardsFive();
+    void upkeepFollowsSiteAndSettings();
     void personalLayoutPerUser();
     void closeAsksAboutCashUp_data();
     void closeAsksAboutCashUp();
@@ -276,6 +278,70 @@ void TestSales::adminKeepsPreferences()
     till.window->preferences();
     for (const MessageBox::Record& record : MessageBox::history())
         QVERIFY(!record.text.contains(QLatin1String("right")));
+}
+
+void TestSales::forcedTickCountsTowardsFive()
+{
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"),
+           [] { QVERIFY(SalesFixture::addUser(QStringLiteral("Clerk"), QStringLiteral("4321"))); });
+    Sales* w = till.window;
+    w->upkeepTimer->stop();                   // the test counts the ticks itself
+    till.logInWith({QStringLiteral("4321")}); // the forced call after login is the first of five
+    QVERIFY(w->fileMonthEndAction->isEnabled());
+
+    const auto setMonthEnd = [](const char* value) {
+        QSqlQuery query;
+        query.prepare(QStringLiteral("UPDATE Personel SET MonthEnd=? WHERE Name='Clerk'"));
+        query.addBindValue(QString::fromLatin1(value));
+        return query.exec();
+    };
+    QVERIFY(setMonthEnd("N"));
+    for (int tick = 1; tick <= 3; ++tick) {
+        w->checkGuiPerms();
+        QVERIFY2(w->fileMonthEndAction->isEnabled(), qPrintable(QString::number(tick)));
+    }
+    w->checkGuiPerms();
+    QVERIFY(!w->fileMonthEndAction->isEnabled());
+
+    QVERIFY(setMonthEnd("Y"));
+    for (int tick = 1; tick <= 4; ++tick) {
+        w->checkGuiPerms();
+        QVERIFY(!w->fileMonthEndAction->isEnabled());
+    }
+    w->checkGuiPerms();
+    QVERIFY(w->fileMonthEndAction->isEnabled());
+}
+
+void TestSales::upkeepFollowsSiteAndSettings()
+{
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"));
+    Sales* w = till.window;
+    w->upkeepTimer->stop();
+    const QString picture =
+        qEnvironmentVariable("BROVANEL_SOURCE_DIR") + QStringLiteral("/share/Brovanel/dep.png");
+    settings->writeEntry(QStringLiteral("/Global/BankNote1Logo"), picture);
+    settings->writeEntry(QStringLiteral("/Global/BankNote2Logo"), QStringLiteral("/nonexistent/note.png"));
+    settings->writeEntry(QStringLiteral("/Global/QtyCheck"), false);
+    QVERIFY(QSqlQuery().exec(QStringLiteral("UPDATE SysInfo SET Tax1Name='VAT', Tax2Name=''")));
+    till.logInWith({QStringLiteral("wyb")});
+
+    QVERIFY(!w->bankNoteButton1->isHidden());
+    QCOMPARE(w->bankNoteButton1->size(), QSize(48, 48));
+    QVERIFY(!w->bankNoteButton2->isHidden()); // an unreadable picture takes no room
+    QCOMPARE(w->bankNoteButton2->size(), QSize(0, 0));
+    QVERIFY(w->bankNoteButton3->isHidden());
+    QVERIFY(!w->tax1_tb->isHidden());
+    QVERIFY(w->tax2_tb->isHidden());
+    QVERIFY(!w->qtyCheck);
+
+    settings->writeEntry(QStringLiteral("/Global/FullScreen"), true);
+    w->checkGuiPerms();
+    QVERIFY(w->isFullScreen());
+    settings->writeEntry(QStringLiteral("/Global/FullScreen"), false);
+    w->checkGuiPerms();
+    QVERIFY(!w->isFullScreen());
 }
 
 void TestSales::personalLayoutPerUser()

@@ -30,6 +30,7 @@ private slots:
     void resetsWriteLocaleZeros();
     void clientLockFollowsOrderLines();
     void categorySwitchesEntryArea();
+    void itemCleanupOnlyWhileTyping();
     void serialSearch_data();
     void serialSearch();
     void departmentRefreshKeepsOrder();
@@ -159,6 +160,49 @@ void TestSalesCommands::categorySwitchesEntryArea()
     QVERIFY(!w->tax1_tb->isHidden());
     QVERIFY(w->tax2_tb->isHidden());
     QCOMPARE(w->LessEdit->text(), QStringLiteral("5"));
+}
+
+void TestSalesCommands::itemCleanupOnlyWhileTyping()
+{
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"));
+    Sales* w = till.window;
+    w->upkeepTimer->stop();
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    w->tabWidget3->setCurrentIndex(0);
+    w->tax1_tb->setEnabled(true);
+    w->tax1_tb->setChecked(false);
+    w->tax2_tb->setEnabled(false);
+    w->tax2_tb->setChecked(true);
+
+    // Set from code while another field has the focus: nothing else changes.
+    w->PriceEdit->setFocus();
+    w->PriceEdit->setText(QStringLiteral("12.50"));
+    w->itemLoaded = true;
+    w->itemLineEdit->setText(QStringLiteral("COLA"));
+    QCOMPARE(w->PriceEdit->text(), QStringLiteral("12.50"));
+    QVERIFY(w->itemLoaded);
+
+    // Typing drops the looked-up item; a weight barcode's quantity stays.
+    w->QuantityEdit->setText(QStringLiteral("0.750"));
+    w->quantityFromBarcode = true;
+    w->ItemComboBox->setFocus();
+    QTRY_VERIFY(w->ItemComboBox->hasFocus());
+    w->itemLineEdit->selectAll();
+    QTest::keyClick(w->itemLineEdit, Qt::Key_Backspace);
+    QVERIFY(w->PriceEdit->text().isEmpty());
+    QVERIFY(!w->itemLoaded);
+    QVERIFY(w->tax1_tb->isChecked());
+    QVERIFY(!w->tax2_tb->isChecked());
+    QCOMPARE(w->QuantityEdit->text(), QStringLiteral("0.750"));
+
+    w->quantityFromBarcode = false;
+    QTest::keyClicks(w->itemLineEdit, QStringLiteral("A"));
+    QTest::keyClick(w->itemLineEdit, Qt::Key_Backspace);
+    QCOMPARE(w->QuantityEdit->text(), QStringLiteral("1"));
+    QCOMPARE(w->QtyLabel->text(), QStringLiteral("1"));
 }
 
 void TestSalesCommands::serialSearch_data()
