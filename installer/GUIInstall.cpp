@@ -254,11 +254,15 @@ void GUIInstall::buildPages()
 
 void GUIInstall::applyTitleFont()
 {
-    // The wizard's header draws the page titles; give them the form's font.
+    // The wizard draws the page titles in labels of its own, outside the pages.
     const QFont titleFont(QStringLiteral("Helvetica"), 16);
     const QList<QLabel*> labels = findChildren<QLabel*>();
     for (QLabel* label : labels) {
-        if (label->parentWidget() && label->parentWidget()->inherits("QWizardHeader") && label->font().bold())
+        bool onPage = false;
+        for (QWidget* ancestor = label->parentWidget(); ancestor && !onPage;
+             ancestor = ancestor->parentWidget())
+            onPage = qobject_cast<QWizardPage*>(ancestor) != nullptr;
+        if (!onPage && label->font().bold())
             label->setFont(titleFont);
     }
 }
@@ -403,6 +407,7 @@ void GUIInstall::sqliteBrowse()
 
 void GUIInstall::onPageChanged(int id)
 {
+    applyTitleFont();
     if (QWizardPage* shown = QWizard::page(id))
         checkSettings(shown->title());
 }
