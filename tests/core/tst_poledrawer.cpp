@@ -1,0 +1,230 @@
+#include "CoreFixture.h"
+#include "Globals.h"
+#include "MessageBox.h"
+#include "Settings.h"
+#include "Utility.h"
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSerialPort>
+#include <QtTest>
+
+#include <memory>
+
+// The display pole and the cash drawer on serial lines: each line is a
+// pseudo-terminal pair from socat; the till writes to one end and the test
+// reads the bytes from the other.
+class TestPoleDrawer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void poleBytes_data();
+    void poleBytes();
+    void drawerOnPolePort();
+    void drawerOnItsOwnPort();
+    void drawerThroughSlipPrinter_data();
+    void drawerThroughSlipPrinter();
+
+private:
+    struct Line
+    {
+        std::unique_ptr<QProcess> socat;
+        QString tillEnd;
+        std::unique_ptr<QSerialPort> deviceEnd;
+    };
+    bool openLine(Line* line);
+    static QByteArray readBytes(QSerialPort* port, int count);
+    static QByteArray strayBytes(QSerialPort* port);
+    void configure(const QString& pole, const QString& drawer);
+
+    CoreFixture m_fixture;
+    Line m_pole;
+    Line m_drawer;
+};
+
+void TestPoleDrawer::initTestCase()
+{
+    CoreFixture::isolateSettingsOnce();
+    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+        QSKIP("socat is not installed");
+}
+
+void TestPoleDrawer::init()
+{
+    CORE_SETUP(m_fixture, QStringLiteral("sqlite"));
+    MessageBox::resetTestHooks();
+    MessageBox::setAutoAnswer(true);
+    QVERIFY(openLine(&m_pole));
+    QVERIFY(openLine(&m_drawer));
+}
+
+void TestPoleDrawer::cleanup()
+{
+    m_fixture.tearDown(); // closes the till's ports first
+    for (Line* line : {&m_pole, &m_drawer}) {
+        line->deviceEnd.reset();
+        if (line->socat) {
+            line->socat->terminate();
+            line->socat->waitForFinished(2000);
+        }
+        line->socat.reset();
+    }
+    MessageBox::resetTestHooks();
+}
+
+bool TestPoleDrawer::openLine(Line* line)
+{
+    line->socat = std::make_unique<QProcess>();
+    line->socat->start(QStringLiteral("socat"),
+                       {QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("pty,raw,echo=0"),
+                        QStringLiteral("pty,raw,echo=0")});
+    if (!line->socat->waitForStarted(3000))
+        return false;
+    QStringList ptys;
+    const QRegularExpression ptyLine(QStringLiteral("PTY is (\\S+)"));
+    QByteArray log;
+    QDeadlineTimer deadline(5000);
+    while (ptys.size() < 2 && !deadline.hasExpired()) {
+        line->socat->waitForReadyRead(200);
+        log += line->socat->readAllStandardError();
+        ptys.clear();
+        auto it = ptyLine.globalMatch(QString::fromLocal8Bit(log));
+        while (it.hasNext())
+            ptys << it.next().captured(1);
+    }
+    if (ptys.size() < 2)
+        return false;
+    line->tillEnd = ptys.at(0);
+    line->deviceEnd = std::make_unique<QSerialPort>(ptys.at(1));
+    return line->deviceEnd->open(QIODevice::ReadOnly);
+}
+
+QByteArray TestPoleDrawer::readBytes(QSerialPort* port, int count)
+{
+    QByteArray bytes;
+    QDeadlineTimer deadline(3000);
+    while (bytes.size() < count && !deadline.hasExpired()) {
+        if (port->bytesAvailable() || port->waitForReadyRead(100))
+            bytes += port->readAll();
+    }
+    // Anything more would be a fault too.
+    if (port->waitForReadyRead(100))
+        bytes += port->readAll();
+    return bytes;
+}
+
+QByteArray TestPoleDrawer::strayBytes(QSerialPort* port)
+{
+    port->waitForReadyRead(300);
+    return port->readAll();
+}
+
+void TestPoleDrawer::configure(const QString& pole, const QString& drawer)
+{
+    settings->writeEntry(QStringLiteral("/Global/DisplayPole"), pole);
+    settings->writeEntry(QStringLiteral("/Global/CashDraw"), drawer);
+    QVERIFY(utility->loadSysInfo(true));
+}
+
+void TestPoleDrawer::poleBytes_data()
+{
+    QTest::addColumn<QString>("line1");
+    QTest::addColumn<QString>("line2");
+    QTest::addColumn<char>("brightness");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("item") << "Cola x 2"
+                          << "12.50" << '\x04'
+                          << QByteArray(12, ' ') + "Cola x 2" + QByteArray(15, ' ') + "12.50";
+    QTest::newRow("till closed dims")
+        << "Till Closed"
+        << "Brovanel 1.6" << '\x01'
+        << QByteArray(9, ' ') + "Till Closed" + QByteArray(8, ' ') + "Brovanel 1.6";
+    QTest::newRow("long item") << "Chocolate milkshake large"
+                               << "" << '\x04'
+                               << QByteArray("Chocolate milkshake ") + "large" + QByteArray(15, ' ');
+}
+
+void TestPoleDrawer::poleBytes()
+{
+    QFETCH(QString, line1);
+    QFETCH(QString, line2);
+    QFETCH(char, brightness);
+    QFETCH(QByteArray, text);
+    configure(m_pole.tillEnd, QString());
+    QVERIFY(utility->polePort && utility->polePort->isOpen());
+    QVERIFY(!utility->hasCashDrawer());
+
+    utility->poleDisplay(line1, line2);
+    const QByteArray expected =
+        QByteArray("\x1b\x3d\x00\x1b\x3d\x02\x0c\x1f\x43\x00\x1f\x58", 12) + brightness + text;
+    QCOMPARE(readBytes(m_pole.deviceEnd.get(), int(expected.size())), expected);
+
+    // The drawer does nothing without a drawer.
+    utility->openCashDrawer();
+    QCOMPARE(strayBytes(m_pole.deviceEnd.get()), QByteArray());
+}
+
+void TestPoleDrawer::drawerOnPolePort()
+{
+    settings->writeEntry(QStringLiteral("/Global/DisplaySpeed"), QStringLiteral("9600"));
+    settings->writeEntry(QStringLiteral("/Global/CashDrawSpeed"), QStringLiteral("2400"));
+    configure(m_pole.tillEnd, m_pole.tillEnd);
+    QVERIFY(utility->drawerPort);
+    QCOMPARE(utility->drawerPort, utility->polePort); // one port, the pole's settings
+    QCOMPARE(utility->polePort->baudRate(), 9600);
+    QVERIFY(utility->hasCashDrawer());
+
+    utility->openCashDrawer();
+    QCOMPARE(readBytes(m_pole.deviceEnd.get(), 12), QByteArray("\x1b\x3d\x00\x1b\x3d\x01\r\r\r\r\r\r", 12));
+
+    // Reloading the site settings reopens the shared port once.
+    QVERIFY(utility->loadSysInfo(true));
+    QCOMPARE(utility->drawerPort, utility->polePort);
+    utility->openCashDrawer();
+    QCOMPARE(readBytes(m_pole.deviceEnd.get(), 12), QByteArray("\x1b\x3d\x00\x1b\x3d\x01\r\r\r\r\r\r", 12));
+}
+
+void TestPoleDrawer::drawerOnItsOwnPort()
+{
+    settings->writeEntry(QStringLiteral("/Global/DisplaySpeed"), QStringLiteral("300"));
+    settings->writeEntry(QStringLiteral("/Global/CashDrawSpeed"), QStringLiteral("4800"));
+    configure(m_pole.tillEnd, m_drawer.tillEnd);
+    QVERIFY(utility->drawerPort && utility->drawerPort != utility->polePort);
+    QCOMPARE(utility->polePort->baudRate(), 115200); // not a listed speed
+    QCOMPARE(utility->drawerPort->baudRate(), 4800);
+
+    utility->openCashDrawer();
+    QCOMPARE(readBytes(m_drawer.deviceEnd.get(), 6), QByteArray("\r\r\r\r\r\r"));
+    QCOMPARE(strayBytes(m_pole.deviceEnd.get()), QByteArray());
+}
+
+void TestPoleDrawer::drawerThroughSlipPrinter_data()
+{
+    QTest::addColumn<QString>("setting");
+    QTest::addColumn<bool>("hasDrawer");
+    QTest::newRow("SLIP80") << "SLIP80" << true;
+    QTest::newRow("SLIP40") << "SLIP40" << true;
+    QTest::newRow("lower case is no drawer") << "slip80" << false;
+    QTest::newRow("None") << "None" << false;
+    QTest::newRow("missing device") << "/dev/nonexistent-drawer" << true;
+}
+
+void TestPoleDrawer::drawerThroughSlipPrinter()
+{
+    QFETCH(QString, setting);
+    QFETCH(bool, hasDrawer);
+    configure(QString(), setting);
+    QVERIFY(!utility->polePort);
+    QCOMPARE(utility->hasCashDrawer(), hasDrawer);
+    utility->poleDisplay(QStringLiteral("x"), QStringLiteral("y")); // no pole: nothing happens
+    utility->openCashDrawer(); // a closed port sends nothing and says nothing
+    QVERIFY(MessageBox::history().isEmpty());
+}
+
+QTEST_MAIN(TestPoleDrawer)
+#include "tst_poledrawer.moc"
