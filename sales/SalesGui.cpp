@@ -207,7 +207,8 @@ void setMenuTexts(QAction* action, const QString& menuText, const QString& text 
 
 SalesGui::SalesGui(QWidget* parent, const char* name, Qt::WindowFlags flags) : TillWindow(parent)
 {
-    setWindowFlags(windowFlags() | flags);
+    if ((windowFlags() | flags) != windowFlags())
+        setWindowFlags(windowFlags() | flags);
     setObjectName(name && *name ? QLatin1String(name) : QLatin1String("SalesGui"));
 
     m_windowIconPicture = SalesGuiPictures::windowIcon();
