@@ -27,6 +27,7 @@ private slots:
     void init();
     void cleanup();
 
+    void opensWithDefaults();
     void firstRunClicksThrough();
     void browseChoosesTheFile();
     void existingDatabase_data();
@@ -104,6 +105,25 @@ int TestGuiInstall::countRows(const QString& path, const QString& table)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
     return rows;
+}
+
+void TestGuiInstall::opensWithDefaults()
+{
+    GUIInstall wizard;
+    QCOMPARE(wizard.objectName(), QStringLiteral("GuiInstall"));
+    QCOMPARE(wizard.windowTitle(), QStringLiteral("Brovanel Database Setup"));
+    QVERIFY(wizard.RadioButton1->isChecked());
+    QCOMPARE(wizard.RadioButton1->isEnabled(), QSqlDatabase::isDriverAvailable(QStringLiteral("QMYSQL")));
+    QCOMPARE(wizard.DBServerEdit->text(), QStringLiteral("localhost"));
+    QCOMPARE(wizard.DBUserEdit->text(), QStringLiteral("Brovanel"));
+    QCOMPARE(wizard.DBPasswordEdit->text(), QStringLiteral("wyb"));
+    QCOMPARE(wizard.DBNameEdit->text(), QStringLiteral("Brovanel"));
+    QCOMPARE(wizard.LineEdit2->text(), QStringLiteral("root"));
+    QVERIFY(wizard.CheckBox1->isChecked());
+    QVERIFY(wizard.CheckBox2->isChecked());
+    QVERIFY(!wizard.checkBox3->isChecked());
+    QCOMPARE(wizard.CheckBox2->text(), QStringLiteral("Update  configuration files"));
+    QVERIFY(!QFile::exists(InstallSettings::filePath())); // opening writes nothing
 }
 
 void TestGuiInstall::firstRunClicksThrough()
