@@ -623,17 +623,13 @@ bool DocPrint::printPages()
 bool DocPrint::openDrawer()
 {
     const QString mode = setting(QStringLiteral("/ReceiptPrinter/Mode"));
-    QString key;
-    if (mode == QLatin1String("slip40"))
-        key = QStringLiteral("KICK");
-    else if (mode == QLatin1String("slip"))
-        key = QStringLiteral("KICK");
-    else
+    if (mode != QLatin1String("slip") && mode != QLatin1String("slip40"))
         return false;
     const bool forty = mode == QLatin1String("slip40");
-    const QString list = setting(SlipCodes::group(forty) + key, SlipCodes::defaultValue(forty, key));
-    rawPrinterName = setting(QStringLiteral("/ReceiptPrinter/PrinterName")).toLocal8Bit();
-    // Every listed byte goes out, 0 included: the kick command holds one.
+    const QString kick = QStringLiteral("KICK");
+    const QString list = setting(SlipCodes::group(forty) + kick, SlipCodes::defaultValue(forty, kick));
+    rawPrinterName = m_roleNames[Receipt].toLocal8Bit();
+    // Every listed byte goes out, 0 included: the standard kick holds one.
     slipBytes = SlipCodes::parseList(list);
     slipText = QString::fromLatin1(slipBytes);
     return printRawJob(rawPrinterName, slipBytes);

@@ -107,6 +107,8 @@ private slots:
     void failedMailShowsThePreview_data();
     void failedMailShowsThePreview();
     void keepsTheAddressHistory();
+    void shipsTemplatesForEveryType_data();
+    void shipsTemplatesForEveryType();
 
 private:
     void whenModal(std::function<void(QWidget*)> action);
@@ -717,6 +719,43 @@ void TestDocPrint::keepsTheAddressHistory()
                                    "guest4@mail.example", "guest5@mail.example", "guest6@mail.example",
                                    "guest7@mail.example", "guest8@mail.example", "guest9@mail.example",
                                    "new@mail.example", "", ""}));
+}
+
+void TestDocPrint::shipsTemplatesForEveryType_data()
+{
+    QTest::addColumn<QString>("type");
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<QString>("mode");
+    const char* const types[][2] = {
+        {"Invoice", "Invoice"},    {"Quote", "Invoice"},    {"Return", "Invoice"},
+        {"Invoiceexc", "Invoice"}, {"Quoteexc", "Invoice"}, {"Returnexc", "Invoice"},
+        {"Kitchen", "Kitchen"},    {"receipt", "Receipt"},  {"refund", "Receipt"}};
+    for (const auto& [type, printer] : types) {
+        for (const char* mode : {"page", "slip", "slip40"})
+            QTest::addRow("%s %s", type, mode)
+                << QString::fromLatin1(type) << QString::fromLatin1(printer) << QString::fromLatin1(mode);
+    }
+}
+
+void TestDocPrint::shipsTemplatesForEveryType()
+{
+    QFETCH(QString, type);
+    QFETCH(QString, printer);
+    QFETCH(QString, mode);
+    settings->writeEntry(QStringLiteral("/Global/InstallDir"), qEnvironmentVariable("BROVANEL_SOURCE_DIR"));
+    useSlipPrinter(printer, mode, QString());
+    utility->tax1 = 0.15;
+    DocPrint doc(QStringLiteral("Brovanel"));
+    doc.loadDocument(document({{"type", type}, {"printer", printer}, {"number", "41"}, {"client", "Table 4"}},
+                              {{{"quantity", "2.00"},
+                                {"description", "CHICKEN BURGER DELUXE WITH CHIPS"},
+                                {"price", "99.00"},
+                                {"payment", "99.00"}}},
+                              {{"total", "99.00"}, {"tax1name", "VAT"}}));
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(MessageBox::history().value(0).text));
+    QVERIFY(doc.previewText().contains(QStringLiteral("41")));
+    QVERIFY(doc.previewText().contains(QStringLiteral("CHICKEN")));
+    QVERIFY(!doc.previewText().contains(QStringLiteral("<!--$")));
 }
 
 QTEST_MAIN(TestDocPrint)
