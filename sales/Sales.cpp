@@ -675,8 +675,10 @@ void Sales::applyBankNotes()
     }
 }
 
-bool Sales::hasRight(const QString& column) const
+bool Sales::hasRight(const QString& column, bool* failed) const
 {
+    if (failed)
+        *failed = false;
     if (!rightColumns().contains(column) || !loggedIn())
         return false;
     if (column == QLatin1String("Preferences") && utility->currentUser == kAdmin)
@@ -686,6 +688,8 @@ bool Sales::hasRight(const QString& column) const
     query.addBindValue(utility->currentUser);
     if (!query.exec()) {
         utility->sqlError(query);
+        if (failed)
+            *failed = true;
         return false;
     }
     return query.next() && query.value(0).toString() == QLatin1String("Y");
@@ -693,10 +697,12 @@ bool Sales::hasRight(const QString& column) const
 
 bool Sales::checkRight(const QString& column)
 {
-    if (hasRight(column))
+    bool failed = false;
+    if (hasRight(column, &failed))
         return true;
-    MessageBox::warning(this, QStringLiteral("Brovanel"),
-                        tr("You do not have the right to use this command."));
+    if (!failed) // the SQL error box has said enough
+        MessageBox::warning(this, QStringLiteral("Brovanel"),
+                            tr("You do not have the right to use this command."));
     return false;
 }
 

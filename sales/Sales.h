@@ -49,7 +49,9 @@ public:
 
     // Whether the logged-in user holds the Personel right `column` (one of
     // the 32 right columns), read afresh. Admin always holds Preferences.
-    bool hasRight(const QString& column) const;
+    // A failing statement shows the SQL error box, sets *failed and counts
+    // as no right.
+    bool hasRight(const QString& column, bool* failed = nullptr) const;
     // hasRight(), and a refusal box when the right is missing.
     bool checkRight(const QString& column);
 
