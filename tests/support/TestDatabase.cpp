@@ -2,13 +2,12 @@
 
 #include "DatabaseInstaller.h"
 #include "InstallDialect.h"
+#include "InstallSettings.h"
 
 #include <QDir>
 #include <QRandomGenerator>
-#include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlQuery>
-#include <QStandardPaths>
 
 namespace {
 
@@ -87,17 +86,14 @@ bool TestDatabase::create(const TestEngine& engine, const QString& folder, const
 
 void TestDatabase::writeConnectionSettings(const TestDatabaseInfo& info)
 {
-    QSettings settings(QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) +
-                           QStringLiteral("/Velkora/Brovanel.conf"),
-                       QSettings::IniFormat);
-    settings.setValue(QStringLiteral("Global/DBDriver"), info.engine.specDriver);
-    settings.setValue(QStringLiteral("Global/DBServer"), info.engine.host);
-    settings.setValue(QStringLiteral("Global/DBName"), info.databaseName);
-    settings.setValue(QStringLiteral("Global/DBUser"), info.user);
-    settings.setValue(QStringLiteral("Global/DBPassword"), info.password);
+    // Written as the installer writes them (same file, mode 0600).
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), info.engine.specDriver);
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBServer"), info.engine.host);
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBName"), info.databaseName);
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBUser"), info.user);
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBPassword"), info.password);
     if (info.engine.port > 0)
-        settings.setValue(QStringLiteral("Global/DBPport"), info.engine.port);
-    settings.sync();
+        InstallSettings::writeEntry(QStringLiteral("/Global/DBPport"), QString::number(info.engine.port));
 }
 
 void TestDatabase::drop(const TestDatabaseInfo& info)
