@@ -2,15 +2,18 @@
 #include "GUIInstall.h"
 #include "InstallMessageBox.h"
 #include "InstallSettings.h"
+#include "TestDatabase.h"
 #include "TestEnvironment.h"
 
 #include <QApplication>
+#include <QButtonGroup>
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -32,6 +35,8 @@ private slots:
     void browseChoosesTheFile();
     void existingDatabase_data();
     void existingDatabase();
+    void existingServerDatabase_data();
+    void existingServerDatabase();
     void failedRestoreIsNoSuccess();
     void hostileNameGoesBack();
 
@@ -252,6 +257,64 @@ void TestGuiInstall::existingDatabase()
     QCOMPARE(m_boxes.size(), 1);
     QCOMPARE(countRows(path, QStringLiteral("Clients")), 3); // nothing created or added
     QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBUser"), {}), QStringLiteral("Brovanel"));
+}
+
+void TestGuiInstall::existingServerDatabase_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<QString>("administrator");
+    QTest::newRow("mysql") << "mysql"
+                           << "root";
+    QTest::newRow("pgsql") << "pgsql"
+                           << "postgres";
+}
+
+void TestGuiInstall::existingServerDatabase()
+{
+    QFETCH(QString, engineName);
+    QFETCH(QString, administrator);
+    const TestEngine engine =
+        engineName == QLatin1String("mysql") ? TestEnvironment::mysql() : TestEnvironment::pgsql();
+    if (!engine.configured) {
+        if (TestEnvironment::serversRequired())
+            QFAIL("server required but not configured");
+        QSKIP("server not started");
+    }
+    TestDatabaseInfo info;
+    QString error;
+    const bool created = TestDatabase::create(engine, m_home, QStringLiteral("prepare"), &info, &error);
+    QSqlDatabase::removeDatabase(QStringLiteral("prepare"));
+    auto dropLater = qScopeGuard([&info] { TestDatabase::drop(info); });
+    QVERIFY2(created, qPrintable(error));
+    // Only the driver and the port are known; the wizard's fields take the rest.
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), engine.specDriver);
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBPport"), QString::number(engine.port));
+
+    GUIInstall wizard;
+    wizard.show();
+    QCOMPARE(wizard.driverButtons->checkedButton()->text(), engine.specDriver);
+    wizard.next();
+    wizard.DBServerEdit->setText(engine.host);
+    wizard.DBNameEdit->setText(info.databaseName);
+    wizard.DBUserEdit->setText(info.user);
+    wizard.DBPasswordEdit->setText(info.password);
+    wizard.next();
+    QTRY_COMPARE(wizard.LineEdit2->text(), administrator);
+    QVERIFY(wizard.LineEdit2->isEnabled());
+    wizard.next();
+    QTRY_COMPARE(m_boxes.size(), 1); // "already exists": Continue
+    QVERIFY(!wizard.CheckBox1->isChecked());
+    QVERIFY(!wizard.checkBox3->isChecked());
+    wizard.next();
+    QTRY_COMPARE(wizard.currentPage(), wizard.page_6);
+    QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBName"), {}), info.databaseName);
+    QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBPassword"), {}), info.password);
+    // The run leaves the wizard's connection open as the program's user.
+    QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+    QVERIFY(db.isOpen());
+    QCOMPARE(db.userName(), info.user);
+    db.close();
 }
 
 void TestGuiInstall::failedRestoreIsNoSuccess()
