@@ -91,6 +91,7 @@ void TestSales::startsInWaitingLayout()
     QCOMPARE(w->EFTAssistPushButton->text(), eftCaption);
     QCOMPARE(!w->pushButton23->isHidden(), cashDrawVisible);
     QCOMPARE(w->tabWidget3->tabText(0), QStringLiteral("F2"));
+    QVERIFY(w->invoicedItemLabel->text().isEmpty());
 
     // The order list carries eleven hidden data columns after its four.
     QCOMPARE(w->VendListView->columnCount(), 15);
