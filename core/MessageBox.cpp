@@ -16,6 +16,8 @@ int MessageBox::ask(QWidget* parent, QMessageBox::Icon icon, const QString& capt
                     const QStringList& buttons, int defaultButton, int escapeButton)
 {
     const QStringList labels = buttons.isEmpty() ? QStringList{QMessageBox::tr("OK")} : buttons;
+    if (s_history.size() >= 100)
+        s_history.removeFirst();
     s_history.append({icon, caption, text, labels});
     if (!s_answers.isEmpty())
         return s_answers.dequeue();

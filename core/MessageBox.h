@@ -10,7 +10,7 @@
 //
 // Tests answer boxes without showing them: setNextAnswer() queues answers
 // (one per box, in order); setAutoAnswer() answers every further box with
-// its default button. Every box asked for is recorded in history().
+// its default button. The last hundred boxes asked for are in history().
 class MessageBox
 {
 public:

@@ -53,6 +53,9 @@ QString Settings::readEntry(const QString& key, const QString& defaultValue) con
     if (k.isEmpty())
         return defaultValue;
     const QVariant v = m_store.value(k);
+    // A hand-written "27,64" comes back from the INI reader as a list.
+    if (v.typeId() == QMetaType::QStringList)
+        return v.toStringList().join(QLatin1Char(','));
     if (!v.canConvert<QString>())
         return defaultValue;
     // A stored empty text is a value of its own, not the default.

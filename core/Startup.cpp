@@ -37,6 +37,16 @@ QString defaultSqliteFile()
            QStringLiteral("/Velkora/Brovanel.db");
 }
 
+// The start-up style as a name the style factory takes back ("Fusion"):
+// its class name without "Style" and without the toolkit's "Q".
+QString styleKey(const QStyle* style)
+{
+    QString name = QString::fromLatin1(style->metaObject()->className()).remove(QStringLiteral("Style"));
+    if (name.size() > 1 && name.startsWith(QLatin1Char('Q')) && name.at(1).isUpper())
+        name.remove(0, 1);
+    return name;
+}
+
 } // namespace
 
 Startup::Startup(WindowFactory makeWindow) : m_makeWindow(std::move(makeWindow)) {}
@@ -54,8 +64,7 @@ int Startup::run()
     (void)translator->load(QLocale::system().name(), installDir + QStringLiteral("/Brovanel/i18n"));
 
     QWidget* splash = showSplash(installDir);
-    styleName =
-        QString::fromLatin1(splash->style()->metaObject()->className()).remove(QStringLiteral("Style"));
+    styleName = styleKey(splash->style());
 
     if (!openDatabase(splash)) {
         delete splash;

@@ -15,6 +15,7 @@
 #include <QSettings>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStyleFactory>
 #include <QTimer>
 #include <QtTest>
 
@@ -166,8 +167,10 @@ void TestStartup::runsAndShutsDown()
     closeWindowAfterLogin();
 
     bool madeWithUtility = false;
+    bool styleKnown = false;
     Startup startup([&] {
         madeWithUtility = utility && utility->aline1 == QLatin1String("Tasty Brovanel");
+        styleKnown = QStyleFactory::keys().contains(styleName, Qt::CaseInsensitive);
         sinceShown.start();
         return new StandInWindow;
     });
@@ -176,6 +179,7 @@ void TestStartup::runsAndShutsDown()
 
     QCOMPARE(result, 0);
     QVERIFY(madeWithUtility);
+    QVERIFY2(styleKnown, qPrintable(styleName)); // log-out can put it back
     QVERIFY(keypadAfterMs >= Startup::SplashMinimumMs);
     QVERIFY(splashGoneAtLogin);
     QVERIFY(!utility && !settings && !salesWindow);

@@ -126,6 +126,16 @@ void TestUtility::settingsReadsFallBackToDefault()
     QCOMPARE(settings->readDoubleEntry(QStringLiteral("/Some/Rate"), 0.0), 0.145);
     QCOMPARE(settings->readBoolEntry(QStringLiteral("/Some/Flag"), false), true);
     QVERIFY(!settings->hasEntry(QStringLiteral("/Nope/Text")));
+
+    // Comma lists written by hand come back as the text they were.
+    {
+        QSettings raw(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velkora"),
+                      QStringLiteral("Brovanel"));
+        raw.setValue(QStringLiteral("SlipCodes/Init"),
+                     QStringList{QStringLiteral("27"), QStringLiteral("64")});
+    }
+    Settings fresh;
+    QCOMPARE(fresh.readEntry(QStringLiteral("/SlipCodes/INIT")), QStringLiteral("27,64"));
 }
 
 void TestUtility::settingsFileIsPrivate()
