@@ -97,6 +97,7 @@ private slots:
     void earlierDocumentsDoNotLeak();
     void buttonsEndThePreview_data();
     void buttonsEndThePreview();
+    void printsToTheSetUpFile();
     void printsPagesWithPageNotes_data();
     void printsPagesWithPageNotes();
     void kicksTheDrawer_data();
@@ -470,6 +471,30 @@ void TestDocPrint::buttonsEndThePreview()
         doc.pushButton4->click();
     });
     QCOMPARE(doc.run(true), 0);
+}
+
+void TestDocPrint::printsToTheSetUpFile()
+{
+    // Another output entry than "Default" goes through the printer set-up;
+    // a file chosen there gets the slip bytes once, whatever the copies.
+    const QString target = m_dir.filePath(QStringLiteral("setup.prn"));
+    QVERIFY(QFile(target).open(QIODevice::WriteOnly));
+    useSlipPrinter(QStringLiteral("Receipt"), QStringLiteral("slip"), target);
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/NumCopies"), 3);
+    DocPrint doc(QStringLiteral("Brovanel"));
+    doc.loadDocument(document({{"type", "receipt"}, {"printer", "Receipt"}}, receiptItems()));
+    whenModal([&](QWidget*) {
+        doc.comboBox1->setCurrentIndex(2);
+        doc.mode_activated(2);
+        whenModal([&](QWidget* setup) {
+            QVERIFY(setup != &doc);
+            static_cast<QDialog*>(setup)->accept();
+        });
+        doc.pushButton1->click();
+    });
+    QCOMPARE(doc.run(false), 1);
+    QVERIFY(doc.slip40Mode);
+    QCOMPARE(readFile(target), doc.slipBytes);
 }
 
 void TestDocPrint::printsPagesWithPageNotes_data()
