@@ -5,6 +5,7 @@
 #include "SqlNumber.h"
 #include "Utility.h"
 
+#include <QApplication>
 #include <QBuffer>
 #include <QDomDocument>
 #include <QFileInfo>
@@ -26,6 +27,9 @@ private slots:
     void settingsKeysIgnoreCase();
     void settingsReadsFallBackToDefault();
     void settingsFileIsPrivate();
+
+    void buttonPalettes_data();
+    void buttonPalettes();
 
     void driverNames_data();
     void driverNames();
@@ -147,6 +151,40 @@ void TestUtility::settingsFileIsPrivate()
     QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
                                    QFileDevice::WriteOther),
              QFileDevice::Permissions());
+}
+
+void TestUtility::buttonPalettes_data()
+{
+    QTest::addColumn<int>("mode");
+    QTest::addColumn<QColor>("redText");
+    QTest::addColumn<QColor>("yellowFace");
+    QTest::addColumn<QColor>("paleGreenText");
+    const QColor appText; // invalid: the application's own colour
+    const QColor appFace;
+    QTest::newRow("plain") << 0 << appText << appFace << appText;
+    QTest::newRow("coloured text") << 1 << QColor(255, 0, 0) << appFace << QColor(0, 192, 0);
+    QTest::newRow("coloured faces") << 2 << QColor(255, 255, 192) << QColor(255, 255, 0) << appText;
+    QTest::newRow("unknown mode") << 3 << appText << appFace << appText;
+}
+
+void TestUtility::buttonPalettes()
+{
+    QFETCH(int, mode);
+    QFETCH(QColor, redText);
+    QFETCH(QColor, yellowFace);
+    QFETCH(QColor, paleGreenText);
+    settings->writeEntry(QStringLiteral("/Global/ButtonColourMode"), mode);
+    const Utility made;
+    const QPalette app = QApplication::palette();
+    for (const auto group : {QPalette::Active, QPalette::Inactive, QPalette::Disabled}) {
+        const auto expect = [&](const QColor& c, QPalette::ColorRole role) {
+            return c.isValid() ? c : app.color(group, role);
+        };
+        QCOMPARE(made.redPalette.color(group, QPalette::ButtonText), expect(redText, QPalette::ButtonText));
+        QCOMPARE(made.yellowPalette.color(group, QPalette::Button), expect(yellowFace, QPalette::Button));
+        QCOMPARE(made.paleGreenPalette.color(group, QPalette::ButtonText),
+                 expect(paleGreenText, QPalette::ButtonText));
+    }
 }
 
 void TestUtility::driverNames_data()
