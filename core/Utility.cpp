@@ -21,6 +21,29 @@
 #include <cmath>
 #include <limits>
 
+namespace {
+
+// Cursor changes need a GUI application; tests of other parts may run
+// the services under a plain core application.
+bool haveGui()
+{
+    return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
+}
+
+void setWaitCursor()
+{
+    if (haveGui())
+        setWaitCursor();
+}
+
+void restoreCursor()
+{
+    if (haveGui())
+        restoreCursor();
+}
+
+} // namespace
+
 Utility::Utility() : currentUser(QStringLiteral("noone"))
 {
     buildPalettes();
@@ -131,7 +154,7 @@ void Utility::readSysInfoRow(const QSqlQuery& q)
 
 bool Utility::loadSysInfo(bool requireRow)
 {
-    QApplication::setOverrideCursor(Qt::WaitCursor);
+    setWaitCursor();
     loadHostName();
 
     QSqlQuery q(QSqlDatabase::database());
@@ -149,7 +172,7 @@ bool Utility::loadSysInfo(bool requireRow)
     } else if (requireRow) {
         MessageBox::critical(mainWidget(), QStringLiteral("Brovanel"),
                              tr("No Resturant details were located in the database"));
-        QApplication::restoreOverrideCursor();
+        restoreCursor();
         return false;
     } else {
         clearSysInfo();
@@ -158,7 +181,7 @@ bool Utility::loadSysInfo(bool requireRow)
     openPorts();
     applyPreviewSettings();
     logActions = settings ? settings->readBoolEntry(QStringLiteral("/Global/LogActions"), false) : false;
-    QApplication::restoreOverrideCursor();
+    restoreCursor();
     return true;
 }
 
@@ -327,7 +350,7 @@ bool Utility::sqlError(const QSqlQuery& query)
         return false;
     MessageBox::warning(mainWidget(), error.driverText(),
                         error.databaseText() + QLatin1Char('\n') + query.lastQuery());
-    QApplication::restoreOverrideCursor();
+    restoreCursor();
     return true;
 }
 
