@@ -33,13 +33,13 @@ bool haveGui()
 void setWaitCursor()
 {
     if (haveGui())
-        setWaitCursor();
+        QApplication::setOverrideCursor(Qt::WaitCursor);
 }
 
 void restoreCursor()
 {
     if (haveGui())
-        restoreCursor();
+        QApplication::restoreOverrideCursor();
 }
 
 } // namespace
