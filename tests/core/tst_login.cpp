@@ -240,7 +240,6 @@ void TestLogin::twoTillsAtOnce()
 {
     // Till B claims Mary's session while this till is between its check and
     // its insert: this till must wait for B, see B's row, and refuse.
-    const TestDatabaseInfo info = m_fixture.info();
     const QSqlDatabase here = QSqlDatabase::database();
     const QString driver = here.driverName();
     const QString host = here.hostName();
@@ -289,7 +288,6 @@ void TestLogin::twoTillsAtOnce()
              QStringLiteral("till-b"));
     QCOMPARE(MessageBox::history().size(), 1);
     QCOMPARE(MessageBox::history().at(0).text, QStringLiteral("Mary currently running on to till-b"));
-    Q_UNUSED(info);
 }
 
 QTEST_MAIN(TestLogin)
