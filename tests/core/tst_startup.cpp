@@ -36,6 +36,7 @@ private slots:
     void failures_data();
     void failures();
     void sessionTakenOverEndsTheTill();
+    void firstStartWithEmptyStore();
 
 private:
     bool createDatabase(const QString& engineName, QString* reason, bool* skip);
@@ -298,6 +299,20 @@ void TestStartup::sessionTakenOverEndsTheTill()
     const QList<QStringList> rows = actionRows();
     QCOMPARE(rows.size(), 2); // start-up and login; no shut-down row
     QCOMPARE(rows.last().at(0), QStringLiteral("LOGIN"));
+}
+
+void TestStartup::firstStartWithEmptyStore()
+{
+    // No settings at all: MySQL on this machine with the built-in user, which
+    // is not there; the install folder is written all the same.
+    Startup startup([] { return new StandInWindow; });
+    QCOMPARE(startup.run(), -1);
+    QCOMPARE(MessageBox::history().size(), 1);
+    QCOMPARE(MessageBox::history().at(0).icon, QMessageBox::Critical);
+    QSettings raw(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velkora"),
+                  QStringLiteral("Brovanel"));
+    QCOMPARE(raw.value(QStringLiteral("Global/InstallDir")).toString(), defaultInstallDir());
+    QVERIFY(!raw.contains(QStringLiteral("Global/DBDriver")));
 }
 
 QTEST_MAIN(TestStartup)
