@@ -168,7 +168,8 @@ bool DatabaseInstaller::createOnPostgres(const InstallRequest& request)
         roleExists ? QStringLiteral("ALTER ROLE %1 WITH LOGIN PASSWORD %2")
                    : QStringLiteral("CREATE ROLE %1 WITH LOGIN PASSWORD %2 NOCREATEDB NOCREATEROLE");
     execute(role.arg(user, password), role.arg(user, kHiddenPassword));
-    execute(QStringLiteral("CREATE DATABASE %1 OWNER %2").arg(database, user));
+    // template0: copying template1 fails while any other session is connected to it.
+    execute(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE template0").arg(database, user));
     execute(QStringLiteral("GRANT ALL PRIVILEGES ON DATABASE %1 TO %2").arg(database, user));
     m_db.close();
 

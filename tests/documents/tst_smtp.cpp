@@ -59,7 +59,7 @@ void TestSmtp::initTestCase()
 // each test empties the store instead.
 void TestSmtp::init()
 {
-    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velkora"),
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velkora"),
               QStringLiteral("Brovanel"))
         .clear();
     m_settings = std::make_unique<Settings>();

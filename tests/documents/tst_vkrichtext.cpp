@@ -59,7 +59,7 @@ void TestVkRichText::initTestCase()
 // each test empties the store instead.
 void TestVkRichText::init()
 {
-    QSettings(QSettings::IniFormat, QSettings::UserScope, QStringLiteral("Velkora"),
+    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velkora"),
               QStringLiteral("Brovanel"))
         .clear();
     m_dir = std::make_unique<QTemporaryDir>();
