@@ -1,6 +1,7 @@
 #include "PadEntry.h"
 
 #include "Globals.h"
+#include "KeypadParts.h"
 #include "Utility.h"
 
 #include <QGridLayout>
@@ -10,38 +11,10 @@
 #include <QPixmap>
 #include <QPushButton>
 
-static void initKeypadPictures()
-{
-    static const bool done = [] {
-        Q_INIT_RESOURCE(keypads);
-        return true;
-    }();
-    Q_UNUSED(done);
-}
-
-namespace {
-
-QFont keyFont(const QWidget* dialog)
-{
-    QFont font = dialog->font();
-    font.setPointSize(22);
-    font.setWeight(QFont::Bold);
-    return font;
-}
-
-void setTextColour(QWidget* widget, QPalette::ColorRole role, const QColor& colour)
-{
-    QPalette palette = widget->palette();
-    palette.setColor(role, colour);
-    widget->setPalette(palette);
-}
-
-} // namespace
-
 PadEntry::PadEntry(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
     : QDialog(parent, flags)
 {
-    initKeypadPictures();
+    KeypadParts::initPictures();
     setObjectName(name ? QString::fromLatin1(name) : QStringLiteral("PadEntry"));
     Q_UNUSED(modal); // the keypad is always modal
     setModal(true);
@@ -51,42 +24,17 @@ PadEntry::PadEntry(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
     PadEntryLayout->setContentsMargins(11, 11, 11, 11);
     PadEntryLayout->setSpacing(6);
 
-    const QFont buttonFont = keyFont(this);
+    const QFont buttonFont = KeypadParts::keyFont(this);
     auto makeButton = [&](const QString& objectName) {
-        auto* button = new QPushButton(this);
-        button->setObjectName(objectName);
-        button->setMinimumSize(0, 56);
-        button->setFont(buttonFont);
-        return button;
+        return KeypadParts::makeButton(this, objectName, buttonFont);
     };
 
-    for (int digit = 1; digit <= 9; ++digit) {
-        QPushButton* button = makeButton(QStringLiteral("pushButton%1").arg(digit));
-        button->setAutoDefault(false);
-        PadEntryLayout->addWidget(button, 1 + (digit - 1) / 3, (digit - 1) % 3);
-        digitButtons[digit] = button;
-    }
+    KeypadParts::addDigitGrid(this, PadEntryLayout, buttonFont, digitButtons);
 
-    layout2 = new QHBoxLayout;
-    layout2->setObjectName(QStringLiteral("layout2"));
-    layout2->setContentsMargins(0, 0, 0, 0);
-    layout2->setSpacing(6);
-    logoLable = new QLabel(this);
-    logoLable->setObjectName(QStringLiteral("logoLable"));
-    logoLable->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
-    layout2->addWidget(logoLable);
-    textLabel1 = new QLabel(this);
-    textLabel1->setObjectName(QStringLiteral("textLabel1"));
-    textLabel1->setAutoFillBackground(true);
-    QPalette captionPalette = textLabel1->palette();
-    captionPalette.setColor(QPalette::WindowText, QColor(255, 255, 255));
-    captionPalette.setColor(QPalette::Window, QColor(8, 0, 167));
-    textLabel1->setPalette(captionPalette);
-    QFont captionFont = font();
-    captionFont.setPointSize(14);
-    textLabel1->setFont(captionFont);
-    textLabel1->setAlignment(Qt::AlignCenter);
-    layout2->addWidget(textLabel1);
+    const KeypadParts::CaptionRow caption = KeypadParts::makeCaptionRow(this);
+    layout2 = caption.layout;
+    logoLable = caption.logo;
+    textLabel1 = caption.text;
     PadEntryLayout->addLayout(layout2, 0, 0, 1, 3);
 
     layout3 = new QHBoxLayout;
@@ -95,7 +43,7 @@ PadEntry::PadEntry(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
     layout3->setSpacing(6);
     pushButton12 = makeButton(QStringLiteral("pushButton12"));
     pushButton12->setAutoDefault(false);
-    setTextColour(pushButton12, QPalette::ButtonText, QColor(222, 0, 4));
+    KeypadParts::setTextColour(pushButton12, QPalette::ButtonText, QColor(222, 0, 4));
     layout3->addWidget(pushButton12);
     lineEdit1 = new QLineEdit(this);
     lineEdit1->setObjectName(QStringLiteral("lineEdit1"));
@@ -113,7 +61,7 @@ PadEntry::PadEntry(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
     PadEntryLayout->addWidget(pushButton13, 4, 1);
     pushButton11 = makeButton(QStringLiteral("pushButton11"));
     pushButton11->setAutoDefault(true);
-    setTextColour(pushButton11, QPalette::ButtonText, QColor(16, 134, 0));
+    KeypadParts::setTextColour(pushButton11, QPalette::ButtonText, QColor(16, 134, 0));
     PadEntryLayout->addWidget(pushButton11, 4, 2);
 
     languageChange();
@@ -133,12 +81,7 @@ PadEntry::PadEntry(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
     connect(pushButton12, &QPushButton::clicked, lineEdit1, &QLineEdit::clear);
     connect(pushButton13, &QPushButton::clicked, this, &PadEntry::dot);
 
-    setTabOrder(lineEdit1, digitButtons[1]);
-    for (int digit = 1; digit < 9; ++digit)
-        setTabOrder(digitButtons[digit], digitButtons[digit + 1]);
-    setTabOrder(digitButtons[9], digitButtons[0]);
-    setTabOrder(digitButtons[0], pushButton11);
-    setTabOrder(pushButton11, pushButton12);
+    KeypadParts::setKeyTabOrder(lineEdit1, digitButtons, pushButton11, pushButton12);
     setTabOrder(pushButton12, pushButton13);
 }
 
