@@ -460,8 +460,11 @@ void SalesGui::buildTouchPadPage()
         } else {
             const int horizontalStretch = id < 2 ? 2 : 1;
             const int verticalStretch = id < 5 ? 3 : 4;
-            button->setSizePolicy(makePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding,
-                                             horizontalStretch, verticalStretch));
+            QSizePolicy policy = makePolicy(QSizePolicy::MinimumExpanding, QSizePolicy::MinimumExpanding,
+                                            horizontalStretch, verticalStretch);
+            // A page with few entries hides the rest: the pad keeps its grid.
+            policy.setRetainSizeWhenHidden(true);
+            button->setSizePolicy(policy);
             button->setMinimumSize(32, 32);
         }
         *buttons[id] = button;
