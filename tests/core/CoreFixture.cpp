@@ -26,9 +26,7 @@ void CoreFixture::isolateSettingsOnce()
 
 void CoreFixture::addEngineRows()
 {
-    QTest::addColumn<QString>("engineName");
-    for (const TestEngine& engine : TestEnvironment::engines())
-        QTest::newRow(qPrintable(engine.name)) << engine.name;
+    TestEnvironment::addEngineRows();
 }
 
 void CoreFixture::clearSettings()
@@ -39,25 +37,29 @@ void CoreFixture::clearSettings()
     raw.sync();
 }
 
-bool CoreFixture::setUp(const QString& engineName, QString* reason, bool* skip)
+bool CoreFixture::createDatabase(const QString& engineName, const QString& folder,
+                                 const QString& connectionName, TestDatabaseInfo* info, QString* reason,
+                                 bool* skip)
 {
-    TestEngine engine;
-    for (const TestEngine& candidate : TestEnvironment::engines()) {
-        if (candidate.name == engineName)
-            engine = candidate;
-    }
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    *skip = !engine.configured && !TestEnvironment::serversRequired();
     if (!engine.configured) {
-        *skip = !TestEnvironment::serversRequired();
         *reason = engineName + QStringLiteral(" server not started");
         return false;
     }
-    *skip = false;
-    clearSettings();
-    if (!TestDatabase::create(engine, m_dir.path(), QString::fromLatin1(QSqlDatabase::defaultConnection),
-                              &m_info, reason))
+    if (!TestDatabase::create(engine, folder, connectionName, info, reason))
         return false;
-    m_created = true;
-    TestDatabase::writeConnectionSettings(m_info);
+    TestDatabase::writeConnectionSettings(*info);
+    return true;
+}
+
+bool CoreFixture::setUp(const QString& engineName, QString* reason, bool* skip)
+{
+    clearSettings();
+    m_created = createDatabase(engineName, m_dir.path(), QString::fromLatin1(QSqlDatabase::defaultConnection),
+                               &m_info, reason, skip);
+    if (!m_created)
+        return false;
 
     settings = new Settings;
     settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
@@ -115,28 +117,28 @@ void CoreFixture::answerKeypad(const QString& code, bool pressOk)
     timer->start();
 }
 
+bool CoreFixture::execBound(QSqlQuery& query, const QString& sql, const QVariantList& values)
+{
+    query.prepare(sql);
+    for (const QVariant& v : values)
+        query.addBindValue(v);
+    if (!query.exec()) {
+        qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+        return false;
+    }
+    return true;
+}
+
 QVariant CoreFixture::scalar(const QString& sql, const QVariantList& values)
 {
     QSqlQuery q(QSqlDatabase::database());
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
+    if (!execBound(q, sql, values))
         return {};
-    }
     return q.next() ? q.value(0) : QVariant();
 }
 
 bool CoreFixture::exec(const QString& sql, const QVariantList& values)
 {
     QSqlQuery q(QSqlDatabase::database());
-    q.prepare(sql);
-    for (const QVariant& v : values)
-        q.addBindValue(v);
-    if (!q.exec()) {
-        qWarning("%s: %s", qPrintable(sql), qPrintable(q.lastError().text()));
-        return false;
-    }
-    return true;
+    return execBound(q, sql, values);
 }

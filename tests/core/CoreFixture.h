@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 
 class QDialog;
+class QSqlQuery;
 
 // A till's core on a fresh database: isolated settings naming the engine,
 // the database as the default connection, and the Utility object with its
@@ -21,6 +22,13 @@ public:
     static void addEngineRows();
     // Empties the settings store.
     static void clearSettings();
+    // Makes a fresh database on the engine called `engineName`, opened under
+    // `connectionName`, and writes its connection settings. False (with the
+    // reason) when the engine is not available or the database could not be
+    // made; `skip` tells whether that is allowed.
+    static bool createDatabase(const QString& engineName, const QString& folder,
+                               const QString& connectionName, TestDatabaseInfo* info, QString* reason,
+                               bool* skip);
 
     // False (with the reason) when the engine is not available or the
     // database could not be made; `skip` tells whether that is allowed.
@@ -39,20 +47,26 @@ public:
     static bool exec(const QString& sql, const QVariantList& values = {});
 
 private:
+    static bool execBound(QSqlQuery& query, const QString& sql, const QVariantList& values);
+
     QTemporaryDir m_dir;
     TestDatabaseInfo m_info;
     bool m_created = false;
 };
 
-// Sets up the fixture for the engine of the current data row, or skips or
-// fails the test as the environment asks.
-#define CORE_SETUP(fixture, engineName)                                                                      \
+// Runs `step`, a call that fills `reason_` and `skip_`, and skips or fails
+// the test as the environment asks when it returns false.
+#define CORE_REQUIRE(step)                                                                                   \
     do {                                                                                                     \
         QString reason_;                                                                                     \
         bool skip_ = false;                                                                                  \
-        if (!(fixture).setUp(engineName, &reason_, &skip_)) {                                                \
+        if (!(step)) {                                                                                       \
             if (skip_)                                                                                       \
                 QSKIP(qPrintable(reason_));                                                                  \
             QFAIL(qPrintable(reason_));                                                                      \
         }                                                                                                    \
     } while (false)
+
+// Sets up the fixture for the engine of the current data row, or skips or
+// fails the test as the environment asks.
+#define CORE_SETUP(fixture, engineName) CORE_REQUIRE((fixture).setUp(engineName, &reason_, &skip_))

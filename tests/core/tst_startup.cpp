@@ -106,20 +106,9 @@ void TestStartup::setSetting(const QString& key, const QVariant& value)
 
 bool TestStartup::createDatabase(const QString& engineName, QString* reason, bool* skip)
 {
-    TestEngine engine;
-    for (const TestEngine& candidate : TestEnvironment::engines()) {
-        if (candidate.name == engineName)
-            engine = candidate;
-    }
-    *skip = !engine.configured && !TestEnvironment::serversRequired();
-    if (!engine.configured) {
-        *reason = engineName + QStringLiteral(" server not started");
+    m_created = CoreFixture::createDatabase(engineName, m_dir.path(), kSetup, &m_info, reason, skip);
+    if (!m_created)
         return false;
-    }
-    if (!TestDatabase::create(engine, m_dir.path(), kSetup, &m_info, reason))
-        return false;
-    m_created = true;
-    TestDatabase::writeConnectionSettings(m_info);
     setSetting(QStringLiteral("Global/LogActions"), true);
     setSetting(QStringLiteral("Global/InstallDir"), qEnvironmentVariable("BROVANEL_SOURCE_DIR"));
     return true;
@@ -141,13 +130,7 @@ QList<QStringList> TestStartup::actionRows()
 void TestStartup::runsAndShutsDown()
 {
     QFETCH(QString, engineName);
-    QString reason;
-    bool skip = false;
-    if (!createDatabase(engineName, &reason, &skip)) {
-        if (skip)
-            QSKIP(qPrintable(reason));
-        QFAIL(qPrintable(reason));
-    }
+    CORE_REQUIRE(createDatabase(engineName, &reason_, &skip_));
 
     QElapsedTimer sinceShown;
     qint64 keypadAfterMs = -1;
@@ -232,13 +215,7 @@ void TestStartup::failures()
 
     const QString engineName =
         driver == QLatin1String("QPSQL7") ? QStringLiteral("pgsql") : QStringLiteral("sqlite");
-    QString reason;
-    bool skip = false;
-    if (!createDatabase(engineName, &reason, &skip)) {
-        if (skip)
-            QSKIP(qPrintable(reason));
-        QFAIL(qPrintable(reason));
-    }
+    CORE_REQUIRE(createDatabase(engineName, &reason_, &skip_));
     setSetting(QStringLiteral("Global/DBDriver"), driver);
     if (breakWith == QLatin1String("file"))
         setSetting(QStringLiteral("Global/DBName"), m_dir.filePath(QStringLiteral("gone.db")));

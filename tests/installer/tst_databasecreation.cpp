@@ -24,7 +24,7 @@ private slots:
     void userCanWriteEveryKind();
 
 private:
-    bool openEngine(const QString& engineName);
+    bool createDatabase(const TestEngine& engine);
     QString scalar(const QString& sql);
 
     QTemporaryDir m_dir;
@@ -48,23 +48,11 @@ void TestDatabaseCreation::cleanup()
 
 void TestDatabaseCreation::newDatabase_data()
 {
-    QTest::addColumn<QString>("engineName");
-    for (const TestEngine& engine : TestEnvironment::engines())
-        QTest::newRow(qPrintable(engine.name)) << engine.name;
+    TestEnvironment::addEngineRows();
 }
 
-bool TestDatabaseCreation::openEngine(const QString& engineName)
+bool TestDatabaseCreation::createDatabase(const TestEngine& engine)
 {
-    TestEngine engine;
-    for (const TestEngine& candidate : TestEnvironment::engines()) {
-        if (candidate.name == engineName)
-            engine = candidate;
-    }
-    if (!engine.configured) {
-        if (TestEnvironment::serversRequired())
-            qFatal("server %s required but not configured", qPrintable(engineName));
-        return false;
-    }
     QString error;
     m_created = TestDatabase::create(engine, m_dir.path(), kConnection, &m_info, &error);
     if (!m_created)
@@ -83,18 +71,9 @@ QString TestDatabaseCreation::scalar(const QString& sql)
 void TestDatabaseCreation::newDatabase()
 {
     QFETCH(QString, engineName);
-    const TestEngine engine = [&] {
-        for (const TestEngine& e : TestEnvironment::engines())
-            if (e.name == engineName)
-                return e;
-        return TestEngine();
-    }();
-    if (!engine.configured) {
-        if (TestEnvironment::serversRequired())
-            QFAIL("server required but not configured");
-        QSKIP("server not started");
-    }
-    QVERIFY(openEngine(engineName));
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    REQUIRE_TEST_ENGINE(engine);
+    QVERIFY(createDatabase(engine));
     QSqlDatabase db = QSqlDatabase::database(kConnection);
     QVERIFY(db.isOpen());
     if (!m_info.user.isEmpty())
@@ -152,18 +131,9 @@ void TestDatabaseCreation::newDatabase()
 void TestDatabaseCreation::userCanWriteEveryKind()
 {
     QFETCH(QString, engineName);
-    const TestEngine engine = [&] {
-        for (const TestEngine& e : TestEnvironment::engines())
-            if (e.name == engineName)
-                return e;
-        return TestEngine();
-    }();
-    if (!engine.configured) {
-        if (TestEnvironment::serversRequired())
-            QFAIL("server required but not configured");
-        QSKIP("server not started");
-    }
-    QVERIFY(openEngine(engineName));
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    REQUIRE_TEST_ENGINE(engine);
+    QVERIFY(createDatabase(engine));
     QSqlDatabase db = QSqlDatabase::database(kConnection);
 
     // A key from a sequence (PostgreSQL) or auto-numbering: the next account is 4.

@@ -275,11 +275,7 @@ void TestGuiInstall::existingServerDatabase()
     QFETCH(QString, administrator);
     const TestEngine engine =
         engineName == QLatin1String("mysql") ? TestEnvironment::mysql() : TestEnvironment::pgsql();
-    if (!engine.configured) {
-        if (TestEnvironment::serversRequired())
-            QFAIL("server required but not configured");
-        QSKIP("server not started");
-    }
+    REQUIRE_TEST_ENGINE(engine);
     TestDatabaseInfo info;
     QString error;
     const bool created = TestDatabase::create(engine, m_home, QStringLiteral("prepare"), &info, &error);

@@ -21,7 +21,7 @@ private slots:
     void init();
     void cleanup();
 
-    void replayKeepsEveryByte_data() { engines(); }
+    void replayKeepsEveryByte_data() { TestEnvironment::addEngineRows(); }
     void replayKeepsEveryByte();
     void rerunOverExistingDatabase_data();
     void rerunOverExistingDatabase();
@@ -31,11 +31,8 @@ private slots:
     void hostileNamesAreRefused();
 
 private:
-    void engines();
-    TestEngine engineNamed(const QString& name) const;
     bool createDatabase(const TestEngine& engine);
     QString scalar(const QString& sql);
-    InstallRequest requestFor(const TestEngine& engine) const;
 
     QTemporaryDir m_dir;
     TestDatabaseInfo m_info;
@@ -43,15 +40,6 @@ private:
 };
 
 static const QString kConnection = QStringLiteral("installrun");
-
-#define REQUIRE_ENGINE(engine)                                                                               \
-    do {                                                                                                     \
-        if (!(engine).configured) {                                                                          \
-            if (TestEnvironment::serversRequired())                                                          \
-                QFAIL("server required but not configured");                                                 \
-            QSKIP("server not started");                                                                     \
-        }                                                                                                    \
-    } while (false)
 
 void TestInstallRun::init()
 {
@@ -66,22 +54,6 @@ void TestInstallRun::cleanup()
     QSqlDatabase::removeDatabase(kConnection);
     TestDatabase::drop(m_info); // also after a failed creation
     m_info = {};
-}
-
-void TestInstallRun::engines()
-{
-    QTest::addColumn<QString>("engineName");
-    for (const TestEngine& engine : TestEnvironment::engines())
-        QTest::newRow(qPrintable(engine.name)) << engine.name;
-}
-
-TestEngine TestInstallRun::engineNamed(const QString& name) const
-{
-    for (const TestEngine& engine : TestEnvironment::engines()) {
-        if (engine.name == name)
-            return engine;
-    }
-    return {};
 }
 
 bool TestInstallRun::createDatabase(const TestEngine& engine)
@@ -101,26 +73,11 @@ QString TestInstallRun::scalar(const QString& sql)
     return query.value(0).toString();
 }
 
-InstallRequest TestInstallRun::requestFor(const TestEngine& engine) const
-{
-    InstallRequest request;
-    request.driverName = engine.specDriver;
-    request.server = engine.host;
-    request.port = engine.port;
-    request.adminName = engine.adminUser;
-    request.adminPassword = engine.adminPassword;
-    request.databaseName = m_info.databaseName;
-    request.user = m_info.user;
-    request.password = m_info.password;
-    request.setServerSqlMode = false;
-    return request;
-}
-
 void TestInstallRun::replayKeepsEveryByte()
 {
     QFETCH(QString, engineName);
-    const TestEngine engine = engineNamed(engineName);
-    REQUIRE_ENGINE(engine);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    REQUIRE_TEST_ENGINE(engine);
     QVERIFY(createDatabase(engine));
 
     // Texts as the backup writer quotes them: apostrophes doubled, and on
@@ -196,14 +153,14 @@ void TestInstallRun::rerunOverExistingDatabase()
     QFETCH(QString, engineName);
     QFETCH(int, failures);
     QFETCH(QString, firstFailure);
-    const TestEngine engine = engineNamed(engineName);
-    REQUIRE_ENGINE(engine);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    REQUIRE_TEST_ENGINE(engine);
     QVERIFY(createDatabase(engine));
     QSqlDatabase::removeDatabase(kConnection);
 
     RecordingObserver observer;
     DatabaseInstaller installer(kConnection, &observer);
-    InstallRequest request = requestFor(engine);
+    InstallRequest request = TestDatabase::installRequest(m_info);
     QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::StatementsFailed);
     QCOMPARE(installer.failedStatements(), failures);
     QCOMPARE(observer.failedStatements.size(), failures);

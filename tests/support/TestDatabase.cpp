@@ -47,13 +47,6 @@ bool TestDatabase::create(const TestEngine& engine, const QString& folder, const
 {
     TestDatabaseInfo created;
     created.engine = engine;
-    InstallRequest request;
-    request.driverName = engine.specDriver;
-    request.server = engine.host;
-    request.port = engine.port;
-    request.adminName = engine.adminUser;
-    request.adminPassword = engine.adminPassword;
-    request.setServerSqlMode = false; // the servers are shared; leave them as they are
     if (engine.name == QLatin1String("sqlite")) {
         QDir().mkpath(folder);
         created.databaseName = QDir(folder).filePath(
@@ -63,9 +56,7 @@ bool TestDatabase::create(const TestEngine& engine, const QString& folder, const
         created.user = QStringLiteral("u") + created.databaseName;
         created.password = randomPassword();
     }
-    request.databaseName = created.databaseName;
-    request.user = created.user;
-    request.password = created.password;
+    InstallRequest request = installRequest(created);
     request.create = true;
     request.updateSettings = false;
     request.restore = false;
@@ -82,6 +73,21 @@ bool TestDatabase::create(const TestEngine& engine, const QString& folder, const
                      : QStringLiteral("%1 statements failed").arg(installer.failedStatements());
     }
     return false;
+}
+
+InstallRequest TestDatabase::installRequest(const TestDatabaseInfo& info)
+{
+    InstallRequest request;
+    request.driverName = info.engine.specDriver;
+    request.server = info.engine.host;
+    request.port = info.engine.port;
+    request.adminName = info.engine.adminUser;
+    request.adminPassword = info.engine.adminPassword;
+    request.databaseName = info.databaseName;
+    request.user = info.user;
+    request.password = info.password;
+    request.setServerSqlMode = false; // the servers are shared; leave them as they are
+    return request;
 }
 
 void TestDatabase::writeConnectionSettings(const TestDatabaseInfo& info)

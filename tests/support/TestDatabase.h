@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InstallRequest.h"
 #include "TestEnvironment.h"
 
 #include <QString>
@@ -22,6 +23,10 @@ public:
     // opens it under `connectionName` as the program's own user.
     static bool create(const TestEngine& engine, const QString& folder, const QString& connectionName,
                        TestDatabaseInfo* info, QString* error);
+
+    // An installation request for this database, run as the engine's
+    // superuser; the shared servers' SQL mode is left alone.
+    static InstallRequest installRequest(const TestDatabaseInfo& info);
 
     // Writes the connection keys into the (isolated) settings store, so the
     // program's start-up opens this database.

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QRandomGenerator>
+#include <QTest>
 
 namespace {
 
@@ -17,7 +18,8 @@ TestEngine serverFromEnvironment(const QString& name, const QString& prefix, con
     engine.host = qEnvironmentVariable((prefix + QStringLiteral("_HOST")).toLatin1().constData());
     engine.port = qEnvironmentVariableIntValue((prefix + QStringLiteral("_PORT")).toLatin1().constData());
     engine.adminUser = qEnvironmentVariable((prefix + QStringLiteral("_USER")).toLatin1().constData());
-    engine.adminPassword = qEnvironmentVariable((prefix + QStringLiteral("_PASSWORD")).toLatin1().constData());
+    engine.adminPassword =
+        qEnvironmentVariable((prefix + QStringLiteral("_PASSWORD")).toLatin1().constData());
     engine.configured = !engine.host.isEmpty() && engine.port > 0;
     return engine;
 }
@@ -49,6 +51,22 @@ TestEngine TestEnvironment::pgsql()
 QList<TestEngine> TestEnvironment::engines()
 {
     return {sqlite(), mysql(), pgsql()};
+}
+
+TestEngine TestEnvironment::engine(const QString& name)
+{
+    for (const TestEngine& candidate : engines()) {
+        if (candidate.name == name)
+            return candidate;
+    }
+    return {};
+}
+
+void TestEnvironment::addEngineRows(const char* column)
+{
+    QTest::addColumn<QString>(column);
+    for (const TestEngine& candidate : engines())
+        QTest::newRow(qPrintable(candidate.name)) << candidate.name;
 }
 
 bool TestEnvironment::serversRequired()

@@ -11,12 +11,12 @@
 // server is a failure, not a skip.
 struct TestEngine
 {
-    QString name;        // "sqlite", "mysql", "pgsql"
-    QString specDriver;  // the name kept in the settings: "QSQLITE", "QMYSQL3", "QPSQL7"
-    QString qtDriver;    // "QSQLITE", "QMYSQL", "QPSQL"
+    QString name;       // "sqlite", "mysql", "pgsql"
+    QString specDriver; // the name kept in the settings: "QSQLITE", "QMYSQL3", "QPSQL7"
+    QString qtDriver;   // "QSQLITE", "QMYSQL", "QPSQL"
     QString host;
     int port = 0;
-    QString adminUser;   // a superuser that may create databases and users
+    QString adminUser; // a superuser that may create databases and users
     QString adminPassword;
     bool configured = false;
 };
@@ -28,6 +28,10 @@ public:
     static TestEngine mysql();
     static TestEngine pgsql();
     static QList<TestEngine> engines(); // every engine, configured or not
+    // The engine called `name`; an unconfigured one for an unknown name.
+    static TestEngine engine(const QString& name);
+    // A data column `column` with one row per engine, named after it.
+    static void addEngineRows(const char* column = "engineName");
     static bool serversRequired();
 
     // Points XDG_CONFIG_HOME (and the data and documents folders) at a
@@ -37,3 +41,14 @@ public:
     // A database name no other test run uses at the same time.
     static QString uniqueDatabaseName(const QString& prefix);
 };
+
+// Skips the test when the engine's server is not there, or fails it when
+// the environment requires the servers.
+#define REQUIRE_TEST_ENGINE(engine)                                                                          \
+    do {                                                                                                     \
+        if (!(engine).configured) {                                                                          \
+            if (TestEnvironment::serversRequired())                                                          \
+                QFAIL("server required but not configured");                                                 \
+            QSKIP("server not started");                                                                     \
+        }                                                                                                    \
+    } while (false)
