@@ -15,7 +15,6 @@ class TestDatabaseCreation : public QObject
     Q_OBJECT
 
 private slots:
-    void init();
     void cleanup();
 
     void newDatabase_data();
@@ -29,21 +28,13 @@ private:
 
     QTemporaryDir m_dir;
     TestDatabaseInfo m_info;
-    bool m_created = false;
 };
 
 static const QString kConnection = QStringLiteral("creation");
 
-void TestDatabaseCreation::init()
-{
-    m_created = false;
-}
-
 void TestDatabaseCreation::cleanup()
 {
-    QSqlDatabase::removeDatabase(kConnection);
-    TestDatabase::drop(m_info); // also after a failed creation
-    m_info = {};
+    TestDatabase::release(kConnection, &m_info);
 }
 
 void TestDatabaseCreation::newDatabase_data()
@@ -53,19 +44,12 @@ void TestDatabaseCreation::newDatabase_data()
 
 bool TestDatabaseCreation::createDatabase(const TestEngine& engine)
 {
-    QString error;
-    m_created = TestDatabase::create(engine, m_dir.path(), kConnection, &m_info, &error);
-    if (!m_created)
-        qWarning("%s", qPrintable(error));
-    return m_created;
+    return TestDatabase::createOrWarn(engine, m_dir.path(), kConnection, &m_info);
 }
 
 QString TestDatabaseCreation::scalar(const QString& sql)
 {
-    QSqlQuery query(QSqlDatabase::database(kConnection));
-    if (!query.exec(sql) || !query.next())
-        return QStringLiteral("<%1>").arg(query.lastError().text());
-    return query.value(0).toString();
+    return TestDatabase::scalarText(kConnection, sql);
 }
 
 void TestDatabaseCreation::newDatabase()

@@ -36,14 +36,12 @@ private:
 
     QTemporaryDir m_dir;
     TestDatabaseInfo m_info;
-    bool m_created = false;
 };
 
 static const QString kConnection = QStringLiteral("installrun");
 
 void TestInstallRun::init()
 {
-    m_created = false;
     TestEnvironment::isolateSettings(m_dir.path() + QStringLiteral("/home_%1_%2")
                                                         .arg(QLatin1String(QTest::currentTestFunction()),
                                                              QLatin1String(QTest::currentDataTag())));
@@ -51,26 +49,17 @@ void TestInstallRun::init()
 
 void TestInstallRun::cleanup()
 {
-    QSqlDatabase::removeDatabase(kConnection);
-    TestDatabase::drop(m_info); // also after a failed creation
-    m_info = {};
+    TestDatabase::release(kConnection, &m_info);
 }
 
 bool TestInstallRun::createDatabase(const TestEngine& engine)
 {
-    QString error;
-    m_created = TestDatabase::create(engine, m_dir.path(), kConnection, &m_info, &error);
-    if (!m_created)
-        qWarning("%s", qPrintable(error));
-    return m_created;
+    return TestDatabase::createOrWarn(engine, m_dir.path(), kConnection, &m_info);
 }
 
 QString TestInstallRun::scalar(const QString& sql)
 {
-    QSqlQuery query(QSqlDatabase::database(kConnection));
-    if (!query.exec(sql) || !query.next())
-        return QStringLiteral("<%1>").arg(query.lastError().text());
-    return query.value(0).toString();
+    return TestDatabase::scalarText(kConnection, sql);
 }
 
 void TestInstallRun::replayKeepsEveryByte()

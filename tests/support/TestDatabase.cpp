@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 
 namespace {
@@ -73,6 +74,31 @@ bool TestDatabase::create(const TestEngine& engine, const QString& folder, const
                      : QStringLiteral("%1 statements failed").arg(installer.failedStatements());
     }
     return false;
+}
+
+bool TestDatabase::createOrWarn(const TestEngine& engine, const QString& folder,
+                                const QString& connectionName, TestDatabaseInfo* info)
+{
+    QString error;
+    const bool created = create(engine, folder, connectionName, info, &error);
+    if (!created)
+        qWarning("%s", qPrintable(error));
+    return created;
+}
+
+void TestDatabase::release(const QString& connectionName, TestDatabaseInfo* info)
+{
+    QSqlDatabase::removeDatabase(connectionName);
+    drop(*info);
+    *info = {};
+}
+
+QString TestDatabase::scalarText(const QString& connectionName, const QString& sql)
+{
+    QSqlQuery query(QSqlDatabase::database(connectionName));
+    if (!query.exec(sql) || !query.next())
+        return QStringLiteral("<%1>").arg(query.lastError().text());
+    return query.value(0).toString();
 }
 
 InstallRequest TestDatabase::installRequest(const TestDatabaseInfo& info)

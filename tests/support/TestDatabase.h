@@ -24,6 +24,16 @@ public:
     static bool create(const TestEngine& engine, const QString& folder, const QString& connectionName,
                        TestDatabaseInfo* info, QString* error);
 
+    // create(), with the reason written as a warning when it fails.
+    static bool createOrWarn(const TestEngine& engine, const QString& folder, const QString& connectionName,
+                             TestDatabaseInfo* info);
+    // Closes `connectionName`, drops the database (also after a failed
+    // creation) and forgets it.
+    static void release(const QString& connectionName, TestDatabaseInfo* info);
+    // The first value of the first row as text; "<error text>" when the
+    // query fails or returns no row.
+    static QString scalarText(const QString& connectionName, const QString& sql);
+
     // An installation request for this database, run as the engine's
     // superuser; the shared servers' SQL mode is left alone.
     static InstallRequest installRequest(const TestDatabaseInfo& info);
