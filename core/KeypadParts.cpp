@@ -16,6 +16,15 @@ void KeypadParts::initPictures()
     Q_UNUSED(done);
 }
 
+QGridLayout* KeypadParts::makeGrid(QWidget* dialog, const QString& objectName)
+{
+    auto* grid = new QGridLayout(dialog);
+    grid->setObjectName(objectName);
+    grid->setContentsMargins(11, 11, 11, 11);
+    grid->setSpacing(6);
+    return grid;
+}
+
 QFont KeypadParts::keyFont(const QWidget* dialog)
 {
     QFont font = dialog->font();
@@ -51,6 +60,21 @@ void KeypadParts::addDigitGrid(QWidget* dialog, QGridLayout* grid, const QFont& 
     }
 }
 
+QPushButton* KeypadParts::makeZeroKey(QWidget* dialog, const QFont& font)
+{
+    QPushButton* button = makeButton(dialog, QStringLiteral("pushButton10"), font);
+    button->setAutoDefault(false);
+    return button;
+}
+
+QPushButton* KeypadParts::makeOkKey(QWidget* dialog, const QFont& font)
+{
+    QPushButton* button = makeButton(dialog, QStringLiteral("pushButton11"), font);
+    button->setAutoDefault(true);
+    setTextColour(button, QPalette::ButtonText, QColor(16, 134, 0));
+    return button;
+}
+
 KeypadParts::CaptionRow KeypadParts::makeCaptionRow(QWidget* dialog)
 {
     CaptionRow row{};
@@ -76,6 +100,27 @@ KeypadParts::CaptionRow KeypadParts::makeCaptionRow(QWidget* dialog)
     row.text->setFont(captionFont);
     row.text->setAlignment(Qt::AlignCenter);
     row.layout->addWidget(row.text);
+    return row;
+}
+
+KeypadParts::EntryRow KeypadParts::makeEntryRow(QWidget* dialog, const QFont& font)
+{
+    EntryRow row{};
+    row.layout = new QHBoxLayout;
+    row.layout->setObjectName(QStringLiteral("layout3"));
+    row.layout->setContentsMargins(0, 0, 0, 0);
+    row.layout->setSpacing(6);
+
+    row.clear = makeButton(dialog, QStringLiteral("pushButton12"), font);
+    row.clear->setAutoDefault(false);
+    setTextColour(row.clear, QPalette::ButtonText, QColor(222, 0, 4));
+    row.layout->addWidget(row.clear);
+
+    row.entry = new QLineEdit(dialog);
+    row.entry->setObjectName(QStringLiteral("lineEdit1"));
+    row.entry->setFont(font);
+    row.entry->setDragEnabled(false);
+    row.layout->addWidget(row.entry);
     return row;
 }
 

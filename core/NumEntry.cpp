@@ -16,24 +16,15 @@ NumEntry::NumEntry(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
     Q_UNUSED(modal); // the keypad is always modal
     setModal(true);
 
-    NumEntryLayout = new QGridLayout(this);
-    NumEntryLayout->setObjectName(QStringLiteral("NumEntryLayout"));
-    NumEntryLayout->setContentsMargins(11, 11, 11, 11);
-    NumEntryLayout->setSpacing(6);
+    NumEntryLayout = KeypadParts::makeGrid(this, QStringLiteral("NumEntryLayout"));
 
     const QFont buttonFont = KeypadParts::keyFont(this);
-    auto makeButton = [&](const QString& objectName) {
-        return KeypadParts::makeButton(this, objectName, buttonFont);
-    };
 
     KeypadParts::addDigitGrid(this, NumEntryLayout, buttonFont, digitButtons);
-    digitButtons[0] = makeButton(QStringLiteral("pushButton10"));
-    digitButtons[0]->setAutoDefault(false);
+    digitButtons[0] = KeypadParts::makeZeroKey(this, buttonFont);
     NumEntryLayout->addWidget(digitButtons[0], 4, 0);
 
-    pushButton11 = makeButton(QStringLiteral("pushButton11"));
-    pushButton11->setAutoDefault(true);
-    KeypadParts::setTextColour(pushButton11, QPalette::ButtonText, QColor(16, 134, 0));
+    pushButton11 = KeypadParts::makeOkKey(this, buttonFont);
     NumEntryLayout->addWidget(pushButton11, 4, 1, 1, 2);
 
     const KeypadParts::CaptionRow caption = KeypadParts::makeCaptionRow(this);
@@ -42,20 +33,11 @@ NumEntry::NumEntry(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
     textLabel1 = caption.text;
     NumEntryLayout->addLayout(layout2, 0, 0, 1, 3);
 
-    layout3 = new QHBoxLayout;
-    layout3->setObjectName(QStringLiteral("layout3"));
-    layout3->setContentsMargins(0, 0, 0, 0);
-    layout3->setSpacing(6);
-    pushButton12 = makeButton(QStringLiteral("pushButton12"));
-    pushButton12->setAutoDefault(false);
-    KeypadParts::setTextColour(pushButton12, QPalette::ButtonText, QColor(222, 0, 4));
-    layout3->addWidget(pushButton12);
-    lineEdit1 = new QLineEdit(this);
-    lineEdit1->setObjectName(QStringLiteral("lineEdit1"));
-    lineEdit1->setFont(buttonFont);
+    const KeypadParts::EntryRow entryRow = KeypadParts::makeEntryRow(this, buttonFont);
+    layout3 = entryRow.layout;
+    pushButton12 = entryRow.clear;
+    lineEdit1 = entryRow.entry;
     lineEdit1->setEchoMode(QLineEdit::Password);
-    lineEdit1->setDragEnabled(false);
-    layout3->addWidget(lineEdit1);
     NumEntryLayout->addLayout(layout3, 5, 0, 1, 3);
 
     languageChange();

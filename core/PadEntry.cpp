@@ -19,15 +19,9 @@ PadEntry::PadEntry(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
     Q_UNUSED(modal); // the keypad is always modal
     setModal(true);
 
-    PadEntryLayout = new QGridLayout(this);
-    PadEntryLayout->setObjectName(QStringLiteral("PadEntryLayout"));
-    PadEntryLayout->setContentsMargins(11, 11, 11, 11);
-    PadEntryLayout->setSpacing(6);
+    PadEntryLayout = KeypadParts::makeGrid(this, QStringLiteral("PadEntryLayout"));
 
     const QFont buttonFont = KeypadParts::keyFont(this);
-    auto makeButton = [&](const QString& objectName) {
-        return KeypadParts::makeButton(this, objectName, buttonFont);
-    };
 
     KeypadParts::addDigitGrid(this, PadEntryLayout, buttonFont, digitButtons);
 
@@ -37,31 +31,19 @@ PadEntry::PadEntry(QWidget* parent, const char* name, bool modal, Qt::WindowFlag
     textLabel1 = caption.text;
     PadEntryLayout->addLayout(layout2, 0, 0, 1, 3);
 
-    layout3 = new QHBoxLayout;
-    layout3->setObjectName(QStringLiteral("layout3"));
-    layout3->setContentsMargins(0, 0, 0, 0);
-    layout3->setSpacing(6);
-    pushButton12 = makeButton(QStringLiteral("pushButton12"));
-    pushButton12->setAutoDefault(false);
-    KeypadParts::setTextColour(pushButton12, QPalette::ButtonText, QColor(222, 0, 4));
-    layout3->addWidget(pushButton12);
-    lineEdit1 = new QLineEdit(this);
-    lineEdit1->setObjectName(QStringLiteral("lineEdit1"));
-    lineEdit1->setFont(buttonFont);
+    const KeypadParts::EntryRow entryRow = KeypadParts::makeEntryRow(this, buttonFont);
+    layout3 = entryRow.layout;
+    pushButton12 = entryRow.clear;
+    lineEdit1 = entryRow.entry;
     lineEdit1->setAlignment(Qt::AlignRight);
-    lineEdit1->setDragEnabled(false);
-    layout3->addWidget(lineEdit1);
     PadEntryLayout->addLayout(layout3, 5, 0, 1, 3);
 
-    digitButtons[0] = makeButton(QStringLiteral("pushButton10"));
-    digitButtons[0]->setAutoDefault(false);
+    digitButtons[0] = KeypadParts::makeZeroKey(this, buttonFont);
     PadEntryLayout->addWidget(digitButtons[0], 4, 0);
-    pushButton13 = makeButton(QStringLiteral("pushButton13"));
+    pushButton13 = KeypadParts::makeButton(this, QStringLiteral("pushButton13"), buttonFont);
     pushButton13->setAutoDefault(true);
     PadEntryLayout->addWidget(pushButton13, 4, 1);
-    pushButton11 = makeButton(QStringLiteral("pushButton11"));
-    pushButton11->setAutoDefault(true);
-    KeypadParts::setTextColour(pushButton11, QPalette::ButtonText, QColor(16, 134, 0));
+    pushButton11 = KeypadParts::makeOkKey(this, buttonFont);
     PadEntryLayout->addWidget(pushButton11, 4, 2);
 
     languageChange();
