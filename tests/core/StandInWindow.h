@@ -5,7 +5,8 @@
 class QLabel;
 class QTimer;
 
-// The least main window a till can run with: the waiting view with the
+// The least main window start-up can run with (the real one lives in
+// sales/, which these tests do not link): the waiting view with the
 // login keypad, the one-second session check and a log-out action.
 class StandInWindow : public TillWindow
 {
