@@ -29,14 +29,6 @@ void CoreFixture::addEngineRows()
     TestEnvironment::addEngineRows();
 }
 
-void CoreFixture::clearSettings()
-{
-    QSettings raw(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velkora"),
-                  QStringLiteral("Brovanel"));
-    raw.clear();
-    raw.sync();
-}
-
 bool CoreFixture::createDatabase(const QString& engineName, const QString& folder,
                                  const QString& connectionName, TestDatabaseInfo* info, QString* reason,
                                  bool* skip)
@@ -55,7 +47,7 @@ bool CoreFixture::createDatabase(const QString& engineName, const QString& folde
 
 bool CoreFixture::setUp(const QString& engineName, QString* reason, bool* skip)
 {
-    clearSettings();
+    TestEnvironment::clearSettings();
     m_created = createDatabase(engineName, m_dir.path(), QString::fromLatin1(QSqlDatabase::defaultConnection),
                                &m_info, reason, skip);
     if (!m_created)

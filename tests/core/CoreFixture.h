@@ -21,7 +21,6 @@ public:
     // Every engine by name, for _data() tables.
     static void addEngineRows();
     // Empties the settings store.
-    static void clearSettings();
     // Makes a fresh database on the engine called `engineName`, opened under
     // `connectionName`, and writes its connection settings. False (with the
     // reason) when the engine is not available or the database could not be

@@ -77,7 +77,7 @@ void TestStartup::initTestCase()
 
 void TestStartup::init()
 {
-    CoreFixture::clearSettings();
+    TestEnvironment::clearSettings();
     MessageBox::resetTestHooks();
     MessageBox::setAutoAnswer(true);
     m_created = false;

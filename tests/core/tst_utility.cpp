@@ -74,7 +74,7 @@ void TestUtility::initTestCase()
 
 void TestUtility::init()
 {
-    CoreFixture::clearSettings();
+    TestEnvironment::clearSettings();
     settings = new Settings;
     settings->writeEntry(QStringLiteral("/Global/PrintLogo"), QStringLiteral("/nonexistent.png"));
     utility = new Utility;

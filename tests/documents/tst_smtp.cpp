@@ -59,9 +59,7 @@ void TestSmtp::initTestCase()
 // each test empties the store instead.
 void TestSmtp::init()
 {
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velkora"),
-              QStringLiteral("Brovanel"))
-        .clear();
+    TestEnvironment::clearSettings();
     m_settings = std::make_unique<Settings>();
     settings = m_settings.get();
     m_server = std::make_unique<SmtpTestServer>();

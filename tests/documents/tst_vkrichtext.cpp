@@ -59,9 +59,7 @@ void TestVkRichText::initTestCase()
 // each test empties the store instead.
 void TestVkRichText::init()
 {
-    QSettings(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velkora"),
-              QStringLiteral("Brovanel"))
-        .clear();
+    TestEnvironment::clearSettings();
     m_dir = std::make_unique<QTemporaryDir>();
     QVERIFY(m_dir->isValid());
     m_settings = std::make_unique<Settings>();

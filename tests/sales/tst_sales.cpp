@@ -23,12 +23,12 @@ private slots:
 
     void startsInWaitingLayout_data();
     void startsInWaitingLayout();
-    void logoutAndLogin_data() { enginesData(); }
+    void logoutAndLogin_data() { TestEnvironment::addEngineRows("engine"); }
     void logoutAndLogin();
     void badLoginAsksAgain();
     void lostSessionEndsProgram_data();
     void lostSessionEndsProgram();
-    void rightsFollowPersonel_data() { enginesData(); }
+    void rightsFollowPersonel_data() { TestEnvironment::addEngineRows("engine"); }
     void rightsFollowPersonel();
     void adminKeepsPreferences();
     void forcedTickCountsTowardsFive();
@@ -38,15 +38,7 @@ private slots:
     void closeAsksAboutCashUp();
 
 private:
-    static void enginesData();
 };
-
-void TestSales::enginesData()
-{
-    QTest::addColumn<QString>("engine");
-    for (const TestEngine& engine : TestEnvironment::engines())
-        QTest::newRow(qPrintable(engine.name)) << engine.name;
-}
 
 void TestSales::startsInWaitingLayout_data()
 {

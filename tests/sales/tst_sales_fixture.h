@@ -86,29 +86,18 @@ private:
 class SalesFixture
 {
 public:
-    static TestEngine engineNamed(const QString& name)
-    {
-        for (const TestEngine& engine : TestEnvironment::engines()) {
-            if (engine.name == name)
-                return engine;
-        }
-        return {};
-    }
-
     // Call from the test function; returns false after QSKIP/QFAIL.
     bool setUp(const QString& engineName, const std::function<void()>& beforeWindow = {})
     {
         MessageBox::resetTestHooks();
         MessageBox::setAutoAnswer(true);
         TestEnvironment::isolateSettings(m_dir.path());
-        for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-            QSettings::setPath(format, QSettings::UserScope, m_dir.path() + QStringLiteral("/config"));
         settings = new Settings;
         settings->writeEntry(QStringLiteral("/Global/InstallDir"),
                              qEnvironmentVariable("BROVANEL_STAGE_DIR"));
         settings->writeEntry(QStringLiteral("/Global/LogActions"), true);
 
-        const TestEngine engine = engineNamed(engineName);
+        const TestEngine engine = TestEnvironment::engine(engineName);
         if (!engine.configured)
             return false;
         QString error;
@@ -208,11 +197,11 @@ private:
     bool m_otherOpen = false;
 };
 
-// Sets the till up on `engine`; skips when that server is not configured
-// (unless the test script requires it) and fails otherwise.
-#define SET_UP(fixture, engine, ...)                                                                         \
-    if (!(fixture).setUp((engine)__VA_OPT__(, ) __VA_ARGS__)) {                                              \
-        if (!SalesFixture::engineNamed(engine).configured && !TestEnvironment::serversRequired())            \
+// Sets the till up on `engineName`; skips when that server is not
+// configured (unless the test script requires it) and fails otherwise.
+#define SET_UP(fixture, engineName, ...)                                                                     \
+    if (!(fixture).setUp((engineName)__VA_OPT__(, ) __VA_ARGS__)) {                                          \
+        if (!TestEnvironment::engine(engineName).configured && !TestEnvironment::serversRequired())        \
             QSKIP("database server not configured");                                                         \
         QFAIL("the till could not be set up");                                                               \
     }

@@ -20,8 +20,6 @@ void TestSalesStartup::startLogoutAndShutDown()
 {
     QTemporaryDir dir;
     TestEnvironment::isolateSettings(dir.path());
-    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        QSettings::setPath(format, QSettings::UserScope, dir.path() + QStringLiteral("/config"));
 
     TestDatabaseInfo info;
     QString error;

@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QDir>
 #include <QRandomGenerator>
+#include <QSettings>
 #include <QTest>
 
 namespace {
@@ -82,6 +83,17 @@ void TestEnvironment::isolateSettings(const QString& folder)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(folder + QStringLiteral("/data")));
     qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(folder + QStringLiteral("/documents")));
+    // QSettings reads XDG_CONFIG_HOME only once a process: point it there too.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        QSettings::setPath(format, QSettings::UserScope, folder + QStringLiteral("/config"));
+}
+
+void TestEnvironment::clearSettings()
+{
+    QSettings store(QSettings::NativeFormat, QSettings::UserScope, QStringLiteral("Velkora"),
+                    QStringLiteral("Brovanel"));
+    store.clear();
+    store.sync();
 }
 
 QString TestEnvironment::uniqueDatabaseName(const QString& prefix)

@@ -37,6 +37,8 @@ public:
     // Points XDG_CONFIG_HOME (and the data and documents folders) at a
     // fresh folder, so each test starts with an empty settings store.
     static void isolateSettings(const QString& folder);
+    // Empties the till's settings store in place.
+    static void clearSettings();
 
     // A database name no other test run uses at the same time.
     static QString uniqueDatabaseName(const QString& prefix);
