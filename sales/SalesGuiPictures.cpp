@@ -59,6 +59,15 @@ void drawArrow(QPainter& painter, bool pointsRight)
     painter.drawPolygon(arrow);
 }
 
+QPixmap arrowPixmap(bool pointsRight)
+{
+    QPixmap pixmap = transparentPixmap(16, 17);
+    QPainter painter(&pixmap);
+    painter.setRenderHint(QPainter::Antialiasing);
+    drawArrow(painter, pointsRight);
+    return pixmap;
+}
+
 } // namespace
 
 QPixmap SalesGuiPictures::windowIcon()
@@ -105,20 +114,12 @@ QPixmap SalesGuiPictures::logo()
 
 QPixmap SalesGuiPictures::addArrow()
 {
-    QPixmap pixmap = transparentPixmap(16, 17);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    drawArrow(painter, true);
-    return pixmap;
+    return arrowPixmap(true);
 }
 
 QPixmap SalesGuiPictures::removeArrow()
 {
-    QPixmap pixmap = transparentPixmap(16, 17);
-    QPainter painter(&pixmap);
-    painter.setRenderHint(QPainter::Antialiasing);
-    drawArrow(painter, false);
-    return pixmap;
+    return arrowPixmap(false);
 }
 
 QPixmap SalesGuiPictures::pendingMark()
