@@ -871,6 +871,8 @@ void SalesGui::buildMenus()
     setMenuBar(menubar);
 
     m_fileMenu = new QMenu(this);
+    // The menu opens with a line above Mail; a collapsing menu would hide it.
+    m_fileMenu->setSeparatorsCollapsible(false);
     m_fileMenu->addSeparator();
     m_mailMenu = new QMenu(this);
     m_fileMenu->addMenu(m_mailMenu);

@@ -867,6 +867,11 @@ void TestSalesGui::menusHoldTheirEntriesInOrder()
 
     QMenu* file = titles.at(0)->menu();
     QCOMPARE(menuTexts(file), (QStringList{"-", "&Mail", "-", "&Admin", "&Logout", "-", "E&xit"}));
+    // The line above Mail is drawn, not collapsed away as a leading separator.
+    file->popup(QPoint());
+    QVERIFY(QTest::qWaitForWindowExposed(file));
+    QVERIFY(file->actionGeometry(file->actions().at(0)).height() > 0);
+    file->hide();
     QCOMPARE(menuTexts(file->actions().at(1)->menu()), (QStringList{"&Statements", "&Email", "Renewals"}));
     QCOMPARE(menuTexts(file->actions().at(3)->menu()),
              (QStringList{"&Backup", "&Cash Up", "&Month End", "&Receive Stock", "Cash &Date",
