@@ -495,6 +495,13 @@ void GUIInstall::enterProgressPage()
         back();
 }
 
+void GUIInstall::reject()
+{
+    // Escape and the window's close button end up here too, not only Cancel.
+    if (!m_running)
+        QWizard::reject();
+}
+
 bool GUIInstall::doInstall()
 {
     InstallRequest request;
@@ -520,8 +527,10 @@ bool GUIInstall::doInstall()
 
     QAbstractButton* cancel = button(QWizard::CancelButton);
     cancel->setEnabled(false);
+    m_running = true;
     DatabaseInstaller installer(QLatin1String(QSqlDatabase::defaultConnection), this);
     const DatabaseInstaller::Outcome outcome = installer.run(request);
+    m_running = false;
     cancel->setEnabled(true);
 
     switch (outcome) {

@@ -68,6 +68,8 @@ public:
     QLabel* TextLabel1_3;
 
 public slots:
+    // Ignored while the run is busy: it cannot stop half-way.
+    void reject() override;
     virtual void init();
     virtual bool doInstall();
     virtual void checkSettings(const QString& title);
@@ -100,4 +102,5 @@ private:
 
     QString m_backupFile;
     QString m_defaultConnection;
+    bool m_running = false;
 };

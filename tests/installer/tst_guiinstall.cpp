@@ -38,6 +38,7 @@ private slots:
     void existingServerDatabase_data();
     void existingServerDatabase();
     void failedRestoreIsNoSuccess();
+    void runCannotBeClosed();
     void hostileNameGoesBack();
 
 private:
@@ -342,6 +343,45 @@ void TestGuiInstall::failedRestoreIsNoSuccess()
     QCOMPARE(wizard.backupFileName(), backup);
     QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBName"), QStringLiteral("none")),
              QStringLiteral("none"));
+}
+
+void TestGuiInstall::runCannotBeClosed()
+{
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), QStringLiteral("QSQLITE"));
+    const QString backup = m_home + QStringLiteral("/one-bad-line.qbk");
+    QFile file(backup);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(
+        "REPLACE INTO Nowhere (A) VALUES (1)\nREPLACE INTO Clients (Name,AccountNumber) VALUES ('CASH',1)\n");
+    file.close();
+
+    GUIInstall wizard;
+    wizard.show();
+    wizard.next();
+    wizard.next();
+    wizard.next();
+    QTRY_VERIFY(wizard.CheckBox1->isChecked());
+    wizard.checkBox3->setChecked(true);
+    // While the run is busy (its first warning box is up), Cancel is off and
+    // neither Escape nor the window's close button ends the wizard.
+    bool cancelEnabled = true;
+    InstallMessageBox::setTestHook([&](QMessageBox::Icon icon, const QString& caption, const QString& text) {
+        if (m_boxes.isEmpty()) {
+            cancelEnabled = wizard.button(QWizard::CancelButton)->isEnabled();
+            QTest::keyClick(&wizard, Qt::Key_Escape);
+            wizard.close();
+        }
+        m_boxes.append({icon, caption, text});
+        return 0;
+    });
+    answerNextFileDialog(backup);
+    wizard.next();
+    QTRY_COMPARE(m_boxes.size(), 2);
+    QVERIFY(!cancelEnabled);
+    QVERIFY(wizard.isVisible());
+    QTRY_COMPARE(wizard.currentPage(), wizard.page_4);
+    QVERIFY(wizard.button(QWizard::CancelButton)->isEnabled());
+    QCOMPARE(countRows(m_home + QStringLiteral("/data/Velkora/Brovanel.db"), QStringLiteral("Clients")), 1);
 }
 
 void TestGuiInstall::hostileNameGoesBack()
