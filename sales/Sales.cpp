@@ -506,6 +506,9 @@ void Sales::updateGuiControls(bool force)
 {
     if (m_closing || TillWindow::sessionWasLost())
         return;
+    // A forced application that a failing statement kept from running is
+    // still owed; the next tick that can read the rights makes it.
+    force = force || m_rightsOwed;
     const QString user = utility->currentUser;
 
     const bool admin = user == kAdmin;
@@ -524,6 +527,8 @@ void Sales::updateGuiControls(bool force)
         endLostSession();
         return;
     case Utility::Session::Unknown:
+        if (force)
+            withholdRights();
         return;
     case Utility::Session::Valid:
         break;
@@ -534,9 +539,25 @@ void Sales::updateGuiControls(bool force)
 
     if (!runRightsTick(force))
         return;
-    if (user == kNobody)
+    if (user == kNobody) {
+        m_rightsOwed = false;
         return;
-    applyRights();
+    }
+    if (applyRights())
+        m_rightsOwed = false;
+    else if (force)
+        withholdRights();
+}
+
+// Rights that cannot be read when they must be applied (right after a login)
+// are not left as the previous user had them: until they can be read, the
+// user holds none.
+void Sales::withholdRights()
+{
+    m_rightsOwed = true;
+    applyRightValues({});
+    if (utility->currentUser == kAdmin)
+        editPreferencesAction->setEnabled(true);
 }
 
 bool Sales::runRightsTick(bool force)
@@ -571,14 +592,14 @@ void Sales::updateClock()
         showClock();
 }
 
-void Sales::applyRights()
+bool Sales::applyRights()
 {
     QSqlQuery query;
     query.prepare(QStringLiteral("SELECT ") + rightColumns().join(QLatin1Char(',')) +
                   QStringLiteral(" FROM Personel WHERE Name=?"));
     query.addBindValue(utility->currentUser);
     if (!query.exec())
-        return; // a failing statement only skips this tick
+        return false; // a failing statement only skips this tick
 
     QStringList values;
     if (query.next()) {
@@ -593,6 +614,7 @@ void Sales::applyRights()
     if (utility->currentUser == kAdmin)
         editPreferencesAction->setEnabled(true);
     qtyCheck = settings->readBoolEntry(QStringLiteral("/Global/QtyCheck"), true);
+    return true;
 }
 
 void Sales::applyRightValues(const QStringList& values)

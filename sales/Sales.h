@@ -140,7 +140,8 @@ private:
     void showWaitingState();
     void showUserLayout(const QString& user);
     void saveLayout(const QString& user, bool smallWidthRule);
-    void applyRights();
+    bool applyRights();
+    void withholdRights();
     void applyRightValues(const QStringList& values);
     void applyTaxBoxes();
     void applyBankNotes();
@@ -156,6 +157,7 @@ private:
     bool loggedIn() const;
 
     int m_rightsCountdown = 5;
+    bool m_rightsOwed = false;
     bool m_saveLayoutOnResize = false;
     bool m_closing = false;
 };

@@ -32,6 +32,7 @@ private slots:
     void rightsFollowPersonel();
     void adminKeepsPreferences();
     void forcedTickCountsTowardsFive();
+    void unreadableRightsAreWithheldUntilRead();
     void upkeepFollowsSiteAndSettings();
     void personalLayoutPerUser();
     void closeAsksAboutCashUp_data();
@@ -304,6 +305,38 @@ void TestSales::forcedTickCountsTowardsFive()
     }
     w->checkGuiPerms();
     QVERIFY(w->fileMonthEndAction->isEnabled());
+}
+
+// The application right after a login must not leave the widgets as the
+// last user had them: rights that cannot be read then are withheld, and
+// applied at the first tick that can read them.
+void TestSales::unreadableRightsAreWithheldUntilRead()
+{
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"),
+           [] { QVERIFY(SalesFixture::addUser(QStringLiteral("Clerk"), QStringLiteral("4321"))); });
+    Sales* w = till.window;
+    w->upkeepTimer->stop(); // the test counts the ticks itself
+    till.logInWith({QStringLiteral("4321")});
+    QVERIFY(w->fileMonthEndAction->isEnabled());
+    QVERIFY(w->LessEdit->isEnabled());
+    QVERIFY(w->stickyCash);
+
+    QVERIFY(till.runElsewhere({QStringLiteral("ALTER TABLE Personel RENAME TO PersonelAway")}));
+    w->updateGuiControls(true);
+    QVERIFY(!w->fileMonthEndAction->isEnabled());
+    QVERIFY(!w->LessEdit->isEnabled());
+    QVERIFY(!w->TabWidget2->isTabEnabled(3));
+    QVERIFY(!w->stickyCash);
+    w->checkGuiPerms();
+    QVERIFY(!w->fileMonthEndAction->isEnabled());
+    QCOMPARE(till.sessionEnds, 0);
+
+    QVERIFY(till.runElsewhere({QStringLiteral("ALTER TABLE PersonelAway RENAME TO Personel")}));
+    w->checkGuiPerms();
+    QVERIFY(w->fileMonthEndAction->isEnabled());
+    QVERIFY(w->LessEdit->isEnabled());
+    QVERIFY(w->stickyCash);
 }
 
 void TestSales::upkeepFollowsSiteAndSettings()
