@@ -280,16 +280,42 @@ void Utility::writePort(QSerialPort* port, const QByteArray& bytes)
 
 // Pole and drawer -------------------------------------------------------------
 
+namespace {
+
+// One pole character per character of the text: control characters would
+// drive the display (a line feed moves its cursor, ESC starts a command), so
+// they show as blanks; a character beyond Latin-1 becomes one substitute.
+QString poleText(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const QChar c = text.at(i);
+        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
+            ++i;
+            out.append(QLatin1Char('?'));
+        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
+            out.append(QLatin1Char(' '));
+        } else {
+            out.append(c);
+        }
+    }
+    return out;
+}
+
+} // namespace
+
 QPair<QByteArray, QByteArray> Utility::poleLines(const QString& line1, const QString& line2)
 {
-    const QString first = line1.rightJustified(20, QLatin1Char(' '), true);
-    QString second = line2.rightJustified(20, QLatin1Char(' '), true);
-    if (line1.length() > 20) {
+    const QString text1 = poleText(line1);
+    const QString first = text1.rightJustified(20, QLatin1Char(' '), true);
+    QString second = poleText(line2).rightJustified(20, QLatin1Char(' '), true);
+    if (text1.length() > 20) {
         // The rest of a long first line goes to the left of the second one.
         const int lastBlank = second.lastIndexOf(QLatin1Char(' '));
         if (lastBlank >= 3) {
             const int room = lastBlank - 2;
-            second.replace(0, room, line1.mid(20, room).leftJustified(room, QLatin1Char(' '), true));
+            second.replace(0, room, text1.mid(20, room).leftJustified(room, QLatin1Char(' '), true));
         }
     }
     return {first.toLatin1(), second.toLatin1()};

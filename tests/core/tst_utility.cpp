@@ -465,6 +465,14 @@ void TestUtility::poleLines_data()
                                      << QByteArray(13, ' ') + "Caf\xe9 ?5" << QByteArray(20, ' ');
     QTest::newRow("both empty") << ""
                                 << "" << QByteArray(20, ' ') << QByteArray(20, ' ');
+    // One substitute byte per character, also beyond the 16-bit range.
+    QTest::newRow("astral character") << QString::fromUtf8("Beer \U0001F37A") << ""
+                                      << QByteArray(14, ' ') + "Beer ?" << QByteArray(20, ' ');
+    // Control characters of a free-text line would drive the pole (a line
+    // feed moves its cursor, ESC starts a command): they show as blanks.
+    QTest::newRow("control characters")
+        << "Extra\ncheese" << QStringLiteral("\x1b\x3d\x01") + "5.00" << QByteArray(8, ' ') + "Extra cheese"
+        << QByteArray(13, ' ') + " = 5.00";
 }
 
 void TestUtility::poleLines()
