@@ -86,6 +86,45 @@ void TestDatabaseCreation::newDatabase()
     QCOMPARE(scalar(QStringLiteral("SELECT TaxMode FROM SysInfo")), QStringLiteral("I"));
     QCOMPARE(scalar(QStringLiteral("SELECT Tax1 FROM SysInfo")).toDouble(), 0.14);
     QCOMPARE(scalar(QStringLiteral("SELECT MaxStatementDays FROM SysInfo")), QStringLiteral("150"));
+    // Every value of the sample site row, and the defaults of the rest.
+    const QList<std::pair<const char*, QVariant>> site = {
+        {"ALINE1", "Tasty Brovanel"},
+        {"ALINE2", "CK00/00000/00"},
+        {"ALINE3", "P.O. BOX 0000"},
+        {"ALINE4", "Dornaby"},
+        {"ALINE5", "0000"},
+        {"ALINE6", "000-0000/0"},
+        {"ALINE7", "VAT Registration: 00000000000"},
+        {"RecFooter", "Thanks for this payment."},
+        {"InvFooter1", "<b>We hope you enjoy your meal, please call again.</b>"},
+        {"InvFooter2", "Have you tries our vegitarian range ? Its tasty and Healthy"},
+        {"StatementFooter1", "Note: We do not carry accounts over 30 days"},
+        {"StatementFooter2", "Any account at 60 days will be handed over for legal action."},
+        {"StatementFooter3", ""},
+        {"HandOverFooter", "This account has be handed over for collection."},
+        {"Tax1Name", "VAT"},
+        {"Tax1", 0.14},
+        {"Tax2Name", ""},
+        {"Tax2", 0.0},
+        {"TaxMode", "I"},
+        {"SequenceNo", 1.0},
+        {"BaseName", ""},
+        {"BaseMarkUp", 1.0},
+        {"Tier1Name", ""},
+        {"Tier1MarkUp", 1.0},
+        {"Tier2Name", ""},
+        {"Tier2MarkUp", 1.0},
+        {"Rounding", 0.0},
+        {"ArrearsInterest", 0.0},
+    };
+    for (const auto& [column, expected] : site) {
+        const QString value = scalar(QStringLiteral("SELECT %1 FROM SysInfo").arg(QLatin1String(column)));
+        bool number = false;
+        if (expected.typeId() == QMetaType::Double)
+            QVERIFY2(value.toDouble(&number) == expected.toDouble() && number, column);
+        else
+            QVERIFY2(value == expected.toString(), column);
+    }
 
     QSqlQuery admin(db);
     QVERIFY(admin.exec(QStringLiteral("SELECT * FROM Personel")));

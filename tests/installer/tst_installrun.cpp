@@ -21,6 +21,8 @@ private slots:
     void init();
     void cleanup();
 
+    void firstInstallation_data();
+    void firstInstallation();
     void replayKeepsEveryByte_data() { TestEnvironment::addEngineRows(); }
     void replayKeepsEveryByte();
     void rerunOverExistingDatabase_data();
@@ -60,6 +62,53 @@ bool TestInstallRun::createDatabase(const TestEngine& engine)
 QString TestInstallRun::scalar(const QString& sql)
 {
     return TestDatabase::scalarText(kConnection, sql);
+}
+
+void TestInstallRun::firstInstallation_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<int>("steps");
+    QTest::newRow("sqlite") << "sqlite" << 24;
+    QTest::newRow("mysql") << "mysql" << 24;
+    QTest::newRow("pgsql") << "pgsql" << 38; // BEGIN, 12 sequences, 23 tables, COMMIT, plus one
+}
+
+void TestInstallRun::firstInstallation()
+{
+    QFETCH(QString, engineName);
+    QFETCH(int, steps);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    REQUIRE_TEST_ENGINE(engine);
+    m_info.engine = engine;
+    m_info.databaseName = TestEnvironment::uniqueDatabaseName(QStringLiteral("first"));
+    if (engineName == QLatin1String("sqlite")) {
+        m_info.databaseName = m_dir.filePath(m_info.databaseName + QStringLiteral(".db"));
+    } else {
+        m_info.user = QStringLiteral("u") + m_info.databaseName;
+        m_info.password = QStringLiteral("pw'\\1");
+    }
+    InstallRequest request = TestDatabase::installRequest(m_info);
+    request.updateSettings = true;
+
+    RecordingObserver observer;
+    DatabaseInstaller installer(kConnection, &observer);
+    QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Done);
+    QVERIFY(observer.failedStatements.isEmpty());
+    // The bar ends one step short of full; the first rows do not move it.
+    QCOMPARE(observer.phases, QStringList{QStringLiteral("Creating Database Structure")});
+    QCOMPARE(observer.totals, QList<int>{steps});
+    QCOMPARE(observer.lastValue, steps - 1);
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Clients")), QStringLiteral("3"));
+    if (!m_info.user.isEmpty())
+        QCOMPARE(QSqlDatabase::database(kConnection, false).userName(), m_info.user);
+
+    const QList<std::pair<const char*, QString>> settings = {
+        {"/Global/DBServer", request.server},     {"/Global/DBDriver", engine.specDriver},
+        {"/Global/DBName", request.databaseName}, {"/Global/DBUser", request.user},
+        {"/Global/DBPassword", request.password},
+    };
+    for (const auto& [key, value] : settings)
+        QCOMPARE(InstallSettings::readEntry(QLatin1String(key), QStringLiteral("<none>")), value);
 }
 
 void TestInstallRun::replayKeepsEveryByte()
