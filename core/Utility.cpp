@@ -550,11 +550,15 @@ void Utility::logAction(const QString& action, const QString& info, QString who,
     QSqlQuery q(QSqlDatabase::database());
     q.prepare(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) VALUES (?,?,?,?,?)"));
     q.addBindValue(SqlDialect::dateTimeText(QDateTime::currentDateTime()));
-    // A null text would be bound as NULL; the columns want empty texts.
-    const auto text = [](const QString& t) { return t.isNull() ? QStringLiteral("") : t.toUpper(); };
-    q.addBindValue(text(action));
-    q.addBindValue(text(who + QStringLiteral(" : ") + hostName));
-    q.addBindValue(text(info));
+    // A null text would be bound as NULL; the columns want empty texts. A
+    // text longer than its column (a long host name appears twice in the
+    // start-up row) is cut to fit, or strict engines would refuse the row.
+    const auto text = [](const QString& t, int width) {
+        return t.isNull() ? QStringLiteral("") : t.toUpper().left(width);
+    };
+    q.addBindValue(text(action, 255));
+    q.addBindValue(text(who + QStringLiteral(" : ") + hostName, 64));
+    q.addBindValue(text(info, 255));
     q.addBindValue(QString(QLatin1Char(status)));
     if (!q.exec())
         sqlError(q);

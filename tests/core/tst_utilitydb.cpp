@@ -115,6 +115,10 @@ void TestUtilityDb::actionLog()
     utility->logAction(QStringLiteral("A"), QString(), QString(), '2');
     utility->setWaiter(QStringLiteral("Tom"));
     utility->logAction(QStringLiteral("B"), QString(), QString(), '1');
+    const QString plainHost = utility->hostName;
+    utility->hostName = QStringLiteral("front-counter-till-02.example.lan");
+    utility->logAction(QStringLiteral("Start up"), QString(), QStringLiteral("Host ") + utility->hostName, '3');
+    utility->hostName = plainHost;
     utility->logActions = false;
     utility->logAction(QStringLiteral("C"), QString(), QString(), '3');
 
@@ -125,6 +129,9 @@ void TestUtilityDb::actionLog()
          QStringLiteral("OLD:'1' NEW:'2'\nNEXT"), QStringLiteral("0")},
         {QStringLiteral("A"), QStringLiteral("MARY") + host, QString(), QStringLiteral("2")},
         {QStringLiteral("B"), QStringLiteral("TOM") + host, QString(), QStringLiteral("1")},
+        {QStringLiteral("START UP"),
+         QStringLiteral("HOST FRONT-COUNTER-TILL-02.EXAMPLE.LAN : FRONT-COUNTER-TILL-02.EXAMPLE.LAN").left(64),
+         QString(), QStringLiteral("3")},
     };
     for (const QStringList& row : expected) {
         QVERIFY(q.next());
