@@ -7,7 +7,9 @@
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
+#include <QMenuBar>
 #include <QMessageBox>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextBrowser>
@@ -38,6 +40,7 @@ private slots:
     void aboutNamesUserAndCashAccount();
     void tableListLoadsOnChoiceOnly();
     void statusTextAroundCommand();
+    void changeInvoiceKeyOnEveryPage();
 
 private:
     static bool exec(const QString& sql, const QVariantList& values = {});
@@ -352,6 +355,37 @@ void TestSalesCommands::statusTextAroundCommand()
     MessageBox::setAutoAnswer(true);
     QCOMPARE(shownDuringRun, QStringLiteral("Performing Cash Up ..."));
     QVERIFY(till.window->statusBar()->currentMessage().isEmpty());
+}
+
+// Ctrl+F12 reaches the invoice change from every page, in touch mode with
+// the menu bar hidden, wherever the cursor is.
+void TestSalesCommands::changeInvoiceKeyOnEveryPage()
+{
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"),
+           [] { QVERIFY(SalesFixture::addUser(QStringLiteral("Ann"), QStringLiteral("1234"))); });
+    Sales* w = till.window;
+    till.logInWith({QStringLiteral("1234")});
+    w->show();
+    w->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(w));
+    QVERIFY(w->menuBar()->isHidden());
+
+    QShortcut* key = nullptr;
+    for (QShortcut* shortcut : w->findChildren<QShortcut*>())
+        if (shortcut->key() == QKeySequence(Qt::CTRL | Qt::Key_F12))
+            key = shortcut;
+    QVERIFY(key);
+    QSignalSpy pressed(key, &QShortcut::activated);
+
+    const QList<QWidget*> fields = {w->ItemComboBox, w->CashAmountEdit, w->comboBox5, w->SetNameEdit};
+    for (int page = 0; page < fields.size(); ++page) {
+        w->TabWidget2->setCurrentIndex(page);
+        w->tabWidget3->setCurrentIndex(0);
+        fields.at(page)->setFocus();
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12, Qt::ControlModifier);
+        QCOMPARE(pressed.count(), page + 1);
+    }
 }
 
 QTEST_MAIN(TestSalesCommands)
