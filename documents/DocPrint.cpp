@@ -492,7 +492,26 @@ bool DocPrint::printDocument()
     }
     if (slip && target == rawPrinterName)
         return printRawCopies(target);
+    if (comboBox1->currentIndex() == 0 && !hasConfiguredPrinter())
+        return false;
     return printPages();
+}
+
+// The toolkit ignores a printer name it does not know and keeps its
+// previous (or default) printer: report the configured name instead of
+// printing somewhere else.
+bool DocPrint::hasConfiguredPrinter()
+{
+    for (int role = 0; role < RoleCount; ++role) {
+        if (rolePrinter(role) != currentPrinter)
+            continue;
+        const QString& name = m_roleNames[role];
+        if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || currentPrinter->printerName() == name)
+            return true;
+        printError(tr("Error openeing printer %1").arg(name));
+        return false;
+    }
+    return true;
 }
 
 bool DocPrint::printRawJob(const QByteArray& printerName, const QByteArray& bytes)

@@ -107,6 +107,7 @@ private:
     bool printRawJob(const QByteArray& printerName, const QByteArray& bytes);
     bool printSlipToFile();
     bool printPages();
+    bool hasConfiguredPrinter();
     void printError(const QString& text);
 
     // Mail.

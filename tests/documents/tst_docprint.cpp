@@ -370,23 +370,36 @@ void TestDocPrint::autoPrintSendsEveryCopy()
 
 void TestDocPrint::failedAutoPrintShowsThePreview_data()
 {
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<QString>("type");
     QTest::addColumn<QString>("printer");
     QTest::addColumn<QString>("message");
-    QTest::newRow("cannot open") << "/no/such/folder/slip.prn"
+    QTest::newRow("cannot open") << "slip"
+                                 << "receipt"
+                                 << "/no/such/folder/slip.prn"
                                  << "Error openeing printer /no/such/folder/slip.prn";
-    QTest::newRow("short write") << "/dev/full"
+    QTest::newRow("short write") << "slip"
+                                 << "receipt"
+                                 << "/dev/full"
                                  << "Error writing to printer /dev/full";
+    // A page printer the system does not know is reported by its name, not
+    // swapped for whatever printer the toolkit falls back to.
+    QTest::newRow("unknown page printer") << "page"
+                                          << "Invoice"
+                                          << "NoSuchOfficePrinter"
+                                          << "Error openeing printer NoSuchOfficePrinter";
 }
 
 void TestDocPrint::failedAutoPrintShowsThePreview()
 {
+    QFETCH(QString, mode);
+    QFETCH(QString, type);
     QFETCH(QString, printer);
     QFETCH(QString, message);
-    useSlipPrinter(QStringLiteral("Receipt"), QStringLiteral("slip"), printer);
+    useSlipPrinter(QStringLiteral("Receipt"), mode, printer);
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/NumCopies"), 2);
     DocPrint doc(QStringLiteral("Brovanel"));
-    doc.loadDocument(
-        document({{"type", "receipt"}, {"printer", "Receipt"}, {"auto", "print"}}, receiptItems()));
+    doc.loadDocument(document({{"type", type}, {"printer", "Receipt"}, {"auto", "print"}}, receiptItems()));
     QCOMPARE(MessageBox::history().size(), 1); // no second copy is tried
     QCOMPARE(MessageBox::history().at(0).text, message);
     QVERIFY(doc.autoAction.isEmpty());
