@@ -794,6 +794,24 @@ void TestDocPrint::shipsTemplatesForEveryType()
     QVERIFY(doc.previewText().contains(QStringLiteral("41")));
     QVERIFY(doc.previewText().contains(QStringLiteral("CHICKEN")));
     QVERIFY(!doc.previewText().contains(QStringLiteral("<!--$")));
+
+    // The fixed text of a slip template fits on the paper.
+    if (mode == QLatin1String("page"))
+        return;
+    const bool forty = mode == QLatin1String("slip40");
+    const QString base = qEnvironmentVariable("BROVANEL_SOURCE_DIR") +
+                         QStringLiteral("/share/Brovanel/English/") + doc.templatePrefix;
+    for (const char* part : {"Head", "Item", "Tail"}) {
+        QFile file(base + QString::fromLatin1(part) +
+                   (forty ? QStringLiteral(".slip40") : QStringLiteral(".slip")));
+        QVERIFY2(file.open(QIODevice::ReadOnly | QIODevice::Text), qPrintable(file.fileName()));
+        for (const QByteArray& line : file.readAll().split('\n')) {
+            if (line.startsWith('#') || line.contains('<') || line.contains('&') || line.contains('\\'))
+                continue;
+            QVERIFY2(line.size() <= (forty ? 40 : 80),
+                     qPrintable(file.fileName() + QStringLiteral(": ") + line));
+        }
+    }
 }
 
 QTEST_MAIN(TestDocPrint)
