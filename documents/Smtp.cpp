@@ -279,7 +279,7 @@ void Smtp::socketError()
     if (status != Sending || state == Close)
         return;
     if (!m_connected) {
-        fail(tr("Could not contact SMTP server %1 or Port %2").arg(m_server).arg(m_port), true);
+        fail(tr("Could not contact SMTP server %1 or Port %2").arg(m_server, QString::number(m_port)), true);
         return;
     }
     if (socket->error() == QAbstractSocket::RemoteHostClosedError)
@@ -292,10 +292,11 @@ void Smtp::timedOut()
     if (status != Sending)
         return;
     if (!m_connected) {
-        fail(tr("Could not contact SMTP server %1 or Port %2").arg(m_server).arg(m_port), true);
+        fail(tr("Could not contact SMTP server %1 or Port %2").arg(m_server, QString::number(m_port)), true);
         return;
     }
-    fail(tr("The SMTP server %1 did not answer within %2 seconds.").arg(m_server).arg(m_timeoutMs / 1000.0),
+    fail(tr("The SMTP server %1 did not answer within %2 seconds.")
+             .arg(m_server, QString::number(m_timeoutMs / 1000.0)),
          false);
 }
 
