@@ -111,6 +111,13 @@ bool DatabaseInstaller::createDatabase(const InstallRequest& request)
     return createByHand(request);
 }
 
+// The program may be set to work as the server administrator: the wizard
+// then leaves that account and its password as they are.
+bool DatabaseInstaller::userIsAdministrator(const InstallRequest& request)
+{
+    return request.user == request.adminName;
+}
+
 bool DatabaseInstaller::createOnMySql(const InstallRequest& request)
 {
     if (!openAs(QStringLiteral("mysql"), request.adminName, request.adminPassword))
@@ -134,10 +141,12 @@ bool DatabaseInstaller::createOnMySql(const InstallRequest& request)
     for (const QString& host : {QStringLiteral("localhost"), QStringLiteral("%")}) {
         const QString account =
             m_dialect.quoteLiteral(request.user) + QLatin1Char('@') + m_dialect.quoteLiteral(host);
-        const QString create = QStringLiteral("CREATE USER IF NOT EXISTS %1 IDENTIFIED BY %2");
-        const QString alter = QStringLiteral("ALTER USER %1 IDENTIFIED BY %2");
-        execute(create.arg(account, password), create.arg(account, kHiddenPassword));
-        execute(alter.arg(account, password), alter.arg(account, kHiddenPassword));
+        if (!userIsAdministrator(request)) {
+            const QString create = QStringLiteral("CREATE USER IF NOT EXISTS %1 IDENTIFIED BY %2");
+            const QString alter = QStringLiteral("ALTER USER %1 IDENTIFIED BY %2");
+            execute(create.arg(account, password), create.arg(account, kHiddenPassword));
+            execute(alter.arg(account, password), alter.arg(account, kHiddenPassword));
+        }
         execute(QStringLiteral("GRANT %1 ON %2.* TO %3").arg(QLatin1String(kMySqlRights), database, account));
     }
     executeUnchecked(QStringLiteral("flush tables"));
@@ -167,7 +176,8 @@ bool DatabaseInstaller::createOnPostgres(const InstallRequest& request)
     const QString role =
         roleExists ? QStringLiteral("ALTER ROLE %1 WITH LOGIN PASSWORD %2")
                    : QStringLiteral("CREATE ROLE %1 WITH LOGIN PASSWORD %2 NOCREATEDB NOCREATEROLE");
-    execute(role.arg(user, password), role.arg(user, kHiddenPassword));
+    if (!userIsAdministrator(request))
+        execute(role.arg(user, password), role.arg(user, kHiddenPassword));
     // template0: copying template1 fails while any other session is connected to it.
     execute(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE template0").arg(database, user));
     execute(QStringLiteral("GRANT ALL PRIVILEGES ON DATABASE %1 TO %2").arg(database, user));

@@ -37,6 +37,7 @@ public:
 
 private:
     bool createDatabase(const InstallRequest& request);
+    static bool userIsAdministrator(const InstallRequest& request);
     bool createOnMySql(const InstallRequest& request);
     bool createOnPostgres(const InstallRequest& request);
     bool createSqliteFile(const InstallRequest& request);

@@ -29,6 +29,8 @@ private slots:
     void rerunOverExistingDatabase();
     void restoreReplacesFirstRows();
     void unreadableBackupStopsTheRun();
+    void administratorAsUserKeepsItsPassword_data();
+    void administratorAsUserKeepsItsPassword();
     void hostileNamesAreRefused_data();
     void hostileNamesAreRefused();
 
@@ -258,6 +260,43 @@ void TestInstallRun::unreadableBackupStopsTheRun()
     QCOMPARE(installer.fatalCaption(), QStringLiteral("Restore Database"));
     QVERIFY(installer.fatalText().contains(request.backupFile));
     QVERIFY(!QFile::exists(InstallSettings::filePath()));
+}
+
+void TestInstallRun::administratorAsUserKeepsItsPassword_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::newRow("mysql") << "mysql";
+    QTest::newRow("pgsql") << "pgsql";
+}
+
+// Naming the server administrator as the program's user, with another
+// password typed for it, must not change the administrator's password.
+void TestInstallRun::administratorAsUserKeepsItsPassword()
+{
+    QFETCH(QString, engineName);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    REQUIRE_TEST_ENGINE(engine);
+    m_info.engine = engine;
+    m_info.databaseName = TestEnvironment::uniqueDatabaseName(QStringLiteral("asadmin"));
+    m_info.user = engine.adminUser;
+    m_info.password = QStringLiteral("not-the-admin-password");
+    {
+        DatabaseInstaller installer(kConnection);
+        installer.run(TestDatabase::installRequest(m_info)); // the user's login may fail: that is fine
+    }
+    QSqlDatabase::removeDatabase(kConnection);
+
+    const QString check = QStringLiteral("adminstill");
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(engine.qtDriver, check);
+        db.setHostName(engine.host);
+        db.setPort(engine.port);
+        db.setUserName(engine.adminUser);
+        db.setPassword(engine.adminPassword);
+        db.setDatabaseName(m_info.databaseName);
+        QVERIFY2(db.open(), qPrintable(db.lastError().text()));
+    }
+    QSqlDatabase::removeDatabase(check);
 }
 
 void TestInstallRun::hostileNamesAreRefused_data()

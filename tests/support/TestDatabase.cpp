@@ -133,16 +133,19 @@ void TestDatabase::drop(const TestDatabaseInfo& info)
     if (info.engine.name == QLatin1String("sqlite") || info.databaseName.isEmpty())
         return;
     const InstallDialect dialect = InstallDialect::forDriver(info.engine.specDriver);
-    if (!InstallDialect::isSafeIdentifier(info.databaseName) || !InstallDialect::isSafeIdentifier(info.user))
+    if (!InstallDialect::isSafeIdentifier(info.databaseName))
         return;
     const QString database = dialect.quoteIdentifier(info.databaseName);
-    if (dialect.isMySql()) {
-        const QString user = dialect.quoteLiteral(info.user);
-        runAsSuperuser(info.engine, {QStringLiteral("DROP DATABASE IF EXISTS %1").arg(database),
-                                     QStringLiteral("DROP USER IF EXISTS %1@'localhost', %1@'%'").arg(user)});
-    } else {
-        runAsSuperuser(info.engine,
-                       {QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database),
-                        QStringLiteral("DROP ROLE IF EXISTS %1").arg(dialect.quoteIdentifier(info.user))});
+    QStringList statements = {dialect.isMySql()
+                                  ? QStringLiteral("DROP DATABASE IF EXISTS %1").arg(database)
+                                  : QStringLiteral("DROP DATABASE IF EXISTS %1 WITH (FORCE)").arg(database)};
+    // The test's own user goes too, never the server's administrator.
+    if (InstallDialect::isSafeIdentifier(info.user) && info.user != info.engine.adminUser) {
+        statements
+            << (dialect.isMySql()
+                    ? QStringLiteral("DROP USER IF EXISTS %1@'localhost', %1@'%'")
+                          .arg(dialect.quoteLiteral(info.user))
+                    : QStringLiteral("DROP ROLE IF EXISTS %1").arg(dialect.quoteIdentifier(info.user)));
     }
+    runAsSuperuser(info.engine, statements);
 }
