@@ -1,11 +1,11 @@
-#include "Startup.h"
+#include "core/Startup.h"
 
-#include "Globals.h"
-#include "MessageBox.h"
-#include "Settings.h"
-#include "SqlDialect.h"
-#include "TillWindow.h"
-#include "Utility.h"
+#include "core/base/Globals.h"
+#include "core/base/MessageBox.h"
+#include "core/base/Settings.h"
+#include "core/db/SqlDialect.h"
+#include "core/TillWindow.h"
+#include "core/Utility.h"
 
 #include <QApplication>
 #include <QDir>
@@ -85,8 +85,9 @@ int Startup::run()
         return 1;
     }
 
-    salesWindow = m_makeWindow();
-    salesWindow->show();
+    TillWindow* window = m_makeWindow();
+    salesWindow = window;
+    window->show();
     splash->raise();
 
     QEventLoop wait;
@@ -96,10 +97,10 @@ int Startup::run()
 
     const QString host = QHostInfo::localHostName();
     utility->logAction(QStringLiteral("Start up"), QString(), appText("Host %1").arg(host), '3');
-    salesWindow->logout();
+    window->logout();
     // A window closed while the first login was still running has already
     // asked to quit, before there was a loop to leave.
-    if (salesWindow->isVisible())
+    if (window->isVisible())
         QApplication::exec();
 
     shutDown(host);

@@ -1,8 +1,8 @@
-#include "TillWindow.h"
+#include "core/TillWindow.h"
 
-#include "Globals.h"
-#include "Settings.h"
-#include "Utility.h"
+#include "core/base/Globals.h"
+#include "core/base/Settings.h"
+#include "core/Utility.h"
 
 #include <QSqlDatabase>
 

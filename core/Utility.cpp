@@ -1,11 +1,14 @@
-#include "Utility.h"
+#include "core/Utility.h"
 
-#include "Globals.h"
-#include "MessageBox.h"
-#include "NumEntry.h"
-#include "Settings.h"
-#include "SqlDialect.h"
-#include "SqlNumber.h"
+#include "core/base/Globals.h"
+#include "core/base/MessageBox.h"
+#include "core/widgets/NumEntry.h"
+#include "core/base/Settings.h"
+#include "core/base/TillPalettes.h"
+#include "core/db/SqlDialect.h"
+#include "core/db/SqlNumber.h"
+#include "core/db/SqlStatement.h"
+#include "core/db/TableLock.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -46,6 +49,7 @@ void restoreCursor()
 
 Utility::Utility() : currentUser(QStringLiteral("noone"))
 {
+    SqlStatement::setReporter([this](const QSqlQuery& failed) { sqlError(failed); });
     buildPalettes();
     createDocPrint();
     if (settings && settings->readEntry(QStringLiteral("/Global/PrintLogo")).isEmpty()) {
@@ -57,6 +61,7 @@ Utility::Utility() : currentUser(QStringLiteral("noone"))
 
 Utility::~Utility()
 {
+    SqlStatement::setReporter({});
     destroyDocPrint();
     closePorts();
 }
@@ -64,38 +69,16 @@ Utility::~Utility()
 void Utility::buildPalettes()
 {
     const int mode = settings ? settings->readNumEntry(QStringLiteral("/Global/ButtonColourMode"), 1) : 1;
-    const QPalette base = QApplication::palette();
-    QPalette* all[] = {&redPalette,  &greenPalette,  &bluePalette,   &lightBluePalette,
-                       &pinkPalette, &yellowPalette, &purplePalette, &paleGreenPalette};
-    for (QPalette* p : all)
-        *p = base;
-
-    struct Colouring
-    {
-        QPalette* palette;
-        QColor text1; // mode 1: button text
-        QColor text2; // mode 2: button text (invalid = unchanged)
-        QColor face2; // mode 2: button face
-    };
-    const Colouring table[] = {
-        {&redPalette, QColor(255, 0, 0), QColor(255, 255, 192), QColor(255, 0, 0)},
-        {&greenPalette, QColor(0, 192, 0), QColor(), QColor(0, 192, 0)},
-        {&bluePalette, QColor(0, 0, 255), QColor(255, 255, 255), QColor(0, 0, 255)},
-        {&lightBluePalette, QColor(0, 85, 255), QColor(), QColor(174, 231, 255)},
-        {&pinkPalette, QColor(255, 0, 0), QColor(), QColor(255, 205, 205)},
-        {&yellowPalette, QColor(), QColor(), QColor(255, 255, 0)},
-        {&purplePalette, QColor(138, 46, 138), QColor(), QColor(228, 199, 255)},
-        {&paleGreenPalette, QColor(0, 192, 0), QColor(), QColor(211, 255, 219)},
-    };
-    for (const Colouring& c : table) {
-        if (mode == 1 && c.text1.isValid()) {
-            c.palette->setColor(QPalette::ButtonText, c.text1);
-        } else if (mode == 2) {
-            if (c.text2.isValid())
-                c.palette->setColor(QPalette::ButtonText, c.text2);
-            c.palette->setColor(QPalette::Button, c.face2);
-        }
-    }
+    const TillPalettes palettes = TillPalettes::build(mode);
+    TillPalettes::setCurrent(palettes);
+    redPalette = palettes.red;
+    greenPalette = palettes.green;
+    bluePalette = palettes.blue;
+    lightBluePalette = palettes.lightBlue;
+    pinkPalette = palettes.pink;
+    yellowPalette = palettes.yellow;
+    purplePalette = palettes.purple;
+    paleGreenPalette = palettes.paleGreen;
 }
 
 QStringList Utility::addressLines() const
@@ -440,6 +423,7 @@ void Utility::setLocale(const QString& name)
 {
     locale = QLocale(name);
     QLocale::setDefault(QLocale(name));
+    setTillLocale(locale);
 }
 
 QString Utility::formatNumber(double value, int decimals) const
@@ -868,10 +852,9 @@ bool Utility::claimSession(const QString& name)
     // Check and insert under a write lock on Login, so two tills cannot both
     // find no row and both log the same user in.
     QSqlDatabase db = QSqlDatabase::database();
-    const SqlDialect dialect = SqlDialect::fromDatabase(db);
-    QSqlQuery q(db);
-    if (!dialect.lockForWrite(q, QStringLiteral("Login"))) {
-        sqlError(q);
+    TableLock lock(QStringLiteral("Login"), db);
+    if (!lock.isLocked()) {
+        sqlError(lock.error());
         currentUser = kNoone;
         return false;
     }
@@ -895,11 +878,10 @@ bool Utility::claimSession(const QString& name)
         insert.addBindValue(hostName);
         ok = insert.exec();
     }
-    QSqlQuery unlock(db);
-    const bool released = dialect.unlock(unlock, ok && !taken);
+    const bool released = lock.release(ok && !taken);
 
     if (!ok || !released) {
-        sqlError(!ok ? (insert.lastError().isValid() ? insert : check) : unlock);
+        sqlError(!ok ? (insert.lastError().isValid() ? insert : check) : lock.error());
         currentUser = kNoone;
         return false;
     }

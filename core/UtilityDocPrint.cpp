@@ -1,14 +1,15 @@
 // The Utility object's hand-offs to the document printer, kept in one file
 // because they need the documents library.
-#include "Utility.h"
+#include "core/Utility.h"
 
-#include "DocPrint.h"
-#include "Globals.h"
-#include "Settings.h"
+#include "documents/DocPrint.h"
+#include "core/base/Globals.h"
+#include "core/base/Settings.h"
 
 void Utility::createDocPrint()
 {
     docPrint = new DocPrint(QStringLiteral("Brovanel"));
+    docPrint->setTaxRates(tax1, tax2);
 }
 
 void Utility::destroyDocPrint()
@@ -25,7 +26,10 @@ void Utility::resetDocPrint()
 
 void Utility::applyPreviewSettings()
 {
-    if (!docPrint || !settings)
+    if (!docPrint)
+        return;
+    docPrint->setTaxRates(tax1, tax2);
+    if (!settings)
         return;
     docPrint->resize(settings->readNumEntry(QStringLiteral("/Misc/PreviewWidth"), 525),
                      settings->readNumEntry(QStringLiteral("/Misc/PreviewHeight"), 790));

@@ -1,4 +1,4 @@
-#include "DebugDump.h"
+#include "documents/DebugDump.h"
 
 #include <QFileInfo>
 #include <QSaveFile>

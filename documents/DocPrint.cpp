@@ -1,19 +1,19 @@
-#include "DocPrint.h"
+#include "documents/DocPrint.h"
 
-#include "DebugDump.h"
-#include "DocumentImages.h"
-#include "DocumentMail.h"
-#include "Globals.h"
-#include "MessageBox.h"
-#include "PageTemplate.h"
-#include "RawPrinter.h"
-#include "Settings.h"
-#include "SlipCodes.h"
-#include "SlipTemplate.h"
-#include "Smtp.h"
-#include "TemplateFolder.h"
-#include "Utility.h"
-#include "VkBase64.h"
+#include "documents/DebugDump.h"
+#include "documents/DocumentImages.h"
+#include "documents/DocumentMail.h"
+#include "core/base/Globals.h"
+#include "core/base/MessageBox.h"
+#include "documents/PageTemplate.h"
+#include "documents/RawPrinter.h"
+#include "core/base/Settings.h"
+#include "core/base/TillPalettes.h"
+#include "documents/SlipCodes.h"
+#include "documents/SlipTemplate.h"
+#include "documents/Smtp.h"
+#include "documents/TemplateFolder.h"
+#include "documents/VkBase64.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -237,8 +237,8 @@ void DocPrint::loadDocument(const QString& text)
 
     const QDomElement head = firstBelow(root, QStringLiteral("head"));
     emailAddress = head.attribute(QStringLiteral("email"));
-    if (emailAddress.isEmpty() && utility)
-        pushButton3->setPalette(utility->redPalette);
+    if (emailAddress.isEmpty())
+        pushButton3->setPalette(TillPalettes::current().red);
 
     makeQrCode(root);
 
@@ -324,10 +324,8 @@ int DocPrint::run(bool viewOnly)
     pushButton1->setEnabled(!viewOnly);
     pushButton2->setEnabled(!viewOnly);
     pushButton3->setEnabled(!viewOnly);
-    if (utility) {
-        pushButton1->setPalette(utility->paleGreenPalette);
-        pushButton4->setPalette(utility->redPalette);
-    }
+    pushButton1->setPalette(TillPalettes::current().paleGreen);
+    pushButton4->setPalette(TillPalettes::current().red);
     if (!viewOnly && m_handled)
         return 1;
     return exec();
@@ -383,10 +381,8 @@ QString DocPrint::templateBase(const QString& prefix, const QString& headFile) c
     place.installDir = installDir();
     place.product = productName;
     place.language = setting(QStringLiteral("/Global/i18n"), QStringLiteral("English"));
-    if (utility) {
-        place.tax1 = utility->tax1Rate();
-        place.tax2 = utility->tax2Rate();
-    }
+    place.tax1 = m_tax1Rate;
+    place.tax2 = m_tax2Rate;
     return TemplateFolder::basePath(place, prefix, headFile);
 }
 

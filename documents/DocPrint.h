@@ -1,7 +1,7 @@
 #pragma once
 
-#include "DocPrintGui.h"
-#include "QrCode.h"
+#include "documents/DocPrintGui.h"
+#include "documents/QrCode.h"
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -30,6 +30,12 @@ public:
     int run(bool viewOnly);
     void setupPrinters();
     void setZoom(int zoom);
+    // The site's two tax rates, which pick the TAX1/TAX2 template folders.
+    void setTaxRates(double tax1, double tax2)
+    {
+        m_tax1Rate = tax1;
+        m_tax2Rate = tax2;
+    }
 
     void renderPage(QString prefix, QDomElement root);
     void renderSlip(QString prefix, QDomElement root);
@@ -81,6 +87,9 @@ public:
     bool defaultSlip40Mode = false;
 
 private:
+    double m_tax1Rate = 0.0;
+    double m_tax2Rate = 0.0;
+
     enum Role
     {
         Receipt,

@@ -1,6 +1,6 @@
-#include "DocPrintGui.h"
+#include "documents/DocPrintGui.h"
 
-#include "DocumentImages.h"
+#include "documents/DocumentImages.h"
 
 #include <QComboBox>
 #include <QFrame>

@@ -1,4 +1,4 @@
-#include "DocumentImages.h"
+#include "documents/DocumentImages.h"
 
 #include <QHash>
 #include <QUrl>

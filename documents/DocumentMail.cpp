@@ -1,4 +1,4 @@
-#include "DocumentMail.h"
+#include "documents/DocumentMail.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "PageTemplate.h"
+#include "documents/PageTemplate.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,4 +1,4 @@
-#include "QrCode.h"
+#include "documents/QrCode.h"
 
 #include <qrencode.h>
 

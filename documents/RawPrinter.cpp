@@ -1,4 +1,4 @@
-#include "RawPrinter.h"
+#include "documents/RawPrinter.h"
 
 #include <QFileInfo>
 

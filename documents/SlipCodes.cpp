@@ -1,4 +1,4 @@
-#include "SlipCodes.h"
+#include "documents/SlipCodes.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
-#include "SlipTemplate.h"
+#include "documents/SlipTemplate.h"
 
-#include "PageTemplate.h"
+#include "documents/PageTemplate.h"
 
 #include <QFile>
 #include <QRegularExpression>

@@ -1,8 +1,8 @@
-#include "Smtp.h"
+#include "documents/Smtp.h"
 
-#include "Globals.h"
-#include "MessageBox.h"
-#include "Settings.h"
+#include "core/base/Globals.h"
+#include "core/base/MessageBox.h"
+#include "core/base/Settings.h"
 
 #include <QApplication>
 #include <QEventLoop>

@@ -1,4 +1,4 @@
-#include "TemplateFolder.h"
+#include "documents/TemplateFolder.h"
 
 #include <QFileInfo>
 

@@ -1,4 +1,4 @@
-#include "VkBase64.h"
+#include "documents/VkBase64.h"
 
 VkBase64::VkBase64()
     : alphabet(QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/"))

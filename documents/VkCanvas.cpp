@@ -1,4 +1,4 @@
-#include "VkCanvas.h"
+#include "documents/VkCanvas.h"
 
 #include <QMouseEvent>
 #include <QPaintEvent>

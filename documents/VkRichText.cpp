@@ -1,7 +1,7 @@
-#include "VkRichText.h"
+#include "documents/VkRichText.h"
 
-#include "Globals.h"
-#include "Settings.h"
+#include "core/base/Globals.h"
+#include "core/base/Settings.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>

@@ -1,4 +1,4 @@
-#include "ColumnAlignDelegate.h"
+#include "sales/ColumnAlignDelegate.h"
 
 ColumnAlignDelegate::ColumnAlignDelegate(Qt::Alignment alignment, QObject* parent)
     : QStyledItemDelegate(parent), m_alignment(alignment)

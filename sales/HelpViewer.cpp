@@ -1,4 +1,4 @@
-#include "HelpViewer.h"
+#include "sales/HelpViewer.h"
 
 #include <QFileInfo>
 #include <QHBoxLayout>

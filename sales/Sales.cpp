@@ -1,12 +1,12 @@
-#include "Sales.h"
+#include "sales/Sales.h"
 
-#include "ColumnAlignDelegate.h"
-#include "Globals.h"
-#include "HelpViewer.h"
-#include "MessageBox.h"
-#include "MoneyValidator.h"
-#include "Settings.h"
-#include "Utility.h"
+#include "sales/ColumnAlignDelegate.h"
+#include "core/base/Globals.h"
+#include "sales/HelpViewer.h"
+#include "core/base/MessageBox.h"
+#include "core/widgets/MoneyValidator.h"
+#include "core/base/Settings.h"
+#include "core/Utility.h"
 
 #include <QActionGroup>
 #include <QApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "SalesGui.h"
+#include "sales/form/SalesGui.h"
 
 #include <QMap>
 #include <QRegularExpression>

@@ -1,9 +1,9 @@
 #include "CoreFixture.h"
 
-#include "Globals.h"
-#include "NumEntry.h"
-#include "Settings.h"
-#include "Utility.h"
+#include "core/base/Globals.h"
+#include "core/widgets/NumEntry.h"
+#include "core/base/Settings.h"
+#include "core/Utility.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,7 +1,7 @@
 #include "StandInWindow.h"
 
-#include "Globals.h"
-#include "Utility.h"
+#include "core/base/Globals.h"
+#include "core/Utility.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,8 +1,8 @@
-#include "ColourListItem.h"
-#include "Globals.h"
-#include "Settings.h"
+#include "core/widgets/ColourListItem.h"
+#include "core/base/Globals.h"
+#include "core/base/Settings.h"
 #include "TestEnvironment.h"
-#include "Utility.h"
+#include "core/Utility.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -92,7 +92,7 @@ void TestColourListItem::sorting()
     QFETCH(QStringList, cells);
     QFETCH(QStringList, ascending);
     QFETCH(QStringList, descending);
-    utility->locale = QLocale(locale);
+    setTillLocale(QLocale(locale));
 
     QTreeWidget list;
     list.setColumnCount(2);
@@ -111,7 +111,7 @@ void TestColourListItem::sorting()
     list.setSortingEnabled(true);
     list.header()->setSortIndicator(1, Qt::AscendingOrder);
     QCOMPARE(columnTexts(list, 1), ascending);
-    utility->locale = QLocale(QLocale::C);
+    setTillLocale(QLocale(QLocale::C));
 }
 
 void TestColourListItem::otherColumnsCompareByKindOnly()

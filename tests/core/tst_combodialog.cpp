@@ -1,4 +1,4 @@
-#include "ComboDialog.h"
+#include "core/widgets/ComboDialog.h"
 
 #include <QApplication>
 #include <QComboBox>

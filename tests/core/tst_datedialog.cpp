@@ -1,8 +1,8 @@
-#include "DateDialog.h"
-#include "Globals.h"
-#include "Settings.h"
+#include "core/widgets/DateDialog.h"
+#include "core/base/Globals.h"
+#include "core/base/Settings.h"
 #include "TestEnvironment.h"
-#include "Utility.h"
+#include "core/Utility.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -1,9 +1,9 @@
-#include "Globals.h"
-#include "NumEntry.h"
-#include "PadEntry.h"
-#include "Settings.h"
+#include "core/base/Globals.h"
+#include "core/widgets/NumEntry.h"
+#include "core/widgets/PadEntry.h"
+#include "core/base/Settings.h"
 #include "TestEnvironment.h"
-#include "Utility.h"
+#include "core/Utility.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -263,6 +263,7 @@ void TestKeypads::padEntryCollectsAmount()
     QFETCH(QString, keys);
     QFETCH(QString, value);
     utility->locale = QLocale(locale);
+    setTillLocale(utility->locale);
     PadEntry pad;
     pad.setMode(0);
     pad.clearEntry();
@@ -272,6 +273,7 @@ void TestKeypads::padEntryCollectsAmount()
     QCOMPARE(pad.value(), value);
     QCOMPARE(utility->toDouble(pad.value()), utility->toDouble(value));
     utility->locale = QLocale(QLocale::C);
+    setTillLocale(utility->locale);
 }
 
 void TestKeypads::padEntryModes_data()

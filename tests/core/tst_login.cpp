@@ -1,10 +1,10 @@
 #include "CoreFixture.h"
-#include "Globals.h"
-#include "MessageBox.h"
-#include "NumEntry.h"
-#include "Settings.h"
-#include "SqlDialect.h"
-#include "Utility.h"
+#include "core/base/Globals.h"
+#include "core/base/MessageBox.h"
+#include "core/widgets/NumEntry.h"
+#include "core/base/Settings.h"
+#include "core/db/SqlDialect.h"
+#include "core/Utility.h"
 
 #include <QApplication>
 #include <QPushButton>

@@ -1,8 +1,8 @@
 #include "CoreFixture.h"
-#include "Globals.h"
-#include "MessageBox.h"
-#include "Settings.h"
-#include "Utility.h"
+#include "core/base/Globals.h"
+#include "core/base/MessageBox.h"
+#include "core/base/Settings.h"
+#include "core/Utility.h"
 
 #include <QProcess>
 #include <QRegularExpression>

@@ -1,11 +1,11 @@
 #include "CoreFixture.h"
-#include "Globals.h"
-#include "MessageBox.h"
-#include "NumEntry.h"
-#include "Settings.h"
+#include "core/base/Globals.h"
+#include "core/base/MessageBox.h"
+#include "core/widgets/NumEntry.h"
+#include "core/base/Settings.h"
 #include "StandInWindow.h"
-#include "Startup.h"
-#include "Utility.h"
+#include "core/Startup.h"
+#include "core/Utility.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,9 +1,9 @@
 #include "CoreFixture.h"
-#include "Globals.h"
-#include "Settings.h"
-#include "SqlDialect.h"
-#include "SqlNumber.h"
-#include "Utility.h"
+#include "core/base/Globals.h"
+#include "core/base/Settings.h"
+#include "core/db/SqlDialect.h"
+#include "core/db/SqlNumber.h"
+#include "core/Utility.h"
 
 #include <QApplication>
 #include <QBuffer>

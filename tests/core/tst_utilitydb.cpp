@@ -1,11 +1,11 @@
 #include "CoreFixture.h"
-#include "Globals.h"
-#include "MessageBox.h"
-#include "Settings.h"
-#include "SqlDialect.h"
-#include "SqlNumber.h"
-#include "TransactionGuard.h"
-#include "Utility.h"
+#include "core/base/Globals.h"
+#include "core/base/MessageBox.h"
+#include "core/base/Settings.h"
+#include "core/db/SqlDialect.h"
+#include "core/db/SqlNumber.h"
+#include "core/db/TransactionGuard.h"
+#include "core/Utility.h"
 
 #include <QApplication>
 #include <QSqlError>

@@ -1,9 +1,9 @@
-#include "Globals.h"
-#include "LimitValidator.h"
-#include "MoneyValidator.h"
-#include "Settings.h"
+#include "core/base/Globals.h"
+#include "core/widgets/LimitValidator.h"
+#include "core/widgets/MoneyValidator.h"
+#include "core/base/Settings.h"
 #include "TestEnvironment.h"
-#include "Utility.h"
+#include "core/Utility.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -53,7 +53,7 @@ void TestValidators::cleanupTestCase()
 
 void TestValidators::cleanup()
 {
-    utility->locale = QLocale::c();
+    setTillLocale(QLocale::c());
 }
 
 void TestValidators::moneyValidate_data()
@@ -97,7 +97,7 @@ void TestValidators::moneyValidate()
     QFETCH(QString, input);
     QFETCH(int, pos);
     QFETCH(bool, acceptable);
-    utility->locale = QLocale(locale);
+    setTillLocale(QLocale(locale));
     MoneyValidator validator(nullptr, "money");
     QString text = input;
     int cursor = pos < 0 ? int(input.size()) : pos;
@@ -142,7 +142,7 @@ void TestValidators::moneyFixup()
     QFETCH(QString, locale);
     QFETCH(QString, input);
     QFETCH(QString, fixed);
-    utility->locale = QLocale(locale);
+    setTillLocale(QLocale(locale));
     MoneyValidator validator;
     QString text = input;
     validator.fixup(text);
@@ -172,7 +172,7 @@ void TestValidators::moneyTypedIntoAField()
     QFETCH(QString, locale);
     QFETCH(QString, keys);
     QFETCH(QString, text);
-    utility->locale = QLocale(locale);
+    setTillLocale(QLocale(locale));
     QLineEdit field;
     field.setValidator(new MoneyValidator(&field, nullptr));
     QTest::keyClicks(&field, keys);
@@ -218,7 +218,7 @@ void TestValidators::limitTypedIntoAField()
     QCOMPARE(field.text(), QStringLiteral("ABC D"));
 
     // Upper-casing follows the user's language.
-    utility->locale = QLocale(QStringLiteral("tr_TR"));
+    setTillLocale(QLocale(QStringLiteral("tr_TR")));
     field.clear();
     QTest::keyClicks(&field, QStringLiteral("iz"));
     QCOMPARE(field.text(), QStringLiteral("\u0130Z"));

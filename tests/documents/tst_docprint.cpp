@@ -1,11 +1,11 @@
-#include "DebugDump.h"
-#include "DocPrint.h"
-#include "Globals.h"
-#include "MessageBox.h"
-#include "Settings.h"
+#include "documents/DebugDump.h"
+#include "documents/DocPrint.h"
+#include "core/base/Globals.h"
+#include "core/base/MessageBox.h"
+#include "core/base/Settings.h"
 #include "SmtpTestServer.h"
 #include "TestEnvironment.h"
-#include "Utility.h"
+#include "core/Utility.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -156,8 +156,6 @@ void TestDocPrint::init()
         settings->writeEntry(QStringLiteral("/Global/Email%1").arg(i), QString());
     settings->writeEntry(QStringLiteral("/Global/InstallDir"), testData(QString()).chopped(1));
     settings->writeEntry(QStringLiteral("/Global/PrintLogo"), testData(QStringLiteral("logo.png")));
-    utility->tax1 = 0.0;
-    utility->tax2 = 0.0;
     MessageBox::resetTestHooks();
     MessageBox::setAutoAnswer(true);
     MessageBox::clearHistory();
@@ -228,9 +226,8 @@ void TestDocPrint::findsTemplatesWithFallbacks()
     QFETCH(QString, altlang);
     QFETCH(QString, heading);
     QFETCH(bool, hasItems);
-    utility->tax1 = tax1;
-    utility->tax2 = tax2;
     DocPrint doc(QStringLiteral("Brovanel"));
+    doc.setTaxRates(tax1, tax2);
     doc.loadDocument(document({{"type", "invoice"}, {"number", "7"}, {"altlang", altlang}},
                               {{{"description", "Soup"}, {"amount", "30.00"}}}, {{"total", "30.00"}}));
     QVERIFY2(doc.previewText().startsWith(QStringLiteral("<h1>%1</h1>").arg(heading)),
@@ -782,8 +779,8 @@ void TestDocPrint::shipsTemplatesForEveryType()
     QFETCH(QString, mode);
     settings->writeEntry(QStringLiteral("/Global/InstallDir"), qEnvironmentVariable("BROVANEL_SOURCE_DIR"));
     useSlipPrinter(printer, mode, QString());
-    utility->tax1 = 0.15;
     DocPrint doc(QStringLiteral("Brovanel"));
+    doc.setTaxRates(0.15, 0.0);
     doc.loadDocument(document({{"type", type}, {"printer", printer}, {"number", "41"}, {"client", "Table 4"}},
                               {{{"quantity", "2.00"},
                                 {"description", "CHICKEN BURGER DELUXE WITH CHIPS"},

@@ -1,5 +1,5 @@
-#include "QrCode.h"
-#include "SlipCodes.h"
+#include "documents/QrCode.h"
+#include "documents/SlipCodes.h"
 
 #include <QHash>
 #include <QTest>

@@ -1,6 +1,6 @@
-#include "PageTemplate.h"
-#include "SlipCodes.h"
-#include "SlipTemplate.h"
+#include "documents/PageTemplate.h"
+#include "documents/SlipCodes.h"
+#include "documents/SlipTemplate.h"
 
 #include <QDomDocument>
 #include <QTest>

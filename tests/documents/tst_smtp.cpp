@@ -1,7 +1,7 @@
-#include "Globals.h"
-#include "MessageBox.h"
-#include "Settings.h"
-#include "Smtp.h"
+#include "core/base/Globals.h"
+#include "core/base/MessageBox.h"
+#include "core/base/Settings.h"
+#include "documents/Smtp.h"
 #include "SmtpTestServer.h"
 #include "TestEnvironment.h"
 

@@ -1,4 +1,4 @@
-#include "VkBase64.h"
+#include "documents/VkBase64.h"
 
 #include <QRandomGenerator>
 #include <QTest>

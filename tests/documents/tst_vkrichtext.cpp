@@ -1,7 +1,7 @@
-#include "Globals.h"
-#include "Settings.h"
+#include "core/base/Globals.h"
+#include "core/base/Settings.h"
 #include "TestEnvironment.h"
-#include "VkRichText.h"
+#include "documents/VkRichText.h"
 
 #include <QFile>
 #include <QImage>

@@ -5,15 +5,15 @@
 // Modal dialogs are answered by ModalAnswerer; message boxes through the
 // message-box helper's test hooks.
 
-#include "Globals.h"
-#include "MessageBox.h"
-#include "NumEntry.h"
-#include "Sales.h"
-#include "Settings.h"
+#include "core/base/Globals.h"
+#include "core/base/MessageBox.h"
+#include "core/widgets/NumEntry.h"
+#include "sales/Sales.h"
+#include "core/base/Settings.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
-#include "TillWindow.h"
-#include "Utility.h"
+#include "core/TillWindow.h"
+#include "core/Utility.h"
 
 #include <QApplication>
 #include <QInputDialog>

@@ -1,6 +1,6 @@
 #include "tst_sales_fixture.h"
 
-#include "HelpViewer.h"
+#include "sales/HelpViewer.h"
 
 #include <QCheckBox>
 #include <QComboBox>

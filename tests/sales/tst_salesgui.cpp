@@ -1,8 +1,8 @@
 // The main window's form, driven as a user drives it: real widgets, real key
 // presses on the shown window, offscreen.
 
-#include "MessageBox.h"
-#include "SalesGui.h"
+#include "core/base/MessageBox.h"
+#include "sales/form/SalesGui.h"
 #include "TestEnvironment.h"
 
 #include <QAbstractItemView>

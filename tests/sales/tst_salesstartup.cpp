@@ -1,6 +1,6 @@
 #include "tst_sales_fixture.h"
 
-#include "Startup.h"
+#include "core/Startup.h"
 
 #include <QAction>
 

@@ -1,4 +1,4 @@
-#include "SalesGuiPictures.h"
+#include "sales/form/SalesGuiPictures.h"
 
 #include <QFont>
 #include <QLinearGradient>

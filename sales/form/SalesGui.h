@@ -1,6 +1,6 @@
 #pragma once
 
-#include "TillWindow.h"
+#include "core/TillWindow.h"
 
 #include <QList>
 #include <QPixmap>

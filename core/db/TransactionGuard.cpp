@@ -1,4 +1,4 @@
-#include "TransactionGuard.h"
+#include "core/db/TransactionGuard.h"
 
 TransactionGuard::TransactionGuard(QSqlDatabase db) : m_db(db)
 {

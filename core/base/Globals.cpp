@@ -1,16 +1,33 @@
-#include "Globals.h"
-
-#include "TillWindow.h"
+#include "core/base/Globals.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QMainWindow>
 #include <QStandardPaths>
 
 Settings* settings = nullptr;
 QTranslator* translator = nullptr;
 Utility* utility = nullptr;
-TillWindow* salesWindow = nullptr;
+QMainWindow* salesWindow = nullptr;
 QString styleName;
+
+namespace {
+QLocale& siteLocale()
+{
+    static QLocale locale;
+    return locale;
+}
+} // namespace
+
+QLocale tillLocale()
+{
+    return siteLocale();
+}
+
+void setTillLocale(const QLocale& locale)
+{
+    siteLocale() = locale;
+}
 
 QString documentsFolder()
 {

@@ -1,4 +1,4 @@
-#include "SqlNumber.h"
+#include "core/db/SqlNumber.h"
 
 #include <QLocale>
 

@@ -1,4 +1,4 @@
-#include "ComboDialog.h"
+#include "core/widgets/ComboDialog.h"
 
 #include <QComboBox>
 #include <QGridLayout>

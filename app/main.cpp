@@ -1,5 +1,5 @@
-#include "Sales.h"
-#include "Startup.h"
+#include "sales/Sales.h"
+#include "core/Startup.h"
 
 #include <QApplication>
 

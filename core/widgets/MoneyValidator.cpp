@@ -1,7 +1,6 @@
-#include "MoneyValidator.h"
+#include "core/widgets/MoneyValidator.h"
 
-#include "Globals.h"
-#include "Utility.h"
+#include "core/base/Globals.h"
 
 #include <QApplication>
 #include <QDebug>
@@ -11,7 +10,7 @@ namespace {
 
 QLocale userLocale()
 {
-    return utility ? utility->locale : QLocale();
+    return tillLocale();
 }
 
 QValidator::State refuse()

@@ -1,7 +1,7 @@
-#include "DateDialog.h"
+#include "core/widgets/DateDialog.h"
 
-#include "Globals.h"
-#include "Utility.h"
+#include "core/base/Globals.h"
+#include "core/base/TillPalettes.h"
 
 #include <QApplication>
 #include <QDateEdit>
@@ -57,7 +57,7 @@ void DateDialog::dateChanged(const QDate&)
 void DateDialog::refresh()
 {
     buttonGroup1->setTitle(heldDate.toString(QStringLiteral("yyyy-MM")));
-    const QPalette highlight = utility ? utility->bluePalette : QApplication::palette();
+    const QPalette highlight = TillPalettes::current().blue;
     for (int month = 0; month < 12; ++month)
         monthButtons[month]->setPalette(month == heldDate.month() - 1 ? highlight : QApplication::palette());
 }

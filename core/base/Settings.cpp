@@ -1,4 +1,4 @@
-#include "Settings.h"
+#include "core/base/Settings.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
-#include "NumEntry.h"
+#include "core/widgets/NumEntry.h"
 
-#include "KeypadParts.h"
+#include "core/widgets/KeypadParts.h"
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>

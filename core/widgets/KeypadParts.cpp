@@ -1,4 +1,4 @@
-#include "KeypadParts.h"
+#include "core/widgets/KeypadParts.h"
 
 #include <QColor>
 #include <QGridLayout>

@@ -1,4 +1,4 @@
-#include "MessageBox.h"
+#include "core/base/MessageBox.h"
 
 #include <QAbstractButton>
 #include <QPushButton>

@@ -1,7 +1,7 @@
-#include "SalesGui.h"
+#include "sales/form/SalesGui.h"
 
-#include "MessageBox.h"
-#include "SalesGuiPictures.h"
+#include "core/base/MessageBox.h"
+#include "sales/form/SalesGuiPictures.h"
 
 #include <QAbstractItemView>
 #include <QAction>

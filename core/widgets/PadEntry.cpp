@@ -1,8 +1,7 @@
-#include "PadEntry.h"
+#include "core/widgets/PadEntry.h"
 
-#include "Globals.h"
-#include "KeypadParts.h"
-#include "Utility.h"
+#include "core/base/Globals.h"
+#include "core/widgets/KeypadParts.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -123,7 +122,7 @@ void PadEntry::languageChange()
 // written 12,50).
 QString PadEntry::decimalSeparator() const
 {
-    return (utility ? utility->locale : QLocale()).decimalPoint();
+    return tillLocale().decimalPoint();
 }
 
 void PadEntry::appendDigit(int digit)

@@ -1,7 +1,7 @@
-#include "SqlDialect.h"
+#include "core/db/SqlDialect.h"
 
-#include "Globals.h"
-#include "Settings.h"
+#include "core/base/Globals.h"
+#include "core/base/Settings.h"
 
 #include <QDateTime>
 #include <QSqlDriver>

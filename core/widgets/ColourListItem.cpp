@@ -1,7 +1,6 @@
-#include "ColourListItem.h"
+#include "core/widgets/ColourListItem.h"
 
-#include "Globals.h"
-#include "Utility.h"
+#include "core/base/Globals.h"
 
 #include <QApplication>
 #include <QHeaderView>
@@ -67,7 +66,7 @@ bool readNumber(const QString& text, double* value)
     bool ok = false;
     double number = text.toDouble(&ok);
     if (!ok) {
-        const QLocale userLocale = utility ? utility->locale : QLocale();
+        const QLocale userLocale = tillLocale();
         number = userLocale.toDouble(text.trimmed(), &ok);
     }
     if (!ok || !std::isfinite(number))

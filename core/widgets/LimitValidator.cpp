@@ -1,7 +1,6 @@
-#include "LimitValidator.h"
+#include "core/widgets/LimitValidator.h"
 
-#include "Globals.h"
-#include "Utility.h"
+#include "core/base/Globals.h"
 
 #include <QApplication>
 
@@ -22,7 +21,7 @@ QValidator::State LimitValidator::validate(QString& input, int& pos) const
         QApplication::beep();
         return Invalid;
     }
-    input = (utility ? utility->locale : QLocale()).toUpper(input);
+    input = tillLocale().toUpper(input);
     if (input.size() > m_maxLength) {
         QApplication::beep();
         return Invalid;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "DateGui.h"
+#include "core/widgets/DateGui.h"
 
 #include <QDate>
 

@@ -1,4 +1,4 @@
-#include "DateGui.h"
+#include "core/widgets/DateGui.h"
 
 #include <QButtonGroup>
 #include <QDateEdit>

@@ -1,0 +1,65 @@
+#include "core/db/SqlStatement.h"
+
+#include <QSqlError>
+
+namespace {
+SqlStatement::Reporter& reporter()
+{
+    static SqlStatement::Reporter stored;
+    return stored;
+}
+} // namespace
+
+SqlStatement::SqlStatement(const QString& text, const QVariantList& values, QSqlDatabase db)
+    : m_text(text), m_values(values), m_query(db)
+{
+    m_query.setForwardOnly(true);
+}
+
+bool SqlStatement::exec()
+{
+    bool ok = m_query.prepare(m_text);
+    if (ok) {
+        for (const QVariant& value : m_values)
+            m_query.addBindValue(value);
+        ok = m_query.exec();
+    }
+    if (!ok)
+        report(m_query);
+    return ok;
+}
+
+bool SqlStatement::run(const QString& text, const QVariantList& values, QSqlDatabase db)
+{
+    SqlStatement statement(text, values, db);
+    return statement.exec();
+}
+
+std::optional<QVariant> SqlStatement::scalar(const QString& text, const QVariantList& values, QSqlDatabase db)
+{
+    SqlStatement statement(text, values, db);
+    if (!statement.exec())
+        return std::nullopt;
+    return statement.next() ? statement.value(0) : QVariant();
+}
+
+std::optional<QSqlRecord> SqlStatement::row(const QString& text, const QVariantList& values, QSqlDatabase db)
+{
+    SqlStatement statement(text, values, db);
+    if (!statement.exec())
+        return std::nullopt;
+    return statement.next() ? statement.record() : QSqlRecord();
+}
+
+void SqlStatement::setReporter(Reporter newReporter)
+{
+    reporter() = std::move(newReporter);
+}
+
+void SqlStatement::report(const QSqlQuery& failed)
+{
+    if (reporter())
+        reporter()(failed);
+    else
+        qWarning("SQL failed: %s (%s)", qPrintable(failed.lastError().text()), qPrintable(failed.lastQuery()));
+}

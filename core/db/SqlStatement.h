@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+
+#include <functional>
+#include <optional>
+
+// One bound statement: prepare, bind, exec, and report a failure in one
+// place. A failure goes to the error reporter (the till installs
+// Utility::sqlError, which shows the error box) and exec() returns false.
+//
+//     SqlStatement q("SELECT Name FROM Personel WHERE Code=?", {code});
+//     if (!q.exec()) return false;
+//     while (q.next()) ... q.value(0) ...
+class SqlStatement
+{
+public:
+    using Reporter = std::function<void(const QSqlQuery&)>;
+
+    explicit SqlStatement(const QString& text, const QVariantList& values = {},
+                          QSqlDatabase db = QSqlDatabase::database());
+
+    bool exec();
+    bool next() { return m_query.next(); }
+    QVariant value(int column) const { return m_query.value(column); }
+    QVariant value(const QString& column) const { return m_query.value(column); }
+    QSqlRecord record() const { return m_query.record(); }
+    int rowsAffected() const { return m_query.numRowsAffected(); }
+    QSqlQuery& query() { return m_query; }
+
+    // Runs a statement; false after a reported failure.
+    static bool run(const QString& text, const QVariantList& values = {},
+                    QSqlDatabase db = QSqlDatabase::database());
+    // The first column of the first row; nullopt after a reported failure,
+    // an invalid QVariant when there is no row.
+    static std::optional<QVariant> scalar(const QString& text, const QVariantList& values = {},
+                                          QSqlDatabase db = QSqlDatabase::database());
+    // The first row; nullopt after a reported failure, an empty record when
+    // there is no row.
+    static std::optional<QSqlRecord> row(const QString& text, const QVariantList& values = {},
+                                         QSqlDatabase db = QSqlDatabase::database());
+
+    // Who is told of failures. Without one they go to the warning log.
+    static void setReporter(Reporter reporter);
+    static void report(const QSqlQuery& failed);
+
+private:
+    QString m_text;
+    QVariantList m_values;
+    QSqlQuery m_query;
+};
