@@ -3,6 +3,7 @@
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
+#include "core/base/SettingsKeys.h"
 #include "core/db/SqlDialect.h"
 #include "core/TillWindow.h"
 #include "core/Utility.h"
@@ -57,8 +58,8 @@ int Startup::run()
     translator = new QTranslator;
     QCoreApplication::installTranslator(translator);
 
-    const QString installDir = settings->readEntry(QStringLiteral("/Global/InstallDir"), defaultInstallDir());
-    settings->writeEntry(QStringLiteral("/Global/InstallDir"), installDir);
+    const QString installDir = settings->readEntry(SettingsKeys::InstallDir, defaultInstallDir());
+    settings->writeEntry(SettingsKeys::InstallDir, installDir);
     settings->sync();
     QCoreApplication::addLibraryPath(installDir + QStringLiteral("/lib"));
     (void)translator->load(QLocale::system().name(), installDir + QStringLiteral("/Brovanel/i18n"));
@@ -139,12 +140,12 @@ bool Startup::openDatabase(QWidget* splash)
         return false;
     }
     const bool sqlite = SqlDialect::fromDriverName(stored).isSqlite();
-    db.setHostName(settings->readEntry(QStringLiteral("/Global/DBServer"), QStringLiteral("localhost")));
-    db.setDatabaseName(settings->readEntry(QStringLiteral("/Global/DBName"),
+    db.setHostName(settings->readEntry(SettingsKeys::DBServer, QStringLiteral("localhost")));
+    db.setDatabaseName(settings->readEntry(SettingsKeys::DBName,
                                            sqlite ? defaultSqliteFile() : QStringLiteral("Brovanel")));
-    db.setUserName(settings->readEntry(QStringLiteral("/Global/DBUser"), QStringLiteral("Brovanel")));
-    db.setPassword(settings->readEntry(QStringLiteral("/Global/DBPassword"), QStringLiteral("wyb")));
-    db.setPort(settings->readNumEntry(QStringLiteral("/Global/DBPport"), db.port()));
+    db.setUserName(settings->readEntry(SettingsKeys::DBUser, QStringLiteral("Brovanel")));
+    db.setPassword(settings->readEntry(SettingsKeys::DBPassword, QStringLiteral("wyb")));
+    db.setPort(settings->readNumEntry(SettingsKeys::DBPort, db.port()));
 
     if (sqlite && !QFileInfo::exists(db.databaseName())) {
         MessageBox::critical(splash, QStringLiteral("Brovanel"),

@@ -4,6 +4,7 @@
 #include "core/base/MessageBox.h"
 #include "core/widgets/NumEntry.h"
 #include "core/base/Settings.h"
+#include "core/base/SettingsKeys.h"
 #include "core/base/TillPalettes.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
@@ -52,9 +53,9 @@ Utility::Utility() : currentUser(QStringLiteral("noone"))
     SqlStatement::setReporter([this](const QSqlQuery& failed) { sqlError(failed); });
     buildPalettes();
     createDocPrint();
-    if (settings && settings->readEntry(QStringLiteral("/Global/PrintLogo")).isEmpty()) {
-        const QString folder = settings->readEntry(QStringLiteral("/Global/InstallDir"), defaultInstallDir());
-        settings->writeEntry(QStringLiteral("/Global/PrintLogo"), folder + QStringLiteral("/vadezevuv.png"));
+    if (settings && settings->readEntry(SettingsKeys::PrintLogo).isEmpty()) {
+        const QString folder = settings->readEntry(SettingsKeys::InstallDir, defaultInstallDir());
+        settings->writeEntry(SettingsKeys::PrintLogo, folder + QStringLiteral("/vadezevuv.png"));
         resetDocPrint();
     }
 }
@@ -68,7 +69,7 @@ Utility::~Utility()
 
 void Utility::buildPalettes()
 {
-    const int mode = settings ? settings->readNumEntry(QStringLiteral("/Global/ButtonColourMode"), 1) : 1;
+    const int mode = settings ? settings->readNumEntry(SettingsKeys::ButtonColourMode, 1) : 1;
     const TillPalettes palettes = TillPalettes::build(mode);
     TillPalettes::setCurrent(palettes);
     redPalette = palettes.red;
@@ -163,7 +164,7 @@ bool Utility::loadSysInfo(bool requireRow)
 
     openPorts();
     applyPreviewSettings();
-    logActions = settings ? settings->readBoolEntry(QStringLiteral("/Global/LogActions"), false) : false;
+    logActions = settings ? settings->readBoolEntry(SettingsKeys::LogActions, false) : false;
     restoreCursor();
     return true;
 }
@@ -226,21 +227,21 @@ void Utility::openPorts()
         delete polePort;
         polePort = nullptr;
     }
-    const QString pole = settings->readEntry(QStringLiteral("/Global/DisplayPole"));
-    polePort = openPort(pole, QStringLiteral("/Global/DisplaySpeed"), QStringLiteral("/Global/DisplayDSR"),
+    const QString pole = settings->readEntry(SettingsKeys::DisplayPole);
+    polePort = openPort(pole, SettingsKeys::DisplaySpeed, SettingsKeys::DisplayDSR,
                         QStringLiteral("No"));
 
     delete drawerPort;
     drawerPort = nullptr;
-    const QString drawer = settings->readEntry(QStringLiteral("/Global/CashDraw"));
+    const QString drawer = settings->readEntry(SettingsKeys::CashDraw);
     if (serialDevice(drawer).isEmpty())
         return;
-    if (drawer == settings->readEntry(QStringLiteral("/Global/DisplayPole")) && polePort) {
+    if (drawer == settings->readEntry(SettingsKeys::DisplayPole) && polePort) {
         drawerPort = polePort;
         return;
     }
-    drawerPort = openPort(drawer, QStringLiteral("/Global/CashDrawSpeed"),
-                          QStringLiteral("/Global/CashDrawDSR"), QStringLiteral("No"));
+    drawerPort = openPort(drawer, SettingsKeys::CashDrawSpeed,
+                          SettingsKeys::CashDrawDSR, QStringLiteral("No"));
 }
 
 void Utility::closePorts()
@@ -311,7 +312,7 @@ void Utility::poleDisplay(const QString& line1, const QString& line2)
     QByteArray bytes("\x1b\x3d\x00\x1b\x3d\x02\x0c\x1f\x43\x00\x1f\x58", 12);
     bytes.append(line1 == tr("Till Closed") ? '\x01' : '\x04');
     const auto lines = poleLines(line1, line2);
-    if (settings && settings->readEntry(QStringLiteral("/Jorv/Debug")) == QLatin1String("ON")) {
+    if (settings && settings->readEntry(SettingsKeys::Debug) == QLatin1String("ON")) {
         qDebug("POLE1 >%s<", lines.first.constData());
         qDebug("POLE2 >%s<", lines.second.constData());
     }
@@ -333,7 +334,7 @@ bool Utility::hasCashDrawer() const
 {
     if (drawerPort)
         return true;
-    return settings && isSlipDrawer(settings->readEntry(QStringLiteral("/Global/CashDraw")));
+    return settings && isSlipDrawer(settings->readEntry(SettingsKeys::CashDraw));
 }
 
 void Utility::openCashDrawer()
@@ -346,7 +347,7 @@ void Utility::openCashDrawer()
         writePort(drawerPort, bytes);
         return;
     }
-    if (settings && isSlipDrawer(settings->readEntry(QStringLiteral("/Global/CashDraw"))))
+    if (settings && isSlipDrawer(settings->readEntry(SettingsKeys::CashDraw)))
         kickDrawerThroughPrinter();
 }
 
@@ -705,11 +706,11 @@ QImage Utility::textToImage(const char* text, int length, const QString& caption
         QPixmap pixmap(w, h);
         pixmap.fill(QApplication::palette().color(QPalette::Active, QPalette::Window));
         QFont font(settings
-                       ? settings->readEntry(QStringLiteral("/Global/TouchFont"), QStringLiteral("Veranda"))
+                       ? settings->readEntry(SettingsKeys::TouchFont, QStringLiteral("Veranda"))
                        : QStringLiteral("Veranda"));
-        font.setPointSize(settings ? settings->readNumEntry(QStringLiteral("/Global/TouchFontSize"), 9) : 9);
+        font.setPointSize(settings ? settings->readNumEntry(SettingsKeys::TouchFontSize, 9) : 9);
         font.setWeight(fontWeightFromScale(
-            settings ? settings->readNumEntry(QStringLiteral("/Global/TouchFontWeight"), 75) : 75));
+            settings ? settings->readNumEntry(SettingsKeys::TouchFontWeight, 75) : 75));
         font.setItalic(false);
         {
             QPainter painter(&pixmap);
@@ -784,14 +785,14 @@ bool Utility::loginAs(const QString& code)
     if (name != kAdmin) {
         if (!checkOneSession(name))
             return false;
-        settings->writeEntry(QStringLiteral("/Volatile/Initials"), initials);
+        settings->writeEntry(SettingsKeys::Initials, initials);
         QSqlQuery client(QSqlDatabase::database());
         client.prepare(QStringLiteral("SELECT Name from Clients WHERE AccountNumber=?"));
         client.addBindValue(cashAcc);
         if (!client.exec())
             return false;
         if (client.next())
-            settings->writeEntry(QStringLiteral("/Personal/CashAcc/") + name, client.value(0).toString());
+            settings->writeEntry(SettingsKeys::cashAccount(name), client.value(0).toString());
         client.finish();
         if (!claimSession(name))
             return false;

@@ -5,6 +5,7 @@
 #include "documents/DocPrint.h"
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
+#include "core/base/SettingsKeys.h"
 
 void Utility::createDocPrint()
 {
@@ -31,9 +32,9 @@ void Utility::applyPreviewSettings()
     docPrint->setTaxRates(tax1, tax2);
     if (!settings)
         return;
-    docPrint->resize(settings->readNumEntry(QStringLiteral("/Misc/PreviewWidth"), 525),
-                     settings->readNumEntry(QStringLiteral("/Misc/PreviewHeight"), 790));
-    docPrint->setZoom(settings->readNumEntry(QStringLiteral("/Misc/PreviewFontSize"), 8));
+    docPrint->resize(settings->readNumEntry(SettingsKeys::PreviewWidth, 525),
+                     settings->readNumEntry(SettingsKeys::PreviewHeight, 790));
+    docPrint->setZoom(settings->readNumEntry(SettingsKeys::PreviewFontSize, 8));
 }
 
 void Utility::kickDrawerThroughPrinter()

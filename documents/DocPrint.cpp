@@ -8,6 +8,7 @@
 #include "documents/PageTemplate.h"
 #include "documents/RawPrinter.h"
 #include "core/base/Settings.h"
+#include "core/base/SettingsKeys.h"
 #include "core/base/TillPalettes.h"
 #include "documents/SlipCodes.h"
 #include "documents/SlipTemplate.h"
@@ -55,12 +56,12 @@ double doubleSetting(const QString& key, double defaultValue)
 
 QString installDir()
 {
-    return setting(QStringLiteral("/Global/InstallDir"), defaultInstallDir());
+    return setting(SettingsKeys::InstallDir, defaultInstallDir());
 }
 
 bool debugOn()
 {
-    return setting(QStringLiteral("/Jorv/Debug")) == QLatin1String("ON");
+    return setting(SettingsKeys::Debug) == QLatin1String("ON");
 }
 
 QDomElement firstBelow(const QDomElement& root, const QString& tag)
@@ -101,7 +102,7 @@ DocPrint::~DocPrint()
 void DocPrint::loadLogo()
 {
     const QString path =
-        setting(QStringLiteral("/Global/PrintLogo"), installDir() + QStringLiteral("/vadezevuv.png"));
+        setting(SettingsKeys::PrintLogo, installDir() + QStringLiteral("/vadezevuv.png"));
     if (path.isEmpty())
         return;
     logoPixmap = QPixmap(path);
@@ -112,15 +113,15 @@ QString DocPrint::roleGroup(int role)
 {
     switch (role) {
     case Receipt:
-        return QStringLiteral("/ReceiptPrinter/");
+        return SettingsKeys::ReceiptPrinterGroup;
     case Mail:
-        return QStringLiteral("/MailPrinter/");
+        return SettingsKeys::MailPrinterGroup;
     case Label:
-        return QStringLiteral("/LabelPrinter/");
+        return SettingsKeys::LabelPrinterGroup;
     case Kitchen:
-        return QStringLiteral("/KitchenPrinter/");
+        return SettingsKeys::KitchenPrinterGroup;
     default:
-        return QStringLiteral("/InvoicePrinter/");
+        return SettingsKeys::InvoicePrinterGroup;
     }
 }
 
@@ -146,7 +147,7 @@ void DocPrint::setupPrinters()
     for (int role : order) {
         const QString group = roleGroup(role);
         QPrinter* printer = rolePrinter(role);
-        const QString name = setting(group + QStringLiteral("PrinterName"));
+        const QString name = setting(group + SettingsKeys::PrinterName);
         m_roleNames[role] = name;
         if (name.startsWith(QLatin1Char('/'))) {
             // A path: raw slips are written there, pages as PDF.
@@ -157,14 +158,14 @@ void DocPrint::setupPrinters()
             if (!name.isEmpty())
                 printer->setPrinterName(name);
         }
-        const int orientation = numSetting(group + QStringLiteral("Orientation"), 0);
+        const int orientation = numSetting(group + SettingsKeys::PrinterOrientation, 0);
         printer->setPageOrientation(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
-        const int pageSize = numSetting(group + QStringLiteral("PageSize"), 0);
+        const int pageSize = numSetting(group + SettingsKeys::PrinterPageSize, 0);
         if (pageSize >= 0 && pageSize < QPageSize::LastPageSize)
             printer->setPageSize(QPageSize(QPageSize::PageSizeId(pageSize)));
-        const int colour = numSetting(group + QStringLiteral("ColorMode"), 0);
+        const int colour = numSetting(group + SettingsKeys::PrinterColorMode, 0);
         printer->setColorMode(colour == 1 ? QPrinter::Color : QPrinter::GrayScale);
-        printer->setCopyCount(qMax(1, numSetting(group + QStringLiteral("NumCopies"), 0)));
+        printer->setCopyCount(qMax(1, numSetting(group + SettingsKeys::PrinterNumCopies, 0)));
     }
 }
 
@@ -261,9 +262,9 @@ void DocPrint::loadDocument(const QString& text)
         role = Kitchen;
     const QString group = roleGroup(role);
     currentPrinter = rolePrinter(role);
-    margin = doubleSetting(group + QStringLiteral("Margin"), 0.6);
+    margin = doubleSetting(group + SettingsKeys::PrinterMargin, 0.6);
     rawPrinterName = m_roleNames[role].toLocal8Bit();
-    const QString mode = setting(group + QStringLiteral("Mode"));
+    const QString mode = setting(group + SettingsKeys::PrinterMode);
     slipMode = mode == QLatin1String("slip");
     slip40Mode = mode == QLatin1String("slip40");
     defaultSlipMode = slipMode;
@@ -299,15 +300,15 @@ void DocPrint::finishAction()
 
 void DocPrint::makeQrCode(const QDomElement& documentRoot)
 {
-    if (!boolSetting(QStringLiteral("/Global/SnapScan/Enabled"), false))
+    if (!boolSetting(SettingsKeys::SnapScanEnabled, false))
         return;
     QDomElement tail = firstBelow(documentRoot, QStringLiteral("tail"));
     const QString info = tail.attribute(QStringLiteral("snapinfo"));
     if (info.isEmpty())
         return;
     const QString url = QStringLiteral("https://") +
-                        setting(QStringLiteral("/Global/SnapScan/Host"), defaultSnapScanHost) +
-                        QStringLiteral("/qr/") + setting(QStringLiteral("/Global/SnapScan/MerchantId")) +
+                        setting(SettingsKeys::SnapScanHost, defaultSnapScanHost) +
+                        QStringLiteral("/qr/") + setting(SettingsKeys::SnapScanMerchantId) +
                         QLatin1Char('?') + info;
     const QrCode code = QrCode::encode(url.toUtf8());
     if (code.isNull())
@@ -380,7 +381,7 @@ QString DocPrint::templateBase(const QString& prefix, const QString& headFile) c
     TemplateFolder::Place place;
     place.installDir = installDir();
     place.product = productName;
-    place.language = setting(QStringLiteral("/Global/i18n"), QStringLiteral("English"));
+    place.language = setting(SettingsKeys::Language, QStringLiteral("English"));
     place.tax1 = m_tax1Rate;
     place.tax2 = m_tax2Rate;
     return TemplateFolder::basePath(place, prefix, headFile);
@@ -414,7 +415,7 @@ void DocPrint::renderPage(QString prefix, QDomElement documentRoot)
 
 void DocPrint::renderSlip(QString prefix, QDomElement documentRoot)
 {
-    const bool snapScan = boolSetting(QStringLiteral("/Global/SnapScan/Enabled"), false);
+    const bool snapScan = boolSetting(SettingsKeys::SnapScanEnabled, false);
     const QString width = slip40Mode ? QStringLiteral("40") : QString();
     const QString headFile = QStringLiteral("Head.slip") + width;
     const QString base = templateBase(prefix, headFile);
@@ -600,7 +601,7 @@ bool DocPrint::printPages()
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();
     context.palette.setColor(QPalette::Text,
-                             QColor(setting(QStringLiteral("/Global/TextColor"), QStringLiteral("#000000"))));
+                             QColor(setting(SettingsKeys::TextColor, QStringLiteral("#000000"))));
     context.palette.setColor(QPalette::Link, Qt::black);
 
     const QFontMetrics metrics(painter.font(), currentPrinter);
@@ -664,7 +665,7 @@ bool DocPrint::chooseRecipient()
     if (!emailAddress.isEmpty())
         choices << emailAddress;
     for (int i = 0; i < DocumentMail::HistorySize; ++i) {
-        const QString address = setting(QStringLiteral("/Global/Email%1").arg(i));
+        const QString address = setting(SettingsKeys::emailHistory(i));
         if (address.isEmpty())
             break;
         choices << address;
@@ -684,10 +685,10 @@ bool DocPrint::chooseRecipient()
     QStringList history;
     if (settings && DocumentMail::addToHistory(choices, chosen, &history)) {
         for (int i = 0; i < history.size(); ++i)
-            settings->writeEntry(QStringLiteral("/Global/Email%1").arg(i), history.at(i));
+            settings->writeEntry(SettingsKeys::emailHistory(i), history.at(i));
         // The history ends at its first empty key.
         for (int i = int(history.size()); i <= DocumentMail::HistorySize + 1; ++i) {
-            const QString key = QStringLiteral("/Global/Email%1").arg(i);
+            const QString key = SettingsKeys::emailHistory(i);
             if (settings->hasEntry(key))
                 settings->writeEntry(key, QString());
         }
@@ -719,7 +720,7 @@ bool DocPrint::sendEmail()
     setWindowTitle(emailAddress);
     bool sent = false;
     {
-        Smtp smtp(setting(QStringLiteral("/Global/FromEmail")), emailAddress, docTitle, body);
+        Smtp smtp(setting(SettingsKeys::FromEmail), emailAddress, docTitle, body);
         QTimer clock;
         connect(&clock, &QTimer::timeout, this, [this] {
             setWindowTitle(emailAddress + QStringLiteral(" - ") +

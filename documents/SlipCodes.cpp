@@ -1,5 +1,7 @@
 #include "documents/SlipCodes.h"
 
+#include "core/base/SettingsKeys.h"
+
 namespace {
 
 struct TagCode
@@ -74,7 +76,7 @@ QString SlipCodes::defaultValue(bool slip40, const QString& name)
 
 QString SlipCodes::group(bool slip40)
 {
-    return slip40 ? QStringLiteral("/Slip40Codes/") : QStringLiteral("/SlipCodes/");
+    return slip40 ? SettingsKeys::Slip40CodesGroup : SettingsKeys::SlipCodesGroup;
 }
 
 QByteArray SlipCodes::code(const QString& name) const

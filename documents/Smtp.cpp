@@ -3,6 +3,7 @@
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
+#include "core/base/SettingsKeys.h"
 
 #include <QApplication>
 #include <QEventLoop>
@@ -157,9 +158,9 @@ QByteArray Smtp::toWireLines(const QByteArray& text)
 void Smtp::connectToServer()
 {
     m_server =
-        readSetting([](const Settings& s) { return s.readEntry(QStringLiteral("/Global/SmtpServer")); });
+        readSetting([](const Settings& s) { return s.readEntry(SettingsKeys::SmtpServer); });
     m_port = static_cast<quint16>(readSetting(
-        [](const Settings& s) { return s.readNumEntry(QStringLiteral("/Global/SmtpPort"), 25); }));
+        [](const Settings& s) { return s.readNumEntry(SettingsKeys::SmtpPort, 25); }));
 
     socket = new QTcpSocket(this);
     connect(socket, &QTcpSocket::readyRead, this, &Smtp::readyRead);

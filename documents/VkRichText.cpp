@@ -2,6 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
+#include "core/base/SettingsKeys.h"
 
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
@@ -98,16 +99,16 @@ VkRichText::~VkRichText()
 
 void VkRichText::readSettings()
 {
-    const int fontSize = readNumber(QStringLiteral("/Misc/RichTextFontSize"), 22);
+    const int fontSize = readNumber(SettingsKeys::RichTextFontSize, 22);
     // The preferences keep the divisor within 1 to 8; a stored 0 or less
     // must not divide by zero.
-    const int zoom = qMax(1, readNumber(QStringLiteral("/Misc/RichTextZoom"), 2));
+    const int zoom = qMax(1, readNumber(SettingsKeys::RichTextZoom, 2));
     QFont font = m_view->font();
-    font.setFamily(readText(QStringLiteral("/Misc/RichTextFont"), QStringLiteral("Sans Serif")));
+    font.setFamily(readText(SettingsKeys::RichTextFont, QStringLiteral("Sans Serif")));
     font.setPointSize(qMax(1, fontSize / zoom));
     m_view->setFont(font);
-    resize(readNumber(QStringLiteral("/Misc/RichTextWidth"), 652),
-           readNumber(QStringLiteral("/Misc/RichTextHeight"), 702));
+    resize(readNumber(SettingsKeys::RichTextWidth, 652),
+           readNumber(SettingsKeys::RichTextHeight, 702));
 }
 
 void VkRichText::setText(const char* html)
@@ -165,7 +166,7 @@ void VkRichText::drawPage(QPainter* painter, const QString& html) const
     document.setHtml(html);
     document.setPageSize(page.size());
 
-    QColor textColour(readText(QStringLiteral("/Global/TextColor"), QStringLiteral("#000000")));
+    QColor textColour(readText(SettingsKeys::TextColor, QStringLiteral("#000000")));
     if (!textColour.isValid())
         textColour = Qt::black;
     QAbstractTextDocumentLayout::PaintContext context;

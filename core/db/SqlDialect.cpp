@@ -2,6 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
+#include "core/base/SettingsKeys.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -26,7 +27,7 @@ SqlDialect SqlDialect::fromDriverName(const QString& storedName)
 QString SqlDialect::storedDriverName()
 {
     const QString fallback = QStringLiteral("QMYSQL3");
-    return settings ? settings->readEntry(QStringLiteral("/Global/DBDriver"), fallback) : fallback;
+    return settings ? settings->readEntry(SettingsKeys::DBDriver, fallback) : fallback;
 }
 
 SqlDialect SqlDialect::fromSettings()
