@@ -6,6 +6,7 @@
 #include "core/base/MessageBox.h"
 #include "core/widgets/MoneyValidator.h"
 #include "core/base/Settings.h"
+#include "core/base/SettingsKeys.h"
 #include "core/Utility.h"
 
 #include <QActionGroup>
@@ -49,15 +50,20 @@ constexpr int kOrderListColumns = 15;
 constexpr int kShownOrderColumns = 4;
 constexpr int kSmallWidth = 9;
 
-QString personalKey(const QString& name, const QString& user)
-{
-    return QStringLiteral("/Personal/") + name + user;
-}
-
 // Settings keep the old 0..99 font weights (50 normal, 75 bold).
 QFont::Weight fontWeight(int storedWeight)
 {
     return static_cast<QFont::Weight>(qBound(100, storedWeight * 12 - 200, 900));
+}
+
+void setEnabledOf(QObject* target, bool enabled)
+{
+    if (auto* action = qobject_cast<QAction*>(target))
+        action->setEnabled(enabled);
+    else if (auto* group = qobject_cast<QActionGroup*>(target))
+        group->setEnabled(enabled);
+    else if (auto* widget = qobject_cast<QWidget*>(target))
+        widget->setEnabled(enabled);
 }
 
 QPalette whiteOnBlue()
@@ -99,7 +105,7 @@ QPixmap aboutPicture()
 Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Window)
 {
     touchKeys = QStringList(21);
-    installDir = settings->readEntry(QStringLiteral("/Global/InstallDir"), defaultInstallDir());
+    installDir = settings->readEntry(SettingsKeys::InstallDir, defaultInstallDir());
 
     GroupBox1->hide();
     menuBar()->hide();
@@ -127,7 +133,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     accountFound = false;
     utility->setAccount(-1);
 
-    const bool touchMode = settings->readBoolEntry(personalKey(QStringLiteral("VendPage/"), kNobody), true);
+    const bool touchMode = settings->readBoolEntry(SettingsKeys::personal(SettingsKeys::VendPage, kNobody), true);
     tabWidget3->setCurrentIndex(touchMode ? 1 : 0);
     utility->poleDisplay(kMakerAddress, kProductLine);
 
@@ -227,9 +233,9 @@ void Sales::setUpOrderList()
     header->setMinimumSectionSize(0);
     header->setSectionResizeMode(QHeaderView::Interactive);
 
-    const int weight = settings->readNumEntry(QStringLiteral("/Global/ListFontWeight"), 50);
-    QFont font(settings->readEntry(QStringLiteral("/Global/ListFont"), QStringLiteral("Arial")),
-               settings->readNumEntry(QStringLiteral("/Global/ListFontSize"), 10), fontWeight(weight), false);
+    const int weight = settings->readNumEntry(SettingsKeys::ListFontWeight, 50);
+    QFont font(settings->readEntry(SettingsKeys::ListFont, QStringLiteral("Arial")),
+               settings->readNumEntry(SettingsKeys::ListFontSize, 10), fontWeight(weight), false);
     VendListView->setFont(font);
 }
 
@@ -296,9 +302,9 @@ void Sales::connectSignals()
 
 void Sales::loadLanguage()
 {
-    const QString language = settings->readEntry(QStringLiteral("/Global/i18n"), QStringLiteral("English"));
+    const QString language = settings->readEntry(SettingsKeys::Language, QStringLiteral("English"));
     if (!language.isEmpty()) {
-        const QString folder = settings->readEntry(QStringLiteral("/Global/InstallDir"), defaultInstallDir());
+        const QString folder = settings->readEntry(SettingsKeys::InstallDir, defaultInstallDir());
         utility->setLocale(language);
         (void)translator->load(language + QStringLiteral(".qm"), folder + QStringLiteral("/i18n/Brovanel/"));
     }
@@ -308,7 +314,7 @@ void Sales::loadLanguage()
         categoryNames.insert(QCoreApplication::translate("SalesGui", category),
                              QString::fromLatin1(category));
 
-    const bool semper = settings->readBoolEntry(QStringLiteral("/Global/Semper/Enabled"), false);
+    const bool semper = settings->readBoolEntry(SettingsKeys::SemperEnabled, false);
     EFTAssistPushButton->setText(semper ? tr("On Acc") : tr("EFT"));
 }
 
@@ -328,18 +334,18 @@ void Sales::doSizeChanges(int, int, int)
 void Sales::saveLayout(const QString& user, bool smallWidthRule)
 {
     const QRect frame = geometry();
-    settings->writeEntry(personalKey(QStringLiteral("left/"), user), frame.x());
-    settings->writeEntry(personalKey(QStringLiteral("top/"), user), frame.y());
-    settings->writeEntry(personalKey(QStringLiteral("width/"), user), frame.width());
-    settings->writeEntry(personalKey(QStringLiteral("height/"), user), frame.height());
+    settings->writeEntry(SettingsKeys::personal(SettingsKeys::Left, user), frame.x());
+    settings->writeEntry(SettingsKeys::personal(SettingsKeys::Top, user), frame.y());
+    settings->writeEntry(SettingsKeys::personal(SettingsKeys::Width, user), frame.width());
+    settings->writeEntry(SettingsKeys::personal(SettingsKeys::Height, user), frame.height());
 
-    static const char* const widthKeys[kShownOrderColumns] = {"QtyWidth/", "DescriptionWidth/", "DiscWidth/",
-                                                              "AmountWidth/"};
+    const QLatin1String widthKeys[kShownOrderColumns] = {SettingsKeys::QtyWidth, SettingsKeys::DescriptionWidth,
+                                                         SettingsKeys::DiscWidth, SettingsKeys::AmountWidth};
     for (int column = 0; column < kShownOrderColumns; ++column) {
         int width = VendListView->columnWidth(column);
         if (smallWidthRule && width <= kSmallWidth)
             width = 0;
-        settings->writeEntry(personalKey(QLatin1String(widthKeys[column]), user), width);
+        settings->writeEntry(SettingsKeys::personal(widthKeys[column], user), width);
         // A discount column narrowed below ten pixels closes completely.
         if (smallWidthRule && column == 2 && VendListView->columnWidth(column) != width) {
             const bool saving = m_saveLayoutOnResize;
@@ -351,7 +357,7 @@ void Sales::saveLayout(const QString& user, bool smallWidthRule)
 
     const QList<int> panes = splitter1->sizes();
     for (int pane = 0; pane < panes.size(); ++pane)
-        settings->writeEntry(personalKey(QStringLiteral("split/"), user) + QString::number(pane),
+        settings->writeEntry(SettingsKeys::personal(SettingsKeys::Split, user) + QString::number(pane),
                              panes.at(pane));
 }
 
@@ -359,7 +365,7 @@ void Sales::restorePersonalSettings()
 {
     const QString user = utility->currentUser;
     const QString style =
-        settings->readEntry(personalKey(QStringLiteral("GUIStyle/"), user), QStringLiteral("Default"));
+        settings->readEntry(SettingsKeys::personal(SettingsKeys::GUIStyle, user), QStringLiteral("Default"));
     if (style != QLatin1String("Default"))
         QApplication::setStyle(style);
 
@@ -368,25 +374,27 @@ void Sales::restorePersonalSettings()
 
     const struct
     {
-        const char* key;
+        QLatin1String key;
         int fallback;
-    } widths[kShownOrderColumns] = {
-        {"QtyWidth/", 75}, {"DescriptionWidth/", 195}, {"DiscWidth/", 50}, {"AmountWidth/", 50}};
+    } widths[kShownOrderColumns] = {{SettingsKeys::QtyWidth, 75},
+                                    {SettingsKeys::DescriptionWidth, 195},
+                                    {SettingsKeys::DiscWidth, 50},
+                                    {SettingsKeys::AmountWidth, 50}};
     for (int column = 0; column < kShownOrderColumns; ++column)
         VendListView->setColumnWidth(
-            column, settings->readNumEntry(personalKey(QLatin1String(widths[column].key), user),
+            column, settings->readNumEntry(SettingsKeys::personal(widths[column].key, user),
                                            widths[column].fallback));
 
-    const int height = settings->readNumEntry(personalKey(QStringLiteral("height/"), user), 600);
-    const int width = settings->readNumEntry(personalKey(QStringLiteral("width/"), user), 800);
-    const int top = settings->readNumEntry(personalKey(QStringLiteral("top/"), user), 46);
-    const int left = settings->readNumEntry(personalKey(QStringLiteral("left/"), user), 30);
+    const int height = settings->readNumEntry(SettingsKeys::personal(SettingsKeys::Height, user), 600);
+    const int width = settings->readNumEntry(SettingsKeys::personal(SettingsKeys::Width, user), 800);
+    const int top = settings->readNumEntry(SettingsKeys::personal(SettingsKeys::Top, user), 46);
+    const int left = settings->readNumEntry(SettingsKeys::personal(SettingsKeys::Left, user), 30);
     setGeometry(left, top, width, height);
 
     QList<int> panes;
     for (int pane = 0;; ++pane) {
         const int size =
-            settings->readNumEntry(personalKey(QStringLiteral("split/"), user) + QString::number(pane), -1);
+            settings->readNumEntry(SettingsKeys::personal(SettingsKeys::Split, user) + QString::number(pane), -1);
         if (size == -1)
             break;
         panes << size;
@@ -455,7 +463,7 @@ void Sales::closeEvent(QCloseEvent* event)
 
 void Sales::preferences()
 {
-    if (!checkRight(QStringLiteral("Preferences")))
+    if (!checkRight(Right::Preferences))
         return;
     // The preferences dialog belongs to the preferences subsystem; until it
     // is built the form's placeholder stands in for it.
@@ -468,29 +476,6 @@ void Sales::preferences()
 
 // ---------------------------------------------------------------------------
 // Upkeep and rights
-
-const QStringList& Sales::rightColumns()
-{
-    static const QStringList columns = {
-        QStringLiteral("MailStatement"),    QStringLiteral("EmailRuns"),
-        QStringLiteral("Backup"),           QStringLiteral("CashUp"),
-        QStringLiteral("MonthEnd"),         QStringLiteral("ReceiveStock"),
-        QStringLiteral("PurgeClient"),      QStringLiteral("MergeClient"),
-        QStringLiteral("Inventory"),        QStringLiteral("Departments"),
-        QStringLiteral("Suppliers"),        QStringLiteral("Stock"),
-        QStringLiteral("Reports"),          QStringLiteral("AuditTrail"),
-        QStringLiteral("JornalTrail"),      QStringLiteral("ViewStatement"),
-        QStringLiteral("Discount"),         QStringLiteral("Preferences"),
-        QStringLiteral("TaxControl"),       QStringLiteral("PriceOveride"),
-        QStringLiteral("AllowUnValidated"), QStringLiteral("ViewActions"),
-        QStringLiteral("CashOnlyLock"),     QStringLiteral("Refunds"),
-        QStringLiteral("CashDate"),         QStringLiteral("ModifyClient"),
-        QStringLiteral("ViewDocuments"),    QStringLiteral("StockPriceAdjust"),
-        QStringLiteral("StockPriceView"),   QStringLiteral("StickyCash"),
-        QStringLiteral("VoidReceipt"),      QStringLiteral("VoidInvoice"),
-    };
-    return columns;
-}
 
 void Sales::checkGuiPerms()
 {
@@ -513,7 +498,7 @@ void Sales::updateGuiControls(bool force)
 
     const bool admin = user == kAdmin;
     const bool touchMode =
-        !admin && settings->readBoolEntry(personalKey(QStringLiteral("VendPage/"), user), true);
+        !admin && settings->readBoolEntry(SettingsKeys::personal(SettingsKeys::VendPage, user), true);
     menuBar()->setVisible(!touchMode);
     GroupBox1->setVisible(!admin && !touchMode);
     logoLabel->setVisible(admin || touchMode);
@@ -555,7 +540,7 @@ void Sales::updateGuiControls(bool force)
 void Sales::withholdRights()
 {
     m_rightsOwed = true;
-    applyRightValues({});
+    applyRightValues(Rights());
     if (utility->currentUser == kAdmin)
         editPreferencesAction->setEnabled(true);
 }
@@ -572,7 +557,7 @@ bool Sales::runRightsTick(bool force)
 
 void Sales::keepFullScreen()
 {
-    const bool fullScreen = settings->readBoolEntry(QStringLiteral("/Global/FullScreen"), false);
+    const bool fullScreen = settings->readBoolEntry(SettingsKeys::FullScreen, false);
     if (fullScreen && !isFullScreen())
         showFullScreen();
     else if (!fullScreen && isFullScreen())
@@ -594,75 +579,84 @@ void Sales::updateClock()
 
 bool Sales::applyRights()
 {
-    QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT ") + rightColumns().join(QLatin1Char(',')) +
-                  QStringLiteral(" FROM Personel WHERE Name=?"));
-    query.addBindValue(utility->currentUser);
-    if (!query.exec())
-        return false; // a failing statement only skips this tick
-
-    QStringList values;
-    if (query.next()) {
-        for (int column = 0; column < rightColumns().size(); ++column)
-            values << query.value(column).toString();
-    }
-    // A user without a Personel row holds no rights at all.
-    applyRightValues(values);
+    QSqlQuery skipped; // a failing statement only skips this tick
+    const std::optional<Rights> rights = Rights::read(utility->currentUser, &skipped);
+    if (!rights)
+        return false;
+    applyRightValues(*rights);
 
     applyTaxBoxes();
     applyBankNotes();
     if (utility->currentUser == kAdmin)
         editPreferencesAction->setEnabled(true);
-    qtyCheck = settings->readBoolEntry(QStringLiteral("/Global/QtyCheck"), true);
+    qtyCheck = settings->readBoolEntry(SettingsKeys::QtyCheck, true);
     return true;
 }
 
-void Sales::applyRightValues(const QStringList& values)
+// Which widget or switch each right governs. Refunds is read with the others;
+// nothing here depends on it.
+void Sales::applyRightValues(const Rights& rights)
 {
-    const auto on = [&values](int position) {
-        return position < values.size() && values.at(position) == "Y";
+    const struct
+    {
+        Right right;
+        QObject* target; // an action, an action group or a widget
+    } enabledBy[] = {
+        {Right::MailStatement, fileMailStatementsAction},
+        {Right::EmailRuns, fileMailEmailAction},
+        {Right::Backup, fileBackupAction},
+        {Right::CashUp, fileCashUpAction},
+        {Right::MonthEnd, fileMonthEndAction},
+        {Right::ReceiveStock, fileReceiveStockAction},
+        {Right::PurgeClient, editClientPurgeAction},
+        {Right::MergeClient, editClientMergeAction},
+        {Right::Inventory, editInventoryAction},
+        {Right::Departments, editManageGroupDepartmentsAction},
+        {Right::Suppliers, editManageGroupSuppliersAction},
+        {Right::Stock, editManageGroupOrdersAction},
+        {Right::Reports, ViewReportsActionGroup},
+        {Right::AuditTrail, viewAuditAction},
+        {Right::JornalTrail, viewJournalAction},
+        {Right::ViewStatement, viewStatementAction},
+        {Right::Discount, LessEdit},
+        {Right::Discount, SetDiscountAEdit},
+        {Right::Discount, SetDiscountCEdit},
+        {Right::Preferences, editPreferencesAction},
+        {Right::TaxControl, tax1_tb},
+        {Right::TaxControl, tax2_tb},
+        {Right::PriceOveride, PriceEdit},
+        {Right::ViewActions, ViewReportsGroupActionsAction},
+        {Right::CashDate, fileAdminGroupCash_DateAction},
+        {Right::VoidReceipt, pushButton28},
+        {Right::VoidInvoice, pushButton29},
     };
+    for (const auto& entry : enabledBy)
+        setEnabledOf(entry.target, rights.has(entry.right));
 
-    QAction* const actions[] = {
-        fileMailStatementsAction,
-        fileMailEmailAction,
-        fileBackupAction,
-        fileCashUpAction,
-        fileMonthEndAction,
-        fileReceiveStockAction,
-        editClientPurgeAction,
-        editClientMergeAction,
-        editInventoryAction,
-        editManageGroupDepartmentsAction,
-        editManageGroupSuppliersAction,
-        editManageGroupOrdersAction,
+    const struct
+    {
+        Right right;
+        QWidget* page;
+    } pagesBy[] = {
+        {Right::ModifyClient, tab_6},
+        {Right::ViewDocuments, tab_5},
     };
-    int position = 0;
-    for (QAction* action : actions)
-        action->setEnabled(on(position++));
-    ViewReportsActionGroup->setEnabled(on(12));
-    viewAuditAction->setEnabled(on(13));
-    viewJournalAction->setEnabled(on(14));
-    viewStatementAction->setEnabled(on(15));
-    for (QWidget* field : {static_cast<QWidget*>(LessEdit), static_cast<QWidget*>(SetDiscountAEdit),
-                           static_cast<QWidget*>(SetDiscountCEdit)})
-        field->setEnabled(on(16));
-    editPreferencesAction->setEnabled(on(17));
-    tax1_tb->setEnabled(on(18));
-    tax2_tb->setEnabled(on(18));
-    PriceEdit->setEnabled(on(19));
-    allowUnValidated = on(20);
-    ViewReportsGroupActionsAction->setEnabled(on(21));
-    cashOnlyLock = on(22);
-    // 23, Refunds: read with the others; nothing depends on it.
-    fileAdminGroupCash_DateAction->setEnabled(on(24));
-    TabWidget2->setTabEnabled(TabWidget2->indexOf(tab_6), on(25));
-    TabWidget2->setTabEnabled(TabWidget2->indexOf(tab_5), on(26));
-    stockPriceAdjust = on(27);
-    stockPriceView = on(28);
-    stickyCash = on(29);
-    pushButton28->setEnabled(on(30));
-    pushButton29->setEnabled(on(31));
+    for (const auto& entry : pagesBy)
+        TabWidget2->setTabEnabled(TabWidget2->indexOf(entry.page), rights.has(entry.right));
+
+    const struct
+    {
+        Right right;
+        bool Sales::*flag;
+    } flagsBy[] = {
+        {Right::AllowUnValidated, &Sales::allowUnValidated},
+        {Right::CashOnlyLock, &Sales::cashOnlyLock},
+        {Right::StockPriceAdjust, &Sales::stockPriceAdjust},
+        {Right::StockPriceView, &Sales::stockPriceView},
+        {Right::StickyCash, &Sales::stickyCash},
+    };
+    for (const auto& entry : flagsBy)
+        this->*entry.flag = rights.has(entry.right);
 }
 
 void Sales::applyTaxBoxes()
@@ -684,7 +678,7 @@ void Sales::applyBankNotes()
     for (int note = 0; note < 6; ++note) {
         QPushButton* button = buttons[note];
         const QString file =
-            settings->readEntry(QStringLiteral("/Global/BankNote%1Logo").arg(note + 1), QString());
+            settings->readEntry(SettingsKeys::bankNoteLogo(note + 1), QString());
         if (file.isEmpty()) {
             button->hide();
             continue;
@@ -697,35 +691,14 @@ void Sales::applyBankNotes()
     }
 }
 
-bool Sales::hasRight(const QString& column, bool* failed) const
+bool Sales::hasRight(Right right, bool* failed) const
 {
-    if (failed)
-        *failed = false;
-    if (!rightColumns().contains(column) || !loggedIn())
-        return false;
-    if (column == QLatin1String("Preferences") && utility->currentUser == kAdmin)
-        return true;
-    QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT ") + column + QStringLiteral(" FROM Personel WHERE Name=?"));
-    query.addBindValue(utility->currentUser);
-    if (!query.exec()) {
-        utility->sqlError(query);
-        if (failed)
-            *failed = true;
-        return false;
-    }
-    return query.next() && query.value(0).toString() == QLatin1String("Y");
+    return Rights::held(utility->currentUser, right, failed);
 }
 
-bool Sales::checkRight(const QString& column)
+bool Sales::checkRight(Right right)
 {
-    bool failed = false;
-    if (hasRight(column, &failed))
-        return true;
-    if (!failed) // the SQL error box has said enough
-        MessageBox::warning(this, QStringLiteral("Brovanel"),
-                            tr("You do not have the right to use this command."));
-    return false;
+    return Rights::check(this, utility->currentUser, right);
 }
 
 // ---------------------------------------------------------------------------
@@ -746,13 +719,13 @@ void Sales::logManage(const QString& manager)
 
 void Sales::cashUp()
 {
-    if (checkRight(QStringLiteral("CashUp")))
+    if (checkRight(Right::CashUp))
         runWithStatus(tr("Performing Cash Up ..."), [this] { SalesGui::cashUp(); });
 }
 
 void Sales::cashDate()
 {
-    if (checkRight(QStringLiteral("CashDate")))
+    if (checkRight(Right::CashDate))
         runWithStatus(tr("Recalling Cash Up ..."), [this] { SalesGui::cashDate(); });
 }
 
@@ -763,37 +736,37 @@ void Sales::waiterCashUp()
 
 void Sales::monthEnd()
 {
-    if (checkRight(QStringLiteral("MonthEnd")))
+    if (checkRight(Right::MonthEnd))
         runWithStatus(tr("Performing Month End ..."), [this] { SalesGui::monthEnd(); });
 }
 
 void Sales::mailStatements()
 {
-    if (checkRight(QStringLiteral("MailStatement")))
+    if (checkRight(Right::MailStatement))
         runWithStatus(tr("Mailing Statements ..."), [this] { SalesGui::mailStatements(); });
 }
 
 void Sales::auditTrail()
 {
-    if (checkRight(QStringLiteral("AuditTrail")))
+    if (checkRight(Right::AuditTrail))
         runWithStatus(tr("Building Audit Trail ..."), [this] { SalesGui::auditTrail(); });
 }
 
 void Sales::journalTrail()
 {
-    if (checkRight(QStringLiteral("JornalTrail")))
+    if (checkRight(Right::JornalTrail))
         runWithStatus(tr("Building Journal Trail ..."), [this] { SalesGui::journalTrail(); });
 }
 
 void Sales::viewStatement()
 {
-    if (checkRight(QStringLiteral("ViewStatement")))
+    if (checkRight(Right::ViewStatement))
         SalesGui::viewStatement();
 }
 
 void Sales::stockTraceAudit()
 {
-    if (checkRight(QStringLiteral("Reports")))
+    if (checkRight(Right::Reports))
         SalesGui::stockTraceAudit();
 }
 
@@ -804,7 +777,7 @@ void Sales::analysisReport()
 
 void Sales::manageStockOrders()
 {
-    if (checkRight(QStringLiteral("Stock")))
+    if (checkRight(Right::Stock))
         SalesGui::manageStockOrders();
 }
 
@@ -815,7 +788,7 @@ void Sales::renewals()
 
 void Sales::editInventory()
 {
-    if (!checkRight(QStringLiteral("Inventory")))
+    if (!checkRight(Right::Inventory))
         return;
     logManage(tr("Inventory"));
     SalesGui::editInventory();
@@ -823,7 +796,7 @@ void Sales::editInventory()
 
 void Sales::manageDepartments()
 {
-    if (!checkRight(QStringLiteral("Departments")))
+    if (!checkRight(Right::Departments))
         return;
     logManage(tr("Departments"));
     SalesGui::manageDepartments();
@@ -839,7 +812,7 @@ void Sales::manageCompositions()
 
 void Sales::manageSuppliers()
 {
-    if (!checkRight(QStringLiteral("Suppliers")))
+    if (!checkRight(Right::Suppliers))
         return;
     logManage(tr("Suppliers"));
     SalesGui::manageSuppliers();
@@ -847,7 +820,7 @@ void Sales::manageSuppliers()
 
 void Sales::receiveStock()
 {
-    if (!checkRight(QStringLiteral("ReceiveStock")))
+    if (!checkRight(Right::ReceiveStock))
         return;
     utility->logAction(tr("Stock Receieved"), QString(), QString(), '0');
     SalesGui::receiveStock();
@@ -862,7 +835,7 @@ void Sales::resetSequence()
 
 void Sales::emailRun()
 {
-    if (checkRight(QStringLiteral("EmailRuns")))
+    if (checkRight(Right::EmailRuns))
         SalesGui::emailRun();
 }
 
@@ -888,7 +861,7 @@ void Sales::helpAbout()
         kMakerAddress + QStringLiteral("<br>Linux Release");
     const QString user = utility->currentUser;
     const QString cashAccount =
-        settings->readEntry(QStringLiteral("/Personal/CashAcc/") + user, QStringLiteral("CASH"));
+        settings->readEntry(SettingsKeys::cashAccount(user), QStringLiteral("CASH"));
     const QString text = QStringLiteral("<h3>") + tr("Brovanel - Resturant Point Of Sale") +
                          QStringLiteral("</h3>") + product + QStringLiteral("<P>") + tr("You are <b><em>") +
                          user.toHtmlEscaped() + QStringLiteral("</em></b>") + tr(" on <b><em>") +

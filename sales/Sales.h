@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/Rights.h"
 #include "sales/form/SalesGui.h"
 
 #include <QMap>
@@ -47,16 +48,10 @@ public:
     // shows; an item page is left as it is (nothing on it is removed).
     void refreshTouchPad();
 
-    // Whether the logged-in user holds the Personel right `column` (one of
-    // the 32 right columns), read afresh. Admin always holds Preferences.
-    // A failing statement shows the SQL error box, sets *failed and counts
-    // as no right.
-    bool hasRight(const QString& column, bool* failed = nullptr) const;
+    // Whether the logged-in user holds `right`, read afresh (Rights::held).
+    bool hasRight(Right right, bool* failed = nullptr) const;
     // hasRight(), and a refusal box when the right is missing.
-    bool checkRight(const QString& column);
-
-    // The 32 right columns in the order the upkeep applies them.
-    static const QStringList& rightColumns();
+    bool checkRight(Right right);
 
     // State shared with the slots of order entry, tendering and accounts.
     bool priceFromBarcode = false;
@@ -142,7 +137,7 @@ private:
     void saveLayout(const QString& user, bool smallWidthRule);
     bool applyRights();
     void withholdRights();
-    void applyRightValues(const QStringList& values);
+    void applyRightValues(const Rights& rights);
     void applyTaxBoxes();
     void applyBankNotes();
     void showClock();

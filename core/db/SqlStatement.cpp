@@ -24,8 +24,12 @@ bool SqlStatement::exec()
             m_query.addBindValue(value);
         ok = m_query.exec();
     }
-    if (!ok)
+    if (!ok && m_failure) {
+        *m_failure = std::move(m_query);
+        m_query = QSqlQuery(); // the failed one now lives in *m_failure
+    } else if (!ok) {
         report(m_query);
+    }
     return ok;
 }
 

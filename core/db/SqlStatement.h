@@ -26,6 +26,9 @@ public:
                           QSqlDatabase db = QSqlDatabase::database());
 
     bool exec();
+    // Keeps a failure in *failure instead of reporting it, for a caller
+    // that reports it later (after releasing a lock) or skips a step.
+    void keepFailureIn(QSqlQuery* failure) { m_failure = failure; }
     bool next() { return m_query.next(); }
     QVariant value(int column) const { return m_query.value(column); }
     QVariant value(const QString& column) const { return m_query.value(column); }
@@ -53,4 +56,5 @@ private:
     QString m_text;
     QVariantList m_values;
     QSqlQuery m_query;
+    QSqlQuery* m_failure = nullptr;
 };
