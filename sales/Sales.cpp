@@ -8,6 +8,7 @@
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/Utility.h"
+#include "sales/orders/ReturnsCommand.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -1113,4 +1114,13 @@ void Sales::reprintInvoice(int invoice)
     // Until order entry provides the invoice document, name the invoice.
     MessageBox::information(this, QStringLiteral("Brovanel"),
                             tr("This serial number was sold on invoice %1.").arg(invoice));
+}
+
+// ---------------------------------------------------------------------------
+// Order entry commands
+
+void Sales::editReturns()
+{
+    if (checkRight(Right::Refunds))
+        ReturnsCommand(this, statusBarWidget).run();
 }

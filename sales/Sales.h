@@ -121,6 +121,8 @@ public slots:
     void helpContents() override;
     void serialSearch() override;
 
+    void editReturns() override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
