@@ -6,10 +6,13 @@
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/base/TillPalettes.h"
+#include "core/db/SessionLookup.h"
+#include "core/db/SiteLookup.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/TableLock.h"
+#include "core/db/UserLookup.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -111,7 +114,7 @@ void Utility::clearSysInfo()
     maxStatementDays = 0;
 }
 
-void Utility::readSysInfoRow(const QSqlQuery& q)
+void Utility::readSysInfoRow(const QSqlRecord& q)
 {
     QString* lines[] = {&aline1, &aline2, &aline3, &aline4, &aline5, &aline6, &aline7};
     for (int i = 0; i < 7; ++i)
@@ -141,18 +144,11 @@ bool Utility::loadSysInfo(bool requireRow)
     setWaitCursor();
     loadHostName();
 
-    QSqlQuery q(QSqlDatabase::database());
-    q.setForwardOnly(true);
-    if (!q.exec(
-            QStringLiteral("SELECT ALINE1,ALINE2,ALINE3,ALINE4,ALINE5,ALINE6,ALINE7,InvFooter1,InvFooter2,"
-                           "RecFooter,StatementFooter1,StatementFooter2,StatementFooter3,Tax1,Tax1Name,Tax2,"
-                           "Tax2Name,HandOverFooter,TaxMode,BaseMarkup,Tier1Markup,Tier2Markup,Rounding,"
-                           "ArrearsInterest,MaxStatementDays FROM SysInfo"))) {
-        sqlError(q); // takes the wait cursor off
+    std::optional<QSqlRecord> row;
+    if (!SiteLookup::settingsRow(&row)) // the error box takes the wait cursor off
         return false;
-    }
-    if (q.next()) {
-        readSysInfoRow(q);
+    if (row) {
+        readSysInfoRow(*row);
     } else if (requireRow) {
         MessageBox::critical(mainWidget(), QStringLiteral("Brovanel"),
                              tr("No Resturant details were located in the database"));
@@ -458,27 +454,20 @@ void Utility::setAccount(int account)
     }
     if (currentAccount == 1)
         return;
-    QSqlQuery q(QSqlDatabase::database());
-    q.prepare(QStringLiteral("SELECT CashAcc FROM Personel WHERE Name=?"));
-    q.addBindValue(currentUser);
-    if (!q.exec()) {
-        sqlError(q);
+    std::optional<int> cash;
+    if (!UserLookup::cashAccount(currentUser, &cash)) {
         currentAccount = 1;
         return;
     }
-    currentAccount = q.next() ? SqlNumber::toInt(q.value(0)) : account;
+    currentAccount = cash.value_or(account);
 }
 
 int Utility::cashAccount()
 {
-    QSqlQuery q(QSqlDatabase::database());
-    q.prepare(QStringLiteral("SELECT CashAcc FROM Personel WHERE Name=?"));
-    q.addBindValue(currentUser);
-    if (!q.exec()) {
-        sqlError(q);
+    std::optional<int> cash;
+    if (!UserLookup::cashAccount(currentUser, &cash))
         return 1;
-    }
-    return q.next() ? SqlNumber::toInt(q.value(0)) : 1;
+    return cash.value_or(1);
 }
 
 namespace {
@@ -772,28 +761,21 @@ bool Utility::login()
 
 bool Utility::loginAs(const QString& code)
 {
-    QSqlQuery person(QSqlDatabase::database());
-    person.prepare(QStringLiteral("SELECT Name, SP, CashAcc FROM Personel WHERE Code=?"));
-    person.addBindValue(code);
-    if (!person.exec() || !person.next())
+    QSqlQuery failed; // a login that fails says nothing of it
+    std::optional<UserLookup::Row> person;
+    if (!UserLookup::byCode(code, &person, &failed) || !person)
         return false; // unknown code: no message, and the code is never logged
-    const QString name = person.value(0).toString();
-    const QString initials = person.value(1).toString();
-    const int cashAcc = SqlNumber::toInt(person.value(2));
-    person.finish(); // an open read would hold SQLite's shared lock
+    const QString name = person->name;
 
     if (name != kAdmin) {
         if (!checkOneSession(name))
             return false;
-        settings->writeEntry(SettingsKeys::Initials, initials);
-        QSqlQuery client(QSqlDatabase::database());
-        client.prepare(QStringLiteral("SELECT Name from Clients WHERE AccountNumber=?"));
-        client.addBindValue(cashAcc);
-        if (!client.exec())
+        settings->writeEntry(SettingsKeys::Initials, person->initials);
+        std::optional<QString> cashName;
+        if (!UserLookup::accountName(person->cashAccount, &cashName, &failed))
             return false;
-        if (client.next())
-            settings->writeEntry(SettingsKeys::cashAccount(name), client.value(0).toString());
-        client.finish();
+        if (cashName)
+            settings->writeEntry(SettingsKeys::cashAccount(name), *cashName);
         if (!claimSession(name))
             return false;
     }
@@ -805,14 +787,12 @@ bool Utility::loginAs(const QString& code)
 
 bool Utility::checkOneSession(const QString& name)
 {
-    QSqlQuery q(QSqlDatabase::database());
-    q.prepare(QStringLiteral("SELECT Name,Host FROM Login WHERE Name=?"));
-    q.addBindValue(name);
-    if (!q.exec() || !q.next())
+    QSqlQuery failed;
+    std::optional<SessionLookup::Row> row;
+    if (!SessionLookup::find(name, &row, &failed) || !row)
         return true; // the claim below checks again under a lock
-    const QString rowName = q.value(0).toString();
-    const QString rowHost = q.value(1).toString();
-    q.finish();
+    const QString rowName = row->name;
+    const QString rowHost = row->host;
 
     if (rowHost != hostName) {
         const QString text = tr("%1 currently running on to %2").arg(rowName, rowHost);
@@ -833,12 +813,7 @@ bool Utility::checkOneSession(const QString& name)
     if (answer != 0)
         return false;
 
-    QSqlQuery clear(QSqlDatabase::database());
-    clear.prepare(QStringLiteral("DELETE FROM Login WHERE Name=? AND Host=?"));
-    clear.addBindValue(name);
-    clear.addBindValue(hostName);
-    if (!clear.exec()) {
-        sqlError(clear);
+    if (!SessionLookup::remove(name, hostName)) {
         currentUser = kNoone;
         return false;
     }
@@ -860,29 +835,18 @@ bool Utility::claimSession(const QString& name)
         return false;
     }
 
-    QString otherHost;
-    bool taken = false;
-    QSqlQuery check(db);
-    check.prepare(QStringLiteral("SELECT Host FROM Login WHERE Name=?"));
-    check.addBindValue(name);
-    bool ok = check.exec();
-    if (ok && check.next()) {
-        taken = true;
-        otherHost = check.value(0).toString();
-    }
-    check.finish();
-
-    QSqlQuery insert(db);
-    if (ok && !taken) {
-        insert.prepare(QStringLiteral("INSERT INTO Login (Name,Host) VALUES (?,?)"));
-        insert.addBindValue(name);
-        insert.addBindValue(hostName);
-        ok = insert.exec();
-    }
+    // A failure is shown only once the lock is released.
+    QSqlQuery failed;
+    std::optional<SessionLookup::Row> row;
+    bool ok = SessionLookup::find(name, &row, &failed, db);
+    const bool taken = ok && row.has_value();
+    const QString otherHost = taken ? row->host : QString();
+    if (ok && !taken)
+        ok = SessionLookup::insert(name, hostName, &failed, db);
     const bool released = lock.release(ok && !taken);
 
     if (!ok || !released) {
-        sqlError(!ok ? (insert.lastError().isValid() ? insert : check) : lock.error());
+        sqlError(!ok ? failed : lock.error());
         currentUser = kNoone;
         return false;
     }
@@ -899,26 +863,18 @@ Utility::Session Utility::checkSession() const
 {
     if (currentUser == kAdmin || currentUser == kNoone)
         return Session::Valid;
-    QSqlQuery q(QSqlDatabase::database());
-    q.prepare(QStringLiteral("SELECT Host FROM Login WHERE Name=?"));
-    q.addBindValue(currentUser);
-    if (!q.exec())
+    QSqlQuery failed; // the upkeep skips the tick
+    std::optional<SessionLookup::Row> row;
+    if (!SessionLookup::find(currentUser, &row, &failed))
         return Session::Unknown;
-    if (!q.next())
+    if (!row)
         return Session::Lost;
-    return q.value(0).toString() == hostName ? Session::Valid : Session::Lost;
+    return row->host == hostName ? Session::Valid : Session::Lost;
 }
 
 bool Utility::endSession()
 {
     if (!isLoggedIn() || currentUser == kAdmin)
         return true;
-    QSqlQuery q(QSqlDatabase::database());
-    q.prepare(QStringLiteral("DELETE FROM Login WHERE Name=?"));
-    q.addBindValue(currentUser);
-    if (!q.exec()) {
-        sqlError(q);
-        return false;
-    }
-    return true;
+    return SessionLookup::remove(currentUser);
 }

@@ -6,6 +6,7 @@
 #include <QObject>
 #include <QPalette>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 #include <QStringList>
 
@@ -142,7 +143,7 @@ public:
 private:
     void buildPalettes();
     void loadHostName();
-    void readSysInfoRow(const QSqlQuery& query);
+    void readSysInfoRow(const QSqlRecord& row);
     void clearSysInfo();
     void openPorts();
     void closePorts();

@@ -662,13 +662,18 @@ void Sales::applyRightValues(const Rights& rights)
 
 void Sales::applyTaxBoxes()
 {
-    QSqlQuery query;
-    if (!query.exec(QStringLiteral("SELECT Tax1Name, Tax2Name FROM SysInfo")))
-        return;
-    const bool found = query.next();
-    if (!found || query.value(0).toString().isEmpty())
+    QSqlQuery skipped;
+    std::optional<SiteLookup::TaxNames> names;
+    if (SiteLookup::taxNames(&names, &skipped))
+        hideUnnamedTaxBoxes(names);
+}
+
+// A tax without a name (or a site without its row) has no tick box.
+void Sales::hideUnnamedTaxBoxes(const std::optional<SiteLookup::TaxNames>& names)
+{
+    if (!names || names->tax1.isEmpty())
         tax1_tb->hide();
-    if (!found || query.value(1).toString().isEmpty())
+    if (!names || names->tax2.isEmpty())
         tax2_tb->hide();
 }
 
@@ -914,13 +919,10 @@ void Sales::categoryChanged(int category)
         for (QWidget* widget : itemWidgets)
             widget->show();
 
-        QSqlQuery query;
-        const bool found =
-            query.exec(QStringLiteral("SELECT Tax1Name, Tax2Name FROM SysInfo")) && query.next();
-        if (!found || query.value(0).toString().isEmpty())
-            tax1_tb->hide();
-        if (!found || query.value(1).toString().isEmpty())
-            tax2_tb->hide();
+        QSqlQuery failed; // then both boxes hide
+        std::optional<SiteLookup::TaxNames> names;
+        SiteLookup::taxNames(&names, &failed);
+        hideUnnamedTaxBoxes(names);
         LessEdit->setText(clientMerchDiscount);
         return;
     }
@@ -992,12 +994,12 @@ void Sales::loadPriceTierNames()
 {
     comboBox20->clear();
     PriceComboBox->clear();
-    QSqlQuery query;
-    const bool found =
-        query.exec(QStringLiteral("SELECT BaseName,Tier1Name,Tier2Name FROM SysInfo")) && query.next();
-    const QString base = found ? query.value(0).toString() : QString();
-    const QString tier1 = found ? query.value(1).toString() : QString();
-    const QString tier2 = found ? query.value(2).toString() : QString();
+    QSqlQuery failed; // the tiers then keep their default names
+    std::optional<SiteLookup::TierNames> names;
+    SiteLookup::tierNames(&names, &failed);
+    const QString base = names ? names->base : QString();
+    const QString tier1 = names ? names->tier1 : QString();
+    const QString tier2 = names ? names->tier2 : QString();
 
     for (QComboBox* tiers : {comboBox20, PriceComboBox})
         tiers->addItem(base.isEmpty() ? tr("Base") : base);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/Rights.h"
+#include "core/db/SiteLookup.h"
 #include "sales/form/SalesGui.h"
 
 #include <QMap>
@@ -141,6 +142,7 @@ private:
     void withholdRights();
     void applyRightValues(const Rights& rights);
     void applyTaxBoxes();
+    void hideUnnamedTaxBoxes(const std::optional<SiteLookup::TaxNames>& names);
     void applyBankNotes();
     void showClock();
     void updateClock();

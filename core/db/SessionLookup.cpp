@@ -1,0 +1,42 @@
+#include "core/db/SessionLookup.h"
+
+#include "core/db/SqlStatement.h"
+
+namespace {
+
+bool run(const QString& text, const QVariantList& values, QSqlQuery* failure,
+         QSqlDatabase db = QSqlDatabase::database())
+{
+    SqlStatement statement(text, values, db);
+    statement.keepFailureIn(failure);
+    return statement.exec();
+}
+
+} // namespace
+
+bool SessionLookup::find(const QString& name, std::optional<Row>* row, QSqlQuery* failure, QSqlDatabase db)
+{
+    row->reset();
+    SqlStatement statement(QStringLiteral("SELECT Name,Host FROM Login WHERE Name=?"), {name}, db);
+    statement.keepFailureIn(failure);
+    if (!statement.exec())
+        return false;
+    if (statement.next())
+        *row = Row{statement.value(0).toString(), statement.value(1).toString()};
+    return true;
+}
+
+bool SessionLookup::insert(const QString& name, const QString& host, QSqlQuery* failure, QSqlDatabase db)
+{
+    return run(QStringLiteral("INSERT INTO Login (Name,Host) VALUES (?,?)"), {name, host}, failure, db);
+}
+
+bool SessionLookup::remove(const QString& name, QSqlQuery* failure)
+{
+    return run(QStringLiteral("DELETE FROM Login WHERE Name=?"), {name}, failure);
+}
+
+bool SessionLookup::remove(const QString& name, const QString& host, QSqlQuery* failure)
+{
+    return run(QStringLiteral("DELETE FROM Login WHERE Name=? AND Host=?"), {name, host}, failure);
+}

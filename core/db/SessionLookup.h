@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+#include <optional>
+
+// The Login table: one row per user logged in on a till, naming that
+// till's host. Each function reports a failing statement through the
+// statement reporter, or keeps it in *failure when one is given (a caller
+// holding the Login lock reports only after releasing it).
+class SessionLookup
+{
+public:
+    struct Row
+    {
+        QString name; // as stored, which may differ in case from the asked name
+        QString host;
+    };
+
+    // The session row of `name` in *row (empty when there is none); false
+    // after a failure.
+    static bool find(const QString& name, std::optional<Row>* row, QSqlQuery* failure = nullptr,
+                     QSqlDatabase db = QSqlDatabase::database());
+    static bool insert(const QString& name, const QString& host, QSqlQuery* failure = nullptr,
+                       QSqlDatabase db = QSqlDatabase::database());
+    // Deletes the rows of `name` (on every till).
+    static bool remove(const QString& name, QSqlQuery* failure = nullptr);
+    // Deletes the row of `name` on `host` only.
+    static bool remove(const QString& name, const QString& host, QSqlQuery* failure = nullptr);
+};
