@@ -224,8 +224,7 @@ void Utility::openPorts()
         polePort = nullptr;
     }
     const QString pole = settings->readEntry(SettingsKeys::DisplayPole);
-    polePort = openPort(pole, SettingsKeys::DisplaySpeed, SettingsKeys::DisplayDSR,
-                        QStringLiteral("No"));
+    polePort = openPort(pole, SettingsKeys::DisplaySpeed, SettingsKeys::DisplayDSR, QStringLiteral("No"));
 
     delete drawerPort;
     drawerPort = nullptr;
@@ -236,8 +235,8 @@ void Utility::openPorts()
         drawerPort = polePort;
         return;
     }
-    drawerPort = openPort(drawer, SettingsKeys::CashDrawSpeed,
-                          SettingsKeys::CashDrawDSR, QStringLiteral("No"));
+    drawerPort =
+        openPort(drawer, SettingsKeys::CashDrawSpeed, SettingsKeys::CashDrawDSR, QStringLiteral("No"));
 }
 
 void Utility::closePorts()
@@ -694,12 +693,11 @@ QImage Utility::textToImage(const char* text, int length, const QString& caption
     if (!caption.isEmpty() && w > 0 && h > 0) {
         QPixmap pixmap(w, h);
         pixmap.fill(QApplication::palette().color(QPalette::Active, QPalette::Window));
-        QFont font(settings
-                       ? settings->readEntry(SettingsKeys::TouchFont, QStringLiteral("Veranda"))
-                       : QStringLiteral("Veranda"));
+        QFont font(settings ? settings->readEntry(SettingsKeys::TouchFont, QStringLiteral("Veranda"))
+                            : QStringLiteral("Veranda"));
         font.setPointSize(settings ? settings->readNumEntry(SettingsKeys::TouchFontSize, 9) : 9);
-        font.setWeight(fontWeightFromScale(
-            settings ? settings->readNumEntry(SettingsKeys::TouchFontWeight, 75) : 75));
+        font.setWeight(
+            fontWeightFromScale(settings ? settings->readNumEntry(SettingsKeys::TouchFontWeight, 75) : 75));
         font.setItalic(false);
         {
             QPainter painter(&pixmap);

@@ -134,7 +134,8 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     accountFound = false;
     utility->setAccount(-1);
 
-    const bool touchMode = settings->readBoolEntry(SettingsKeys::personal(SettingsKeys::VendPage, kNobody), true);
+    const bool touchMode =
+        settings->readBoolEntry(SettingsKeys::personal(SettingsKeys::VendPage, kNobody), true);
     tabWidget3->setCurrentIndex(touchMode ? 1 : 0);
     utility->poleDisplay(kMakerAddress, kProductLine);
 
@@ -340,7 +341,8 @@ void Sales::saveLayout(const QString& user, bool smallWidthRule)
     settings->writeEntry(SettingsKeys::personal(SettingsKeys::Width, user), frame.width());
     settings->writeEntry(SettingsKeys::personal(SettingsKeys::Height, user), frame.height());
 
-    const QLatin1String widthKeys[kShownOrderColumns] = {SettingsKeys::QtyWidth, SettingsKeys::DescriptionWidth,
+    const QLatin1String widthKeys[kShownOrderColumns] = {SettingsKeys::QtyWidth,
+                                                         SettingsKeys::DescriptionWidth,
                                                          SettingsKeys::DiscWidth, SettingsKeys::AmountWidth};
     for (int column = 0; column < kShownOrderColumns; ++column) {
         int width = VendListView->columnWidth(column);
@@ -382,9 +384,9 @@ void Sales::restorePersonalSettings()
                                     {SettingsKeys::DiscWidth, 50},
                                     {SettingsKeys::AmountWidth, 50}};
     for (int column = 0; column < kShownOrderColumns; ++column)
-        VendListView->setColumnWidth(
-            column, settings->readNumEntry(SettingsKeys::personal(widths[column].key, user),
-                                           widths[column].fallback));
+        VendListView->setColumnWidth(column,
+                                     settings->readNumEntry(SettingsKeys::personal(widths[column].key, user),
+                                                            widths[column].fallback));
 
     const int height = settings->readNumEntry(SettingsKeys::personal(SettingsKeys::Height, user), 600);
     const int width = settings->readNumEntry(SettingsKeys::personal(SettingsKeys::Width, user), 800);
@@ -394,8 +396,8 @@ void Sales::restorePersonalSettings()
 
     QList<int> panes;
     for (int pane = 0;; ++pane) {
-        const int size =
-            settings->readNumEntry(SettingsKeys::personal(SettingsKeys::Split, user) + QString::number(pane), -1);
+        const int size = settings->readNumEntry(
+            SettingsKeys::personal(SettingsKeys::Split, user) + QString::number(pane), -1);
         if (size == -1)
             break;
         panes << size;
@@ -683,8 +685,7 @@ void Sales::applyBankNotes()
                                     bankNoteButton4, bankNoteButton5, bankNoteButton6};
     for (int note = 0; note < 6; ++note) {
         QPushButton* button = buttons[note];
-        const QString file =
-            settings->readEntry(SettingsKeys::bankNoteLogo(note + 1), QString());
+        const QString file = settings->readEntry(SettingsKeys::bankNoteLogo(note + 1), QString());
         if (file.isEmpty()) {
             button->hide();
             continue;
@@ -866,8 +867,7 @@ void Sales::helpAbout()
         QStringLiteral("Brovanel Ver 1.5<br>Velkora, 2003-2026<br>Support through your dealer<br>") +
         kMakerAddress + QStringLiteral("<br>Linux Release");
     const QString user = utility->currentUser;
-    const QString cashAccount =
-        settings->readEntry(SettingsKeys::cashAccount(user), QStringLiteral("CASH"));
+    const QString cashAccount = settings->readEntry(SettingsKeys::cashAccount(user), QStringLiteral("CASH"));
     const QString text = QStringLiteral("<h3>") + tr("Brovanel - Resturant Point Of Sale") +
                          QStringLiteral("</h3>") + product + QStringLiteral("<P>") + tr("You are <b><em>") +
                          user.toHtmlEscaped() + QStringLiteral("</em></b>") + tr(" on <b><em>") +

@@ -15,12 +15,11 @@ const QString kAdmin = QStringLiteral("Admin");
 
 // In the order of the enum.
 constexpr std::array<const char*, Rights::Count> kColumns = {
-    "MailStatement", "EmailRuns",     "Backup",           "CashUp",         "MonthEnd",
-    "ReceiveStock",  "PurgeClient",   "MergeClient",      "Inventory",      "Departments",
-    "Suppliers",     "Stock",         "Reports",          "AuditTrail",     "JornalTrail",
-    "ViewStatement", "Discount",      "Preferences",      "TaxControl",     "PriceOveride",
-    "AllowUnValidated", "ViewActions", "CashOnlyLock",    "Refunds",        "CashDate",
-    "ModifyClient",  "ViewDocuments", "StockPriceAdjust", "StockPriceView", "StickyCash",
+    "MailStatement", "EmailRuns",    "Backup",           "CashUp",           "MonthEnd",       "ReceiveStock",
+    "PurgeClient",   "MergeClient",  "Inventory",        "Departments",      "Suppliers",      "Stock",
+    "Reports",       "AuditTrail",   "JornalTrail",      "ViewStatement",    "Discount",       "Preferences",
+    "TaxControl",    "PriceOveride", "AllowUnValidated", "ViewActions",      "CashOnlyLock",   "Refunds",
+    "CashDate",      "ModifyClient", "ViewDocuments",    "StockPriceAdjust", "StockPriceView", "StickyCash",
     "VoidReceipt",   "VoidInvoice",
 };
 static_assert(static_cast<int>(Right::VoidInvoice) + 1 == Rights::Count);
@@ -82,7 +81,8 @@ bool Rights::check(QWidget* parent, const QString& user, Right right)
     if (held(user, right, &failed))
         return true;
     if (!failed) // the SQL error box has said enough
-        MessageBox::warning(parent, QStringLiteral("Brovanel"),
-                            QCoreApplication::translate("Sales", "You do not have the right to use this command."));
+        MessageBox::warning(
+            parent, QStringLiteral("Brovanel"),
+            QCoreApplication::translate("Sales", "You do not have the right to use this command."));
     return false;
 }

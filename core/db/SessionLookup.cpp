@@ -17,12 +17,12 @@ bool run(const QString& text, const QVariantList& values, QSqlQuery* failure,
 bool SessionLookup::find(const QString& name, std::optional<Row>* row, QSqlQuery* failure, QSqlDatabase db)
 {
     row->reset();
-    SqlStatement statement(QStringLiteral("SELECT Name,Host FROM Login WHERE Name=?"), {name}, db);
-    statement.keepFailureIn(failure);
-    if (!statement.exec())
+    std::optional<QSqlRecord> found;
+    if (!SqlStatement::firstRow(QStringLiteral("SELECT Name,Host FROM Login WHERE Name=?"), {name}, &found,
+                                failure, db))
         return false;
-    if (statement.next())
-        *row = Row{statement.value(0).toString(), statement.value(1).toString()};
+    if (found)
+        *row = Row{found->value(0).toString(), found->value(1).toString()};
     return true;
 }
 

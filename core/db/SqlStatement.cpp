@@ -55,6 +55,19 @@ std::optional<QSqlRecord> SqlStatement::row(const QString& text, const QVariantL
     return statement.next() ? statement.record() : QSqlRecord();
 }
 
+bool SqlStatement::firstRow(const QString& text, const QVariantList& values, std::optional<QSqlRecord>* row,
+                            QSqlQuery* failure, QSqlDatabase db)
+{
+    row->reset();
+    SqlStatement statement(text, values, db);
+    statement.keepFailureIn(failure);
+    if (!statement.exec())
+        return false;
+    if (statement.next())
+        *row = statement.record();
+    return true;
+}
+
 void SqlStatement::setReporter(Reporter newReporter)
 {
     reporter() = std::move(newReporter);
@@ -65,5 +78,6 @@ void SqlStatement::report(const QSqlQuery& failed)
     if (reporter())
         reporter()(failed);
     else
-        qWarning("SQL failed: %s (%s)", qPrintable(failed.lastError().text()), qPrintable(failed.lastQuery()));
+        qWarning("SQL failed: %s (%s)", qPrintable(failed.lastError().text()),
+                 qPrintable(failed.lastQuery()));
 }

@@ -48,6 +48,11 @@ public:
     static std::optional<QSqlRecord> row(const QString& text, const QVariantList& values = {},
                                          QSqlDatabase db = QSqlDatabase::database());
 
+    // The first row in *row (empty when there is none); false after a
+    // failure, which is kept in *failure when one is given, else reported.
+    static bool firstRow(const QString& text, const QVariantList& values, std::optional<QSqlRecord>* row,
+                         QSqlQuery* failure = nullptr, QSqlDatabase db = QSqlDatabase::database());
+
     // Who is told of failures. Without one they go to the warning log.
     static void setReporter(Reporter reporter);
     static void report(const QSqlQuery& failed);

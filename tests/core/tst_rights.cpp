@@ -115,7 +115,8 @@ void TestRights::failingStatement()
     MessageBox::clearHistory();
     QVERIFY(!Rights::check(nullptr, QStringLiteral("Admin"), Right::CashUp));
     QCOMPARE(MessageBox::history().size(), 1);
-    QVERIFY(MessageBox::history().constFirst().text != QStringLiteral("You do not have the right to use this command."));
+    QVERIFY(MessageBox::history().constFirst().text !=
+            QStringLiteral("You do not have the right to use this command."));
 }
 
 QTEST_MAIN(TestRights)
