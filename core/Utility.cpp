@@ -6,6 +6,7 @@
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/base/TillPalettes.h"
+#include "core/db/Ledger.h"
 #include "core/db/SessionLookup.h"
 #include "core/db/SiteLookup.h"
 #include "core/db/SqlDialect.h"
@@ -467,6 +468,16 @@ int Utility::cashAccount()
     if (!UserLookup::cashAccount(currentUser, &cash))
         return 1;
     return cash.value_or(1);
+}
+
+double Utility::balance(int account, bool withInterest)
+{
+    return Ledger::balance(account, withInterest).value_or(0.0);
+}
+
+double Utility::balanceWithout(int account, int invoice)
+{
+    return Ledger::balanceWithout(account, invoice).value_or(0.0);
 }
 
 namespace {

@@ -71,6 +71,10 @@ public:
     int account() const { return currentAccount; }
     void setAccount(int account);
     int cashAccount();
+    // What the account owes by its ledger (0 after a failed statement,
+    // which has been reported).
+    double balance(int account, bool withInterest);
+    double balanceWithout(int account, int invoice);
     void setWaiter(const QString& name) { waiterName = name; }
     QString waiter() const { return waiterName.isEmpty() ? currentUser : waiterName; }
     void setQuoteMode(bool on) { documentMode = on ? 1 : 0; }
