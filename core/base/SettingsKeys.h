@@ -32,6 +32,14 @@ inline constexpr QLatin1String ListFontSize("/Global/ListFontSize");
 inline constexpr QLatin1String ListFontWeight("/Global/ListFontWeight");
 inline constexpr QLatin1String TextColor("/Global/TextColor");
 inline constexpr QLatin1String SemperEnabled("/Global/Semper/Enabled");
+// The preferences save the port as "/Global/Semper/Port"; the store's keys
+// ignore case, so both spellings are this one entry.
+inline constexpr QLatin1String SemperHost("/Global/Semper/Host");
+inline constexpr QLatin1String SemperPort("/Global/Semper/port");
+inline constexpr QLatin1String SemperTerm("/Global/Semper/Term");
+inline constexpr QLatin1String SemperNewVersion("/Global/Semper/NewVersion");
+inline constexpr QLatin1String PrintReceipt("/Global/PrintReceipt");
+inline constexpr QLatin1String TakeOutChange("/Global/TakeOutChange");
 inline constexpr QLatin1String Debug("/Jorv/Debug");
 
 // Customer display pole and cash drawer
@@ -72,6 +80,7 @@ inline constexpr QLatin1String PrinterColorMode("ColorMode");
 inline constexpr QLatin1String PrinterNumCopies("NumCopies");
 inline constexpr QLatin1String PrinterMargin("Margin");
 inline constexpr QLatin1String PrinterMode("Mode");
+inline constexpr QLatin1String PrinterPreview("Preview");
 
 // Slip printer control codes of the 80- and 40-column slips, by code name.
 inline constexpr QLatin1String SlipCodesGroup("/SlipCodes/");
@@ -84,6 +93,12 @@ inline constexpr QLatin1String Initials("/Volatile/Initials");
 inline QString bankNoteLogo(int note)
 {
     return QStringLiteral("/Global/BankNote%1Logo").arg(note);
+}
+
+// "/Global/BankNote1Value" .. "/Global/BankNote6Value"
+inline QString bankNoteValue(int note)
+{
+    return QStringLiteral("/Global/BankNote%1Value").arg(note);
 }
 
 // The mail address history "/Global/Email0" .. "/Global/Email9".

@@ -2,6 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
+#include "core/base/SettingsKeys.h"
 
 #include <QEventLoop>
 #include <QHostAddress>
@@ -24,13 +25,12 @@ SemperLink::~SemperLink() = default;
 
 QString SemperLink::host()
 {
-    return settings->readEntry(QStringLiteral("/Global/Semper/Host"),
-                               QHostAddress(QHostAddress::LocalHost).toString());
+    return settings->readEntry(SettingsKeys::SemperHost, QHostAddress(QHostAddress::LocalHost).toString());
 }
 
 int SemperLink::port()
 {
-    return settings->readNumEntry(QStringLiteral("/Global/Semper/port"), 1600);
+    return settings->readNumEntry(SettingsKeys::SemperPort, 1600);
 }
 
 bool SemperLink::exchange(const QByteArray& request, QByteArray* reply)

@@ -2,6 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
+#include "core/base/SettingsKeys.h"
 
 #include <QStringList>
 
@@ -37,7 +38,7 @@ QString SemperPosting::amount(double value)
 
 QString SemperPosting::terminalSetting(bool newVersion)
 {
-    return settings->readEntry(QStringLiteral("/Global/Semper/Term"),
+    return settings->readEntry(SettingsKeys::SemperTerm,
                                newVersion ? QStringLiteral("0101,") : QStringLiteral("0101"));
 }
 

@@ -3,6 +3,7 @@
 #include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
+#include "core/base/SettingsKeys.h"
 #include "core/db/Ledger.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
@@ -166,7 +167,7 @@ void TenderPanel::assist(TenderArithmetic::Assist which)
 
 void TenderPanel::fastCash(int note)
 {
-    const double value = settings->readDoubleEntry(QStringLiteral("/Global/BankNote%1Value").arg(note), 0.0);
+    const double value = settings->readDoubleEntry(SettingsKeys::bankNoteValue(note), 0.0);
     setAmount(m_form->CashAmountEdit, amount(m_form->CashAmountEdit) + value);
 }
 
