@@ -125,6 +125,7 @@ private slots:
 
 private:
     SnapScanClient::Response ask();
+    SnapScanClient::Response askWith(const SnapScanClient& client);
 
     QTemporaryDir m_dir;
     VerifyTestServer* m_server = nullptr;
@@ -163,6 +164,15 @@ SnapScanClient::Response TestSnapScan::ask()
         SnapScanClient::verifyUrl(QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("M&1 x"), 1234),
         &response);
     return response;
+}
+
+SnapScanClient::Response TestSnapScan::askWith(const SnapScanClient& client)
+{
+    SnapScanClient::Response response;
+    const bool made = client.get(
+        SnapScanClient::verifyUrl(QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("M"), 1),
+        &response);
+    return made ? response : SnapScanClient::Response();
 }
 
 void TestSnapScan::verifyUrl()
