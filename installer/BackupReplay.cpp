@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QStringDecoder>
 
 namespace {
 
@@ -40,7 +41,14 @@ QString BackupReplay::statementOf(const QByteArray& line)
         if (length > 0 && line.at(length - 1) == '\r')
             --length;
     }
-    return QString::fromUtf8(line.constData(), length);
+    const QByteArrayView bytes(line.constData(), length);
+    // Older backups were written in Latin-1: a line that is not valid UTF-8
+    // is read that way, so no character is lost.
+    QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+    const QString text = utf8(bytes);
+    if (!utf8.hasError())
+        return text;
+    return QString::fromLatin1(bytes);
 }
 
 bool BackupReplay::run(const QString& path)
@@ -59,6 +67,7 @@ bool BackupReplay::run(const QString& path)
         QCoreApplication::translate("GUIInstall", "Populating Database with backup %1").arg(path));
     observer->progressTotal(total);
 
+    m_backslash = backslashRule();
     // One transaction keeps SQLite from syncing the file after every row;
     // a failed line only undoes itself there.
     const bool batched = m_dialect.isSqlite() && m_database.transaction();
@@ -78,8 +87,36 @@ bool BackupReplay::run(const QString& path)
     return true;
 }
 
+BackupLine::Backslash BackupReplay::backslashRule() const
+{
+    QSqlQuery query(m_database);
+    if (m_dialect.isMySql()) {
+        const bool known = query.exec(QStringLiteral("SELECT @@SESSION.sql_mode")) && query.next();
+        return known && query.value(0).toString().contains(QLatin1String("NO_BACKSLASH_ESCAPES"))
+                   ? BackupLine::Backslash::Plain
+                   : BackupLine::Backslash::Escape;
+    }
+    if (m_dialect.isPostgres()) {
+        const bool known = query.exec(QStringLiteral("SHOW standard_conforming_strings")) && query.next();
+        return known && query.value(0).toString() == QLatin1String("on") ? BackupLine::Backslash::Plain
+                                                                         : BackupLine::Backslash::Escape;
+    }
+    return BackupLine::Backslash::Plain;
+}
+
 void BackupReplay::replayLine(const QString& statement)
 {
+    if (!BackupLine::isAccepted(statement, m_backslash)) {
+        ++m_failures;
+        if (m_observer)
+            m_observer->statementFailed(
+                QCoreApplication::translate("GUIInstall", "Backup line refused"),
+                QCoreApplication::translate("GUIInstall",
+                                            "A backup line may only be REPLACE INTO or INSERT INTO one of "
+                                            "the Brovanel tables, with a column list and a VALUES list."),
+                statement);
+        return;
+    }
     const QString sql = m_dialect.backupStatement(statement);
     QSqlQuery query(m_database);
     if (query.exec(sql))

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "BackupLine.h"
 #include "InstallDialect.h"
 
 #include <QByteArray>
@@ -8,9 +9,10 @@
 
 class InstallObserver;
 
-// Replays a backup file (".qbk"): one SQL statement per line, UTF-8, each
-// line ended by LF or CRLF (the last one may have none). A failed line is
-// reported and the replay goes on.
+// Replays a backup file (".qbk"): one SQL statement per line, UTF-8 (or
+// Latin-1 in older backups), each line ended by LF or CRLF (the last one may
+// have none). Only the row statements a backup holds are run; any other
+// line, like a failed one, is reported and the replay goes on.
 class BackupReplay
 {
 public:
@@ -22,10 +24,13 @@ public:
     int linesRead() const { return m_linesRead; }
     int failures() const { return m_failures; }
 
-    // The statement a raw line holds: its line end removed, decoded as UTF-8.
+    // The statement a raw line holds: its line end removed, decoded as UTF-8
+    // when it is valid UTF-8, otherwise as Latin-1.
     static QString statementOf(const QByteArray& line);
 
 private:
+    // How this connection reads a backslash in a quoted text.
+    BackupLine::Backslash backslashRule() const;
     void replayLine(const QString& statement);
     // PostgreSQL: a replayed key does not move its sequence; do it here so
     // the next new row does not collide with a restored one.
@@ -36,4 +41,5 @@ private:
     InstallObserver* m_observer;
     int m_linesRead = 0;
     int m_failures = 0;
+    BackupLine::Backslash m_backslash = BackupLine::Backslash::Plain;
 };

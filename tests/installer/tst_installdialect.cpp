@@ -1,3 +1,5 @@
+#include "BackupLine.h"
+#include "BackupReplay.h"
 #include "InstallDialect.h"
 #include "InstallSchema.h"
 
@@ -18,6 +20,10 @@ private slots:
     void literals();
     void backupLines_data();
     void backupLines();
+    void acceptedBackupLines_data();
+    void acceptedBackupLines();
+    void backupLineEncoding_data();
+    void backupLineEncoding();
     void schemaLists();
 };
 
@@ -141,6 +147,76 @@ void TestInstallDialect::backupLines()
     QFETCH(QString, line);
     QFETCH(QString, statement);
     QCOMPARE(InstallDialect::forDriver(driver).backupStatement(line), statement);
+}
+
+void TestInstallDialect::acceptedBackupLines_data()
+{
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<bool>("escapes"); // the server reads backslash escapes
+    QTest::addColumn<bool>("accepted");
+    const QString row = QStringLiteral("REPLACE INTO Clients (Name,AccountNumber,Notes) VALUES ");
+    QTest::newRow("backup row") << row + "('O''Brien (1)','7','a, b')" << false << true;
+    QTest::newRow("insert, blanks, semicolon")
+        << " insert  into clients ( Name , AccountNumber ) values ( 'x' , -1.5e3 ) ; " << false << true;
+    QTest::newRow("numbers and NULL") << row + "(NULL,7,0.25)" << false << true;
+    QTest::newRow("quoted names") << "REPLACE INTO `Clients` (\"Name\",`Notes`) VALUES ('a','b')" << false
+                                  << true;
+    QTest::newRow("postgres upsert") << "INSERT INTO Clients (Name,AccountNumber) VALUES ('a',7) ON CONFLICT "
+                                        "(AccountNumber) DO UPDATE SET "
+                                        "Name=EXCLUDED.Name"
+                                     << false << true;
+    QTest::newRow("upsert doing nothing")
+        << "INSERT INTO Images (Code) VALUES ('1') ON CONFLICT (Code) DO NOTHING" << false << true;
+    QTest::newRow("backslash plain") << row + "('C:\\',1,'')" << false << true;
+    QTest::newRow("backslash escape") << row + "('it\\'s',1,'C:\\\\')" << true << true;
+
+    QTest::newRow("attach") << "ATTACH DATABASE '/tmp/x.db' AS x" << false << false;
+    QTest::newRow("copy to program") << "COPY clients TO PROGRAM 'touch /tmp/x'" << false << false;
+    QTest::newRow("delete") << "DELETE FROM Login" << false << false;
+    QTest::newRow("unknown table") << "REPLACE INTO sqlite_master (name) VALUES ('x')" << false << false;
+    QTest::newRow("no column list") << "REPLACE INTO Clients VALUES ('x',1)" << false << false;
+    QTest::newRow("select as values") << "REPLACE INTO Clients (Name) SELECT 'x'" << false << false;
+    QTest::newRow("function value") << row + "(pg_read_file('/etc/passwd'),1,'')" << false << false;
+    QTest::newRow("sub-query value") << row + "((SELECT 'x'),1,'')" << false << false;
+    QTest::newRow("second statement") << row + "('x',1,''); DROP TABLE Clients" << false << false;
+    QTest::newRow("comment after") << row + "('x',1,'') -- x" << false << false;
+    QTest::newRow("two rows") << row + "('x',1,''),('y',2,'')" << false << false;
+    QTest::newRow("unclosed text") << row + "('x,1,'')" << false << false;
+    // Each text ends where the server's own reading ends it.
+    QTest::newRow("escaped quote read plain") << row + "('it\\'s',1,'')" << false << false;
+    QTest::newRow("plain text read escaping") << row + "('a\\','b','c')" << true << false;
+    QTest::newRow("upsert with expression")
+        << "INSERT INTO Clients (Name) VALUES ('a') ON CONFLICT (Name) DO UPDATE SET Name=lower('x')" << false
+        << false;
+    QTest::newRow("number running on") << row + "(1x,1,'')" << false << false;
+    QTest::newRow("hex number") << row + "(0x41,1,'')" << false << false;
+    QTest::newRow("nul") << row + QStringLiteral("('a") + QChar(0) + "',1,'')" << false << false;
+}
+
+void TestInstallDialect::acceptedBackupLines()
+{
+    QFETCH(QString, line);
+    QFETCH(bool, escapes);
+    QFETCH(bool, accepted);
+    QCOMPARE(
+        BackupLine::isAccepted(line, escapes ? BackupLine::Backslash::Escape : BackupLine::Backslash::Plain),
+        accepted);
+}
+
+void TestInstallDialect::backupLineEncoding_data()
+{
+    QTest::addColumn<QByteArray>("bytes");
+    QTest::addColumn<QString>("statement");
+    QTest::newRow("utf-8") << QByteArray("'Caf\xc3\xa9 \xe9\xa3\x9f'\n") << QString::fromUtf8("'Café 食'");
+    QTest::newRow("latin-1") << QByteArray("'Caf\xe9 \xa3'\r\n") << QString::fromUtf8("'Café £'");
+    QTest::newRow("no line end") << QByteArray("'x'") << QStringLiteral("'x'");
+}
+
+void TestInstallDialect::backupLineEncoding()
+{
+    QFETCH(QByteArray, bytes);
+    QFETCH(QString, statement);
+    QCOMPARE(BackupReplay::statementOf(bytes), statement);
 }
 
 void TestInstallDialect::schemaLists()

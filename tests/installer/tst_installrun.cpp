@@ -25,6 +25,8 @@ private slots:
     void firstInstallation();
     void replayKeepsEveryByte_data() { TestEnvironment::addEngineRows(); }
     void replayKeepsEveryByte();
+    void replayRunsOnlyBackupRows_data() { TestEnvironment::addEngineRows(); }
+    void replayRunsOnlyBackupRows();
     void rerunOverExistingDatabase_data();
     void rerunOverExistingDatabase();
     void restoreReplacesFirstRows();
@@ -37,6 +39,7 @@ private slots:
 private:
     bool createDatabase(const TestEngine& engine);
     QString scalar(const QString& sql);
+    QString writeBackup(const QString& name, const QByteArray& lines);
 
     QTemporaryDir m_dir;
     TestDatabaseInfo m_info;
@@ -64,6 +67,15 @@ bool TestInstallRun::createDatabase(const TestEngine& engine)
 QString TestInstallRun::scalar(const QString& sql)
 {
     return TestDatabase::scalarText(kConnection, sql);
+}
+
+QString TestInstallRun::writeBackup(const QString& name, const QByteArray& lines)
+{
+    const QString path = m_dir.filePath(name);
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly) || file.write(lines) != lines.size())
+        qWarning("cannot write %s", qPrintable(path));
+    return path;
 }
 
 void TestInstallRun::firstInstallation_data()
@@ -144,11 +156,7 @@ void TestInstallRun::replayKeepsEveryByte()
     backup += "REPLACE INTO Clients (Name,AccountNumber) VALUES ('TABLE ONE',2)\n";
     backup += "REPLACE INTO Clients (Name,AccountNumber,Notes) VALUES ('Last',11," +
               quoted(lastNote).toUtf8() + ")";
-    const QString path = m_dir.filePath(engineName + QStringLiteral(".qbk"));
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(backup);
-    file.close();
+    const QString path = writeBackup(engineName + QStringLiteral(".qbk"), backup);
 
     RecordingObserver observer;
     BackupReplay replay(QSqlDatabase::database(kConnection), InstallDialect::forDriver(engine.specDriver),
@@ -175,6 +183,49 @@ void TestInstallRun::replayKeepsEveryByte()
              qPrintable(insert.lastError().text()));
     QCOMPARE(scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name='New'")),
              QStringLiteral("12"));
+}
+
+void TestInstallRun::replayRunsOnlyBackupRows()
+{
+    QFETCH(QString, engineName);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    REQUIRE_TEST_ENGINE(engine);
+    QVERIFY(createDatabase(engine));
+    const bool mysql = engineName == QLatin1String("mysql");
+
+    const QString attached = m_dir.filePath(engineName + QStringLiteral("-attached.db"));
+    const QString copied = m_dir.filePath(engineName + QStringLiteral("-copied"));
+    const QByteArrayList refused = {
+        "ATTACH DATABASE '" + attached.toUtf8() + "' AS x",
+        "COPY (SELECT 1) TO PROGRAM 'touch " + copied.toUtf8() + "'",
+        "DELETE FROM Clients",
+        "REPLACE INTO Clients (Name,AccountNumber) VALUES ((SELECT 'sub'),20)",
+        "REPLACE INTO Clients (Name,AccountNumber) VALUES ('x',21); DELETE FROM Clients",
+        "REPLACE INTO Clients (Name,AccountNumber) VALUES (lower('F'),22)",
+    };
+    QByteArray backup = refused.join('\n') + '\n';
+    // Older backups are Latin-1; a backslash reads as the server reads it.
+    backup += "REPLACE INTO Clients (Name,AccountNumber) VALUES ('Caf\xe9',30)\n";
+    backup += mysql ? "REPLACE INTO Clients (Name,AccountNumber) VALUES ('it\\'s \\\\',31)\n"
+                    : "REPLACE INTO Clients (Name,AccountNumber) VALUES ('it''s \\',31)\n";
+    const QString path = writeBackup(engineName + QStringLiteral("-hostile.qbk"), backup);
+
+    RecordingObserver observer;
+    BackupReplay replay(QSqlDatabase::database(kConnection), InstallDialect::forDriver(engine.specDriver),
+                        &observer);
+    QVERIFY(replay.run(path));
+    QCOMPARE(replay.failures(), int(refused.size()));
+    QCOMPARE(observer.failedStatements.size(), refused.size());
+    for (qsizetype i = 0; i < refused.size(); ++i)
+        QCOMPARE(observer.failedStatements.at(i), QString::fromUtf8(refused.at(i)));
+    QVERIFY(!QFile::exists(attached));
+    QVERIFY(!QFile::exists(copied));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Clients WHERE AccountNumber < 30")),
+             QStringLiteral("3"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=30")),
+             QString::fromUtf8("Café"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=31")),
+             QStringLiteral("it's \\"));
 }
 
 void TestInstallRun::rerunOverExistingDatabase_data()
