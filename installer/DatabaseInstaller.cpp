@@ -7,6 +7,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -25,6 +26,24 @@ const char* const kMySqlRights =
 
 // Stands for the password in statements shown to the user.
 const QString kHiddenPassword = QStringLiteral("'********'");
+
+// A SQLite database holds the login codes: a new file is made owner-only,
+// in an owner-only folder when the folder is new too, as the settings file
+// is. An existing file or folder keeps the rights it was given.
+void prepareSqliteFile(const QString& path)
+{
+    const QFileInfo info(path);
+    const QString folder = info.absolutePath();
+    if (!QFileInfo::exists(folder) && QDir().mkpath(folder))
+        QFile::setPermissions(folder,
+                              QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    if (!info.exists()) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly | QIODevice::NewOnly,
+                      QFileDevice::ReadOwner | QFileDevice::WriteOwner))
+            file.close();
+    }
+}
 
 } // namespace
 
@@ -201,7 +220,7 @@ bool DatabaseInstaller::createOnPostgres(const InstallRequest& request)
 
 bool DatabaseInstaller::createSqliteFile(const InstallRequest& request)
 {
-    QDir().mkpath(QFileInfo(request.databaseName).absolutePath());
+    prepareSqliteFile(request.databaseName);
     if (!openAs(request.databaseName, request.user, request.password))
         return fail(
             tr("Create Database"),
@@ -236,7 +255,7 @@ bool DatabaseInstaller::connectAsUser(const InstallRequest& request)
     if (m_db.isOpen())
         m_db.close();
     if (m_dialect.isSqlite())
-        QDir().mkpath(QFileInfo(request.databaseName).absolutePath());
+        prepareSqliteFile(request.databaseName);
     if (!openAs(request.databaseName, request.user, request.password))
         return fail(tr("Open Database"),
                     tr("The Brovanel database could not be opened\non the server using the details provided\n"

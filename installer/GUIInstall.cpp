@@ -456,8 +456,13 @@ void GUIInstall::enterFinishPage()
     db.setUserName(DBUserEdit->text());
     db.setPassword(DBPasswordEdit->text());
     const bool sqlite = sqliteChecked();
+    // Read-only, so the probe leaves no empty SQLite file behind: the run
+    // creates the file itself, owner-only.
+    if (sqlite)
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
     const bool exists = db.open() && (!sqlite || !db.tables().isEmpty());
     db.close();
+    db.setConnectOptions();
     if (exists) {
         const int answer = InstallMessageBox::show(this, QMessageBox::Information, tr("Create Database"),
                                                    tr("The Brovanel database already exists, should "

@@ -10,6 +10,7 @@
 #include <QCheckBox>
 #include <QFile>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QRadioButton>
@@ -191,6 +192,11 @@ void TestGuiInstall::firstRunClicksThrough()
     QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBPassword"), {}), QStringLiteral("wyb"));
     QCOMPARE(countRows(expectedPath, QStringLiteral("Clients")), 3);
     QCOMPARE(countRows(expectedPath, QStringLiteral("Personel")), 1);
+    // The database holds the login codes: owner-only, in an owner-only folder.
+    QCOMPARE(QFile::permissions(expectedPath), QFile::permissions(InstallSettings::filePath()));
+    QCOMPARE(QFile::permissions(QFileInfo(expectedPath).absolutePath()),
+             QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                 QFileDevice::ReadUser | QFileDevice::WriteUser | QFileDevice::ExeUser);
 
     wizard.button(QWizard::FinishButton)->click();
     QCOMPARE(wizard.result(), int(QDialog::Accepted));
