@@ -529,6 +529,14 @@ bool GUIInstall::doInstall()
                                 Qt::PlainText);
         return false;
     }
+    if (m_databaseIncomplete && !request.create && !request.restore) {
+        // Only reconnecting would record the broken database for the tills.
+        InstallMessageBox::show(this, QMessageBox::Critical, tr("Create Database"),
+                                tr("The Brovanel database is not complete: an earlier run failed.\n"
+                                   "Create or restore it again; the connection settings were not changed."),
+                                {}, 0, -1, Qt::PlainText);
+        return false;
+    }
 
     QAbstractButton* cancel = button(QWizard::CancelButton);
     cancel->setEnabled(false);
@@ -540,8 +548,10 @@ bool GUIInstall::doInstall()
 
     switch (outcome) {
     case DatabaseInstaller::Outcome::Done:
+        m_databaseIncomplete = false;
         return true;
     case DatabaseInstaller::Outcome::StatementsFailed:
+        m_databaseIncomplete = true;
         InstallMessageBox::show(this, QMessageBox::Critical, tr("Create Database"),
                                 tr("The Brovanel database is not complete: %n statement(s) failed.\n"
                                    "The connection settings were not changed.",

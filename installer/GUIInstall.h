@@ -103,4 +103,7 @@ private:
     QString m_backupFile;
     QString m_defaultConnection;
     bool m_running = false;
+    // A run ended with failed statements: until a later run creates or
+    // restores the database completely, it is not recorded as installed.
+    bool m_databaseIncomplete = false;
 };

@@ -349,6 +349,35 @@ void TestGuiInstall::failedRestoreIsNoSuccess()
     QCOMPARE(wizard.backupFileName(), backup);
     QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBName"), QStringLiteral("none")),
              QStringLiteral("none"));
+
+    // The tasks page now finds the half-filled database: Continue leaves
+    // only the settings ticked, and that must not record it as installed.
+    QTRY_COMPARE(m_boxes.size(), 3);
+    QVERIFY(m_boxes.at(2).text.startsWith(QLatin1String("The Brovanel database already exists")));
+    QVERIFY(!wizard.CheckBox1->isChecked());
+    QVERIFY(!wizard.checkBox3->isChecked());
+    QVERIFY(wizard.CheckBox2->isChecked());
+    wizard.next();
+    // Refused, and back on the tasks page, which asks its question again.
+    QTRY_COMPARE(m_boxes.size(), 5);
+    QCOMPARE(m_boxes.at(3).icon, QMessageBox::Critical);
+    QVERIFY(m_boxes.at(3).text.contains(QLatin1String("not complete")));
+    QVERIFY(m_boxes.at(4).text.startsWith(QLatin1String("The Brovanel database already exists")));
+    QCOMPARE(wizard.currentPage(), wizard.page_4);
+    QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBName"), QStringLiteral("none")),
+             QStringLiteral("none"));
+
+    // A restore from a sound backup completes the database; now it counts.
+    QFile sound(backup);
+    QVERIFY(sound.open(QIODevice::WriteOnly));
+    sound.write("REPLACE INTO Clients (Name,AccountNumber) VALUES ('CASH',1)\n");
+    sound.close();
+    wizard.checkBox3->setChecked(true);
+    answerNextFileDialog(backup);
+    wizard.next();
+    QTRY_COMPARE(wizard.currentPage(), wizard.page_6);
+    QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBName"), QStringLiteral("none")),
+             wizard.DBNameEdit->text());
 }
 
 void TestGuiInstall::runCannotBeClosed()
