@@ -19,16 +19,18 @@ QString normalised(const QString& key)
     return result;
 }
 
-// The key as it is already spelled in the file, or the given spelling.
-QString storedSpelling(const QSettings& settings, const QString& key)
+// Every spelling of the key in the file, in the store's own key order. The
+// first is the one entry that both programs read and write.
+QStringList spellingsOf(const QSettings& settings, const QString& key)
 {
     const QString wanted = normalised(key);
+    QStringList found;
     const QStringList keys = settings.allKeys();
     for (const QString& existing : keys) {
         if (existing.compare(wanted, Qt::CaseInsensitive) == 0)
-            return existing;
+            found << existing;
     }
-    return wanted;
+    return found;
 }
 
 // Creates the file owner-only before QSettings writes the password into it.
@@ -52,8 +54,14 @@ QString InstallSettings::filePath()
 QString InstallSettings::readEntry(const QString& key, const QString& defaultValue)
 {
     const QSettings settings(filePath(), QSettings::IniFormat);
-    const QVariant value = settings.value(storedSpelling(settings, key));
-    return value.isValid() ? value.toString() : defaultValue;
+    const QStringList spellings = spellingsOf(settings, key);
+    if (spellings.isEmpty())
+        return defaultValue;
+    const QVariant value = settings.value(spellings.first());
+    // An unquoted value with commas comes back from the INI reader as a list.
+    if (value.typeId() == QMetaType::QStringList)
+        return value.toStringList().join(QLatin1Char(','));
+    return value.toString();
 }
 
 bool InstallSettings::writeEntry(const QString& key, const QString& value)
@@ -62,7 +70,12 @@ bool InstallSettings::writeEntry(const QString& key, const QString& value)
     ensurePrivateFile(path);
     {
         QSettings settings(path, QSettings::IniFormat);
-        settings.setValue(storedSpelling(settings, key), value);
+        QStringList spellings = spellingsOf(settings, key);
+        const QString target = spellings.isEmpty() ? normalised(key) : spellings.takeFirst();
+        // Other spellings of the key go, so the file keeps one entry.
+        for (const QString& other : std::as_const(spellings))
+            settings.remove(other);
+        settings.setValue(target, value);
         settings.sync();
         if (settings.status() != QSettings::NoError)
             return false;

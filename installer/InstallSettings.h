@@ -4,8 +4,10 @@
 
 // The installer's view of the shared settings file
 // (~/.config/Velkora/Brovanel.conf, INI). Keys are written as "/Group/Key"
-// and compared without regard to case; the file holds the database
-// password, so it is created and kept with mode 0600.
+// and compared without regard to case: where the file spells one key in
+// several ways, the first spelling in the store's key order is the entry,
+// and a write leaves only that one. The file holds the database password,
+// so it is created and kept with mode 0600.
 class InstallSettings
 {
 public:
