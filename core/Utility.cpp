@@ -14,6 +14,9 @@
 #include "core/db/SqlStatement.h"
 #include "core/db/TableLock.h"
 #include "core/db/UserLookup.h"
+#include "core/devices/CashDrawer.h"
+#include "core/devices/CustomerPole.h"
+#include "core/devices/DevicePorts.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -22,7 +25,6 @@
 #include <QHostInfo>
 #include <QPainter>
 #include <QPixmap>
-#include <QSerialPort>
 #include <QSqlDatabase>
 #include <QSqlError>
 
@@ -168,182 +170,37 @@ bool Utility::loadSysInfo(bool requireRow)
 
 // Serial ports ---------------------------------------------------------------
 
-QString Utility::serialDevice(const QString& storedPort)
-{
-    const QString value = storedPort.trimmed();
-    if (value.startsWith(QLatin1String("/dev/")))
-        return value;
-    if (value.startsWith(QLatin1String("COM"), Qt::CaseInsensitive)) {
-        bool ok = false;
-        const int number = value.mid(3).toInt(&ok);
-        if (ok && number >= 1)
-            return QStringLiteral("/dev/ttyS%1").arg(number - 1);
-    }
-    return QString();
-}
-
-namespace {
-
-qint32 baudRateFor(const QString& text)
-{
-    static const char* const known[] = {"1200", "2400", "4800", "9600", "19200", "38400", "57600"};
-    for (const char* k : known) {
-        if (text == QLatin1String(k))
-            return text.toInt();
-    }
-    return 115200;
-}
-
-} // namespace
-
-QSerialPort* Utility::openPort(const QString& stored, const QString& speedKey, const QString& flowKey,
-                               const QString& flowDefault)
-{
-    const QString device = serialDevice(stored);
-    if (device.isEmpty())
-        return nullptr;
-    auto* port = new QSerialPort(device);
-    port->setBaudRate(baudRateFor(settings->readEntry(speedKey, QStringLiteral("1200"))));
-    port->setDataBits(QSerialPort::Data8);
-    port->setParity(QSerialPort::NoParity);
-    port->setStopBits(QSerialPort::OneStop);
-    const bool hardwareFlow = settings->readEntry(flowKey, flowDefault) != QLatin1String("No");
-    port->setFlowControl(hardwareFlow ? QSerialPort::HardwareControl : QSerialPort::NoFlowControl);
-    // A port that cannot be opened stays closed; writing to it sends nothing.
-    (void)port->open(QIODevice::ReadWrite);
-    return port;
-}
-
 void Utility::openPorts()
 {
-    if (!settings)
-        return;
-    if (polePort) {
-        if (drawerPort == polePort)
-            drawerPort = nullptr;
-        delete polePort;
-        polePort = nullptr;
-    }
-    const QString pole = settings->readEntry(SettingsKeys::DisplayPole);
-    polePort = openPort(pole, SettingsKeys::DisplaySpeed, SettingsKeys::DisplayDSR, QStringLiteral("No"));
-
-    delete drawerPort;
-    drawerPort = nullptr;
-    const QString drawer = settings->readEntry(SettingsKeys::CashDraw);
-    if (serialDevice(drawer).isEmpty())
-        return;
-    if (drawer == settings->readEntry(SettingsKeys::DisplayPole) && polePort) {
-        drawerPort = polePort;
-        return;
-    }
-    drawerPort =
-        openPort(drawer, SettingsKeys::CashDrawSpeed, SettingsKeys::CashDrawDSR, QStringLiteral("No"));
+    if (settings)
+        DevicePorts::reopen(*settings, &polePort, &drawerPort);
 }
 
 void Utility::closePorts()
 {
-    if (drawerPort == polePort)
-        drawerPort = nullptr;
-    delete polePort;
-    polePort = nullptr;
-    delete drawerPort;
-    drawerPort = nullptr;
-}
-
-void Utility::writePort(QSerialPort* port, const QByteArray& bytes)
-{
-    if (!port || !port->isOpen())
-        return;
-    port->write(bytes);
-    port->waitForBytesWritten(1000);
+    DevicePorts::close(&polePort, &drawerPort);
 }
 
 // Pole and drawer -------------------------------------------------------------
 
-namespace {
-
-// One pole character per character of the text: control characters would
-// drive the display (a line feed moves its cursor, ESC starts a command), so
-// they show as blanks; a character beyond Latin-1 becomes one substitute.
-QString poleText(const QString& text)
-{
-    QString out;
-    out.reserve(text.size());
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate()) {
-            ++i;
-            out.append(QLatin1Char('?'));
-        } else if (c.unicode() < 0x20 || c.unicode() == 0x7F) {
-            out.append(QLatin1Char(' '));
-        } else {
-            out.append(c);
-        }
-    }
-    return out;
-}
-
-} // namespace
-
-QPair<QByteArray, QByteArray> Utility::poleLines(const QString& line1, const QString& line2)
-{
-    const QString text1 = poleText(line1);
-    const QString first = text1.rightJustified(20, QLatin1Char(' '), true);
-    QString second = poleText(line2).rightJustified(20, QLatin1Char(' '), true);
-    if (text1.length() > 20) {
-        // The rest of a long first line goes to the left of the second one.
-        const int lastBlank = second.lastIndexOf(QLatin1Char(' '));
-        if (lastBlank >= 3) {
-            const int room = lastBlank - 2;
-            second.replace(0, room, text1.mid(20, room).leftJustified(room, QLatin1Char(' '), true));
-        }
-    }
-    return {first.toLatin1(), second.toLatin1()};
-}
-
 void Utility::poleDisplay(const QString& line1, const QString& line2)
 {
-    if (!polePort)
-        return;
-    QByteArray bytes("\x1b\x3d\x00\x1b\x3d\x02\x0c\x1f\x43\x00\x1f\x58", 12);
-    bytes.append(line1 == tr("Till Closed") ? '\x01' : '\x04');
-    const auto lines = poleLines(line1, line2);
-    if (settings && settings->readEntry(SettingsKeys::Debug) == QLatin1String("ON")) {
-        qDebug("POLE1 >%s<", lines.first.constData());
-        qDebug("POLE2 >%s<", lines.second.constData());
-    }
-    bytes.append(lines.first);
-    bytes.append(lines.second);
-    writePort(polePort, bytes);
+    const bool debug = settings && settings->readEntry(SettingsKeys::Debug) == QLatin1String("ON");
+    CustomerPole::show(polePort, line1, line2, line1 == tr("Till Closed"), debug);
 }
-
-namespace {
-
-bool isSlipDrawer(const QString& value)
-{
-    return value == QLatin1String("SLIP40") || value == QLatin1String("SLIP80");
-}
-
-} // namespace
 
 bool Utility::hasCashDrawer() const
 {
     if (drawerPort)
         return true;
-    return settings && isSlipDrawer(settings->readEntry(SettingsKeys::CashDraw));
+    return settings && CashDrawer::isSlipDrawer(settings->readEntry(SettingsKeys::CashDraw));
 }
 
 void Utility::openCashDrawer()
 {
-    if (drawerPort) {
-        QByteArray bytes;
-        if (drawerPort == polePort)
-            bytes.append("\x1b\x3d\x00\x1b\x3d\x01", 6);
-        bytes.append("\r\r\r\r\r\r", 6);
-        writePort(drawerPort, bytes);
-        return;
-    }
-    if (settings && isSlipDrawer(settings->readEntry(SettingsKeys::CashDraw)))
+    if (drawerPort)
+        CashDrawer::kick(drawerPort, drawerPort == polePort);
+    else if (settings && CashDrawer::isSlipDrawer(settings->readEntry(SettingsKeys::CashDraw)))
         kickDrawerThroughPrinter();
 }
 

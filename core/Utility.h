@@ -105,14 +105,10 @@ public:
     // Action log -----------------------------------------------------------
     void logAction(const QString& action, const QString& info, QString who, char status);
 
-    // Pole and drawer ------------------------------------------------------
+    // Pole and drawer (the work is done by core/devices) -------------------
     void poleDisplay(const QString& line1, const QString& line2);
     bool hasCashDrawer() const;
     void openCashDrawer();
-    // The two 20-character pole lines as sent, for the pole and for tests.
-    static QPair<QByteArray, QByteArray> poleLines(const QString& line1, const QString& line2);
-    // "COM1" -> /dev/ttyS0, ...; a "/dev/..." value stands as it is.
-    static QString serialDevice(const QString& storedPort);
 
     // Members (read directly by the windows; changed only through the
     // operations of this object).
@@ -151,9 +147,6 @@ private:
     void clearSysInfo();
     void openPorts();
     void closePorts();
-    QSerialPort* openPort(const QString& stored, const QString& speedKey, const QString& flowKey,
-                          const QString& flowDefault);
-    void writePort(QSerialPort* port, const QByteArray& bytes);
 
     // Document printer hand-offs (kept apart: they need the documents library).
     void createDocPrint();

@@ -53,10 +53,6 @@ private slots:
     void documentModesDoNotNest();
     void waiterFallsBackToUser();
 
-    void poleLines_data();
-    void poleLines();
-    void serialDevice_data();
-    void serialDevice();
 
     void pictureTextRoundTrip();
     void pictureTextReadsEitherEscape();
@@ -444,75 +440,6 @@ void TestUtility::waiterFallsBackToUser()
     QCOMPARE(utility->waiter(), QStringLiteral("Tom"));
     utility->setWaiter(QString());
     QCOMPARE(utility->waiter(), QStringLiteral("Mary"));
-}
-
-void TestUtility::poleLines_data()
-{
-    QTest::addColumn<QString>("line1");
-    QTest::addColumn<QString>("line2");
-    QTest::addColumn<QByteArray>("shown1");
-    QTest::addColumn<QByteArray>("shown2");
-    QTest::newRow("item and amount") << "Cola x 2"
-                                     << "12.50" << QByteArray(12, ' ') + "Cola x 2"
-                                     << QByteArray(15, ' ') + "12.50";
-    QTest::newRow("long first line") << "ABCDEFGHIJKLMNOPQRSTuvwxyz"
-                                     << "45.00" << QByteArray("ABCDEFGHIJKLMNOPQRST")
-                                     << QByteArray("uvwxyz") + QByteArray(9, ' ') + "45.00";
-    QTest::newRow("long first line, empty second")
-        << "ABCDEFGHIJKLMNOPQRSTuvwxy"
-        << "" << QByteArray("ABCDEFGHIJKLMNOPQRST") << QByteArray("uvwxy") + QByteArray(15, ' ');
-    QTest::newRow("outside latin-1") << QString::fromUtf8("Caf\u00e9 \u20ac5") << ""
-                                     << QByteArray(13, ' ') + "Caf\xe9 ?5" << QByteArray(20, ' ');
-    QTest::newRow("both empty") << ""
-                                << "" << QByteArray(20, ' ') << QByteArray(20, ' ');
-    // One substitute byte per character, also beyond the 16-bit range.
-    QTest::newRow("astral character") << QString::fromUtf8("Beer \U0001F37A") << ""
-                                      << QByteArray(14, ' ') + "Beer ?" << QByteArray(20, ' ');
-    // Control characters of a free-text line would drive the pole (a line
-    // feed moves its cursor, ESC starts a command): they show as blanks.
-    QTest::newRow("control characters")
-        << "Extra\ncheese" << QStringLiteral("\x1b\x3d\x01") + "5.00" << QByteArray(8, ' ') + "Extra cheese"
-        << QByteArray(13, ' ') + " = 5.00";
-}
-
-void TestUtility::poleLines()
-{
-    QFETCH(QString, line1);
-    QFETCH(QString, line2);
-    QFETCH(QByteArray, shown1);
-    QFETCH(QByteArray, shown2);
-    const auto lines = Utility::poleLines(line1, line2);
-    QCOMPARE(lines.first, shown1);
-    QCOMPARE(lines.second, shown2);
-}
-
-void TestUtility::serialDevice_data()
-{
-    QTest::addColumn<QString>("stored");
-    QTest::addColumn<QString>("device");
-    QTest::newRow("COM1") << "COM1"
-                          << "/dev/ttyS0";
-    QTest::newRow("COM2") << "COM2"
-                          << "/dev/ttyS1";
-    QTest::newRow("COM10") << "COM10"
-                           << "/dev/ttyS9";
-    QTest::newRow("usb") << "/dev/ttyUSB0"
-                         << "/dev/ttyUSB0";
-    QTest::newRow("none") << "None"
-                          << "";
-    QTest::newRow("slip") << "SLIP80"
-                          << "";
-    QTest::newRow("empty") << ""
-                           << "";
-    QTest::newRow("COM0") << "COM0"
-                          << "";
-}
-
-void TestUtility::serialDevice()
-{
-    QFETCH(QString, stored);
-    QFETCH(QString, device);
-    QCOMPARE(Utility::serialDevice(stored), device);
 }
 
 namespace {
