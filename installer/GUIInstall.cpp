@@ -381,7 +381,7 @@ QString GUIInstall::checkedDriver() const
 
 bool GUIInstall::sqliteChecked() const
 {
-    return RadioButton6->isChecked() || RadioButton4->isChecked();
+    return InstallDialect::forDriver(checkedDriver()).isSqlite();
 }
 
 void GUIInstall::dbDriverChange()
@@ -426,9 +426,10 @@ void GUIInstall::enterAdministratorPage()
 {
     LineEdit3->setFocus();
     const QString driver = checkedDriver();
-    if (driver == QLatin1String("QMYSQL3"))
+    const InstallDialect::Creation creation = InstallDialect::forDriver(driver).creation();
+    if (creation == InstallDialect::Creation::MySqlServer)
         LineEdit2->setText(InstallDefaults::mysqlAdministrator);
-    else if (driver == QLatin1String("QPSQL7"))
+    else if (creation == InstallDialect::Creation::PostgresServer)
         LineEdit2->setText(InstallDefaults::postgresAdministrator);
 
     if (QSqlDatabase::contains(QLatin1String(QSqlDatabase::defaultConnection)))
