@@ -143,6 +143,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
         pushButton23->show();
 
     semperSocket = new QTcpSocket(this);
+    setUpTender();
     upkeepTimer = new QTimer(this);
     setUpStatusBar();
 

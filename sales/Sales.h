@@ -3,6 +3,8 @@
 #include "core/db/Rights.h"
 #include "core/db/SiteLookup.h"
 #include "sales/form/SalesGui.h"
+#include "sales/tender/SemperSession.h"
+#include "sales/tender/TenderPanel.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -10,6 +12,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
 class HelpViewer;
 class QCloseEvent;
@@ -18,6 +21,7 @@ class QLineEdit;
 class QStatusBar;
 class QTcpSocket;
 class QTimer;
+class SemperLink;
 
 // The till's main window: the logic on the form SalesGui. It owns the
 // window's long-lived objects, runs log-out and log-in with each user's
@@ -44,6 +48,10 @@ public:
 
     // Closes the Semper connection; the destructor's first step.
     void closeSemperSocket();
+    // Sends semperRequest to the Semper server and adds the answer to
+    // semperReply (empty after a failure, which has been shown).
+    void semperExchange();
+    void verifySnapScanPayment();
 
     // Lists the departments on the touch pad again when the department page
     // shows; an item page is left as it is (nothing on it is removed).
@@ -124,6 +132,39 @@ public slots:
 
     void editReturns() override;
 
+    // The receipt tab (the work is the tender library's).
+    void amountTenderedChanged() override;
+    void amountTenderedChanged(const QString& text) override;
+    void refreshReceipt() override;
+    void refreshReceipt(int account) override;
+    void payInvChanged() override;
+    void payInvChanged(int account) override;
+    void processReceipt() override;
+    void cashPad() override;
+    void cardPad() override;
+    void chequePad() override;
+    void eftPad() override;
+    void couponPad() override;
+    void tipPad() override;
+    void cardAssist() override;
+    void chequeAssist() override;
+    void eftAssist() override;
+    void badDebtAssist() override;
+    void fastCash1() override;
+    void fastCash2() override;
+    void fastCash3() override;
+    void fastCash4() override;
+    void fastCash5() override;
+    void fastCash6() override;
+    void cashDrawer() override;
+    void F12() override;
+    void showPastReceipt() override;
+    void socketConnected() override;
+    void socketClosed() override;
+    void socketConnectionClosed() override;
+    void socketReadyRead() override;
+    void socketError(int error) override;
+
 protected:
     void closeEvent(QCloseEvent* event) override;
 
@@ -154,6 +195,13 @@ private:
     bool searchSerial(const QString& table, const QString& serial, int* invoice, bool* failed);
     void reprintInvoice(int invoice);
     bool loggedIn() const;
+
+    void setUpTender();
+    void takePayment(bool fromSnapScan);
+
+    std::unique_ptr<TenderPanel> m_tender;
+    SemperLink* m_semperLink = nullptr;
+    std::unique_ptr<SemperSession> m_semperSession;
 
     int m_rightsCountdown = 5;
     bool m_rightsOwed = false;

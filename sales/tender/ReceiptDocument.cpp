@@ -1,0 +1,190 @@
+#include "sales/tender/ReceiptDocument.h"
+
+#include "core/Utility.h"
+#include "core/base/Globals.h"
+#include "core/base/Settings.h"
+#include "core/base/SettingsKeys.h"
+#include "core/db/SqlNumber.h"
+#include "core/db/SqlStatement.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLocale>
+#include <QSqlRecord>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Utility", text);
+}
+
+// One element written a line per attribute, as the document printer reads it.
+class DocumentWriter
+{
+public:
+    DocumentWriter() { m_text = QStringLiteral("<velkora>\n"); }
+    void open(const char* element) { m_text += QStringLiteral("  <") + QLatin1String(element) + QLatin1Char('\n'); }
+    void attribute(const char* name, const QString& value)
+    {
+        m_text += QStringLiteral("    ") + QLatin1String(name) + QStringLiteral("=\"") + value + QStringLiteral("\"\n");
+    }
+    void close() { m_text += QStringLiteral("  />\n"); }
+    QString finish() { return m_text + QStringLiteral("</velkora>\n"); }
+
+private:
+    QString m_text;
+};
+
+QString money(double value)
+{
+    return utility->formatNumber(value, 2);
+}
+
+QString escaped(const QString& text)
+{
+    return utility->xmlQuote(text, false);
+}
+
+void writeDates(DocumentWriter& doc, const QDateTime& when)
+{
+    doc.attribute("date", escaped(when.date().toString(Qt::TextDate)));
+    doc.attribute("datetime", escaped(QLocale().toString(when, QLocale::ShortFormat)));
+    doc.attribute("shortdate", when.toString(QStringLiteral("yyyy-MM-dd")));
+    doc.attribute("time", when.toString(QStringLiteral("hh:mm:ss")));
+}
+
+} // namespace
+
+QDateTime ReceiptDocument::storedDateTime(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime();
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().startOfDay();
+    const QString text = value.toString().trimmed();
+    QDateTime when = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (!when.isValid())
+        when = QDateTime::fromString(text, Qt::ISODate);
+    if (!when.isValid())
+        when = QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).startOfDay();
+    return when;
+}
+
+ReceiptDocument::Built ReceiptDocument::build(int number, bool isNew, double tendered, double change, double tip,
+                                              QSqlDatabase db)
+{
+    Built built;
+    const std::optional<QSqlRecord> receipt = SqlStatement::row(
+        QStringLiteral("SELECT MyDate,AccountNumber,CashAmount,CardAmount,ChequeAmount,CouponAmount,EFTAmount,"
+                       "BadDebtAmount,PayRef,Tendered,ChangeDue,Balance,Email,TipAmount,Waiter FROM Receipt "
+                       "WHERE MyNumber=?"),
+        {number}, db);
+    if (!receipt)
+        return built;
+    if (receipt->isEmpty()) {
+        qWarning("can't locate receipt # %d", number);
+        return built;
+    }
+    const QDateTime when = storedDateTime(receipt->value(0));
+    const int account = SqlNumber::toInt(receipt->value(1));
+    const double amounts[6] = {SqlNumber::toDouble(receipt->value(2)), SqlNumber::toDouble(receipt->value(3)),
+                               SqlNumber::toDouble(receipt->value(4)), SqlNumber::toDouble(receipt->value(5)),
+                               SqlNumber::toDouble(receipt->value(6)), SqlNumber::toDouble(receipt->value(7))};
+    const double& cash = amounts[0];
+    const QString payRef = receipt->value(8).toString();
+
+    const std::optional<QSqlRecord> client =
+        SqlStatement::row(QStringLiteral("SELECT Name, PostalAddr, ShippingAddr, Phone, Cell,Email,VatNo FROM "
+                                         "Clients where AccountNumber=?"),
+                          {account}, db);
+    if (!client)
+        return built;
+    const auto clientValue = [&client](int column) {
+        return client->isEmpty() ? QString() : client->value(column).toString();
+    };
+
+    double outstanding = 0.0;
+    if (isNew) {
+        outstanding = utility->balance(account, true);
+    } else {
+        tendered = SqlNumber::toDouble(receipt->value(9));
+        change = SqlNumber::toDouble(receipt->value(10));
+        tip = SqlNumber::toDouble(receipt->value(13));
+        outstanding = SqlNumber::toDouble(receipt->value(11));
+    }
+
+    DocumentWriter doc;
+    doc.open("head");
+    doc.attribute("type", cash + tip < 0 ? QStringLiteral("refund") : QStringLiteral("receipt"));
+    doc.attribute("printer", QStringLiteral("Receipt"));
+    const QString group = SettingsKeys::ReceiptPrinterGroup;
+    if (settings->readEntry(group + SettingsKeys::PrinterMode) == QLatin1String("logo"))
+        doc.attribute("logo", QStringLiteral("&lt;img src=PrintLogo&gt;"));
+    doc.attribute("number", QString::number(number));
+    writeDates(doc, when);
+    doc.attribute("acc", QString::number(account));
+    QString name = escaped(clientValue(0));
+    if (!clientValue(6).isEmpty())
+        name += QStringLiteral("\\n") + escaped(tr("VAT No. ")) + escaped(clientValue(6));
+    doc.attribute("client", name);
+    doc.attribute("postal", escaped(clientValue(1)));
+    doc.attribute("shipping", escaped(clientValue(2)));
+    doc.attribute("phone", escaped(clientValue(3)));
+    doc.attribute("cell", escaped(clientValue(4)));
+    built.email = isNew ? clientValue(5) : receipt->value(12).toString();
+    doc.attribute("email", escaped(built.email));
+    const QStringList lines = utility->addressLines();
+    for (int i = 0; i < 7; ++i)
+        doc.attribute(qPrintable(QStringLiteral("aline%1").arg(i + 1)), escaped(lines.value(i)));
+    const QDateTime now = QDateTime::currentDateTime();
+    doc.attribute("printtime", escaped(now.time().toString(tr("hh:mm:ss"))));
+    doc.attribute("printdate", escaped(now.date().toString(tr("yyyy-MM-dd"))));
+    if (isNew && settings->readEntry(group + SettingsKeys::PrinterPreview) != QLatin1String("ON"))
+        doc.attribute("auto", QStringLiteral("print"));
+    doc.close();
+
+    // Every description is escaped, so no translation can break the document.
+    const auto item = [&doc](const QString& description, const QString& payment) {
+        doc.open("item");
+        doc.attribute("description", escaped(description));
+        doc.attribute("payment", payment);
+        doc.close();
+    };
+    double sum = 0.0;
+    for (double amount : amounts)
+        sum += amount;
+    if (sum < 0)
+        item(tr("Refund"), money(sum));
+    const bool semper = settings->readBoolEntry(SettingsKeys::SemperEnabled, false);
+    const char* const thanks[6] = {"Payment - Thank you",        "C/Card Payment - Thank you",
+                                   "Cheque Payment - Thank you", "Coupon Payment - Thank you",
+                                   semper ? "On Account - Thank you" : "EFT Payment - Thank you",
+                                   "<b>Bad Debt Write Off</b>"};
+    for (int i = 0; i < 6; ++i)
+        if (amounts[i] > 0)
+            item(tr(thanks[i]), money(amounts[i]));
+    if (!payRef.isEmpty())
+        item(tr("Ref: %1").arg(payRef), QString());
+
+    if (isNew)
+        outstanding -= sum; // the ledger row of this payment is not posted yet
+    if (account == 1 || account == utility->cashAccount())
+        outstanding = 0.0;
+
+    doc.open("tail");
+    doc.attribute("tip", money(tip));
+    doc.attribute("tender", money(tendered));
+    doc.attribute("change", money(change));
+    doc.attribute("outstanding", money(outstanding));
+    doc.attribute("firstprint", isNew ? QStringLiteral("true") : QStringLiteral("false"));
+    doc.attribute("recfoot", escaped(utility->recFooter));
+    doc.attribute("cashier", escaped(receipt->value(14).toString()));
+    writeDates(doc, when);
+    doc.close();
+    built.text = doc.finish();
+
+    if (isNew) // the change field already has the tip taken off: show it once
+        utility->poleDisplay(tr("Tendered %1").arg(money(tendered)), tr("Change due %2").arg(money(change)));
+    return built;
+}

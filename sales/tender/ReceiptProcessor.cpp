@@ -1,0 +1,242 @@
+#include "sales/tender/ReceiptProcessor.h"
+
+#include "core/Utility.h"
+#include "core/base/Globals.h"
+#include "core/base/MessageBox.h"
+#include "core/base/Settings.h"
+#include "core/base/SettingsKeys.h"
+#include "sales/form/SalesGui.h"
+#include "sales/tender/ReceiptDocument.h"
+#include "sales/tender/ReceiptRecorder.h"
+#include "sales/tender/SemperGui.h"
+#include "sales/tender/SemperPosting.h"
+#include "sales/tender/SemperSession.h"
+#include "sales/tender/TenderPanel.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QCoreApplication>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+#include <cmath>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Sales", text);
+}
+
+bool isZero(double amount)
+{
+    return std::llround(amount * 100.0) == 0;
+}
+
+// The wait cursor from the start of a payment until it is given back, at
+// the latest when the payment ends.
+class WaitCursor
+{
+public:
+    WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~WaitCursor() { release(); }
+    void release()
+    {
+        if (m_on)
+            QApplication::restoreOverrideCursor();
+        m_on = false;
+    }
+
+private:
+    bool m_on = true;
+};
+
+} // namespace
+
+ReceiptProcessor::ReceiptProcessor(SalesGui* form, TenderPanel* panel, SemperSession* semper, int* heldNumber,
+                                   Hooks hooks)
+    : m_form(form), m_panel(panel), m_semper(semper), m_heldNumber(heldNumber), m_hooks(std::move(hooks))
+{
+}
+
+ReceiptStore::Receipt ReceiptProcessor::receiptFromPanel(double* change, double* tip) const
+{
+    const TenderFigures f = m_panel->figures();
+    *change = m_panel->amount(m_form->ChangeEdit);
+    *tip = m_panel->amount(m_form->TipAmountEdit);
+    ReceiptStore::Receipt r;
+    r.when = QDateTime::currentDateTime();
+    r.account = utility->account();
+    r.tendered = f.tendered();
+    // The cash is kept net of change and tip, so the five tenders add up to
+    // what the payment takes off the account.
+    r.cash = f.cash;
+    if (!isZero(*change) || !isZero(*tip))
+        r.cash -= *change + *tip;
+    r.card = f.card;
+    r.cheque = f.cheque;
+    r.coupon = f.coupon;
+    r.eft = f.eft;
+    r.payRef = m_form->PayRefEdit->text();
+    r.changeDue = *change;
+    r.balance = m_panel->amount(m_form->OutBalEdit);
+    r.tip = *tip;
+    const bool touch = m_hooks.touchMode && m_hooks.touchMode();
+    r.waiter = touch ? utility->waiter() : utility->currentUser;
+    return r;
+}
+
+bool ReceiptProcessor::zeroRefused(double net, int account)
+{
+    if (!isZero(net) || m_form->checkBox4->isChecked())
+        return false;
+    if (utility->balance(account, true) <= 0) // a zero receipt for an account that owes nothing goes on
+        return false;
+    MessageBox::critical(m_form, QStringLiteral("Brovanel - Receipt"),
+                         tr("The amount tendered for this receipt is zero"));
+    return true;
+}
+
+QString ReceiptProcessor::pickSemperEntry()
+{
+    const QString reply = m_semper->lists();
+    QString selection;
+    if (!reply.isEmpty()) {
+        // Owned by the window until it goes.
+        auto* pick = new SemperGui(m_form);
+        pick->setReply(reply);
+        if (pick->exec() == QDialog::Accepted)
+            selection = pick->selection();
+    }
+    if (selection == QCoreApplication::translate("SemperGui", "CASH SALE"))
+        selection.clear();
+    return selection;
+}
+
+bool ReceiptProcessor::postToSemper(const QString& entry, int number, const QList<int>& settled)
+{
+    SemperPosting::Sale sale;
+    sale.entry = entry;
+    sale.receipt = number;
+    for (int invoice : settled) {
+        double total = 0.0, tax1 = 0.0, tax2 = 0.0;
+        if (m_hooks.invoiceTotals && m_hooks.invoiceTotals(invoice, &total, &tax1, &tax2)) {
+            sale.totals += total;
+            sale.tax1 += tax1;
+            sale.tax2 += tax2;
+        }
+    }
+    sale.taxInclusive = utility->taxInclusive == 1;
+    sale.newVersion = settings->readBoolEntry(SettingsKeys::SemperNewVersion, false);
+    sale.terminal = SemperPosting::terminalSetting(sale.newVersion);
+    const bool touch = m_hooks.touchMode && m_hooks.touchMode();
+    sale.waiter = touch ? utility->waiter() : utility->currentUser;
+    sale.when = QDateTime::currentDateTime();
+    return m_semper->post(SemperPosting::posting(sale));
+}
+
+void ReceiptProcessor::readyForNext(bool everythingSettled, int account)
+{
+    if (everythingSettled) {
+        if (m_hooks.nextCustomer)
+            m_hooks.nextCustomer();
+        return;
+    }
+    m_form->PayListView->clear();
+    for (QLineEdit* field : {m_form->CashAmountEdit, m_form->CardAmountEdit, m_form->ChequeAmountEdit,
+                             m_form->CouponAmountEdit, m_form->EFTAmountEdit, m_form->TipAmountEdit})
+        field->clear();
+    m_panel->refreshReceipt(account);
+    QApplication::beep();
+}
+
+void ReceiptProcessor::showChange(double change, double tip, const QString& waiter)
+{
+    const QString changeText = utility->formatNumber(change, 2);
+    if (tip > 0)
+        m_form->statusBar()->showMessage(
+            tr("Change due %1    Tip for %2 %3").arg(changeText, waiter, utility->formatNumber(tip, 2)));
+    else
+        m_form->statusBar()->showMessage(tr("Change due %1").arg(changeText));
+}
+
+void ReceiptProcessor::process(bool fromSnapScan)
+{
+    WaitCursor cursor;
+    double change = 0.0;
+    double tip = 0.0;
+    const ReceiptStore::Receipt receipt = receiptFromPanel(&change, &tip);
+    const int account = receipt.account;
+    if (zeroRefused(receipt.tendered - (change + tip), account))
+        return;
+
+    // The room or account is picked before anything is written, so an
+    // abandoned charge leaves no receipt behind. A SnapScan payment is
+    // already paid and is never charged to a room as well.
+    QString semperEntry;
+    const bool semperCharge =
+        !fromSnapScan && settings->readBoolEntry(SettingsKeys::SemperEnabled, false) && !isZero(receipt.eft);
+    if (semperCharge) {
+        cursor.release();
+        semperEntry = pickSemperEntry();
+        if (semperEntry.isEmpty()) {
+            m_form->EFTAmountEdit->clear();
+            m_panel->amountTenderedChanged();
+            return;
+        }
+    }
+
+    // The invoices this payment settles: the selected ones, when nothing
+    // remains owed.
+    const bool settles = receipt.balance <= 0;
+    const QList<int> settled = settles ? m_panel->selectedInvoices() : QList<int>();
+    const bool everythingSettled = settles && !m_panel->hasUnselectedInvoices();
+
+    ReceiptStore store;
+    int number = -1;
+    QString text;
+    int paidInvoice = 0;
+    ReceiptDocument::Built document;
+    const auto build = [&](int n) {
+        document = ReceiptDocument::build(n, true, receipt.tendered, change, tip);
+        return document.text;
+    };
+    const ReceiptStore::Result taken = store.take(receipt, *m_heldNumber, settled, build, &number, &text, &paidInvoice);
+    cursor.release();
+    if (taken == ReceiptStore::AlreadyPaid) {
+        MessageBox::warning(m_form, QStringLiteral("Brovanel - Receipt"),
+                            tr("Invoice %1 has been paid meanwhile; the payment was not taken").arg(paidInvoice));
+        m_panel->refreshReceipt(account);
+        return;
+    }
+    if (taken != ReceiptStore::Taken)
+        return;
+    *m_heldNumber = -1;
+
+    m_form->statusBar()->clearMessage();
+    const ReceiptRecorder::Outcome printed = ReceiptRecorder::printNew(number, document);
+    if (printed == ReceiptRecorder::Withdrawn) {
+        // The panel keeps its figures; F8 again takes them under this number.
+        *m_heldNumber = number;
+        return;
+    }
+
+    utility->logAction(QStringLiteral("Process Receipt"),
+                       QStringLiteral("Rec #%1 Tend: %2  Change:%3  Tip: %4")
+                           .arg(number)
+                           .arg(QString::number(receipt.tendered), QString::number(change), QString::number(tip)),
+                       QString(), '0');
+
+    if (semperCharge && !postToSemper(semperEntry, number, settled)) {
+        SemperSession::showFailure();
+        // The payment stands: the panel is readied so it cannot be taken again.
+        readyForNext(everythingSettled, account);
+        return;
+    }
+
+    const QString waiter = utility->waiter();
+    readyForNext(everythingSettled, account);
+    utility->openCashDrawer();
+    showChange(change, tip, waiter);
+}

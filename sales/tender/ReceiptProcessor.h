@@ -1,0 +1,53 @@
+#pragma once
+
+#include "sales/tender/ReceiptStore.h"
+
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+
+class SalesGui;
+class SemperSession;
+class TenderPanel;
+
+// Takes the payment the tender panel shows for the current account: checks
+// the figures, offers the Semper pick when the EFT amount goes to a room or
+// account, writes the receipt with its ledger row and the invoices it
+// settles in one transaction, prints it (a closed preview withdraws it and
+// keeps its number for the next receipt), posts the sale to Semper, readies
+// the window, opens the drawer and shows the change.
+class ReceiptProcessor
+{
+public:
+    struct Hooks
+    {
+        // Readies the window for the next customer (the window's clear()).
+        std::function<void()> nextCustomer;
+        // An invoice's total with taxes and its two taxes; false when it has none.
+        std::function<bool(int invoice, double* total, double* tax1, double* tax2)> invoiceTotals;
+        // Whether the window is in touch mode (its menu bar hidden).
+        std::function<bool()> touchMode;
+    };
+
+    ReceiptProcessor(SalesGui* form, TenderPanel* panel, SemperSession* semper, int* heldNumber, Hooks hooks);
+
+    // fromSnapScan: the EFT figure is a verified SnapScan payment, never a
+    // room or account charge.
+    void process(bool fromSnapScan);
+
+private:
+    bool zeroRefused(double net, int account);
+    // The picked room or account; empty when the charge was abandoned.
+    QString pickSemperEntry();
+    bool postToSemper(const QString& entry, int number, const QList<int>& settled);
+    ReceiptStore::Receipt receiptFromPanel(double* change, double* tip) const;
+    void readyForNext(bool everythingSettled, int account);
+    void showChange(double change, double tip, const QString& waiter);
+
+    QPointer<SalesGui> m_form;
+    TenderPanel* m_panel;
+    SemperSession* m_semper;
+    int* m_heldNumber;
+    Hooks m_hooks;
+};

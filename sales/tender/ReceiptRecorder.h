@@ -1,0 +1,26 @@
+#pragma once
+
+#include "sales/tender/ReceiptDocument.h"
+
+// Prints receipts through the document printer. A new receipt stands when
+// it printed (or printing of new receipts is off); when the cashier closes
+// its preview it is withdrawn, rows and all. A reprint writes nothing.
+class ReceiptRecorder
+{
+public:
+    enum Outcome
+    {
+        Stands,
+        Withdrawn,
+        WithdrawFailed // the preview was closed but the receipt could not be taken back
+    };
+
+    static Outcome printNew(int number, const ReceiptDocument::Built& document);
+    static void reprint(int number);
+
+private:
+    // Loads the document (one marked auto="print" goes out there), then
+    // shows the preview unless it went out; true when it was printed,
+    // processed or mailed.
+    static bool print(const QString& document);
+};

@@ -1,0 +1,100 @@
+#include "sales/tender/SnapScanPayment.h"
+
+#include "core/Utility.h"
+#include "core/base/Globals.h"
+#include "core/base/MessageBox.h"
+#include "core/base/Settings.h"
+#include "core/base/SettingsKeys.h"
+#include "sales/form/SalesGui.h"
+#include "sales/tender/ReceiptStore.h"
+#include "sales/tender/SnapScanReply.h"
+#include "sales/tender/TenderPanel.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QLineEdit>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Sales", text);
+}
+
+// The verify host of the payment service, where the settings name none.
+const QString defaultVerifyHost = QStringLiteral("pos.snapscan.io");
+
+} // namespace
+
+SnapScanPayment::SnapScanPayment(SalesGui* form, TenderPanel* panel) : m_form(form), m_panel(panel) {}
+
+bool SnapScanPayment::refuse(const QString& caption, const QString& text)
+{
+    MessageBox::warning(m_form, caption, text);
+    return false;
+}
+
+bool SnapScanPayment::verify()
+{
+    if (m_panel->amount(m_form->OutBalEdit) <= 0) {
+        MessageBox::information(m_form, tr("Notice"), tr("No outstanding payments"));
+        return false;
+    }
+    const QList<int> invoices = m_panel->selectedInvoices();
+    if (invoices.isEmpty()) {
+        MessageBox::information(m_form, tr("Notice"), tr("No invoice selected for payment"));
+        return false;
+    }
+    const int invoice = invoices.first();
+    const QByteArray url = SnapScanClient::verifyUrl(
+        settings->readEntry(SettingsKeys::SnapScanHost, defaultVerifyHost),
+        settings->readEntry(SettingsKeys::SnapScanMerchantId), invoice);
+    qDebug("snapUrl %s", url.constData());
+
+    m_form->statusBar()->showMessage(tr("Processing SnapScan payment for Invoice #%1").arg(invoice));
+    QCoreApplication::processEvents();
+    SnapScanClient::Response response;
+    if (!client.get(url, &response))
+        return refuse(tr("Error"), tr("Could not initialise curl"));
+    if (!response.error.isEmpty())
+        qDebug("SnapScan transfer: %s", qPrintable(response.error));
+
+    const SnapScanReply::Outcome outcome = SnapScanReply::read(response);
+    switch (outcome.kind) {
+    case SnapScanReply::MerchantError:
+        return refuse(tr("Error"), tr("SnapScan your Merchant information is incorrect\nPlease check preferences"));
+    case SnapScanReply::NotPaid:
+        return refuse(tr("Error"), tr("SnapScan Invoice (%1) not yet paid").arg(invoice));
+    case SnapScanReply::CommunicationError:
+        return refuse(tr("Error"), tr("SnapScan Communication Error, payment not verified (%1)").arg(response.status));
+    case SnapScanReply::Pending:
+        return refuse(tr("Error"), tr("SnapScan payment pending please try again shortly"));
+    case SnapScanReply::Failed:
+        return refuse(tr("Error"), tr("SnapScan payment failed, please try again shortly"));
+    case SnapScanReply::Paid:
+        break;
+    }
+
+    // One payment is taken once: an authorisation already on a receipt is refused.
+    const QString reference = tr("SnapScan Auth: %1").arg(QString::fromLatin1(outcome.authCode));
+    bool failed = false;
+    if (ReceiptStore().referenceUsed(reference, &failed))
+        return refuse(tr("Error"), tr("SnapScan payment %1 has already been taken").arg(QString::fromLatin1(outcome.authCode)));
+    if (failed)
+        return false;
+
+    const double tip = double(outcome.tipCents) / 100.0;
+    const double total = double(outcome.totalCents) / 100.0;
+    m_panel->setAmount(m_form->TipAmountEdit, tip);
+    m_panel->setAmount(m_form->EFTAmountEdit, total);
+    m_form->PayRefEdit->setText(reference);
+    m_panel->amountTenderedChanged();
+    if (outcome.tipCents != 0)
+        MessageBox::information(m_form, utility->waiter(),
+                                tr("Patron left %1 (%2%) tip via SnapScan")
+                                    .arg(utility->formatNumber(tip, 2),
+                                         utility->formatNumber(tip * 100.0 / total, 2)));
+    return true;
+}
