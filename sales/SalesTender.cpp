@@ -65,7 +65,8 @@ void Sales::takePayment(bool fromSnapScan)
     ReceiptProcessor::Hooks hooks;
     hooks.nextCustomer = [this] { clear(); };
     hooks.touchMode = [this] { return menuBar()->isHidden(); };
-    ReceiptProcessor(this, m_tender.get(), m_semperSession.get(), &keptReceiptNumber, hooks).process(fromSnapScan);
+    ReceiptProcessor(this, m_tender.get(), m_semperSession.get(), &keptReceiptNumber, hooks)
+        .process(fromSnapScan);
 }
 
 void Sales::cashPad()

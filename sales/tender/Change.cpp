@@ -123,7 +123,8 @@ void Change::languageChange()
 
 QPushButton* Change::noteButton(int note) const
 {
-    QPushButton* const buttons[] = {pushButton1, pushButton2, pushButton3, pushButton4, pushButton5, pushButton6};
+    QPushButton* const buttons[] = {pushButton1, pushButton2, pushButton3,
+                                    pushButton4, pushButton5, pushButton6};
     return buttons[note - 1];
 }
 

@@ -24,10 +24,14 @@ class DocumentWriter
 {
 public:
     DocumentWriter() { m_text = QStringLiteral("<velkora>\n"); }
-    void open(const char* element) { m_text += QStringLiteral("  <") + QLatin1String(element) + QLatin1Char('\n'); }
+    void open(const char* element)
+    {
+        m_text += QStringLiteral("  <") + QLatin1String(element) + QLatin1Char('\n');
+    }
     void attribute(const char* name, const QString& value)
     {
-        m_text += QStringLiteral("    ") + QLatin1String(name) + QStringLiteral("=\"") + value + QStringLiteral("\"\n");
+        m_text += QStringLiteral("    ") + QLatin1String(name) + QStringLiteral("=\"") + value +
+                  QStringLiteral("\"\n");
     }
     void close() { m_text += QStringLiteral("  />\n"); }
     QString finish() { return m_text + QStringLiteral("</velkora>\n"); }
@@ -71,14 +75,15 @@ QDateTime ReceiptDocument::storedDateTime(const QVariant& value)
     return when;
 }
 
-ReceiptDocument::Built ReceiptDocument::build(int number, bool isNew, double tendered, double change, double tip,
-                                              QSqlDatabase db)
+ReceiptDocument::Built ReceiptDocument::build(int number, bool isNew, double tendered, double change,
+                                              double tip, QSqlDatabase db)
 {
     Built built;
     const std::optional<QSqlRecord> receipt = SqlStatement::row(
-        QStringLiteral("SELECT MyDate,AccountNumber,CashAmount,CardAmount,ChequeAmount,CouponAmount,EFTAmount,"
-                       "BadDebtAmount,PayRef,Tendered,ChangeDue,Balance,Email,TipAmount,Waiter FROM Receipt "
-                       "WHERE MyNumber=?"),
+        QStringLiteral(
+            "SELECT MyDate,AccountNumber,CashAmount,CardAmount,ChequeAmount,CouponAmount,EFTAmount,"
+            "BadDebtAmount,PayRef,Tendered,ChangeDue,Balance,Email,TipAmount,Waiter FROM Receipt "
+            "WHERE MyNumber=?"),
         {number}, db);
     if (!receipt)
         return built;
@@ -88,16 +93,17 @@ ReceiptDocument::Built ReceiptDocument::build(int number, bool isNew, double ten
     }
     const QDateTime when = storedDateTime(receipt->value(0));
     const int account = SqlNumber::toInt(receipt->value(1));
-    const double amounts[6] = {SqlNumber::toDouble(receipt->value(2)), SqlNumber::toDouble(receipt->value(3)),
-                               SqlNumber::toDouble(receipt->value(4)), SqlNumber::toDouble(receipt->value(5)),
-                               SqlNumber::toDouble(receipt->value(6)), SqlNumber::toDouble(receipt->value(7))};
+    const double amounts[6] = {
+        SqlNumber::toDouble(receipt->value(2)), SqlNumber::toDouble(receipt->value(3)),
+        SqlNumber::toDouble(receipt->value(4)), SqlNumber::toDouble(receipt->value(5)),
+        SqlNumber::toDouble(receipt->value(6)), SqlNumber::toDouble(receipt->value(7))};
     const double& cash = amounts[0];
     const QString payRef = receipt->value(8).toString();
 
-    const std::optional<QSqlRecord> client =
-        SqlStatement::row(QStringLiteral("SELECT Name, PostalAddr, ShippingAddr, Phone, Cell,Email,VatNo FROM "
-                                         "Clients where AccountNumber=?"),
-                          {account}, db);
+    const std::optional<QSqlRecord> client = SqlStatement::row(
+        QStringLiteral("SELECT Name, PostalAddr, ShippingAddr, Phone, Cell,Email,VatNo FROM "
+                       "Clients where AccountNumber=?"),
+        {account}, db);
     if (!client)
         return built;
     const auto clientValue = [&client](int column) {
@@ -157,8 +163,10 @@ ReceiptDocument::Built ReceiptDocument::build(int number, bool isNew, double ten
     if (sum < 0)
         item(tr("Refund"), money(sum));
     const bool semper = settings->readBoolEntry(SettingsKeys::SemperEnabled, false);
-    const char* const thanks[6] = {"Payment - Thank you",        "C/Card Payment - Thank you",
-                                   "Cheque Payment - Thank you", "Coupon Payment - Thank you",
+    const char* const thanks[6] = {"Payment - Thank you",
+                                   "C/Card Payment - Thank you",
+                                   "Cheque Payment - Thank you",
+                                   "Coupon Payment - Thank you",
                                    semper ? "On Account - Thank you" : "EFT Payment - Thank you",
                                    "<b>Bad Debt Write Off</b>"};
     for (int i = 0; i < 6; ++i)

@@ -2,8 +2,8 @@
 
 #include <QDateTime>
 #include <QSqlDatabase>
-#include <QVariant>
 #include <QString>
+#include <QVariant>
 
 // The print document of one Receipt row, of type "receipt" or "refund", for
 // the document printer. A new receipt (its ledger row not yet posted) shows

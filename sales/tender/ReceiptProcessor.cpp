@@ -202,11 +202,13 @@ void ReceiptProcessor::process(bool fromSnapScan)
         document = ReceiptDocument::build(n, true, receipt.tendered, change, tip);
         return document.text;
     };
-    const ReceiptStore::Result taken = store.take(receipt, *m_heldNumber, settled, build, &number, &text, &paidInvoice);
+    const ReceiptStore::Result taken =
+        store.take(receipt, *m_heldNumber, settled, build, &number, &text, &paidInvoice);
     cursor.release();
     if (taken == ReceiptStore::AlreadyPaid) {
-        MessageBox::warning(m_form, QStringLiteral("Brovanel - Receipt"),
-                            tr("Invoice %1 has been paid meanwhile; the payment was not taken").arg(paidInvoice));
+        MessageBox::warning(
+            m_form, QStringLiteral("Brovanel - Receipt"),
+            tr("Invoice %1 has been paid meanwhile; the payment was not taken").arg(paidInvoice));
         m_panel->refreshReceipt(account);
         return;
     }
@@ -222,11 +224,12 @@ void ReceiptProcessor::process(bool fromSnapScan)
         return;
     }
 
-    utility->logAction(QStringLiteral("Process Receipt"),
-                       QStringLiteral("Rec #%1 Tend: %2  Change:%3  Tip: %4")
-                           .arg(number)
-                           .arg(QString::number(receipt.tendered), QString::number(change), QString::number(tip)),
-                       QString(), '0');
+    utility->logAction(
+        QStringLiteral("Process Receipt"),
+        QStringLiteral("Rec #%1 Tend: %2  Change:%3  Tip: %4")
+            .arg(number)
+            .arg(QString::number(receipt.tendered), QString::number(change), QString::number(tip)),
+        QString(), '0');
 
     if (semperCharge && !postToSemper(semperEntry, number, settled)) {
         SemperSession::showFailure();

@@ -12,6 +12,12 @@ namespace {
 constexpr int payRefWidth = 64;
 constexpr int waiterWidth = 60;
 
+// Text columns are NOT NULL: an absent text is stored as an empty one.
+QString columnText(const QString& value, int width)
+{
+    return value.isNull() ? QStringLiteral("") : value.left(width);
+}
+
 QString dateText(const QDateTime& when)
 {
     return SqlDialect::dateTimeText(when);
@@ -31,8 +37,9 @@ bool ReceiptStore::numberFree(int number)
 bool ReceiptStore::insertReceipt(const Receipt& r, int heldNumber, int* number)
 {
     const SqlDialect dialect = SqlDialect::fromDatabase(m_db);
-    QString columns = QStringLiteral("MyDate,AccountNumber,CashAmount,CardAmount,ChequeAmount,CouponAmount,EFTAmount,"
-                                     "BadDebtAmount,PayRef,Tendered,ChangeDue,Balance,TipAmount,Waiter");
+    QString columns =
+        QStringLiteral("MyDate,AccountNumber,CashAmount,CardAmount,ChequeAmount,CouponAmount,EFTAmount,"
+                       "BadDebtAmount,PayRef,Tendered,ChangeDue,Balance,TipAmount,Waiter");
     QVariantList values{dateText(r.when),
                         r.account,
                         SqlNumber::money(r.cash),
@@ -41,12 +48,12 @@ bool ReceiptStore::insertReceipt(const Receipt& r, int heldNumber, int* number)
                         SqlNumber::money(r.coupon),
                         SqlNumber::money(r.eft),
                         SqlNumber::money(0.0),
-                        r.payRef.toUpper().left(payRefWidth),
+                        columnText(r.payRef.toUpper(), payRefWidth),
                         SqlNumber::money(r.tendered),
                         SqlNumber::money(r.changeDue),
                         SqlNumber::money(r.balance),
                         SqlNumber::money(r.tip),
-                        r.waiter.left(waiterWidth)};
+                        columnText(r.waiter, waiterWidth)};
     if (heldNumber != -1) {
         columns.prepend(QStringLiteral("MyNumber,"));
         values.prepend(heldNumber);
@@ -54,9 +61,10 @@ bool ReceiptStore::insertReceipt(const Receipt& r, int heldNumber, int* number)
     QStringList marks;
     for (qsizetype i = 0; i < values.size(); ++i)
         marks << QStringLiteral("?");
-    SqlStatement insert(QStringLiteral("INSERT INTO Receipt (%1) VALUES (%2)").arg(columns, marks.join(QLatin1Char(','))) +
-                            (heldNumber == -1 ? dialect.returningKey(QStringLiteral("MyNumber")) : QString()),
-                        values, m_db);
+    SqlStatement insert(
+        QStringLiteral("INSERT INTO Receipt (%1) VALUES (%2)").arg(columns, marks.join(QLatin1Char(','))) +
+            (heldNumber == -1 ? dialect.returningKey(QStringLiteral("MyNumber")) : QString()),
+        values, m_db);
     if (!insert.exec())
         return false;
     // The number this session was given: never a sequence's last value,
@@ -68,10 +76,11 @@ bool ReceiptStore::insertReceipt(const Receipt& r, int heldNumber, int* number)
 ReceiptStore::Result ReceiptStore::settle(int number, const QList<int>& invoices, int* paidInvoice)
 {
     for (int invoice : invoices) {
-        SqlStatement mark(QStringLiteral("UPDATE Journal SET CrossRef=? WHERE (Description=? OR Description=?) "
-                                         "AND MyNumber=? AND CrossRef=0"),
-                          {number, QString::fromLatin1(Ledger::invoice), QString::fromLatin1(Ledger::interest), invoice},
-                          m_db);
+        SqlStatement mark(
+            QStringLiteral("UPDATE Journal SET CrossRef=? WHERE (Description=? OR Description=?) "
+                           "AND MyNumber=? AND CrossRef=0"),
+            {number, QString::fromLatin1(Ledger::invoice), QString::fromLatin1(Ledger::interest), invoice},
+            m_db);
         if (!mark.exec())
             return Failed;
         if (mark.rowsAffected() < 1) {
@@ -85,16 +94,17 @@ ReceiptStore::Result ReceiptStore::settle(int number, const QList<int>& invoices
 
 bool ReceiptStore::postLedgerRow(const Receipt& r, int number)
 {
-    return SqlStatement::run(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, TipAmount, "
-                                            "MyNumber) VALUES (?, ?, ?, ?, ?, ?)"),
-                             {r.account, QString::fromLatin1(Ledger::receipt), dateText(r.when),
-                              SqlNumber::money(-r.total()), SqlNumber::money(r.tip), number},
-                             m_db);
+    return SqlStatement::run(
+        QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, TipAmount, "
+                       "MyNumber) VALUES (?, ?, ?, ?, ?, ?)"),
+        {r.account, QString::fromLatin1(Ledger::receipt), dateText(r.when), SqlNumber::money(-r.total()),
+         SqlNumber::money(r.tip), number},
+        m_db);
 }
 
 ReceiptStore::Result ReceiptStore::take(const Receipt& receipt, int heldNumber, const QList<int>& invoices,
-                                        const std::function<QString(int)>& document, int* number, QString* text,
-                                        int* paidInvoice)
+                                        const std::function<QString(int)>& document, int* number,
+                                        QString* text, int* paidInvoice)
 {
     // A held number another till has taken meanwhile is given up for a new one.
     if (heldNumber != -1 && !numberFree(heldNumber))
@@ -123,10 +133,10 @@ bool ReceiptStore::withdraw(int number)
     const QString receiptCode = QString::fromLatin1(Ledger::receipt);
     if (!SqlStatement::run(QStringLiteral("DELETE FROM Journal WHERE Description=? AND MyNumber=?"),
                            {receiptCode, number}, m_db) ||
-        !SqlStatement::run(QStringLiteral("UPDATE Journal SET CrossRef=0 WHERE (Description=? OR Description=?) "
-                                          "AND CrossRef=?"),
-                           {QString::fromLatin1(Ledger::invoice), QString::fromLatin1(Ledger::interest), number},
-                           m_db) ||
+        !SqlStatement::run(
+            QStringLiteral("UPDATE Journal SET CrossRef=0 WHERE (Description=? OR Description=?) "
+                           "AND CrossRef=?"),
+            {QString::fromLatin1(Ledger::invoice), QString::fromLatin1(Ledger::interest), number}, m_db) ||
         !SqlStatement::run(QStringLiteral("DELETE FROM Receipt WHERE MyNumber=?"), {number}, m_db))
         return false;
     return transaction.commit();
@@ -134,14 +144,15 @@ bool ReceiptStore::withdraw(int number)
 
 bool ReceiptStore::storeEmail(int number, const QString& email)
 {
-    return SqlStatement::run(QStringLiteral("UPDATE Receipt SET Email=? WHERE MyNumber=?"), {email.left(64), number},
-                             m_db);
+    return SqlStatement::run(QStringLiteral("UPDATE Receipt SET Email=? WHERE MyNumber=?"),
+                             {columnText(email, 64), number}, m_db);
 }
 
 bool ReceiptStore::referenceUsed(const QString& payRef, bool* failed)
 {
-    const std::optional<QVariant> count = SqlStatement::scalar(
-        QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE PayRef=?"), {payRef.toUpper().left(payRefWidth)}, m_db);
+    const std::optional<QVariant> count =
+        SqlStatement::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE PayRef=?"),
+                             {columnText(payRef.toUpper(), payRefWidth)}, m_db);
     *failed = !count;
     return count && SqlNumber::toInt(*count) > 0;
 }

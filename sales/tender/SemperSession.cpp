@@ -12,8 +12,9 @@ SemperSession::SemperSession(QMainWindow* window, SemperLink* link) : m_window(w
 
 void SemperSession::showFailure()
 {
-    MessageBox::critical(nullptr, QStringLiteral("Brovanel"),
-                         QCoreApplication::translate("Sales", "Semper Interface failure, please contact support"));
+    MessageBox::critical(
+        nullptr, QStringLiteral("Brovanel"),
+        QCoreApplication::translate("Sales", "Semper Interface failure, please contact support"));
 }
 
 QString SemperSession::exchange(const QByteArray& request, bool showFailureBox)

@@ -48,9 +48,9 @@ bool SnapScanPayment::verify()
         return false;
     }
     const int invoice = invoices.first();
-    const QByteArray url = SnapScanClient::verifyUrl(
-        settings->readEntry(SettingsKeys::SnapScanHost, defaultVerifyHost),
-        settings->readEntry(SettingsKeys::SnapScanMerchantId), invoice);
+    const QByteArray url =
+        SnapScanClient::verifyUrl(settings->readEntry(SettingsKeys::SnapScanHost, defaultVerifyHost),
+                                  settings->readEntry(SettingsKeys::SnapScanMerchantId), invoice);
     qDebug("snapUrl %s", url.constData());
 
     m_form->statusBar()->showMessage(tr("Processing SnapScan payment for Invoice #%1").arg(invoice));
@@ -64,11 +64,13 @@ bool SnapScanPayment::verify()
     const SnapScanReply::Outcome outcome = SnapScanReply::read(response);
     switch (outcome.kind) {
     case SnapScanReply::MerchantError:
-        return refuse(tr("Error"), tr("SnapScan your Merchant information is incorrect\nPlease check preferences"));
+        return refuse(tr("Error"),
+                      tr("SnapScan your Merchant information is incorrect\nPlease check preferences"));
     case SnapScanReply::NotPaid:
         return refuse(tr("Error"), tr("SnapScan Invoice (%1) not yet paid").arg(invoice));
     case SnapScanReply::CommunicationError:
-        return refuse(tr("Error"), tr("SnapScan Communication Error, payment not verified (%1)").arg(response.status));
+        return refuse(tr("Error"),
+                      tr("SnapScan Communication Error, payment not verified (%1)").arg(response.status));
     case SnapScanReply::Pending:
         return refuse(tr("Error"), tr("SnapScan payment pending please try again shortly"));
     case SnapScanReply::Failed:
@@ -81,7 +83,9 @@ bool SnapScanPayment::verify()
     const QString reference = tr("SnapScan Auth: %1").arg(QString::fromLatin1(outcome.authCode));
     bool failed = false;
     if (ReceiptStore().referenceUsed(reference, &failed))
-        return refuse(tr("Error"), tr("SnapScan payment %1 has already been taken").arg(QString::fromLatin1(outcome.authCode)));
+        return refuse(
+            tr("Error"),
+            tr("SnapScan payment %1 has already been taken").arg(QString::fromLatin1(outcome.authCode)));
     if (failed)
         return false;
 
@@ -92,9 +96,9 @@ bool SnapScanPayment::verify()
     m_form->PayRefEdit->setText(reference);
     m_panel->amountTenderedChanged();
     if (outcome.tipCents != 0)
-        MessageBox::information(m_form, utility->waiter(),
-                                tr("Patron left %1 (%2%) tip via SnapScan")
-                                    .arg(utility->formatNumber(tip, 2),
-                                         utility->formatNumber(tip * 100.0 / total, 2)));
+        MessageBox::information(
+            m_form, utility->waiter(),
+            tr("Patron left %1 (%2%) tip via SnapScan")
+                .arg(utility->formatNumber(tip, 2), utility->formatNumber(tip * 100.0 / total, 2)));
     return true;
 }

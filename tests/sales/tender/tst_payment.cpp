@@ -1,0 +1,302 @@
+#include "../tst_sales_fixture.h"
+
+#include "core/db/SqlStatement.h"
+#include "documents/DocPrint.h"
+#include "sales/tender/ReceiptStore.h"
+
+#include <QCheckBox>
+#include <QFile>
+#include <QSemaphore>
+#include <QStatusBar>
+#include <QThread>
+#include <QTreeWidget>
+
+// Taking payments through the receipt tab of the real window, on every
+// engine: the Receipt row, its ledger row and the settled invoices; the
+// withdrawn receipt whose number comes back; two tills paying one bill.
+class TestPayment : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+
+    void tenderCases_data() { TestEnvironment::addEngineRows(); }
+    void tenderCases();
+    void cancelledPreviewKeepsTheNumber_data() { TestEnvironment::addEngineRows(); }
+    void cancelledPreviewKeepsTheNumber();
+    void twoTillsPayOneBill_data() { TestEnvironment::addEngineRows(); }
+    void twoTillsPayOneBill();
+
+private:
+    struct Bill
+    {
+        int account = 0;
+        int invoice = 0;
+    };
+    // A client account owing one posted bill.
+    static Bill postBill(const QString& name, double amount);
+    void printReceiptsTo(const QString& file, bool preview);
+    void loadPanel(Sales* window, int account);
+
+    QTemporaryDir m_dir;
+};
+
+TestPayment::Bill TestPayment::postBill(const QString& name, double amount)
+{
+    Bill bill;
+    SqlStatement client(QStringLiteral("INSERT INTO Clients (Name) VALUES (?)"), {name});
+    if (!client.exec())
+        return bill;
+    bill.account =
+        SalesFixture::scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name=?"), {name})
+            .toInt();
+    SqlStatement invoice(
+        QStringLiteral("INSERT INTO Invoice (MyDate, AccountNumber, Status) VALUES (?, ?, 'C')"),
+        {QStringLiteral("2026-12-12 12:00:00"), bill.account});
+    if (!invoice.exec())
+        return bill;
+    bill.invoice =
+        SalesFixture::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=?"),
+                             {bill.account})
+            .toInt();
+    SqlStatement::run(
+        QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, MyNumber) "
+                       "VALUES (?, 'I', '2026-12-12 12:00:00', ?, ?)"),
+        {bill.account, QString::number(amount, 'f', 2), bill.invoice});
+    return bill;
+}
+
+void TestPayment::printReceiptsTo(const QString& file, bool preview)
+{
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), file);
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Preview"),
+                         preview ? QStringLiteral("ON") : QString());
+    utility->resetDocPrint();
+}
+
+void TestPayment::loadPanel(Sales* window, int account)
+{
+    utility->setAccount(account);
+    window->refreshReceipt(account);
+}
+
+void TestPayment::tenderCases()
+{
+    QFETCH(QString, engineName);
+    SalesFixture till;
+    SET_UP(till, engineName);
+    Sales* window = till.window;
+    printReceiptsTo(m_dir.filePath(engineName + QStringLiteral(".prn")), false);
+    utility->currentUser = QStringLiteral("ANN");
+
+    struct Case
+    {
+        const char* name;
+        double bill;
+        double cash, card, tip;
+        bool keepCredit;
+        // stored
+        double storedCash, tendered, change, storedTip, balance, ledger;
+        bool settled;
+        const char* status;
+    };
+    const Case cases[] = {
+        {"cash", 100, 120, 0, 0, false, 100, 120, 20, 0, 0, -100, true, "Change due 20.00"},
+        {"cash with tip", 100, 120, 0, 5, false, 100, 120, 15, 5, 0, -100, true,
+         "Change due 15.00    Tip for ANN 5.00"},
+        // The overpaid card is the tip, and the bill is settled at 0.
+        {"card over-payment", 100, 0, 110, 0, false, -10, 110, 0, 10, 0, -100, true,
+         "Change due 0.00    Tip for ANN 10.00"},
+        {"keep credit", 100, 120, 0, 0, true, 120, 120, 0, 0, -20, -120, true, "Change due 0.00"},
+        {"part payment", 100, 60, 0, 0, false, 60, 60, 0, 0, 40, -60, false, "Change due 0.00"},
+        {"every cent past 10,000", 12345.67, 12345.67, 0, 0, false, 12345.67, 12345.67, 0, 0, 0, -12345.67,
+         true, "Change due 0.00"},
+    };
+    int name = 0;
+    for (const Case& c : cases) {
+        const Bill bill = postBill(QStringLiteral("CLIENT %1").arg(++name), c.bill);
+        QVERIFY2(bill.invoice > 0, c.name);
+        loadPanel(window, bill.account);
+        QCOMPARE(window->PayListView->topLevelItemCount(), 1);
+        window->checkBox4->setChecked(c.keepCredit);
+        if (c.cash != 0)
+            window->CashAmountEdit->setText(utility->formatNumber(c.cash, 2));
+        if (c.card != 0)
+            window->CardAmountEdit->setText(utility->formatNumber(c.card, 2));
+        if (c.tip != 0)
+            window->TipAmountEdit->setText(utility->formatNumber(c.tip, 2));
+        window->amountTenderedChanged();
+        window->processReceipt();
+
+        const QString number = SalesFixture::scalar(
+            QStringLiteral("SELECT MyNumber FROM Receipt WHERE AccountNumber=?"), {bill.account});
+        QVERIFY2(number.toInt() > 0, c.name);
+        const auto stored = [&](const char* column) {
+            return SalesFixture::scalar(
+                       QStringLiteral("SELECT %1 FROM Receipt WHERE MyNumber=?").arg(QLatin1String(column)),
+                       {number})
+                .toDouble();
+        };
+        QCOMPARE(stored("CashAmount"), c.storedCash);
+        QCOMPARE(stored("CardAmount"), c.card);
+        QCOMPARE(stored("Tendered"), c.tendered);
+        QCOMPARE(stored("ChangeDue"), c.change);
+        QCOMPARE(stored("TipAmount"), c.storedTip);
+        QCOMPARE(stored("Balance"), c.balance);
+        QCOMPARE(
+            SalesFixture::scalar(
+                QStringLiteral("SELECT Amount FROM Journal WHERE Description='R' AND MyNumber=?"), {number})
+                .toDouble(),
+            c.ledger);
+        QCOMPARE(SalesFixture::scalar(
+                     QStringLiteral("SELECT TipAmount FROM Journal WHERE Description='R' AND MyNumber=?"),
+                     {number})
+                     .toDouble(),
+                 c.storedTip);
+        const int crossRef =
+            SalesFixture::scalar(QStringLiteral("SELECT CrossRef FROM Journal WHERE Description='I' "
+                                                "AND MyNumber=?"),
+                                 {bill.invoice})
+                .toInt();
+        QCOMPARE(crossRef, c.settled ? number.toInt() : 0);
+        QCOMPARE(utility->balance(bill.account, true), c.balance);
+        QCOMPARE(window->statusBar()->currentMessage(), QString::fromLatin1(c.status));
+        if (!c.settled) // the panel is reloaded with what is still owed
+            QCOMPARE(window->CurBalEdit->text(), utility->formatNumber(c.bill + c.ledger, 2));
+        window->checkBox4->setChecked(false);
+        window->clearTenderFields();
+    }
+
+    // Nothing tendered against an account that owes: refused, nothing written.
+    const Bill owing = postBill(QStringLiteral("OWING"), 35);
+    loadPanel(window, owing.account);
+    MessageBox::clearHistory();
+    window->processReceipt();
+    QCOMPARE(MessageBox::history().size(), 1);
+    QCOMPARE(MessageBox::history().at(0).text,
+             QStringLiteral("The amount tendered for this receipt is zero"));
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE AccountNumber=?"),
+                                  {owing.account}),
+             QStringLiteral("0"));
+}
+
+void TestPayment::cancelledPreviewKeepsTheNumber()
+{
+    QFETCH(QString, engineName);
+    SalesFixture till;
+    SET_UP(till, engineName);
+    Sales* window = till.window;
+    printReceiptsTo(m_dir.filePath(engineName + QStringLiteral("-preview.prn")), true);
+    const Bill bill = postBill(QStringLiteral("PREVIEWED"), 50);
+    loadPanel(window, bill.account);
+    window->CashAmountEdit->setText(utility->formatNumber(50, 2));
+
+    // The cashier closes the preview: the receipt is withdrawn, rows and all.
+    auto* closer = new QTimer(window);
+    QObject::connect(closer, &QTimer::timeout, window, [closer] {
+        if (auto* preview = qobject_cast<DocPrint*>(QApplication::activeModalWidget())) {
+            closer->stop();
+            preview->pushButton4->click();
+        }
+    });
+    closer->start(10);
+    window->processReceipt();
+    delete closer;
+    const int held = window->keptReceiptNumber;
+    QVERIFY(held > 0);
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")), QStringLiteral("0"));
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")),
+             QStringLiteral("0"));
+    QCOMPARE(SalesFixture::scalar(
+                 QStringLiteral("SELECT CrossRef FROM Journal WHERE Description='I' AND MyNumber=?"),
+                 {bill.invoice}),
+             QStringLiteral("0"));
+    QCOMPARE(window->CashAmountEdit->text(), utility->formatNumber(50, 2)); // the figures stay
+
+    // F8 again, printed this time: the receipt keeps its number.
+    printReceiptsTo(m_dir.filePath(engineName + QStringLiteral("-preview.prn")), false);
+    window->processReceipt();
+    QCOMPARE(window->keptReceiptNumber, -1);
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT MyNumber FROM Receipt")), QString::number(held));
+    QCOMPARE(SalesFixture::scalar(
+                 QStringLiteral("SELECT CrossRef FROM Journal WHERE Description='I' AND MyNumber=?"),
+                 {bill.invoice}),
+             QString::number(held));
+    // Later receipts are numbered on from there.
+    const Bill next = postBill(QStringLiteral("NEXT"), 10);
+    loadPanel(window, next.account);
+    window->CashAmountEdit->setText(utility->formatNumber(10, 2));
+    window->processReceipt();
+    QVERIFY(SalesFixture::scalar(QStringLiteral("SELECT MyNumber FROM Receipt WHERE AccountNumber=?"),
+                                 {next.account})
+                .toInt() > held);
+}
+
+// Two tills settle the same bill at the same moment, each on its own
+// connection: one payment is taken, the other refused, nothing twice.
+void TestPayment::twoTillsPayOneBill()
+{
+    QFETCH(QString, engineName);
+    SalesFixture till;
+    SET_UP(till, engineName);
+    const Bill bill = postBill(QStringLiteral("SHARED"), 80);
+    // Failures on the tills' threads go to the log, not to a message box.
+    SqlStatement::setReporter({});
+
+    QSemaphore ready;
+    QSemaphore go;
+    ReceiptStore::Result results[2] = {ReceiptStore::Failed, ReceiptStore::Failed};
+    int numbers[2] = {-1, -1};
+    auto payOnce = [&](int tillIndex) {
+        const QString connection = QStringLiteral("till%1").arg(tillIndex);
+        {
+            QSqlDatabase db =
+                QSqlDatabase::cloneDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection), connection);
+            if (!db.open()) {
+                ready.release();
+                return;
+            }
+            ReceiptStore::Receipt receipt;
+            receipt.when = QDateTime::currentDateTime();
+            receipt.account = bill.account;
+            receipt.cash = 80;
+            receipt.tendered = 80;
+            ReceiptStore store(db);
+            QString text;
+            ready.release();
+            go.acquire();
+            results[tillIndex] = store.take(
+                receipt, -1, {bill.invoice}, [](int) { return QStringLiteral("doc"); }, &numbers[tillIndex],
+                &text);
+        }
+        QSqlDatabase::removeDatabase(connection);
+    };
+    QThread* first = QThread::create(payOnce, 0);
+    QThread* second = QThread::create(payOnce, 1);
+    first->start();
+    second->start();
+    ready.acquire(2);
+    go.release(2);
+    QVERIFY(first->wait(60000));
+    QVERIFY(second->wait(60000));
+    delete first;
+    delete second;
+    SqlStatement::setReporter([](const QSqlQuery& failed) { utility->sqlError(failed); });
+
+    const int taken = (results[0] == ReceiptStore::Taken) + (results[1] == ReceiptStore::Taken);
+    QCOMPARE(taken, 1);
+    const int winner = results[0] == ReceiptStore::Taken ? numbers[0] : numbers[1];
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")), QStringLiteral("1"));
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")),
+             QStringLiteral("1"));
+    QCOMPARE(SalesFixture::scalar(
+                 QStringLiteral("SELECT CrossRef FROM Journal WHERE Description='I' AND MyNumber=?"),
+                 {bill.invoice}),
+             QString::number(winner));
+    QCOMPARE(utility->balance(bill.account, true), 0.0);
+}
+
+QTEST_MAIN(TestPayment)
+#include "tst_payment.moc"
