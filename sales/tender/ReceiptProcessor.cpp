@@ -138,15 +138,17 @@ bool ReceiptProcessor::postToSemper(const QString& entry, int number, const QLis
 
 void ReceiptProcessor::readyForNext(bool everythingSettled, int account)
 {
+    // The taken figures go first, so no later key can take them again.
+    m_form->PayListView->clear();
+    for (QLineEdit* field :
+         {m_form->CashAmountEdit, m_form->CardAmountEdit, m_form->ChequeAmountEdit, m_form->CouponAmountEdit,
+          m_form->EFTAmountEdit, m_form->TipAmountEdit, m_form->PayRefEdit})
+        field->clear();
     if (everythingSettled) {
         if (m_hooks.nextCustomer)
             m_hooks.nextCustomer();
         return;
     }
-    m_form->PayListView->clear();
-    for (QLineEdit* field : {m_form->CashAmountEdit, m_form->CardAmountEdit, m_form->ChequeAmountEdit,
-                             m_form->CouponAmountEdit, m_form->EFTAmountEdit, m_form->TipAmountEdit})
-        field->clear();
     m_panel->refreshReceipt(account);
     QApplication::beep();
 }

@@ -6,6 +6,19 @@
 
 #include <memory>
 
+namespace {
+QString& defaultCaFile()
+{
+    static QString path;
+    return path;
+}
+} // namespace
+
+void SnapScanClient::setDefaultCaFile(const QString& path)
+{
+    defaultCaFile() = path;
+}
+
 size_t httpWriteCallback(char* data, size_t size, size_t count, void* buffer)
 {
     auto* body = static_cast<QByteArray*>(buffer);
@@ -33,7 +46,7 @@ bool SnapScanClient::get(const QByteArray& url, Response* response) const
     std::unique_ptr<curl_slist, decltype(&curl_slist_free_all)> headerList(headers, &curl_slist_free_all);
 
     CURL* handle = curl.get();
-    const QByteArray caFile = m_caFile.toLocal8Bit();
+    const QByteArray caFile = (m_caFile.isEmpty() ? defaultCaFile() : m_caFile).toLocal8Bit();
     char errorText[CURL_ERROR_SIZE] = {};
     curl_easy_setopt(handle, CURLOPT_HTTPHEADER, headers);
     curl_easy_setopt(handle, CURLOPT_VERBOSE, 0L);

@@ -30,6 +30,9 @@ public:
     bool get(const QByteArray& url, Response* response) const;
 
     void setCaFile(const QString& path) { m_caFile = path; }
+    // The authorities file of clients that name none (tests trust their
+    // own certificate this way); empty: the system's.
+    static void setDefaultCaFile(const QString& path);
     void setTimeoutSeconds(int seconds) { m_timeoutSeconds = seconds; }
 
 private:

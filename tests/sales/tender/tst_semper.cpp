@@ -1,3 +1,4 @@
+#include "SemperTestServer.h"
 #include "TestEnvironment.h"
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
@@ -12,59 +13,6 @@
 #include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QtTest>
-
-// A Semper server on 127.0.0.1 for one exchange at a time: it records the
-// bytes of the request and answers as told.
-class SemperTestServer : public QObject
-{
-public:
-    enum Behaviour
-    {
-        Answer,  // write `answer` once the request's "<EOF>" has come, then close
-        Silence, // accept, read, never answer, never close
-        Endless  // answer without end
-    };
-
-    SemperTestServer()
-    {
-        m_server.listen(QHostAddress::LocalHost);
-        connect(&m_server, &QTcpServer::newConnection, this, &SemperTestServer::accept);
-    }
-
-    quint16 port() const { return m_server.serverPort(); }
-
-    Behaviour behaviour = Answer;
-    QByteArray answer;
-    QByteArray received;
-    int connections = 0;
-
-private:
-    void accept()
-    {
-        QTcpSocket* peer = m_server.nextPendingConnection();
-        ++connections;
-        received.clear();
-        connect(peer, &QTcpSocket::disconnected, peer, &QObject::deleteLater);
-        connect(peer, &QTcpSocket::readyRead, peer, [this, peer] {
-            received += peer->readAll();
-            if (!received.endsWith("EOF>"))
-                return;
-            if (behaviour == Answer) {
-                peer->write(answer);
-                peer->disconnectFromHost();
-            } else if (behaviour == Endless) {
-                const QByteArray chunk(64 * 1024, 'x');
-                connect(peer, &QTcpSocket::bytesWritten, peer, [peer, chunk] {
-                    if (peer->bytesToWrite() < chunk.size())
-                        peer->write(chunk);
-                });
-                peer->write(chunk);
-            }
-        });
-    }
-
-    QTcpServer m_server;
-};
 
 // The Semper link: the pick list's entries, the postings byte for byte, and
 // exchanges with a real server that answers, refuses, stays silent or

@@ -1,0 +1,228 @@
+#include "../tst_sales_fixture.h"
+
+#include "SemperTestServer.h"
+#include "VerifyTestServer.h"
+#include "core/db/SqlStatement.h"
+#include "sales/tender/SemperGui.h"
+#include "sales/tender/SnapScanClient.h"
+
+#include <QListWidget>
+#include <QStatusBar>
+#include <QTreeWidget>
+
+// The payment links through the real window: a verified SnapScan payment
+// taken once (never charged to a room as well), and a room charge picked
+// from the Semper lists and posted, refused or abandoned.
+class TestPaymentLinks : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void snapScanPaymentIsTakenOnce();
+    void semperCharge_data();
+    void semperCharge();
+
+private:
+    int postBill(const QString& name, double amount, int account = 0);
+    void setUpTill(SalesFixture& till);
+    // Answers the pick list with `entry` (none: closes it) when it comes up.
+    void pickWhenShown(QObject* context, const QString& entry);
+
+    QTemporaryDir m_dir;
+    VerifyTestServer* m_verify = nullptr;
+    quint16 m_verifyPort = 0;
+};
+
+void TestPaymentLinks::initTestCase()
+{
+    setUpTestApplication();
+    QVERIFY(makeTestCertificate(m_dir.path()));
+    m_verify = new VerifyTestServer(m_dir.filePath(QStringLiteral("cert.pem")),
+                                    m_dir.filePath(QStringLiteral("key.pem")));
+    m_verifyPort = m_verify->startServing();
+    QVERIFY(m_verifyPort != 0);
+    SnapScanClient::setDefaultCaFile(m_dir.filePath(QStringLiteral("cert.pem")));
+}
+
+void TestPaymentLinks::cleanupTestCase()
+{
+    SnapScanClient::setDefaultCaFile(QString());
+    delete m_verify;
+}
+
+// A bill on the account (a new client when account is 0); the account.
+int TestPaymentLinks::postBill(const QString& name, double amount, int account)
+{
+    if (account == 0) {
+        SqlStatement::run(QStringLiteral("INSERT INTO Clients (Name) VALUES (?)"), {name});
+        account =
+            SalesFixture::scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name=?"), {name})
+                .toInt();
+    }
+    SqlStatement::run(
+        QStringLiteral("INSERT INTO Invoice (MyDate, AccountNumber, Status) VALUES (?, ?, 'C')"),
+        {QStringLiteral("2026-12-12 12:00:00"), account});
+    const int invoice =
+        SalesFixture::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=?"),
+                             {account})
+            .toInt();
+    SqlStatement::run(
+        QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, MyNumber) "
+                       "VALUES (?, 'I', '2026-12-12 12:00:00', ?, ?)"),
+        {account, QString::number(amount, 'f', 2), invoice});
+    return account;
+}
+
+void TestPaymentLinks::setUpTill(SalesFixture& till)
+{
+    Q_UNUSED(till)
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"),
+                         m_dir.filePath(QStringLiteral("receipts.prn")));
+    utility->resetDocPrint();
+    utility->currentUser = QStringLiteral("ANN");
+}
+
+void TestPaymentLinks::pickWhenShown(QObject* context, const QString& entry)
+{
+    auto* timer = new QTimer(context);
+    QObject::connect(timer, &QTimer::timeout, context, [timer, entry] {
+        auto* pick = qobject_cast<SemperGui*>(QApplication::activeModalWidget());
+        if (!pick)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        const QList<QListWidgetItem*> found = pick->listBox1->findItems(entry, Qt::MatchExactly);
+        if (entry.isEmpty() || found.isEmpty()) {
+            pick->reject();
+            return;
+        }
+        pick->listBox1->setCurrentItem(found.first());
+        pick->pushButton3->click();
+    });
+    timer->start(10);
+}
+
+void TestPaymentLinks::snapScanPaymentIsTakenOnce()
+{
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"));
+    setUpTill(till);
+    Sales* window = till.window;
+    settings->writeEntry(QStringLiteral("/Global/SnapScan/Host"),
+                         QStringLiteral("127.0.0.1:%1").arg(m_verifyPort));
+    settings->writeEntry(QStringLiteral("/Global/SnapScan/MerchantId"), QStringLiteral("SHOP 1"));
+    // With the room link on, an EFT figure would offer the pick: not for SnapScan.
+    settings->writeEntry(QStringLiteral("/Global/Semper/Enabled"), true);
+    settings->writeEntry(QStringLiteral("/Global/Semper/Host"), QStringLiteral("127.0.0.1"));
+    settings->writeEntry(QStringLiteral("/Global/Semper/port"), 1); // nothing listens there
+
+    const int account = postBill(QStringLiteral("SNAPPER"), 100);
+    utility->setAccount(account);
+    window->refreshReceipt(account);
+    m_verify->setAnswer(200, "{\"status\":\"completed\",\"total_amount\":11000,\"required_amount\":10000,"
+                             "\"auth_code\":\"AUTH-1\"}");
+    MessageBox::clearHistory();
+    window->F12();
+    QVERIFY(m_verify->lastRequest().contains("merchant=SHOP%201&id="));
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")), QStringLiteral("1"));
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT PayRef FROM Receipt")),
+             QStringLiteral("SNAPSCAN AUTH: AUTH-1"));
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT EFTAmount FROM Receipt")).toDouble(), 110.0);
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT TipAmount FROM Receipt")).toDouble(), 10.0);
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT Balance FROM Receipt")).toDouble(), 0.0);
+    QCOMPARE(utility->balance(account, true), 0.0);
+    QVERIFY(MessageBox::history().size() >= 1);
+    QCOMPARE(MessageBox::history().at(0).text, QStringLiteral("Patron left 10.00 (9.09%) tip via SnapScan"));
+    for (const MessageBox::Record& box : MessageBox::history())
+        QVERIFY2(!box.text.contains(QLatin1String("Semper")), qPrintable(box.text));
+
+    // The same authorisation again, for a new bill: refused, nothing taken.
+    postBill(QString(), 40, account);
+    window->refreshReceipt(account);
+    MessageBox::clearHistory();
+    window->F12();
+    QCOMPARE(MessageBox::history().size(), 1);
+    QCOMPARE(MessageBox::history().at(0).text,
+             QStringLiteral("SnapScan payment AUTH-1 has already been taken"));
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")), QStringLiteral("1"));
+
+    // Short of the bill: a part payment without tip.
+    m_verify->setAnswer(200, "{\"status\":\"completed\",\"total_amount\":3000,\"required_amount\":4000,"
+                             "\"auth_code\":\"AUTH-2\"}");
+    MessageBox::clearHistory();
+    window->F12();
+    QCOMPARE(SalesFixture::scalar(
+                 QStringLiteral("SELECT TipAmount FROM Receipt WHERE PayRef='SNAPSCAN AUTH: AUTH-2'"))
+                 .toDouble(),
+             0.0);
+    QCOMPARE(utility->balance(account, true), 10.0);
+}
+
+void TestPaymentLinks::semperCharge_data()
+{
+    QTest::addColumn<QString>("pick");
+    QTest::addColumn<QByteArray>("postingAnswer");
+    QTest::addColumn<bool>("taken");
+    QTest::addColumn<bool>("failureShown");
+    QTest::newRow("posted") << "101,4711,JONES" << QByteArray("OK") << true << false;
+    QTest::newRow("refused") << "101,4711,JONES" << QByteArray("FALSE") << true << true;
+    QTest::newRow("unanswered") << "12,SMITH" << QByteArray() << true << true;
+    QTest::newRow("cash sale") << "CASH SALE" << QByteArray() << false << false;
+    QTest::newRow("pick closed") << "" << QByteArray() << false << false;
+}
+
+void TestPaymentLinks::semperCharge()
+{
+    QFETCH(QString, pick);
+    QFETCH(QByteArray, postingAnswer);
+    QFETCH(bool, taken);
+    QFETCH(bool, failureShown);
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"));
+    setUpTill(till);
+    Sales* window = till.window;
+    SemperTestServer semper;
+    semper.answers = {"<GST>101,4711,x,JONES,y,In House<EOF>", "<ACC>12,x,SMITH,y<EOF>", postingAnswer};
+    settings->writeEntry(QStringLiteral("/Global/Semper/Enabled"), true);
+    settings->writeEntry(QStringLiteral("/Global/Semper/Host"), QStringLiteral("127.0.0.1"));
+    settings->writeEntry(QStringLiteral("/Global/Semper/Port"), int(semper.port()));
+
+    const int account = postBill(QStringLiteral("GUEST"), 100);
+    utility->setAccount(account);
+    window->refreshReceipt(account);
+    window->EFTAmountEdit->setText(utility->formatNumber(100, 2));
+    MessageBox::clearHistory();
+    pickWhenShown(window, pick);
+    window->processReceipt();
+
+    QCOMPARE(semper.requests.value(0), QByteArray("<GST><EOF>"));
+    QCOMPARE(semper.requests.value(1), QByteArray("<ACC><EOF>"));
+    const QString receipts = SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt"));
+    QCOMPARE(receipts, taken ? QStringLiteral("1") : QStringLiteral("0"));
+    bool failure = false;
+    for (const MessageBox::Record& box : MessageBox::history())
+        failure = failure || box.text == QLatin1String("Semper Interface failure, please contact support");
+    QCOMPARE(failure, failureShown);
+    if (!taken) {
+        QCOMPARE(semper.requests.size(), 2);
+        QVERIFY(window->EFTAmountEdit->text().isEmpty()); // the charge is given up
+        return;
+    }
+    const QString number = SalesFixture::scalar(QStringLiteral("SELECT MyNumber FROM Receipt"));
+    const QByteArray posting = semper.requests.value(2);
+    const bool guest = pick.count(QLatin1Char(',')) == 2;
+    QVERIFY2(posting.startsWith(guest ? "<GSTTRN>4711," : "<ACCTRN>SMITH,"), posting);
+    QVERIFY2(posting.endsWith(guest ? ",101, 0,0101, 0<EOF>" : ",12, 0,0101, 0<EOF>"), posting);
+    QVERIFY2(posting.contains("," + number.toLatin1() + ","), posting);
+    // The payment stands either way, and the panel holds nothing to take twice.
+    QCOMPARE(utility->balance(account, true), 0.0);
+    QVERIFY(window->EFTAmountEdit->text().isEmpty());
+    QCOMPARE(window->PayListView->topLevelItemCount(), 0);
+}
+
+QTEST_MAIN(TestPaymentLinks)
+#include "tst_paymentlinks.moc"
