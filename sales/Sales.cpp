@@ -1,5 +1,9 @@
 #include "sales/Sales.h"
 
+#include "catalogue/CompTable.h"
+#include "catalogue/DepTable.h"
+#include "catalogue/VendTable.h"
+
 #include "sales/ColumnAlignDelegate.h"
 #include "core/base/Globals.h"
 #include "sales/HelpViewer.h"
@@ -799,7 +803,11 @@ void Sales::editInventory()
     if (!checkRight(Right::Inventory))
         return;
     logManage(tr("Inventory"));
-    SalesGui::editInventory();
+    if (!vendTable)
+        vendTable = new VendTable(this);
+    vendTable->clear();
+    vendTable->loadTable(QStringLiteral("Inventory"));
+    vendTable->exec();
 }
 
 void Sales::manageDepartments()
@@ -807,14 +815,22 @@ void Sales::manageDepartments()
     if (!checkRight(Right::Departments))
         return;
     logManage(tr("Departments"));
-    SalesGui::manageDepartments();
+    {
+        DepTable manager(this);
+        manager.exec();
+    }
+    if (vendTable)
+        vendTable->clear(); // its department boxes follow the changes
     refreshTouchPad();
 }
 
 void Sales::manageCompositions()
 {
     logManage(tr("Compositions"));
-    SalesGui::manageCompositions();
+    {
+        CompTable manager(this);
+        manager.exec();
+    }
     refreshTouchPad();
 }
 

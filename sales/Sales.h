@@ -15,6 +15,7 @@
 #include <memory>
 
 class HelpViewer;
+class VendTable;
 class QCloseEvent;
 class QLCDNumber;
 class QLineEdit;
@@ -90,6 +91,8 @@ public:
     int touchFirstIndex = 0;
 
     HelpViewer* helpClient = nullptr;
+    // The one inventory manager, made at its first use and kept.
+    VendTable* vendTable = nullptr;
     QTimer* upkeepTimer = nullptr;
     QLCDNumber* clockDisplay = nullptr;
 
