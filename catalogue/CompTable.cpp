@@ -1,5 +1,6 @@
 #include "catalogue/CompTable.h"
 
+#include "catalogue/CatalogueForm.h"
 #include "catalogue/CompositionStore.h"
 #include "catalogue/DepartmentStore.h"
 #include "catalogue/MarkerText.h"
@@ -46,17 +47,6 @@ enum Column
 
 constexpr int LineIdRole = Qt::UserRole + 1;
 
-QPushButton* boldButton(QWidget* parent, const char* name)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    button->setAutoDefault(false);
-    return button;
-}
-
 QGroupBox* groupBox(QWidget* parent, const char* name)
 {
     auto* box = new QGroupBox(parent);
@@ -86,14 +76,6 @@ QLabel* totalLabel(const char* name)
     label->setPalette(palette);
     label->setFrameStyle(QFrame::WinPanel | QFrame::Sunken);
     label->setTextFormat(Qt::PlainText);
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
-QLabel* rightLabel(QWidget* parent, const char* name)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
     label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     return label;
 }
@@ -142,6 +124,7 @@ void CompTable::buildForm()
     splitter5->addWidget(buildCompositionBox());
     splitter5->addWidget(buildItemsBox());
     splitter5->setStretchFactor(1, 2);
+    splitter5->setSizes({220, 560});
     grid->addWidget(splitter5, 0, 0, 1, 2);
     grid->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 0);
     PushButton8 = new QPushButton(this);
@@ -167,9 +150,9 @@ QGroupBox* CompTable::buildCompositionBox()
 
     auto* column = new QVBoxLayout;
     column->setSpacing(6);
-    PushButton1 = boldButton(GroupBox6, "PushButton1");
-    PushButton2 = boldButton(GroupBox6, "PushButton2");
-    PushButton3 = boldButton(GroupBox6, "PushButton3");
+    PushButton1 = CatalogueForm::button(GroupBox6, "PushButton1", true);
+    PushButton2 = CatalogueForm::button(GroupBox6, "PushButton2", true);
+    PushButton3 = CatalogueForm::button(GroupBox6, "PushButton3", true);
     column->addWidget(PushButton1);
     column->addWidget(PushButton2);
     column->addWidget(PushButton3);
@@ -224,20 +207,20 @@ QGroupBox* CompTable::buildItemsBox()
     grid->setContentsMargins(6, 6, 6, 6);
     grid->setSpacing(6);
 
-    TextLabel9_3 = rightLabel(GroupBox7, "TextLabel9_3");
+    TextLabel9_3 = CatalogueForm::rightLabel(GroupBox7, "TextLabel9_3");
     DepartmentComboBox = new QComboBox(GroupBox7);
     DepartmentComboBox->setObjectName(QStringLiteral("DepartmentComboBox"));
     DepartmentComboBox->setMaxVisibleItems(20);
-    TextLabel9_3_2 = rightLabel(GroupBox7, "TextLabel9_3_2");
+    TextLabel9_3_2 = CatalogueForm::rightLabel(GroupBox7, "TextLabel9_3_2");
     quantityEdit = new QLineEdit(GroupBox7);
     quantityEdit->setObjectName(QStringLiteral("quantityEdit"));
-    textLabel1 = rightLabel(GroupBox7, "textLabel1");
+    textLabel1 = CatalogueForm::rightLabel(GroupBox7, "textLabel1");
     discountEdit = new QLineEdit(GroupBox7);
     discountEdit->setObjectName(QStringLiteral("discountEdit"));
     checkBox1 = new QCheckBox(GroupBox7);
     checkBox1->setObjectName(QStringLiteral("checkBox1"));
     checkBox1->setChecked(true);
-    TextLabel9_3_2_2 = rightLabel(GroupBox7, "TextLabel9_3_2_2");
+    TextLabel9_3_2_2 = CatalogueForm::rightLabel(GroupBox7, "TextLabel9_3_2_2");
     descComboBox = new QComboBox(GroupBox7);
     descComboBox->setObjectName(QStringLiteral("descComboBox"));
     grid->addWidget(TextLabel9_3, 0, 0);
@@ -252,9 +235,9 @@ QGroupBox* CompTable::buildItemsBox()
 
     auto* buttons = new QVBoxLayout;
     buttons->setSpacing(6);
-    PushButton4 = boldButton(GroupBox7, "PushButton4");
-    PushButton5 = boldButton(GroupBox7, "PushButton5");
-    PushButton6 = boldButton(GroupBox7, "PushButton6");
+    PushButton4 = CatalogueForm::button(GroupBox7, "PushButton4", true);
+    PushButton5 = CatalogueForm::button(GroupBox7, "PushButton5", true);
+    PushButton6 = CatalogueForm::button(GroupBox7, "PushButton6", true);
     buttons->addWidget(PushButton4);
     buttons->addWidget(PushButton5);
     buttons->addWidget(PushButton6);
@@ -267,6 +250,11 @@ QGroupBox* CompTable::buildItemsBox()
     QPalette palette = compListView->palette();
     palette.setColor(QPalette::Base, QColor(195, 195, 195));
     compListView->setPalette(palette);
+    const int widths[10] = {55, 105, 55, 35, 40, 0, 60, 75, 75, 60};
+    for (int column = 0; column < 10; ++column)
+        compListView->setColumnWidth(column, widths[column]);
+    // The unit price is not filled: its column stays out of the way.
+    compListView->setColumnHidden(UnitPriceColumn, true);
     grid->addWidget(compListView, 3, 0, 1, 5);
     return GroupBox7;
 }
@@ -323,13 +311,7 @@ void CompTable::init()
     for (int column : {DiscountColumn, PriceColumn, Tier1Column, Tier2Column})
         header->setTextAlignment(column, Qt::AlignRight | Qt::AlignVCenter);
 
-    imageDialog = new QFileDialog(this);
-    imageDialog->setObjectName(tr("Choose Image"));
-    imageDialog->setModal(true);
-    imageDialog->setFileMode(QFileDialog::ExistingFile);
-    imageDialog->setNameFilters({QStringLiteral("Common images (*.jpg *.png *.bmp *.xpm)"),
-                                 QStringLiteral("Portable images (*.pbm *.pgm *.png *.ppm)"),
-                                 QStringLiteral("All files (*)")});
+    imageDialog = CatalogueForm::imageChooser(this);
 
     const std::optional<QStringList> departments = DepartmentStore::names(false);
     if (!departments)
@@ -498,25 +480,20 @@ void CompTable::deleteComposition()
 
 void CompTable::imageSelection()
 {
-    if (imageDialog->exec() == QDialog::Accepted) {
-        const QStringList files = imageDialog->selectedFiles();
-        if (!files.isEmpty() && !files.first().isEmpty())
-            chooseTouchIcon(files.first());
+    if (const std::optional<QString> file = CatalogueForm::chooseImageFile(imageDialog)) {
+        if (!file->isEmpty())
+            chooseTouchIcon(*file);
         return;
     }
-    const int answer =
-        MessageBox::ask(this, QMessageBox::Question, QStringLiteral("Brovanel"),
-                        tr("Do you wish to remove the Touch Icon ?"), {tr("&Yes"), tr("&No")}, 1, 1);
-    if (answer == 0)
+    if (CatalogueForm::confirmIconRemoval(this))
         setTouchIcon(QImage(), QByteArray(), true);
 }
 
 void CompTable::chooseTouchIcon(const QString& fileName)
 {
-    QImage picture;
-    if (!picture.load(fileName))
+    const QImage icon = CatalogueForm::touchIconFrom(fileName);
+    if (icon.isNull())
         return; // the icon stays as it was
-    const QImage icon = picture.scaled(56, 56, Qt::KeepAspectRatio, Qt::SmoothTransformation);
     setTouchIcon(icon, utility->imageToText(icon, 32), true);
 }
 

@@ -1,5 +1,6 @@
 #include "catalogue/DepTable.h"
 
+#include "catalogue/CatalogueForm.h"
 #include "catalogue/CataloguePictures.h"
 #include "catalogue/DepartmentStore.h"
 #include "core/Utility.h"
@@ -30,17 +31,6 @@ enum Column
     Printer1Column,
     Printer2Column
 };
-
-QPushButton* boldButton(QWidget* parent, const char* name)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    QFont font = button->font();
-    font.setBold(true);
-    button->setFont(font);
-    button->setAutoDefault(false);
-    return button;
-}
 
 } // namespace
 
@@ -84,12 +74,10 @@ void DepTable::buildForm()
     toolButton2->setIconSize(QSize(56, 56));
     toolButton2->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 
-    textLabel4 = new QLabel(this);
-    textLabel4->setObjectName(QStringLiteral("textLabel4"));
-    textLabel4->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    textLabel4 = CatalogueForm::rightLabel(this, "textLabel4");
 
-    ClearButton = boldButton(this, "ClearButton");
-    CloseButton = boldButton(this, "CloseButton");
+    ClearButton = CatalogueForm::button(this, "ClearButton", true);
+    CloseButton = CatalogueForm::button(this, "CloseButton", true);
 
     ListView = new QTreeWidget(this);
     ListView->setObjectName(QStringLiteral("ListView"));
@@ -107,9 +95,9 @@ void DepTable::buildForm()
     DepartmentEdit->setMaxLength(25);
     DepartmentEdit->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
 
-    NewButton = boldButton(this, "NewButton");
-    DeleteButton = boldButton(this, "DeleteButton");
-    UpdateButton = boldButton(this, "UpdateButton");
+    NewButton = CatalogueForm::button(this, "NewButton", true);
+    DeleteButton = CatalogueForm::button(this, "DeleteButton", true);
+    UpdateButton = CatalogueForm::button(this, "UpdateButton", true);
     pushButton7 = new QPushButton(this);
     pushButton7->setObjectName(QStringLiteral("pushButton7"));
     pushButton7->setIcon(QIcon(m_downArrow));
@@ -180,13 +168,7 @@ void DepTable::init()
     NewButton->setPalette(palettes.green);
     UpdateButton->setPalette(palettes.yellow);
 
-    imageDialog = new QFileDialog(this);
-    imageDialog->setObjectName(tr("Choose Image"));
-    imageDialog->setModal(true);
-    imageDialog->setFileMode(QFileDialog::ExistingFile);
-    imageDialog->setNameFilters({QStringLiteral("Common images (*.jpg *.png *.bmp *.xpm)"),
-                                 QStringLiteral("Portable images (*.pbm *.pgm *.png *.ppm)"),
-                                 QStringLiteral("All files (*)")});
+    imageDialog = CatalogueForm::imageChooser(this);
 
     ListView->setSortingEnabled(true);
     ListView->sortByColumn(RankColumn, Qt::AscendingOrder);
@@ -278,18 +260,16 @@ void DepTable::itemSelected(QTreeWidgetItem* item)
 
 void DepTable::imageSelection()
 {
-    if (imageDialog->exec() != QDialog::Accepted)
-        return;
-    const QStringList files = imageDialog->selectedFiles();
-    if (!files.isEmpty() && !files.first().isEmpty())
-        choosePicture(files.first());
+    const std::optional<QString> file = CatalogueForm::chooseImageFile(imageDialog);
+    if (file && !file->isEmpty())
+        choosePicture(*file);
 }
 
 void DepTable::choosePicture(const QString& fileName)
 {
-    QImage picture;
-    if (picture.load(fileName)) {
-        departmentImage = picture.scaled(56, 56, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    const QImage picture = CatalogueForm::touchIconFrom(fileName);
+    if (!picture.isNull()) {
+        departmentImage = picture;
         m_pictureText = utility->imageToText(departmentImage, 32);
         m_pictureChosen = true;
     }

@@ -1,5 +1,6 @@
 #include "catalogue/VendTable.h"
 
+#include "catalogue/CatalogueForm.h"
 #include "catalogue/CataloguePictures.h"
 #include "catalogue/DepartmentStore.h"
 #include "catalogue/InventoryStore.h"
@@ -57,14 +58,6 @@ QString yesNo(bool on)
     return on ? QStringLiteral("Y") : QStringLiteral("N");
 }
 
-QLabel* rightLabel(QWidget* parent, const char* name)
-{
-    auto* label = new QLabel(parent);
-    label->setObjectName(QLatin1String(name));
-    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    return label;
-}
-
 QLineEdit* lineEdit(QWidget* parent, const char* name, int stretch = -1)
 {
     auto* edit = new QLineEdit(parent);
@@ -86,19 +79,6 @@ QComboBox* comboBox(QWidget* parent, const char* name, QSizePolicy::Policy horiz
     policy.setHorizontalStretch(stretch);
     box->setSizePolicy(policy);
     return box;
-}
-
-QPushButton* pushButton(QWidget* parent, const char* name, bool bold)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QLatin1String(name));
-    button->setAutoDefault(false);
-    if (bold) {
-        QFont font = button->font();
-        font.setBold(true);
-        button->setFont(font);
-    }
-    return button;
 }
 
 QCheckBox* checkBox(QWidget* parent, const char* name)
@@ -150,10 +130,10 @@ void VendTable::buildForm()
     };
 
     // Row 0: code, description, touch icon; the button column on the right.
-    textLabel1 = rightLabel(this, "textLabel1");
+    textLabel1 = CatalogueForm::rightLabel(this, "textLabel1");
     CodeEdit = lineEdit(this, "CodeEdit", 1);
     CodeEdit->setMaxLength(13);
-    textLabel2 = rightLabel(this, "textLabel2");
+    textLabel2 = CatalogueForm::rightLabel(this, "textLabel2");
     DescriptionEdit = lineEdit(this, "DescriptionEdit", 10);
     DescriptionEdit->setMaxLength(64);
     toolButton2 = new QToolButton(this);
@@ -168,14 +148,14 @@ void VendTable::buildForm()
 
     layout26 = new QVBoxLayout;
     box("layout26", layout26);
-    DeleteButton = pushButton(this, "DeleteButton", true);
-    NewButton = pushButton(this, "NewButton", true);
-    UpdateButton = pushButton(this, "UpdateButton", true);
-    SearchButton = pushButton(this, "SearchButton", true);
+    DeleteButton = CatalogueForm::button(this, "DeleteButton", true);
+    NewButton = CatalogueForm::button(this, "NewButton", true);
+    UpdateButton = CatalogueForm::button(this, "UpdateButton", true);
+    SearchButton = CatalogueForm::button(this, "SearchButton", true);
     SearchButton->setFocusPolicy(Qt::NoFocus); // the field typed in keeps the focus
-    pushButton6 = pushButton(this, "pushButton6", false);
+    pushButton6 = CatalogueForm::button(this, "pushButton6", false);
     pushButton6->setIcon(QIcon(m_upArrow));
-    pushButton7 = pushButton(this, "pushButton7", false);
+    pushButton7 = CatalogueForm::button(this, "pushButton7", false);
     pushButton7->setIcon(QIcon(m_downArrow));
     for (QPushButton* button :
          {DeleteButton, NewButton, UpdateButton, SearchButton, pushButton6, pushButton7})
@@ -183,19 +163,19 @@ void VendTable::buildForm()
     VendTableLayout->addLayout(layout26, 0, 5, 6, 1);
 
     // Row 1: unit, renewal days, department, touch label.
-    textLabel3 = rightLabel(this, "textLabel3");
+    textLabel3 = CatalogueForm::rightLabel(this, "textLabel3");
     UomEdit = lineEdit(this, "UomEdit", 2);
     UomEdit->setMaxLength(64);
     VendTableLayout->addWidget(textLabel3, 1, 0);
     VendTableLayout->addWidget(UomEdit, 1, 1);
     layout6 = new QHBoxLayout;
     box("layout6", layout6);
-    textLabel1_5 = rightLabel(this, "textLabel1_5");
+    textLabel1_5 = CatalogueForm::rightLabel(this, "textLabel1_5");
     DTREdit = lineEdit(this, "DTREdit", 1);
     DTREdit->setMaxLength(4);
-    textLabel4 = rightLabel(this, "textLabel4");
+    textLabel4 = CatalogueForm::rightLabel(this, "textLabel4");
     DepartmentComboBox = comboBox(this, "DepartmentComboBox", QSizePolicy::Expanding, 3);
-    textLabel1_3 = rightLabel(this, "textLabel1_3");
+    textLabel1_3 = CatalogueForm::rightLabel(this, "textLabel1_3");
     TouchEdit = lineEdit(this, "TouchEdit", 3);
     TouchEdit->setMaxLength(64);
     for (QWidget* w : std::initializer_list<QWidget*>{textLabel1_5, DTREdit, textLabel4, DepartmentComboBox,
@@ -215,13 +195,13 @@ void VendTable::buildForm()
     toolButton1 = new QToolButton(this);
     toolButton1->setObjectName(QStringLiteral("toolButton1"));
     toolButton1->setIcon(QIcon(m_wand));
-    textLabel10 = rightLabel(this, "textLabel10");
+    textLabel10 = CatalogueForm::rightLabel(this, "textLabel10");
     ReOrderEdit = lineEdit(this, "ReOrderEdit");
     ReOrderEdit->setFixedWidth(70);
-    textLabel2_2 = rightLabel(this, "textLabel2_2");
+    textLabel2_2 = CatalogueForm::rightLabel(this, "textLabel2_2");
     ToQuantityEdit = lineEdit(this, "ToQuantityEdit");
     ToQuantityEdit->setMaximumWidth(70);
-    textLabel1_2 = rightLabel(this, "textLabel1_2");
+    textLabel1_2 = CatalogueForm::rightLabel(this, "textLabel1_2");
     OnOrderEdit = lineEdit(this, "OnOrderEdit");
     OnOrderEdit->setMaximumWidth(70);
     layout5->addWidget(textLabel9);
@@ -242,9 +222,9 @@ void VendTable::buildForm()
     // Row 3: supplier and the department filter.
     layout6_2 = new QHBoxLayout;
     box("layout6_2", layout6_2);
-    textLabel11 = rightLabel(this, "textLabel11");
+    textLabel11 = CatalogueForm::rightLabel(this, "textLabel11");
     SupplierComboBox = comboBox(this, "SupplierComboBox", QSizePolicy::Minimum, 2);
-    textLabel1_4 = rightLabel(this, "textLabel1_4");
+    textLabel1_4 = CatalogueForm::rightLabel(this, "textLabel1_4");
     comboBox3 = comboBox(this, "comboBox3", QSizePolicy::Minimum, 1);
     layout6_2->addWidget(textLabel11);
     layout6_2->addWidget(SupplierComboBox);
@@ -260,11 +240,11 @@ void VendTable::buildForm()
     layout6_3 = new QHBoxLayout;
     box("layout6_3", layout6_3);
     ReturnableCheckBox = checkBox(this, "ReturnableCheckBox");
-    textLabel5 = rightLabel(this, "textLabel5");
+    textLabel5 = CatalogueForm::rightLabel(this, "textLabel5");
     CostEdit = lineEdit(this, "CostEdit", 1);
-    textLabel6 = rightLabel(this, "textLabel6");
+    textLabel6 = CatalogueForm::rightLabel(this, "textLabel6");
     MarkupEdit = lineEdit(this, "MarkupEdit", 1);
-    textLabel8 = rightLabel(this, "textLabel8");
+    textLabel8 = CatalogueForm::rightLabel(this, "textLabel8");
     SellEdit = lineEdit(this, "SellEdit", 1);
     Tax1CheckBox = checkBox(this, "Tax1CheckBox");
     Tax2CheckBox = checkBox(this, "Tax2CheckBox");
@@ -306,8 +286,8 @@ void VendTable::buildForm()
 
     layout3 = new QHBoxLayout;
     box("layout3", layout3);
-    ClearButton = pushButton(this, "ClearButton", true);
-    CloseButton = pushButton(this, "CloseButton", true);
+    ClearButton = CatalogueForm::button(this, "ClearButton", true);
+    CloseButton = CatalogueForm::button(this, "CloseButton", true);
     layout3->addWidget(ClearButton);
     layout3->addItem(new QSpacerItem(690, 20, QSizePolicy::Expanding, QSizePolicy::Minimum));
     layout3->addWidget(CloseButton);
@@ -325,8 +305,11 @@ void VendTable::buildList()
     ListView->setIconSize(QSize(56, 36));
     ListView->header()->setSectionsClickable(false);
     ListView->header()->setSortIndicatorShown(false);
-    // Resizable: the price, stock-free columns and the trailing ones.
+    // Widths that keep code, description, prices and stock in view at 800
+    // pixels; only the tier prices, rank, DTR and commission are resizable.
+    const int widths[17] = {95, 80, 170, 50, 70, 70, 70, 70, 70, 80, 62, 45, 40, 40, 70, 40, 70};
     for (int column = 0; column < 17; ++column) {
+        ListView->setColumnWidth(column, widths[column]);
         const bool resizable = column == Tier1Column || column == Tier2Column || column == RankColumn ||
                                column == DtrColumn || column == CommissionColumn;
         ListView->header()->setSectionResizeMode(column,
@@ -432,13 +415,7 @@ void VendTable::init()
     UpdateButton->setPalette(palettes.yellow);
     SearchButton->setPalette(palettes.blue);
 
-    imageDialog = new QFileDialog(this);
-    imageDialog->setObjectName(tr("Choose Image"));
-    imageDialog->setModal(true);
-    imageDialog->setFileMode(QFileDialog::ExistingFile);
-    imageDialog->setNameFilters({QStringLiteral("Common images (*.jpg *.png *.bmp *.xpm)"),
-                                 QStringLiteral("Portable images (*.pbm *.pgm *.png *.ppm)"),
-                                 QStringLiteral("All files (*)")});
+    imageDialog = CatalogueForm::imageChooser(this);
 
     Tax1CheckBox->setText(utility->tax1Name);
     Tax2CheckBox->setText(utility->tax2Name);
@@ -824,28 +801,19 @@ QTreeWidgetItem* VendTable::selectRow(QTreeWidgetItem* row)
 
 void VendTable::imageSelection()
 {
-    if (imageDialog->exec() == QDialog::Accepted) {
-        const QStringList files = imageDialog->selectedFiles();
-        if (!files.isEmpty() && !files.first().isEmpty())
-            chooseTouchIcon(files.first());
+    if (const std::optional<QString> file = CatalogueForm::chooseImageFile(imageDialog)) {
+        if (!file->isEmpty())
+            chooseTouchIcon(*file);
         return;
     }
-    const int answer =
-        MessageBox::ask(this, QMessageBox::Question, QStringLiteral("Brovanel"),
-                        tr("Do you wish to remove the Touch Icon ?"), {tr("&Yes"), tr("&No")}, 1, 1);
-    if (answer == 0)
+    if (CatalogueForm::confirmIconRemoval(this))
         setTouchIcon(QImage(), QByteArray(), true);
 }
 
 void VendTable::chooseTouchIcon(const QString& fileName)
 {
-    QImage picture;
-    if (!picture.load(fileName)) {
-        setTouchIcon(QImage(), QByteArray(), true);
-        return;
-    }
-    const QImage icon = picture.scaled(56, 56, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    setTouchIcon(icon, utility->imageToText(icon, 32), true);
+    const QImage icon = CatalogueForm::touchIconFrom(fileName);
+    setTouchIcon(icon, icon.isNull() ? QByteArray() : utility->imageToText(icon, 32), true);
 }
 
 // Entries ----------------------------------------------------------------------

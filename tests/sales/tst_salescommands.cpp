@@ -4,6 +4,7 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDialog>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QLabel>
@@ -281,8 +282,17 @@ void TestSalesCommands::departmentRefreshKeepsOrder()
     new QTreeWidgetItem(w->VendListView, QStringList{QStringLiteral("1"), QStringLiteral("Soup")});
     w->VendListView->setCurrentItem(w->VendListView->topLevelItem(0));
 
+    // The managers are closed as soon as they show.
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, &closer, [] {
+        if (auto* manager = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+            manager->done(0);
+    });
+    closer.start();
     w->manageDepartments();
     w->manageCompositions();
+    closer.stop();
 
     QCOMPARE(w->toolButton5->text(), QStringLiteral("Starters & Soups"));
     QCOMPARE(w->toolButton6->text(), QStringLiteral("Mains"));

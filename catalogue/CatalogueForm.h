@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QImage>
+#include <QString>
+
+#include <optional>
+
+class QFileDialog;
+class QLabel;
+class QPushButton;
+class QWidget;
+
+// The pieces the three catalogue windows build alike: their buttons and
+// labels, and the touch-picture chooser with its removal question.
+class CatalogueForm
+{
+public:
+    static QPushButton* button(QWidget* parent, const char* name, bool bold);
+    // Right-aligned and vertically centred.
+    static QLabel* rightLabel(QWidget* parent, const char* name);
+
+    // The modal picture chooser, made once per window and reused.
+    static QFileDialog* imageChooser(QWidget* parent);
+    // Runs the chooser: the chosen file (empty when none was marked), or
+    // nullopt when the user cancelled.
+    static std::optional<QString> chooseImageFile(QFileDialog* chooser);
+    // "Do you wish to remove the Touch Icon ?", No being the default.
+    static bool confirmIconRemoval(QWidget* parent);
+    // The picture in `fileName` scaled smoothly to fit 56 x 56; null when the
+    // file is no picture.
+    static QImage touchIconFrom(const QString& fileName);
+};
