@@ -4,11 +4,14 @@
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTimer>
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QtTest>
@@ -278,12 +281,22 @@ void TestInventory::touchIconsFollowTheItem()
     QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT Image FROM Images WHERE Code='C2'")).toByteArray(),
              QByteArray());
 
-    // Removing the icon is stored by the next update.
+    // Cancelling the chooser and answering Yes removes the icon; the next
+    // update stores the button without a picture.
     select(table, QStringLiteral("C1"));
+    QTimer::singleShot(0, &table, [] {
+        if (auto* chooser = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()))
+            chooser->reject();
+    });
     MessageBox::setNextAnswer(0);
-    table.UpdateButton->click(); // no change yet
+    table.toolButton2->click();
+    QCOMPARE(MessageBox::history().last().text, QStringLiteral("Do you wish to remove the Touch Icon ?"));
+    QVERIFY(table.touchIcon.isNull());
+    MessageBox::setNextAnswer(0);
+    table.UpdateButton->click();
     QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT Image FROM Images WHERE Code='C1'")).toByteArray(),
-             stored);
+             QByteArray());
+    QCOMPARE(text(QStringLiteral("SELECT Label FROM Images WHERE Code='C1'")), QStringLiteral("COKE"));
 }
 
 void TestInventory::departmentIsKept()
@@ -395,6 +408,20 @@ void TestInventory::deleteAndSearch()
     table.DescriptionEdit->setText(QStringLiteral("tea"));
     table.SearchButton->click();
     QCOMPARE(MessageBox::history().last().text, QStringLiteral("<b></b>No entry matching <b>tea</b> found"));
+
+    // The field with the focus names the key: a code is matched exactly only.
+    table.show();
+    QApplication::setActiveWindow(&table);
+    table.CodeEdit->setFocus();
+    QTRY_VERIFY(table.CodeEdit->hasFocus());
+    table.CodeEdit->setText(QStringLiteral("C1"));
+    table.SearchButton->click();
+    QCOMPARE(table.ListView->currentItem()->text(0), QStringLiteral("C1"));
+    table.CodeEdit->setFocus();
+    table.CodeEdit->setText(QStringLiteral("c"));
+    table.SearchButton->click();
+    QCOMPARE(MessageBox::history().last().text, QStringLiteral("<b></b>No entry with code <b>c</b> located"));
+    table.hide();
 
     select(table, QStringLiteral("C2"));
     MessageBox::setNextAnswer(1);

@@ -1,5 +1,6 @@
 #include "tst_sales_fixture.h"
 
+#include "catalogue/VendTable.h"
 #include "sales/HelpViewer.h"
 
 #include <QCheckBox>
@@ -37,6 +38,7 @@ private slots:
     void serialSearch_data();
     void serialSearch();
     void departmentRefreshKeepsOrder();
+    void inventoryManagerIsKept();
     void helpOpensOnce();
     void aboutNamesUserAndCashAccount();
     void tableListLoadsOnChoiceOnly();
@@ -303,6 +305,49 @@ void TestSalesCommands::departmentRefreshKeepsOrder()
     QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='REMOVE ITEM'")),
              QStringLiteral("0"));
     QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Info='MANAGE'")),
+             QStringLiteral("2"));
+}
+
+// One inventory manager for the whole run, opened on the inventory; after
+// the department manager its department boxes follow the changes.
+void TestSalesCommands::inventoryManagerIsKept()
+{
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"));
+    Sales* w = till.window;
+    till.logInWith({QStringLiteral("wyb")});
+    QVERIFY(exec(QStringLiteral("INSERT INTO Departments (Department, Rank, Image) VALUES ('BAR', 0, '')")));
+    QVERIFY(exec(
+        QStringLiteral("INSERT INTO Inventory (Code, Description, Department) VALUES ('1', 'COLA', 'BAR')")));
+
+    QStringList shown;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, &closer, [&shown] {
+        auto* manager = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!manager)
+            return;
+        if (auto* inventory = qobject_cast<VendTable*>(manager)) {
+            shown << inventory->tableName + QLatin1Char(':') +
+                         QString::number(inventory->ListView->topLevelItemCount());
+        } else {
+            // A department added while the department manager is open.
+            exec(QStringLiteral("INSERT INTO Departments (Department, Rank, Image) VALUES ('GRILL', 1, '')"));
+        }
+        manager->done(0);
+    });
+    closer.start();
+    w->editInventory();
+    VendTable* kept = w->vendTable;
+    w->manageDepartments();
+    w->editInventory();
+    closer.stop();
+
+    QCOMPARE(shown, (QStringList{"Inventory:1", "Inventory:1"}));
+    QCOMPARE(w->vendTable, kept);
+    QCOMPARE(kept->DepartmentComboBox->findText(QStringLiteral("GRILL")) >= 0, true);
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='INVENTORY' AND "
+                                                 "Info='MANAGE'")),
              QStringLiteral("2"));
 }
 
