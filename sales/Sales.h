@@ -161,6 +161,9 @@ public slots:
     void fastCash6() override;
     void cashDrawer() override;
     void F12() override;
+    void showPastInvoice() override;
+    void showPastRefund() override;
+    void showPastQuote() override;
     void showPastReceipt() override;
     void socketConnected() override;
     void socketClosed() override;

@@ -166,6 +166,39 @@ void Sales::verifySnapScanPayment()
         takePayment(true);
 }
 
+void Sales::showPastInvoice()
+{
+    QTreeWidgetItem* row = InvoiceListView->currentItem();
+    if (!row)
+        return;
+    utility->setRefundMode(false);
+    reprintInvoice(row->text(0).toInt());
+    utility->logAction(tr("View old Invoice"), row->text(0), QString(), '0');
+}
+
+void Sales::showPastRefund()
+{
+    QTreeWidgetItem* row = RefundListView->currentItem();
+    if (!row)
+        return;
+    utility->setRefundMode(true);
+    reprintInvoice(row->text(0).toInt());
+    utility->setRefundMode(false);
+    utility->logAction(tr("View old Refund"), row->text(0), QString(), '0');
+}
+
+void Sales::showPastQuote()
+{
+    QTreeWidgetItem* row = QuoteListView->currentItem();
+    if (!row)
+        return;
+    utility->setQuoteMode(true);
+    reprintInvoice(row->text(0).toInt());
+    // Back to bills, so the next document that sets no kind is no quote.
+    utility->setQuoteMode(false);
+    utility->logAction(tr("View old Quote"), row->text(0), QString(), '0');
+}
+
 void Sales::showPastReceipt()
 {
     QTreeWidgetItem* row = ReceiptListView->currentItem();

@@ -3,6 +3,7 @@
 #include "SemperTestServer.h"
 #include "VerifyTestServer.h"
 #include "core/db/SqlStatement.h"
+#include "documents/DocPrint.h"
 #include "sales/tender/SemperGui.h"
 #include "sales/tender/SnapScanClient.h"
 
@@ -24,6 +25,7 @@ private slots:
     void snapScanPaymentIsTakenOnce();
     void semperCharge_data();
     void semperCharge();
+    void historyReprints();
 
 private:
     int postBill(const QString& name, double amount, int account = 0);
@@ -222,6 +224,53 @@ void TestPaymentLinks::semperCharge()
     QCOMPARE(utility->balance(account, true), 0.0);
     QVERIFY(window->EFTAmountEdit->text().isEmpty());
     QCOMPARE(window->PayListView->topLevelItemCount(), 0);
+}
+
+// Reprints from the history lists write nothing, and a quote reprint
+// leaves the document kind at bill.
+void TestPaymentLinks::historyReprints()
+{
+    SalesFixture till;
+    SET_UP(till, QStringLiteral("sqlite"));
+    setUpTill(till);
+    Sales* window = till.window;
+    const QString printed = m_dir.filePath(QStringLiteral("reprint.prn"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), printed);
+    utility->resetDocPrint();
+    const int account = postBill(QStringLiteral("HISTORY"), 25);
+    utility->setAccount(account);
+    window->refreshReceipt(account);
+    window->CashAmountEdit->setText(utility->formatNumber(25, 2));
+    window->processReceipt();
+    const QString number = SalesFixture::scalar(QStringLiteral("SELECT MyNumber FROM Receipt"));
+    QFile::remove(printed);
+    const QString actions = SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions"));
+
+    window->showPastReceipt(); // no current row: nothing at all
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")), actions);
+
+    auto* row = new QTreeWidgetItem(window->ReceiptListView, {number});
+    window->ReceiptListView->setCurrentItem(row);
+    auto* printer = new QTimer(window);
+    QObject::connect(printer, &QTimer::timeout, window, [printer] {
+        if (auto* preview = qobject_cast<DocPrint*>(QApplication::activeModalWidget())) {
+            printer->stop();
+            preview->pushButton1->click();
+        }
+    });
+    printer->start(10);
+    window->showPastReceipt();
+    QVERIFY(QFile::exists(printed));
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")), QStringLiteral("1"));
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")),
+             QStringLiteral("1"));
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT Action FROM Actions ORDER BY id DESC")),
+             QStringLiteral("VIEW OLD RECEIPT"));
+
+    auto* quote = new QTreeWidgetItem(window->QuoteListView, {QStringLiteral("7")});
+    window->QuoteListView->setCurrentItem(quote);
+    window->showPastQuote();
+    QCOMPARE(utility->documentMode, 0);
 }
 
 QTEST_MAIN(TestPaymentLinks)

@@ -1,0 +1,162 @@
+#include "../../core/CoreFixture.h"
+
+#include "core/Utility.h"
+#include "core/base/Globals.h"
+#include "core/base/MessageBox.h"
+#include "core/base/Settings.h"
+#include "core/db/SqlStatement.h"
+#include "sales/tender/ReceiptDocument.h"
+
+#include <QDomDocument>
+#include <QtTest>
+
+// The receipt's print document on every engine: its type and items from
+// the stored amounts, the head and tail attributes, new against reprint.
+class TestReceiptDocument : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { CoreFixture::isolateSettingsOnce(); }
+    void init();
+    void cleanup();
+
+    void documents_data() { CoreFixture::addEngineRows(); }
+    void documents();
+
+private:
+    static int storeReceipt(int account, double cash, double card, double eft, double tip,
+                            const QString& payRef);
+    // The parsed document: head attributes, the items as "description=payment", tail attributes.
+    struct Parsed
+    {
+        QDomElement head;
+        QStringList items;
+        QDomElement tail;
+    };
+    static Parsed parse(const QString& text);
+
+    CoreFixture m_fixture;
+};
+
+void TestReceiptDocument::init()
+{
+    QFETCH(QString, engineName);
+    CORE_SETUP(m_fixture, engineName);
+    MessageBox::resetTestHooks();
+    MessageBox::setAutoAnswer(true);
+}
+
+void TestReceiptDocument::cleanup()
+{
+    MessageBox::resetTestHooks();
+    m_fixture.tearDown();
+}
+
+int TestReceiptDocument::storeReceipt(int account, double cash, double card, double eft, double tip,
+                                      const QString& payRef)
+{
+    SqlStatement::run(
+        QStringLiteral("INSERT INTO Receipt (MyDate, AccountNumber, CashAmount, CardAmount, ChequeAmount, "
+                       "CouponAmount, EFTAmount, BadDebtAmount, PayRef, Tendered, ChangeDue, Balance, "
+                       "TipAmount, Waiter, Email) VALUES ('2026-12-01 10:20:30', ?, ?, ?, 0, 0, ?, 0, ?, "
+                       "?, 2.5, 12.25, ?, 'O''Brien', 'kept@example.com')"),
+        {account, cash, card, eft, payRef, cash + card + eft + 2.5 + tip, tip});
+    return CoreFixture::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Receipt")).toInt();
+}
+
+TestReceiptDocument::Parsed TestReceiptDocument::parse(const QString& text)
+{
+    Parsed parsed;
+    QDomDocument document;
+    if (!document.setContent(text))
+        return parsed;
+    const QDomElement root = document.documentElement();
+    parsed.head = root.firstChildElement(QStringLiteral("head"));
+    parsed.tail = root.firstChildElement(QStringLiteral("tail"));
+    for (QDomElement item = root.firstChildElement(QStringLiteral("item")); !item.isNull();
+         item = item.nextSiblingElement(QStringLiteral("item")))
+        parsed.items << item.attribute(QStringLiteral("description")) + QLatin1Char('=') +
+                            item.attribute(QStringLiteral("payment"));
+    return parsed;
+}
+
+void TestReceiptDocument::documents()
+{
+    SqlStatement::run(QStringLiteral("INSERT INTO Clients (Name, Email, VatNo) VALUES ('ACME & SONS', "
+                                     "'acme@example.com', 'V123')"));
+    const int acme =
+        CoreFixture::scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name='ACME & SONS'"))
+            .toInt();
+    const auto money = [](double value) { return utility->formatNumber(value, 2); };
+
+    // A reprint: figures from the row, the receipt's own address, no auto.
+    const int paid = storeReceipt(acme, 50, 20, 0, 5, QStringLiteral("TABLE'S <5>"));
+    Parsed doc = parse(ReceiptDocument::build(paid, false, 0, 0, 0).text);
+    QCOMPARE(doc.head.attribute(QStringLiteral("type")), QStringLiteral("receipt"));
+    QCOMPARE(doc.head.attribute(QStringLiteral("printer")), QStringLiteral("Receipt"));
+    QCOMPARE(doc.head.attribute(QStringLiteral("number")), QString::number(paid));
+    QCOMPARE(doc.head.attribute(QStringLiteral("acc")), QString::number(acme));
+    QCOMPARE(doc.head.attribute(QStringLiteral("client")), QStringLiteral("ACME & SONS\\nVAT No.V123"));
+    QCOMPARE(doc.head.attribute(QStringLiteral("shortdate")), QStringLiteral("2026-12-01"));
+    QCOMPARE(doc.head.attribute(QStringLiteral("time")), QStringLiteral("10:20:30"));
+    QCOMPARE(doc.head.attribute(QStringLiteral("email")), QStringLiteral("kept@example.com"));
+    QVERIFY(!doc.head.hasAttribute(QStringLiteral("auto")));
+    QVERIFY(!doc.head.hasAttribute(QStringLiteral("logo")));
+    QCOMPARE(doc.items, QStringList({QStringLiteral("Payment - Thank you=") + money(50),
+                                     QStringLiteral("C/Card Payment - Thank you=") + money(20),
+                                     QStringLiteral("Ref: TABLE'S <5>=")}));
+    QCOMPARE(doc.tail.attribute(QStringLiteral("tip")), money(5));
+    QCOMPARE(doc.tail.attribute(QStringLiteral("tender")), money(77.5));
+    QCOMPARE(doc.tail.attribute(QStringLiteral("change")), money(2.5));
+    QCOMPARE(doc.tail.attribute(QStringLiteral("outstanding")), money(12.25));
+    QCOMPARE(doc.tail.attribute(QStringLiteral("firstprint")), QStringLiteral("false"));
+    QCOMPARE(doc.tail.attribute(QStringLiteral("cashier")), QStringLiteral("O'Brien"));
+
+    // A refund: one "Refund" item with the negative sum, no thanks.
+    const int refund = storeReceipt(acme, -30, 0, 0, 0, QStringLiteral(""));
+    doc = parse(ReceiptDocument::build(refund, false, 0, 0, 0).text);
+    QCOMPARE(doc.head.attribute(QStringLiteral("type")), QStringLiteral("refund"));
+    QCOMPARE(doc.items, QStringList{QStringLiteral("Refund=") + money(-30)});
+    // Type and refund item follow different tests.
+    const int negativeCard = storeReceipt(acme, 0, -10, 0, 0, QStringLiteral(""));
+    doc = parse(ReceiptDocument::build(negativeCard, false, 0, 0, 0).text);
+    QCOMPARE(doc.head.attribute(QStringLiteral("type")), QStringLiteral("receipt"));
+    QCOMPARE(doc.items, QStringList{QStringLiteral("Refund=") + money(-10)});
+
+    // A new receipt: the caller's figures, the balance after it, the
+    // client's address; printed at once unless the preview is exactly "ON".
+    SqlStatement::run(
+        QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, MyNumber) "
+                       "VALUES (?, 'I', '2026-12-01', 100, 1)"),
+        {acme});
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Preview"), QStringLiteral("on"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("logo"));
+    settings->writeEntry(QStringLiteral("/Global/Semper/Enabled"), true);
+    const int fresh = storeReceipt(acme, 0, 0, 60, 0, QStringLiteral(""));
+    const ReceiptDocument::Built built = ReceiptDocument::build(fresh, true, 60, 0, 0);
+    doc = parse(built.text);
+    QCOMPARE(built.email, QStringLiteral("acme@example.com"));
+    QCOMPARE(doc.head.attribute(QStringLiteral("auto")), QStringLiteral("print"));
+    QCOMPARE(doc.head.attribute(QStringLiteral("logo")), QStringLiteral("<img src=PrintLogo>"));
+    QCOMPARE(doc.items, QStringList{QStringLiteral("On Account - Thank you=") + money(60)});
+    // The balance after it: the bill of 100 less these 60.
+    QCOMPARE(doc.tail.attribute(QStringLiteral("outstanding")), money(100 - 0 - 60));
+    QCOMPARE(doc.tail.attribute(QStringLiteral("firstprint")), QStringLiteral("true"));
+
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Preview"), QStringLiteral("ON"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("Logo"));
+    // On the CASH account nothing is outstanding.
+    const int cash = storeReceipt(1, 10, 0, 0, 0, QStringLiteral(""));
+    doc = parse(ReceiptDocument::build(cash, true, 10, 0, 0).text);
+    QVERIFY(!doc.head.hasAttribute(QStringLiteral("auto")));
+    QVERIFY(!doc.head.hasAttribute(QStringLiteral("logo")));
+    QCOMPARE(doc.tail.attribute(QStringLiteral("outstanding")), money(0));
+
+    // A receipt that is not there gives no document.
+    QVERIFY(ReceiptDocument::build(999999, false, 0, 0, 0).text.isEmpty());
+    QVERIFY(MessageBox::history().isEmpty());
+}
+
+QTEST_MAIN(TestReceiptDocument)
+#include "tst_receiptdocument.moc"
