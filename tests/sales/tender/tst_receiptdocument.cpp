@@ -7,7 +7,12 @@
 #include "core/db/SqlStatement.h"
 #include "sales/tender/ReceiptDocument.h"
 
+#include <QDeadlineTimer>
 #include <QDomDocument>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSerialPort>
+#include <QStandardPaths>
 #include <QtTest>
 
 // The receipt's print document on every engine: its type and items from
@@ -23,6 +28,8 @@ private slots:
 
     void documents_data() { CoreFixture::addEngineRows(); }
     void documents();
+    void poleShowsTheChangeOnce_data();
+    void poleShowsTheChangeOnce();
 
 private:
     static int storeReceipt(int account, double cash, double card, double eft, double tip,
@@ -156,6 +163,50 @@ void TestReceiptDocument::documents()
     // A receipt that is not there gives no document.
     QVERIFY(ReceiptDocument::build(999999, false, 0, 0, 0).text.isEmpty());
     QVERIFY(MessageBox::history().isEmpty());
+}
+
+void TestReceiptDocument::poleShowsTheChangeOnce_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+}
+
+// Cash 120 with a tip of 5 on a bill of 100: the change field holds 15.00
+// (the tip already taken off), and the pole shows 15.00, not 10.00.
+void TestReceiptDocument::poleShowsTheChangeOnce()
+{
+    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+        QSKIP("socat is not installed");
+    QProcess socat;
+    socat.start(QStringLiteral("socat"), {"-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0"});
+    QVERIFY(socat.waitForStarted(3000));
+    QStringList ptys;
+    QByteArray log;
+    const QRegularExpression ptyLine(QStringLiteral("PTY is (\\S+)"));
+    for (QDeadlineTimer deadline(5000); ptys.size() < 2 && !deadline.hasExpired();) {
+        socat.waitForReadyRead(200);
+        log += socat.readAllStandardError();
+        ptys.clear();
+        for (auto it = ptyLine.globalMatch(QString::fromLocal8Bit(log)); it.hasNext();)
+            ptys << it.next().captured(1);
+    }
+    QCOMPARE(ptys.size(), 2);
+    QSerialPort device(ptys.at(1));
+    QVERIFY(device.open(QIODevice::ReadOnly));
+    settings->writeEntry(QStringLiteral("/Global/DisplayPole"), ptys.at(0));
+    QVERIFY(utility->loadSysInfo(true));
+
+    const int number = storeReceipt(1, 100, 0, 0, 5, QStringLiteral(""));
+    QVERIFY(!ReceiptDocument::build(number, true, 120, 15, 5).text.isEmpty());
+    QByteArray shown;
+    for (QDeadlineTimer deadline(3000); !shown.contains("Change due 15.00") && !deadline.hasExpired();)
+        if (device.bytesAvailable() || device.waitForReadyRead(100))
+            shown += device.readAll();
+    QVERIFY2(shown.contains("Tendered 120.00"), shown);
+    QVERIFY2(shown.contains("Change due 15.00"), shown);
+    device.close();
+    socat.terminate();
+    socat.waitForFinished(2000);
 }
 
 QTEST_MAIN(TestReceiptDocument)
