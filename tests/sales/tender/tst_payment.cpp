@@ -169,6 +169,36 @@ void TestPayment::tenderCases()
         window->clearTenderFields();
     }
 
+    // A credit of 12.50 is paid out in cash: a refund receipt that posts +12.50.
+    SqlStatement::run(QStringLiteral("INSERT INTO Clients (Name) VALUES ('IN CREDIT')"));
+    const int credit =
+        SalesFixture::scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name='IN CREDIT'"))
+            .toInt();
+    SqlStatement::run(
+        QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, MyNumber) "
+                       "VALUES (?, 'R', '2026-12-01', -12.50, 0)"),
+        {credit});
+    loadPanel(window, credit);
+    QCOMPARE(window->CashAmountEdit->text(), utility->formatNumber(-12.5, 2));
+    window->processReceipt();
+    QCOMPARE(
+        SalesFixture::scalar(QStringLiteral("SELECT CashAmount FROM Receipt WHERE AccountNumber=?"), {credit})
+            .toDouble(),
+        -12.5);
+    QCOMPARE(utility->balance(credit, true), 0.0);
+
+    // Nothing tendered against an account that owes nothing: a receipt of 0.
+    SqlStatement::run(QStringLiteral("INSERT INTO Clients (Name) VALUES ('SQUARE')"));
+    const int square =
+        SalesFixture::scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name='SQUARE'")).toInt();
+    loadPanel(window, square);
+    window->CashAmountEdit->clear();
+    window->processReceipt();
+    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R' AND "
+                                                 "AccountNumber=?"),
+                                  {square}),
+             QStringLiteral("1"));
+
     // Nothing tendered against an account that owes: refused, nothing written.
     const Bill owing = postBill(QStringLiteral("OWING"), 35);
     loadPanel(window, owing.account);
