@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "TillFixture.h"
 #include "catalogue/CompTable.h"
 #include "core/Utility.h"
 #include "core/base/Globals.h"
@@ -26,13 +26,13 @@ private slots:
     void init();
     void cleanup();
 
-    void tierTotals_data() { CoreFixture::addEngineRows(); }
+    void tierTotals_data() { TillFixture::addEngineRows(); }
     void tierTotals();
-    void newRenameAndDuplicates_data() { CoreFixture::addEngineRows(); }
+    void newRenameAndDuplicates_data() { TillFixture::addEngineRows(); }
     void newRenameAndDuplicates();
-    void identicalLinesAreApart_data() { CoreFixture::addEngineRows(); }
+    void identicalLinesAreApart_data() { TillFixture::addEngineRows(); }
     void identicalLinesAreApart();
-    void touchButtonAndDelete_data() { CoreFixture::addEngineRows(); }
+    void touchButtonAndDelete_data() { TillFixture::addEngineRows(); }
     void touchButtonAndDelete();
 
 private:
@@ -43,26 +43,26 @@ private:
     static QString text(const QString& sql, const QVariantList& values = {});
     static QStringList column(QTreeWidget* list, int column);
 
-    CoreFixture m_fixture;
+    TillFixture m_fixture;
     QTemporaryDir m_dir;
 };
 
 void TestCompositions::initTestCase()
 {
-    CoreFixture::isolateSettingsOnce();
+    TillFixture::isolateSettingsOnce();
 }
 
 void TestCompositions::init()
 {
     QFETCH(QString, engineName);
-    CORE_SETUP(m_fixture, engineName);
+    TEST_REQUIRE(m_fixture.setUp(engineName));
     MessageBox::resetTestHooks();
     MessageBox::setAutoAnswer(true);
     utility->setLocale(QStringLiteral("C"));
     QVERIFY(
-        CoreFixture::exec(QStringLiteral("INSERT INTO Departments (Department, Rank, Image, Printer) VALUES "
-                                         "('BAR', 0, '', 1), ('GRILL', 1, '', 2)")));
-    QVERIFY(CoreFixture::exec(QStringLiteral(
+        TestDatabase::exec(QStringLiteral("INSERT INTO Departments (Department, Rank, Image, Printer) VALUES "
+                                          "('BAR', 0, '', 1), ('GRILL', 1, '', 2)")));
+    QVERIFY(TestDatabase::exec(QStringLiteral(
         "INSERT INTO Inventory (Code, Description, Department, Price, Tier1Price, Tier2Price) VALUES "
         "('S1', 'STEAK', 'GRILL', 10, 9, 8), ('C1', 'COLA', 'BAR', 5, 5, 5)")));
 }
@@ -95,24 +95,25 @@ void TestCompositions::answerInput(const QString& text)
 
 int TestCompositions::addComposition(const QString& name)
 {
-    CoreFixture::exec(
+    TestDatabase::exec(
         QStringLiteral("INSERT INTO Compositions (Description, Department, Remark) VALUES (?, 'GRILL', '')"),
         {name});
-    return CoreFixture::scalar(QStringLiteral("SELECT Code FROM Compositions WHERE Description=?"), {name})
+    return TestDatabase::scalar(QStringLiteral("SELECT Code FROM Compositions WHERE Description=?"), {name})
         .toInt();
 }
 
 void TestCompositions::addLine(int composition, const QString& quantity, const QString& code,
                                const QString& discount)
 {
-    QVERIFY(CoreFixture::exec(QStringLiteral("INSERT INTO CompositionContents (Quantity, Code, Discountable, "
-                                             "Discount, CompId) VALUES (?, ?, 'N', ?, ?)"),
-                              {quantity, code, discount, composition}));
+    QVERIFY(
+        TestDatabase::exec(QStringLiteral("INSERT INTO CompositionContents (Quantity, Code, Discountable, "
+                                          "Discount, CompId) VALUES (?, ?, 'N', ?, ?)"),
+                           {quantity, code, discount, composition}));
 }
 
 QString TestCompositions::text(const QString& sql, const QVariantList& values)
 {
-    return CoreFixture::scalar(sql, values).toString();
+    return TestDatabase::scalar(sql, values).toString();
 }
 
 QStringList TestCompositions::column(QTreeWidget* list, int column)
@@ -243,7 +244,7 @@ void TestCompositions::touchButtonAndDelete()
     const QString key = QString::number(first) + QStringLiteral(".CMP");
     QCOMPARE(text(QStringLiteral("SELECT Label FROM Images WHERE Code=?"), {key}), QStringLiteral("MEAL"));
     const QByteArray stored =
-        CoreFixture::scalar(QStringLiteral("SELECT Image FROM Images WHERE Code=?"), {key}).toByteArray();
+        TestDatabase::scalar(QStringLiteral("SELECT Image FROM Images WHERE Code=?"), {key}).toByteArray();
     QVERIFY(!stored.isEmpty());
 
     // The second composition has no button: none is shown, none is stored.
@@ -253,7 +254,7 @@ void TestCompositions::touchButtonAndDelete()
     MessageBox::setNextAnswer(0);
     table.PushButton3->click();
     const QString secondKey = QString::number(second) + QStringLiteral(".CMP");
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT Image FROM Images WHERE Code=?"), {secondKey})
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Image FROM Images WHERE Code=?"), {secondKey})
                  .toByteArray(),
              QByteArray());
 
@@ -262,7 +263,7 @@ void TestCompositions::touchButtonAndDelete()
     MessageBox::setNextAnswer(0);
     table.PushButton3->click();
     QCOMPARE(
-        CoreFixture::scalar(QStringLiteral("SELECT Image FROM Images WHERE Code=?"), {key}).toByteArray(),
+        TestDatabase::scalar(QStringLiteral("SELECT Image FROM Images WHERE Code=?"), {key}).toByteArray(),
         stored);
 
     table.compListBox->setCurrentRow(0);

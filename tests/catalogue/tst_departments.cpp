@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "TillFixture.h"
 #include "catalogue/DepTable.h"
 #include "core/Utility.h"
 #include "core/base/Globals.h"
@@ -21,15 +21,15 @@ private slots:
     void init();
     void cleanup();
 
-    void newDepartmentsTakeTheNextRank_data() { CoreFixture::addEngineRows(); }
+    void newDepartmentsTakeTheNextRank_data() { TillFixture::addEngineRows(); }
     void newDepartmentsTakeTheNextRank();
-    void rankMovesSwapByName_data() { CoreFixture::addEngineRows(); }
+    void rankMovesSwapByName_data() { TillFixture::addEngineRows(); }
     void rankMovesSwapByName();
-    void renameCarriesToItems_data() { CoreFixture::addEngineRows(); }
+    void renameCarriesToItems_data() { TillFixture::addEngineRows(); }
     void renameCarriesToItems();
-    void pictureStoredOnlyWhenChosen_data() { CoreFixture::addEngineRows(); }
+    void pictureStoredOnlyWhenChosen_data() { TillFixture::addEngineRows(); }
     void pictureStoredOnlyWhenChosen();
-    void deleteKeepsItems_data() { CoreFixture::addEngineRows(); }
+    void deleteKeepsItems_data() { TillFixture::addEngineRows(); }
     void deleteKeepsItems();
 
 private:
@@ -37,19 +37,19 @@ private:
     static QStringList ranks();
     void select(DepTable& table, const QString& name);
 
-    CoreFixture m_fixture;
+    TillFixture m_fixture;
     QTemporaryDir m_dir;
 };
 
 void TestDepartments::initTestCase()
 {
-    CoreFixture::isolateSettingsOnce();
+    TillFixture::isolateSettingsOnce();
 }
 
 void TestDepartments::init()
 {
     QFETCH(QString, engineName);
-    CORE_SETUP(m_fixture, engineName);
+    TEST_REQUIRE(m_fixture.setUp(engineName));
     MessageBox::resetTestHooks();
     MessageBox::setAutoAnswer(true);
 }
@@ -101,11 +101,12 @@ void TestDepartments::newDepartmentsTakeTheNextRank()
     addDepartment(table, QStringLiteral("BAR")); // refused: exists in capitals
     QCOMPARE(ranks(), (QStringList{QStringLiteral("BAR=0"), QStringLiteral("KITCHEN=1")}));
     QCOMPARE(MessageBox::history().last().text, QStringLiteral("The department BAR already exists"));
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT Printer FROM Departments WHERE Department='KITCHEN'"))
-                 .toInt(),
-             2);
+    QCOMPARE(
+        TestDatabase::scalar(QStringLiteral("SELECT Printer FROM Departments WHERE Department='KITCHEN'"))
+            .toInt(),
+        2);
     // The action row follows the insert.
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Info='ADDED KITCHEN'"))
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Info='ADDED KITCHEN'"))
                  .toInt(),
              1);
 }
@@ -133,7 +134,7 @@ void TestDepartments::rankMovesSwapByName()
     QCOMPARE(ranks(), (QStringList{"A=1", "B=0", "C=2", "D=3"}));
 
     // Two departments on one rank: only the moved one and one holder change.
-    QVERIFY(CoreFixture::exec(QStringLiteral("UPDATE Departments SET Rank=3 WHERE Department='C'")));
+    QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE Departments SET Rank=3 WHERE Department='C'")));
     table.reload();
     select(table, QStringLiteral("A"));
     table.pushButton7->click(); // 1 -> 2: nobody holds 2, a gap
@@ -141,7 +142,7 @@ void TestDepartments::rankMovesSwapByName()
     table.pushButton7->click(); // 2 -> 3: swaps with the first holder by name
     QCOMPARE(ranks(), (QStringList{"A=3", "B=0", "C=2", "D=3"}));
     QCOMPARE(
-        CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Departments WHERE Rank=987654321")).toInt(),
+        TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Departments WHERE Rank=987654321")).toInt(),
         0);
 }
 
@@ -150,8 +151,8 @@ void TestDepartments::renameCarriesToItems()
     DepTable table;
     addDepartment(table, QStringLiteral("Bar"));
     addDepartment(table, QStringLiteral("Grill"));
-    QVERIFY(CoreFixture::exec(QStringLiteral("INSERT INTO Inventory (Code, Description, Department) VALUES "
-                                             "('1','COLA','BAR'), ('2','STEAK','GRILL')")));
+    QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO Inventory (Code, Description, Department) VALUES "
+                                              "('1','COLA','BAR'), ('2','STEAK','GRILL')")));
 
     select(table, QStringLiteral("BAR"));
     table.DepartmentEdit->setText(QStringLiteral("d'Pub"));
@@ -160,22 +161,22 @@ void TestDepartments::renameCarriesToItems()
     table.UpdateButton->click();
     QCOMPARE(ranks(), (QStringList{"D'PUB=0", "GRILL=1"}));
     QCOMPARE(
-        CoreFixture::scalar(QStringLiteral("SELECT Department FROM Inventory WHERE Code='1'")).toString(),
+        TestDatabase::scalar(QStringLiteral("SELECT Department FROM Inventory WHERE Code='1'")).toString(),
         QStringLiteral("D'PUB"));
     QCOMPARE(table.ListView->currentItem()->text(0), QStringLiteral("D'PUB"));
     QCOMPARE(table.ListView->currentItem()->text(3), QStringLiteral("2"));
 
     // Onto another department's name: refused by the key, nothing changes,
     // and no action row claims the update.
-    const int actions = CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt();
+    const int actions = TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt();
     table.DepartmentEdit->setText(QStringLiteral("GRILL"));
     MessageBox::setNextAnswer(0);
     table.UpdateButton->click();
     QCOMPARE(ranks(), (QStringList{"D'PUB=0", "GRILL=1"}));
     QCOMPARE(
-        CoreFixture::scalar(QStringLiteral("SELECT Department FROM Inventory WHERE Code='1'")).toString(),
+        TestDatabase::scalar(QStringLiteral("SELECT Department FROM Inventory WHERE Code='1'")).toString(),
         QStringLiteral("D'PUB"));
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt(), actions);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt(), actions);
 
     // Declined: nothing written.
     table.DepartmentEdit->setText(QStringLiteral("Other"));
@@ -197,7 +198,7 @@ void TestDepartments::pictureStoredOnlyWhenChosen()
     QCOMPARE(table.departmentImage.size(), QSize(56, 28));
     addDepartment(table, QStringLiteral("Bar"));
     const QByteArray stored =
-        CoreFixture::scalar(QStringLiteral("SELECT Image FROM Departments WHERE Department='BAR'"))
+        TestDatabase::scalar(QStringLiteral("SELECT Image FROM Departments WHERE Department='BAR'"))
             .toByteArray();
     QCOMPARE(utility->textToImage(stored, QString(), 56, 56).size(), QSize(56, 28));
 
@@ -206,17 +207,17 @@ void TestDepartments::pictureStoredOnlyWhenChosen()
     table.checkBox1->setChecked(true);
     MessageBox::setNextAnswer(0);
     table.UpdateButton->click();
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT Image FROM Departments WHERE Department='BAR'"))
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Image FROM Departments WHERE Department='BAR'"))
                  .toByteArray(),
              stored);
-    QCOMPARE(
-        CoreFixture::scalar(QStringLiteral("SELECT Printer FROM Departments WHERE Department='BAR'")).toInt(),
-        1);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Printer FROM Departments WHERE Department='BAR'"))
+                 .toInt(),
+             1);
 
     // Clear then New keeps the held picture for the new department.
     table.clear();
     addDepartment(table, QStringLiteral("Deli"));
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT Image FROM Departments WHERE Department='DELI'"))
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Image FROM Departments WHERE Department='DELI'"))
                  .toByteArray(),
              stored);
 }
@@ -225,7 +226,7 @@ void TestDepartments::deleteKeepsItems()
 {
     DepTable table;
     addDepartment(table, QStringLiteral("Bar"));
-    QVERIFY(CoreFixture::exec(
+    QVERIFY(TestDatabase::exec(
         QStringLiteral("INSERT INTO Inventory (Code, Description, Department) VALUES ('1','COLA','BAR')")));
     table.ListView->setCurrentItem(nullptr);
     table.DeleteButton->click();
@@ -236,7 +237,7 @@ void TestDepartments::deleteKeepsItems()
     QCOMPARE(ranks(), QStringList());
     QCOMPARE(table.ListView->topLevelItemCount(), 0);
     QCOMPARE(
-        CoreFixture::scalar(QStringLiteral("SELECT Department FROM Inventory WHERE Code='1'")).toString(),
+        TestDatabase::scalar(QStringLiteral("SELECT Department FROM Inventory WHERE Code='1'")).toString(),
         QStringLiteral("BAR"));
 }
 

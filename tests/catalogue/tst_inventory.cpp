@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "TillFixture.h"
 #include "catalogue/VendTable.h"
 #include "core/Utility.h"
 #include "core/base/Globals.h"
@@ -26,21 +26,21 @@ private slots:
     void init();
     void cleanup();
 
-    void codeNumberingAndDuplicates_data() { CoreFixture::addEngineRows(); }
+    void codeNumberingAndDuplicates_data() { TillFixture::addEngineRows(); }
     void codeNumberingAndDuplicates();
-    void openingStockTrace_data() { CoreFixture::addEngineRows(); }
+    void openingStockTrace_data() { TillFixture::addEngineRows(); }
     void openingStockTrace();
-    void updateWritesAuditAfterwards_data() { CoreFixture::addEngineRows(); }
+    void updateWritesAuditAfterwards_data() { TillFixture::addEngineRows(); }
     void updateWritesAuditAfterwards();
-    void touchIconsFollowTheItem_data() { CoreFixture::addEngineRows(); }
+    void touchIconsFollowTheItem_data() { TillFixture::addEngineRows(); }
     void touchIconsFollowTheItem();
-    void departmentIsKept_data() { CoreFixture::addEngineRows(); }
+    void departmentIsKept_data() { TillFixture::addEngineRows(); }
     void departmentIsKept();
-    void rankMovesSwapByCode_data() { CoreFixture::addEngineRows(); }
+    void rankMovesSwapByCode_data() { TillFixture::addEngineRows(); }
     void rankMovesSwapByCode();
-    void recountCountsInvoicesOnly_data() { CoreFixture::addEngineRows(); }
+    void recountCountsInvoicesOnly_data() { TillFixture::addEngineRows(); }
     void recountCountsInvoicesOnly();
-    void deleteAndSearch_data() { CoreFixture::addEngineRows(); }
+    void deleteAndSearch_data() { TillFixture::addEngineRows(); }
     void deleteAndSearch();
     void priceRuleInTheForm_data();
     void priceRuleInTheForm();
@@ -52,27 +52,27 @@ private:
     static void addItem(const QString& code, const QString& description, const QString& department, int rank);
     static QString text(const QString& sql, const QVariantList& values = {});
 
-    CoreFixture m_fixture;
+    TillFixture m_fixture;
     QTemporaryDir m_dir;
 };
 
 void TestInventory::initTestCase()
 {
-    CoreFixture::isolateSettingsOnce();
+    TillFixture::isolateSettingsOnce();
 }
 
 void TestInventory::init()
 {
     QFETCH(QString, engineName);
-    CORE_SETUP(m_fixture, engineName);
+    TEST_REQUIRE(m_fixture.setUp(engineName));
     MessageBox::resetTestHooks();
     MessageBox::setAutoAnswer(true);
     utility->setLocale(QStringLiteral("C"));
     utility->currentUser = QStringLiteral("Mary O'Neill-Smithson");
     QVERIFY(
-        CoreFixture::exec(QStringLiteral("INSERT INTO Departments (Department, Rank, Image, Printer) VALUES "
-                                         "('BAR', 0, '', 1), ('GRILL', 1, '', 2)")));
-    QVERIFY(CoreFixture::exec(QStringLiteral("INSERT INTO Supply (Company) VALUES ('ACME')")));
+        TestDatabase::exec(QStringLiteral("INSERT INTO Departments (Department, Rank, Image, Printer) VALUES "
+                                          "('BAR', 0, '', 1), ('GRILL', 1, '', 2)")));
+    QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO Supply (Company) VALUES ('ACME')")));
 }
 
 void TestInventory::cleanup()
@@ -115,14 +115,14 @@ void TestInventory::select(VendTable& table, const QString& code)
 void TestInventory::addItem(const QString& code, const QString& description, const QString& department,
                             int rank)
 {
-    QVERIFY(CoreFixture::exec(
+    QVERIFY(TestDatabase::exec(
         QStringLiteral("INSERT INTO Inventory (Code, Description, Department, Rank) VALUES (?,?,?,?)"),
         {code, description, department, rank}));
 }
 
 QString TestInventory::text(const QString& sql, const QVariantList& values)
 {
-    return CoreFixture::scalar(sql, values).toString();
+    return TestDatabase::scalar(sql, values).toString();
 }
 
 void TestInventory::codeNumberingAndDuplicates()
@@ -211,7 +211,7 @@ void TestInventory::updateWritesAuditAfterwards()
              QStringLiteral("The product WATER is already allocated Code c2"));
     QCOMPARE(text(QStringLiteral("SELECT COUNT(*) FROM Inventory WHERE Code='C1'")), QStringLiteral("1"));
 
-    const int actions = CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt();
+    const int actions = TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt();
     table.CodeEdit->setText(QStringLiteral("C9"));
     table.SellEdit->setText(QStringLiteral("12.5"));
     table.Tax1CheckBox->setChecked(false);
@@ -228,15 +228,15 @@ void TestInventory::updateWritesAuditAfterwards()
     QCOMPARE(infos.mid(infos.size() - 3),
              (QStringList{"UPDATE COLA : CODE WAS C1 NOW C9", "UPDATE COLA : PRICE WAS 17.10 NOW 12.5",
                           "UPDATE COLA : TAX1 DISABLED"}));
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt(), actions + 3);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt(), actions + 3);
     QCOMPARE(table.ListView->currentItem()->text(0), QStringLiteral("C9"));
 
     // A failing update writes no audit line.
-    QVERIFY(CoreFixture::exec(QStringLiteral("DELETE FROM Inventory WHERE Code='C9'")));
+    QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM Inventory WHERE Code='C9'")));
     table.UomEdit->setText(QStringLiteral("BOTTLE"));
     MessageBox::setNextAnswer(0);
     table.UpdateButton->click();
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt(), actions + 4);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt(), actions + 4);
 }
 
 void TestInventory::touchIconsFollowTheItem()
@@ -254,7 +254,7 @@ void TestInventory::touchIconsFollowTheItem()
     QCOMPARE(table.touchIcon.size(), QSize(56, 28));
     table.NewButton->click();
     const QByteArray stored =
-        CoreFixture::scalar(QStringLiteral("SELECT Image FROM Images WHERE Code='C1'")).toByteArray();
+        TestDatabase::scalar(QStringLiteral("SELECT Image FROM Images WHERE Code='C1'")).toByteArray();
     QCOMPARE(utility->textToImage(stored, QString(), 56, 56).size(), QSize(56, 28));
 
     addItem(QStringLiteral("C2"), QStringLiteral("WATER"), QStringLiteral("BAR"), 5);
@@ -267,7 +267,7 @@ void TestInventory::touchIconsFollowTheItem()
     table.TouchEdit->setText(QStringLiteral("Coke"));
     MessageBox::setNextAnswer(0);
     table.UpdateButton->click();
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT Image FROM Images WHERE Code='C1'")).toByteArray(),
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Image FROM Images WHERE Code='C1'")).toByteArray(),
              stored);
     QCOMPARE(text(QStringLiteral("SELECT Label FROM Images WHERE Code='C1'")), QStringLiteral("COKE"));
 
@@ -278,7 +278,7 @@ void TestInventory::touchIconsFollowTheItem()
     MessageBox::setNextAnswer(0);
     table.UpdateButton->click();
     QCOMPARE(text(QStringLiteral("SELECT Label FROM Images WHERE Code='C2'")), QString());
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT Image FROM Images WHERE Code='C2'")).toByteArray(),
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Image FROM Images WHERE Code='C2'")).toByteArray(),
              QByteArray());
 
     // Cancelling the chooser and answering Yes removes the icon; the next
@@ -294,7 +294,7 @@ void TestInventory::touchIconsFollowTheItem()
     QVERIFY(table.touchIcon.isNull());
     MessageBox::setNextAnswer(0);
     table.UpdateButton->click();
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT Image FROM Images WHERE Code='C1'")).toByteArray(),
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Image FROM Images WHERE Code='C1'")).toByteArray(),
              QByteArray());
     QCOMPARE(text(QStringLiteral("SELECT Label FROM Images WHERE Code='C1'")), QStringLiteral("COKE"));
 }
@@ -349,10 +349,10 @@ void TestInventory::rankMovesSwapByCode()
     QCOMPARE(MessageBox::history().last().text,
              QStringLiteral("Selected item is already at bottom of ranking"));
     QCOMPARE(
-        CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Inventory WHERE Rank=987654321")).toInt(),
+        TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Inventory WHERE Rank=987654321")).toInt(),
         0);
     QCOMPARE(
-        CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='INVENTORY RANKING'"))
+        TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='INVENTORY RANKING'"))
             .toInt(),
         1);
 }
@@ -362,20 +362,20 @@ void TestInventory::recountCountsInvoicesOnly()
     addItem(QStringLiteral("C1"), QStringLiteral("COLA"), QStringLiteral("BAR"), 0);
     const QString trace = QStringLiteral("INSERT INTO StockTraceItem (TraceNumber, Quantity, Description, "
                                          "Adjustment, Code) VALUES (1, ?, 'COLA', ?, ?)");
-    QVERIFY(CoreFixture::exec(trace, {QStringLiteral("10"), QStringLiteral("N"), QStringLiteral("C1")}));
-    QVERIFY(CoreFixture::exec(trace, {QStringLiteral("5"), QStringLiteral("Y"), QStringLiteral("0")}));
+    QVERIFY(TestDatabase::exec(trace, {QStringLiteral("10"), QStringLiteral("N"), QStringLiteral("C1")}));
+    QVERIFY(TestDatabase::exec(trace, {QStringLiteral("5"), QStringLiteral("Y"), QStringLiteral("0")}));
     const QString line =
         QStringLiteral("INSERT INTO %1 (InvoiceNumber, Quantity, Category, Description, Code) "
                        "VALUES (?, ?, 'Inventory', 'COLA', 'C1')");
-    QVERIFY(CoreFixture::exec(line.arg(QStringLiteral("InvoiceItem")), {7, QStringLiteral("3")}));
-    QVERIFY(CoreFixture::exec(line.arg(QStringLiteral("InvoiceItem")), {8, QStringLiteral("2")}));
-    QVERIFY(CoreFixture::exec(line.arg(QStringLiteral("InvoiceItemArchive")), {9, QStringLiteral("1.5")}));
+    QVERIFY(TestDatabase::exec(line.arg(QStringLiteral("InvoiceItem")), {7, QStringLiteral("3")}));
+    QVERIFY(TestDatabase::exec(line.arg(QStringLiteral("InvoiceItem")), {8, QStringLiteral("2")}));
+    QVERIFY(TestDatabase::exec(line.arg(QStringLiteral("InvoiceItemArchive")), {9, QStringLiteral("1.5")}));
     const QString ledger = QStringLiteral(
         "INSERT INTO Journal (AccountNumber, Description, MyNumber, Amount) VALUES (1, ?, ?, 0)");
-    QVERIFY(CoreFixture::exec(ledger, {QStringLiteral("I"), 7}));
-    QVERIFY(CoreFixture::exec(ledger, {QStringLiteral("Q"), 8}));
+    QVERIFY(TestDatabase::exec(ledger, {QStringLiteral("I"), 7}));
+    QVERIFY(TestDatabase::exec(ledger, {QStringLiteral("Q"), 8}));
     // Receipt 7 shares the number of invoice 7: the sale still counts.
-    QVERIFY(CoreFixture::exec(ledger, {QStringLiteral("R"), 7}));
+    QVERIFY(TestDatabase::exec(ledger, {QStringLiteral("R"), 7}));
 
     VendTable table;
     open(table);
@@ -396,7 +396,7 @@ void TestInventory::deleteAndSearch()
     addItem(QStringLiteral("C1"), QStringLiteral("COLA"), QStringLiteral("BAR"), 0);
     addItem(QStringLiteral("C2"), QStringLiteral("DIET COLA"), QStringLiteral("BAR"), 1);
     QVERIFY(
-        CoreFixture::exec(QStringLiteral("INSERT INTO Images (Code, Label, Image) VALUES ('C2', 'D', '')")));
+        TestDatabase::exec(QStringLiteral("INSERT INTO Images (Code, Label, Image) VALUES ('C2', 'D', '')")));
     VendTable table;
     open(table);
 

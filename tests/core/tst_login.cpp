@@ -1,10 +1,10 @@
-#include "CoreFixture.h"
+#include "TillFixture.h"
+#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
-#include "core/widgets/NumEntry.h"
 #include "core/base/Settings.h"
 #include "core/db/SqlDialect.h"
-#include "core/Utility.h"
+#include "core/widgets/NumEntry.h"
 
 #include <QApplication>
 #include <QPushButton>
@@ -27,15 +27,15 @@ private slots:
     void init();
     void cleanup();
 
-    void adminAndUsers_data() { CoreFixture::addEngineRows(); }
+    void adminAndUsers_data() { TillFixture::addEngineRows(); }
     void adminAndUsers();
-    void refusedCodes_data() { CoreFixture::addEngineRows(); }
+    void refusedCodes_data() { TillFixture::addEngineRows(); }
     void refusedCodes();
-    void userOnAnotherTill_data() { CoreFixture::addEngineRows(); }
+    void userOnAnotherTill_data() { TillFixture::addEngineRows(); }
     void userOnAnotherTill();
-    void staleSessionRecovered_data() { CoreFixture::addEngineRows(); }
+    void staleSessionRecovered_data() { TillFixture::addEngineRows(); }
     void staleSessionRecovered();
-    void twoTillsAtOnce_data() { CoreFixture::addEngineRows(); }
+    void twoTillsAtOnce_data() { TillFixture::addEngineRows(); }
     void twoTillsAtOnce();
 
 private:
@@ -44,18 +44,18 @@ private:
     int loginRows(const QString& name);
     QString lastActionInfo();
 
-    CoreFixture m_fixture;
+    TillFixture m_fixture;
 };
 
 void TestLogin::initTestCase()
 {
-    CoreFixture::isolateSettingsOnce();
+    TillFixture::isolateSettingsOnce();
 }
 
 void TestLogin::init()
 {
     QFETCH(QString, engineName);
-    CORE_SETUP(m_fixture, engineName);
+    TEST_REQUIRE(m_fixture.setUp(engineName));
     MessageBox::resetTestHooks();
     MessageBox::setAutoAnswer(true);
     addUsers();
@@ -79,26 +79,26 @@ void TestLogin::cleanup()
 void TestLogin::addUsers()
 {
     const char* sql = "INSERT INTO Personel (Name, SP, Code, CashAcc) VALUES (?,?,?,?)";
-    QVERIFY(CoreFixture::exec(QString::fromLatin1(sql),
-                              {QStringLiteral("Mary"), QStringLiteral("MR"), QStringLiteral("1234"), 3}));
-    QVERIFY(CoreFixture::exec(QString::fromLatin1(sql),
-                              {QStringLiteral("D'Arcy"), QStringLiteral("DA"), QStringLiteral("555"), 1}));
+    QVERIFY(TestDatabase::exec(QString::fromLatin1(sql),
+                               {QStringLiteral("Mary"), QStringLiteral("MR"), QStringLiteral("1234"), 3}));
+    QVERIFY(TestDatabase::exec(QString::fromLatin1(sql),
+                               {QStringLiteral("D'Arcy"), QStringLiteral("DA"), QStringLiteral("555"), 1}));
 }
 
 bool TestLogin::loginWith(const QString& code)
 {
-    CoreFixture::answerKeypad(code);
+    TillFixture::answerKeypad(code);
     return utility->login();
 }
 
 int TestLogin::loginRows(const QString& name)
 {
-    return CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Login WHERE Name=?"), {name}).toInt();
+    return TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Login WHERE Name=?"), {name}).toInt();
 }
 
 QString TestLogin::lastActionInfo()
 {
-    return CoreFixture::scalar(QStringLiteral("SELECT Info FROM Actions ORDER BY id DESC")).toString();
+    return TestDatabase::scalar(QStringLiteral("SELECT Info FROM Actions ORDER BY id DESC")).toString();
 }
 
 void TestLogin::adminAndUsers()
@@ -106,12 +106,12 @@ void TestLogin::adminAndUsers()
     // Admin: any number of tills, no session row, no settings written.
     QVERIFY(loginWith(QStringLiteral("wyb")));
     QCOMPARE(utility->currentUser, QStringLiteral("Admin"));
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")).toInt(), 0);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")).toInt(), 0);
     QVERIFY(!settings->hasEntry(QStringLiteral("/Volatile/Initials")));
     QVERIFY(loginWith(QStringLiteral("wyb")));
     QCOMPARE(utility->checkSession(), Utility::Session::Valid);
     const QString who = QStringLiteral("ADMIN : ") + utility->hostName.toUpper();
-    QCOMPARE(CoreFixture::scalar(
+    QCOMPARE(TestDatabase::scalar(
                  QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGIN' AND Who=? AND Status='0'"),
                  {who})
                  .toInt(),
@@ -133,7 +133,7 @@ void TestLogin::adminAndUsers()
     QVERIFY(utility->login());
     QCOMPARE(utility->currentUser, QStringLiteral("D'Arcy"));
     QCOMPARE(loginRows(QStringLiteral("D'Arcy")), 1);
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT Host FROM Login")).toString(), utility->hostName);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Host FROM Login")).toString(), utility->hostName);
     QCOMPARE(settings->readEntry(QStringLiteral("/Volatile/Initials")), QStringLiteral("DA"));
     QCOMPARE(settings->readEntry(QStringLiteral("/Personal/CashAcc/D'Arcy")), QStringLiteral("CASH"));
     QCOMPARE(utility->checkSession(), Utility::Session::Valid);
@@ -147,25 +147,25 @@ void TestLogin::adminAndUsers()
 
 void TestLogin::refusedCodes()
 {
-    const int people = CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Personel")).toInt();
+    const int people = TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Personel")).toInt();
 
     // Keypad closed without a code.
-    CoreFixture::answerKeypad(QString(), false);
+    TillFixture::answerKeypad(QString(), false);
     QVERIFY(!utility->login());
     QCOMPARE(utility->currentUser, QStringLiteral("noone"));
     QCOMPARE(lastActionInfo(), QStringLiteral("CANCEL OR BLANK ID"));
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT Who FROM Actions ORDER BY id DESC")).toString(),
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Who FROM Actions ORDER BY id DESC")).toString(),
              QStringLiteral("FAILED : ") + utility->hostName.toUpper());
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT Status FROM Actions ORDER BY id DESC")).toString(),
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Status FROM Actions ORDER BY id DESC")).toString(),
              QStringLiteral("2"));
 
     // Closing the keypad after typing still logs in with what was typed.
-    CoreFixture::answerKeypad(QStringLiteral("1234"), false);
+    TillFixture::answerKeypad(QStringLiteral("1234"), false);
     QVERIFY(utility->login());
     QCOMPARE(utility->currentUser, QStringLiteral("Mary"));
     QVERIFY(utility->endSession());
 
-    const int actions = CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt();
+    const int actions = TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt();
     const QStringList hostile = {QStringLiteral("' OR ''='"), QStringLiteral("1' OR '1'='1"),
                                  QStringLiteral("wyb' --"), QStringLiteral("x'; DELETE FROM Personel; --"),
                                  QStringLiteral("9999")};
@@ -173,12 +173,12 @@ void TestLogin::refusedCodes()
         QVERIFY2(!loginWith(code), qPrintable(code));
         QCOMPARE(utility->currentUser, QStringLiteral("noone"));
     }
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Personel")).toInt(), people);
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")).toInt(), 0);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Personel")).toInt(), people);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")).toInt(), 0);
     // Unknown codes leave no trace: no message, and the code is never logged.
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt(), actions);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt(), actions);
     QCOMPARE(
-        CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Info LIKE '%1234%'")).toInt(),
+        TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Info LIKE '%1234%'")).toInt(),
         0);
     QVERIFY(MessageBox::history().isEmpty());
 }
@@ -196,7 +196,7 @@ void TestLogin::userOnAnotherTill()
     QCOMPARE(MessageBox::history().at(0).text, QStringLiteral("Mary currently running on to till-b"));
     QCOMPARE(lastActionInfo(), QStringLiteral("MARY CURRENTLY RUNNING ON TO TILL-B"));
     QCOMPARE(loginRows(QStringLiteral("Mary")), 1);
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT Host FROM Login")).toString(),
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Host FROM Login")).toString(),
              QStringLiteral("till-b"));
 
     // Admin is not held by the rule.
@@ -213,10 +213,10 @@ void TestLogin::userOnAnotherTill()
 
 void TestLogin::staleSessionRecovered()
 {
-    QVERIFY(CoreFixture::exec(QStringLiteral("INSERT INTO Login (Name,Host) VALUES (?,?)"),
-                              {QStringLiteral("Mary"), utility->hostName}));
-    QVERIFY(CoreFixture::exec(QStringLiteral("INSERT INTO Login (Name,Host) VALUES (?,?)"),
-                              {QStringLiteral("D'Arcy"), utility->hostName}));
+    QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO Login (Name,Host) VALUES (?,?)"),
+                               {QStringLiteral("Mary"), utility->hostName}));
+    QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO Login (Name,Host) VALUES (?,?)"),
+                               {QStringLiteral("D'Arcy"), utility->hostName}));
 
     MessageBox::setNextAnswer(1); // "&No"
     QVERIFY(!loginWith(QStringLiteral("1234")));
@@ -284,7 +284,7 @@ void TestLogin::twoTillsAtOnce()
     QVERIFY(!loggedIn);
     QCOMPARE(utility->currentUser, QStringLiteral("noone"));
     QCOMPARE(loginRows(QStringLiteral("Mary")), 1);
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT Host FROM Login")).toString(),
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Host FROM Login")).toString(),
              QStringLiteral("till-b"));
     QCOMPARE(MessageBox::history().size(), 1);
     QCOMPARE(MessageBox::history().at(0).text, QStringLiteral("Mary currently running on to till-b"));

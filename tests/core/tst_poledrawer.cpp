@@ -1,8 +1,8 @@
-#include "CoreFixture.h"
+#include "TillFixture.h"
+#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
-#include "core/Utility.h"
 
 #include <QProcess>
 #include <QRegularExpression>
@@ -42,21 +42,21 @@ private:
     static QByteArray strayBytes(QSerialPort* port);
     void configure(const QString& pole, const QString& drawer);
 
-    CoreFixture m_fixture;
+    TillFixture m_fixture;
     Line m_pole;
     Line m_drawer;
 };
 
 void TestPoleDrawer::initTestCase()
 {
-    CoreFixture::isolateSettingsOnce();
+    TillFixture::isolateSettingsOnce();
     if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
         QSKIP("socat is not installed");
 }
 
 void TestPoleDrawer::init()
 {
-    CORE_SETUP(m_fixture, QStringLiteral("sqlite"));
+    TEST_REQUIRE(m_fixture.setUp(QStringLiteral("sqlite")));
     MessageBox::resetTestHooks();
     MessageBox::setAutoAnswer(true);
     QVERIFY(openLine(&m_pole));

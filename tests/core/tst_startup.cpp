@@ -1,11 +1,11 @@
-#include "CoreFixture.h"
-#include "core/base/Globals.h"
-#include "core/base/MessageBox.h"
-#include "core/widgets/NumEntry.h"
-#include "core/base/Settings.h"
 #include "StandInWindow.h"
+#include "TillFixture.h"
 #include "core/Startup.h"
 #include "core/Utility.h"
+#include "core/base/Globals.h"
+#include "core/base/MessageBox.h"
+#include "core/base/Settings.h"
+#include "core/widgets/NumEntry.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -31,7 +31,7 @@ private slots:
     void init();
     void cleanup();
 
-    void runsAndShutsDown_data() { CoreFixture::addEngineRows(); }
+    void runsAndShutsDown_data() { TillFixture::addEngineRows(); }
     void runsAndShutsDown();
     void failures_data();
     void failures();
@@ -39,7 +39,7 @@ private slots:
     void firstStartWithEmptyStore();
 
 private:
-    bool createDatabase(const QString& engineName, QString* reason, bool* skip);
+    TestStep createDatabase(const QString& engineName);
     QList<QStringList> actionRows();
     void setSetting(const QString& key, const QVariant& value);
 
@@ -72,7 +72,7 @@ void closeWindowAfterLogin()
 
 void TestStartup::initTestCase()
 {
-    CoreFixture::isolateSettingsOnce();
+    TillFixture::isolateSettingsOnce();
 }
 
 void TestStartup::init()
@@ -104,14 +104,15 @@ void TestStartup::setSetting(const QString& key, const QVariant& value)
     raw.sync();
 }
 
-bool TestStartup::createDatabase(const QString& engineName, QString* reason, bool* skip)
+TestStep TestStartup::createDatabase(const QString& engineName)
 {
-    m_created = CoreFixture::createDatabase(engineName, m_dir.path(), kSetup, &m_info, reason, skip);
+    const TestStep step = TillFixture::createDatabase(engineName, m_dir.path(), kSetup, &m_info);
+    m_created = step.ok;
     if (!m_created)
-        return false;
+        return step;
     setSetting(QStringLiteral("Global/LogActions"), true);
     setSetting(QStringLiteral("Global/InstallDir"), qEnvironmentVariable("BROVANEL_SOURCE_DIR"));
-    return true;
+    return step;
 }
 
 QList<QStringList> TestStartup::actionRows()
@@ -130,7 +131,7 @@ QList<QStringList> TestStartup::actionRows()
 void TestStartup::runsAndShutsDown()
 {
     QFETCH(QString, engineName);
-    CORE_REQUIRE(createDatabase(engineName, &reason_, &skip_));
+    TEST_REQUIRE(createDatabase(engineName));
 
     QElapsedTimer sinceShown;
     qint64 keypadAfterMs = -1;
@@ -145,7 +146,7 @@ void TestStartup::runsAndShutsDown()
         splashGoneAtLogin = true;
         for (QWidget* w : QApplication::topLevelWidgets())
             splashGoneAtLogin = splashGoneAtLogin && w->objectName() != QLatin1String("Brovanel");
-        CoreFixture::answerKeypad(QStringLiteral("wyb"));
+        TillFixture::answerKeypad(QStringLiteral("wyb"));
     });
     watch->start();
     closeWindowAfterLogin();
@@ -215,7 +216,7 @@ void TestStartup::failures()
 
     const QString engineName =
         driver == QLatin1String("QPSQL7") ? QStringLiteral("pgsql") : QStringLiteral("sqlite");
-    CORE_REQUIRE(createDatabase(engineName, &reason_, &skip_));
+    TEST_REQUIRE(createDatabase(engineName));
     setSetting(QStringLiteral("Global/DBDriver"), driver);
     if (breakWith == QLatin1String("file"))
         setSetting(QStringLiteral("Global/DBName"), m_dir.filePath(QStringLiteral("gone.db")));
@@ -245,9 +246,7 @@ void TestStartup::failures()
 
 void TestStartup::sessionTakenOverEndsTheTill()
 {
-    QString reason;
-    bool skip = false;
-    QVERIFY2(createDatabase(QStringLiteral("sqlite"), &reason, &skip), qPrintable(reason));
+    TEST_REQUIRE(createDatabase(QStringLiteral("sqlite")));
     QSqlQuery add(QSqlDatabase::database(kSetup));
     QVERIFY(add.exec(QStringLiteral("INSERT INTO Personel (Name, SP, Code) VALUES ('Mary','MR','1234')")));
 
@@ -267,7 +266,7 @@ void TestStartup::sessionTakenOverEndsTheTill()
         q.exec(QStringLiteral("UPDATE Login SET Host='till-b'"));
     });
     takeOver->start();
-    CoreFixture::answerKeypad(QStringLiteral("1234"));
+    TillFixture::answerKeypad(QStringLiteral("1234"));
 
     Startup startup([] { return new StandInWindow; });
     QCOMPARE(startup.run(), 0);

@@ -1,9 +1,9 @@
-#include "CoreFixture.h"
+#include "TillFixture.h"
+#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
-#include "core/Utility.h"
 
 #include <QApplication>
 #include <QBuffer>
@@ -53,7 +53,6 @@ private slots:
     void documentModesDoNotNest();
     void waiterFallsBackToUser();
 
-
     void pictureTextRoundTrip();
     void pictureTextReadsEitherEscape();
     void pictureScaledToButton();
@@ -65,7 +64,7 @@ private:
 
 void TestUtility::initTestCase()
 {
-    CoreFixture::isolateSettingsOnce();
+    TillFixture::isolateSettingsOnce();
 }
 
 void TestUtility::init()

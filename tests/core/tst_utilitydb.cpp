@@ -1,11 +1,11 @@
-#include "CoreFixture.h"
+#include "TillFixture.h"
+#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/TransactionGuard.h"
-#include "core/Utility.h"
 
 #include <QApplication>
 #include <QSqlError>
@@ -24,32 +24,32 @@ private slots:
     void init();
     void cleanup();
 
-    void siteSettings_data() { CoreFixture::addEngineRows(); }
+    void siteSettings_data() { TillFixture::addEngineRows(); }
     void siteSettings();
-    void actionLog_data() { CoreFixture::addEngineRows(); }
+    void actionLog_data() { TillFixture::addEngineRows(); }
     void actionLog();
-    void cashAccount_data() { CoreFixture::addEngineRows(); }
+    void cashAccount_data() { TillFixture::addEngineRows(); }
     void cashAccount();
-    void picturesRoundTrip_data() { CoreFixture::addEngineRows(); }
+    void picturesRoundTrip_data() { TillFixture::addEngineRows(); }
     void picturesRoundTrip();
-    void sqlErrorBox_data() { CoreFixture::addEngineRows(); }
+    void sqlErrorBox_data() { TillFixture::addEngineRows(); }
     void sqlErrorBox();
-    void dialectStatements_data() { CoreFixture::addEngineRows(); }
+    void dialectStatements_data() { TillFixture::addEngineRows(); }
     void dialectStatements();
 
 private:
-    CoreFixture m_fixture;
+    TillFixture m_fixture;
 };
 
 void TestUtilityDb::initTestCase()
 {
-    CoreFixture::isolateSettingsOnce();
+    TillFixture::isolateSettingsOnce();
 }
 
 void TestUtilityDb::init()
 {
     QFETCH(QString, engineName);
-    CORE_SETUP(m_fixture, engineName);
+    TEST_REQUIRE(m_fixture.setUp(engineName));
     MessageBox::resetTestHooks();
     MessageBox::setAutoAnswer(true);
 }
@@ -74,14 +74,14 @@ void TestUtilityDb::siteSettings()
     QCOMPARE(utility->addressLines().size(), 7);
     QVERIFY(!utility->hostName.isEmpty());
 
-    QVERIFY(CoreFixture::exec(
+    QVERIFY(TestDatabase::exec(
         QStringLiteral("UPDATE SysInfo SET TaxMode='E', Rounding=5, Tier1Markup=1.25, Tax2=0.05")));
     QVERIFY(utility->loadSysInfo(true));
     QCOMPARE(utility->taxInclusive, 0);
     QCOMPARE(utility->roundingUnit, 5);
     QCOMPARE(utility->markupText(1), QStringLiteral("1.25"));
     QCOMPARE(utility->tax2Rate(), 0.05);
-    QVERIFY(CoreFixture::exec(QStringLiteral("UPDATE SysInfo SET TaxMode='e'")));
+    QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE SysInfo SET TaxMode='e'")));
     QVERIFY(utility->loadSysInfo(true));
     QCOMPARE(utility->taxInclusive, 1);
 
@@ -92,7 +92,7 @@ void TestUtilityDb::siteSettings()
     QVERIFY(!utility->logActions);
 
     // No site row: fine at start-up, refused afterwards.
-    QVERIFY(CoreFixture::exec(QStringLiteral("DELETE FROM SysInfo")));
+    QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM SysInfo")));
     QVERIFY(!utility->loadSysInfo(true));
     QCOMPARE(MessageBox::history().size(), 1);
     QCOMPARE(MessageBox::history().at(0).caption, QStringLiteral("Brovanel"));
@@ -117,7 +117,8 @@ void TestUtilityDb::actionLog()
     utility->logAction(QStringLiteral("B"), QString(), QString(), '1');
     const QString plainHost = utility->hostName;
     utility->hostName = QStringLiteral("front-counter-till-02.example.lan");
-    utility->logAction(QStringLiteral("Start up"), QString(), QStringLiteral("Host ") + utility->hostName, '3');
+    utility->logAction(QStringLiteral("Start up"), QString(), QStringLiteral("Host ") + utility->hostName,
+                       '3');
     utility->hostName = plainHost;
     utility->logActions = false;
     utility->logAction(QStringLiteral("C"), QString(), QString(), '3');
@@ -130,7 +131,8 @@ void TestUtilityDb::actionLog()
         {QStringLiteral("A"), QStringLiteral("MARY") + host, QString(), QStringLiteral("2")},
         {QStringLiteral("B"), QStringLiteral("TOM") + host, QString(), QStringLiteral("1")},
         {QStringLiteral("START UP"),
-         QStringLiteral("HOST FRONT-COUNTER-TILL-02.EXAMPLE.LAN : FRONT-COUNTER-TILL-02.EXAMPLE.LAN").left(64),
+         QStringLiteral("HOST FRONT-COUNTER-TILL-02.EXAMPLE.LAN : FRONT-COUNTER-TILL-02.EXAMPLE.LAN")
+             .left(64),
          QString(), QStringLiteral("3")},
     };
     for (const QStringList& row : expected) {
@@ -151,8 +153,8 @@ void TestUtilityDb::actionLog()
 void TestUtilityDb::cashAccount()
 {
     QVERIFY(
-        CoreFixture::exec(QStringLiteral("INSERT INTO Personel (Name, SP, Code, CashAcc) VALUES (?,?,?,?)"),
-                          {QStringLiteral("Mary"), QStringLiteral("MR"), QStringLiteral("1234"), 3}));
+        TestDatabase::exec(QStringLiteral("INSERT INTO Personel (Name, SP, Code, CashAcc) VALUES (?,?,?,?)"),
+                           {QStringLiteral("Mary"), QStringLiteral("MR"), QStringLiteral("1234"), 3}));
     // Nobody logged in: no row, so the argument stands.
     utility->setAccount(57);
     utility->setAccount(0);
@@ -190,12 +192,12 @@ void TestUtilityDb::picturesRoundTrip()
     QVERIFY(text.contains("\\\\"));
     QVERIFY(text.contains('x'));
 
-    QVERIFY(CoreFixture::exec(QStringLiteral("INSERT INTO Images (Code, Label, Image) VALUES (?,?,?)"),
-                              {QStringLiteral("P1"), QStringLiteral("Pic"), QString::fromLatin1(text)}));
-    QVERIFY(CoreFixture::exec(QStringLiteral("INSERT INTO Departments (Department, Image) VALUES (?,?)"),
-                              {QStringLiteral("Drinks"), QString::fromLatin1(text)}));
+    QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO Images (Code, Label, Image) VALUES (?,?,?)"),
+                               {QStringLiteral("P1"), QStringLiteral("Pic"), QString::fromLatin1(text)}));
+    QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO Departments (Department, Image) VALUES (?,?)"),
+                               {QStringLiteral("Drinks"), QString::fromLatin1(text)}));
     for (const char* sql : {"SELECT Image FROM Images WHERE Code='P1'", "SELECT Image FROM Departments"}) {
-        const QByteArray stored = CoreFixture::scalar(QString::fromLatin1(sql)).toByteArray();
+        const QByteArray stored = TestDatabase::scalar(QString::fromLatin1(sql)).toByteArray();
         QCOMPARE(stored, text);
         const QImage back = utility->textToImage(stored, QString(), 60, 60);
         QCOMPARE(back.size(), QSize(60, 40));
@@ -236,7 +238,7 @@ void TestUtilityDb::dialectStatements()
     const int mine = dialect.newKey(insert).toInt();
     QSqlQuery theirs(other);
     QVERIFY(theirs.exec(QStringLiteral("INSERT INTO Clients (Name) VALUES ('THEIRS')")));
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?"), {mine})
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?"), {mine})
                  .toString(),
              QStringLiteral("MINE"));
 
@@ -245,9 +247,9 @@ void TestUtilityDb::dialectStatements()
         QStringLiteral("Images"), {QStringLiteral("Code"), QStringLiteral("Label"), QStringLiteral("Image")},
         {QStringLiteral("Code")});
     for (const QString& label : {QStringLiteral("first"), QStringLiteral("second")})
-        QVERIFY(CoreFixture::exec(upsert, {QStringLiteral("K"), label, QStringLiteral("")}));
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Images")).toInt(), 1);
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT Label FROM Images")).toString(),
+        QVERIFY(TestDatabase::exec(upsert, {QStringLiteral("K"), label, QStringLiteral("")}));
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Images")).toInt(), 1);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Label FROM Images")).toString(),
              QStringLiteral("second"));
 
     // A day range catches rows with a time of day, and not the next day.
@@ -255,32 +257,32 @@ void TestUtilityDb::dialectStatements()
     const QDate today = QDate::currentDate();
     const QString range = QStringLiteral("SELECT COUNT(*) FROM Actions WHERE ") +
                           SqlDialect::dateRange(QStringLiteral("MyDate"));
-    QCOMPARE(CoreFixture::scalar(range, {SqlDialect::rangeStart(today), SqlDialect::rangeEnd(today)}).toInt(),
-             1);
-    QCOMPARE(CoreFixture::scalar(
+    QCOMPARE(
+        TestDatabase::scalar(range, {SqlDialect::rangeStart(today), SqlDialect::rangeEnd(today)}).toInt(), 1);
+    QCOMPARE(TestDatabase::scalar(
                  range, {SqlDialect::rangeStart(today.addDays(1)), SqlDialect::rangeEnd(today.addDays(1))})
                  .toInt(),
              0);
 
     // Money written with fixed decimals and read back in the C locale.
     utility->setLocale(QStringLiteral("de_DE"));
-    QVERIFY(CoreFixture::exec(QStringLiteral("UPDATE SysInfo SET Tax1=") + SqlNumber::rate(0.155)));
-    QCOMPARE(SqlNumber::toDouble(CoreFixture::scalar(QStringLiteral("SELECT Tax1 FROM SysInfo"))), 0.155);
+    QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE SysInfo SET Tax1=") + SqlNumber::rate(0.155)));
+    QCOMPARE(SqlNumber::toDouble(TestDatabase::scalar(QStringLiteral("SELECT Tax1 FROM SysInfo"))), 0.155);
     QLocale::setDefault(QLocale::c());
 
     // A transaction left without commit leaves nothing behind.
     {
         TransactionGuard guard;
         QVERIFY(guard.isActive());
-        QVERIFY(CoreFixture::exec(QStringLiteral("INSERT INTO Login (Name,Host) VALUES ('x','y')")));
+        QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO Login (Name,Host) VALUES ('x','y')")));
     }
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")).toInt(), 0);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")).toInt(), 0);
     {
         TransactionGuard guard;
-        QVERIFY(CoreFixture::exec(QStringLiteral("INSERT INTO Login (Name,Host) VALUES ('x','y')")));
+        QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO Login (Name,Host) VALUES ('x','y')")));
         QVERIFY(guard.commit());
     }
-    QCOMPARE(CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")).toInt(), 1);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")).toInt(), 1);
 }
 
 QTEST_MAIN(TestUtilityDb)

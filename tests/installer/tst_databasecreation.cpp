@@ -49,14 +49,14 @@ bool TestDatabaseCreation::createDatabase(const TestEngine& engine)
 
 QString TestDatabaseCreation::scalar(const QString& sql)
 {
-    return TestDatabase::scalarText(kConnection, sql);
+    return TestDatabase::scalar(sql, {}, kConnection).toString();
 }
 
 void TestDatabaseCreation::newDatabase()
 {
     QFETCH(QString, engineName);
     const TestEngine engine = TestEnvironment::engine(engineName);
-    REQUIRE_TEST_ENGINE(engine);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
     QVERIFY(createDatabase(engine));
     QSqlDatabase db = QSqlDatabase::database(kConnection);
     QVERIFY(db.isOpen());
@@ -155,7 +155,7 @@ void TestDatabaseCreation::userCanWriteEveryKind()
 {
     QFETCH(QString, engineName);
     const TestEngine engine = TestEnvironment::engine(engineName);
-    REQUIRE_TEST_ENGINE(engine);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
     QVERIFY(createDatabase(engine));
     QSqlDatabase db = QSqlDatabase::database(kConnection);
 

@@ -282,7 +282,7 @@ void TestGuiInstall::existingServerDatabase()
     QFETCH(QString, administrator);
     const TestEngine engine =
         engineName == QLatin1String("mysql") ? TestEnvironment::mysql() : TestEnvironment::pgsql();
-    REQUIRE_TEST_ENGINE(engine);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
     TestDatabaseInfo info;
     QString error;
     const bool created = TestDatabase::create(engine, m_home, QStringLiteral("prepare"), &info, &error);

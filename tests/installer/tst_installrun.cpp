@@ -66,7 +66,7 @@ bool TestInstallRun::createDatabase(const TestEngine& engine)
 
 QString TestInstallRun::scalar(const QString& sql)
 {
-    return TestDatabase::scalarText(kConnection, sql);
+    return TestDatabase::scalar(sql, {}, kConnection).toString();
 }
 
 QString TestInstallRun::writeBackup(const QString& name, const QByteArray& lines)
@@ -92,7 +92,7 @@ void TestInstallRun::firstInstallation()
     QFETCH(QString, engineName);
     QFETCH(int, steps);
     const TestEngine engine = TestEnvironment::engine(engineName);
-    REQUIRE_TEST_ENGINE(engine);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
     m_info.engine = engine;
     m_info.databaseName = TestEnvironment::uniqueDatabaseName(QStringLiteral("first"));
     if (engineName == QLatin1String("sqlite")) {
@@ -129,7 +129,7 @@ void TestInstallRun::replayKeepsEveryByte()
 {
     QFETCH(QString, engineName);
     const TestEngine engine = TestEnvironment::engine(engineName);
-    REQUIRE_TEST_ENGINE(engine);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
     QVERIFY(createDatabase(engine));
 
     // Texts as the backup writer quotes them: apostrophes doubled, and on
@@ -189,7 +189,7 @@ void TestInstallRun::replayRunsOnlyBackupRows()
 {
     QFETCH(QString, engineName);
     const TestEngine engine = TestEnvironment::engine(engineName);
-    REQUIRE_TEST_ENGINE(engine);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
     QVERIFY(createDatabase(engine));
     const bool mysql = engineName == QLatin1String("mysql");
 
@@ -245,7 +245,7 @@ void TestInstallRun::rerunOverExistingDatabase()
     QFETCH(int, failures);
     QFETCH(QString, firstFailure);
     const TestEngine engine = TestEnvironment::engine(engineName);
-    REQUIRE_TEST_ENGINE(engine);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
     QVERIFY(createDatabase(engine));
     QSqlDatabase::removeDatabase(kConnection);
 
@@ -326,7 +326,7 @@ void TestInstallRun::administratorAsUserKeepsItsPassword()
 {
     QFETCH(QString, engineName);
     const TestEngine engine = TestEnvironment::engine(engineName);
-    REQUIRE_TEST_ENGINE(engine);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
     m_info.engine = engine;
     m_info.databaseName = TestEnvironment::uniqueDatabaseName(QStringLiteral("asadmin"));
     m_info.user = engine.adminUser;

@@ -1,4 +1,17 @@
-#include "tst_sales_fixture.h"
+#include "TillFixture.h"
+#include "core/Utility.h"
+#include "core/base/MessageBox.h"
+#include "core/widgets/NumEntry.h"
+#include "sales/Sales.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTranslator>
 
 #include <QAction>
 #include <QCheckBox>
@@ -63,15 +76,15 @@ void TestSales::startsInWaitingLayout()
     QFETCH(QString, eftCaption);
     QFETCH(bool, cashDrawVisible);
 
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"), [&] {
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite"), [&] {
         if (key.isEmpty())
             return;
         if (value.typeId() == QMetaType::Bool)
             settings->writeEntry(key, value.toBool());
         else
             settings->writeEntry(key, value.toString());
-    });
+    }));
     Sales* w = till.window;
 
     QCOMPARE(w->objectName(), QStringLiteral("sales"));
@@ -110,11 +123,11 @@ void TestSales::startsInWaitingLayout()
 void TestSales::logoutAndLogin()
 {
     QFETCH(QString, engine);
-    SalesFixture till;
-    SET_UP(till, engine, [] {
-        QVERIFY(SalesFixture::addUser(QStringLiteral("O'Brien"), QStringLiteral("1234")));
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(engine, [] {
+        QVERIFY(TillFixture::addUser(QStringLiteral("O'Brien"), QStringLiteral("1234")));
         settings->writeEntry(QStringLiteral("/Personal/VendPage/O'Brien"), false);
-    });
+    }));
     Sales* w = till.window;
 
     // Start-up's first log-out: nobody to log out, so no log-out row.
@@ -122,10 +135,12 @@ void TestSales::logoutAndLogin()
     QCOMPARE(utility->currentUser, QStringLiteral("O'Brien"));
     QVERIFY2(w->windowTitle().startsWith(QStringLiteral("Brovanel - O'Brien Logged in at ")),
              qPrintable(w->windowTitle()));
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT Host FROM Login WHERE Name=?"), {"O'Brien"}),
-             utility->hostName);
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGOUT'")),
-             QStringLiteral("0"));
+    QCOMPARE(
+        TestDatabase::scalar(QStringLiteral("SELECT Host FROM Login WHERE Name=?"), {"O'Brien"}).toString(),
+        utility->hostName);
+    QCOMPARE(
+        TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGOUT'")).toString(),
+        QStringLiteral("0"));
     // Not in touch mode: menu bar and client box shown, logo hidden.
     QVERIFY(!w->menuBar()->isHidden());
     QVERIFY(!w->GroupBox1->isHidden());
@@ -136,24 +151,28 @@ void TestSales::logoutAndLogin()
 
     till.logInWith({QStringLiteral("wyb")});
     QCOMPARE(utility->currentUser, QStringLiteral("Admin"));
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")), QStringLiteral("0"));
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGOUT'")),
-             QStringLiteral("1"));
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")).toString(),
+             QStringLiteral("0"));
+    QCOMPARE(
+        TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGOUT'")).toString(),
+        QStringLiteral("1"));
     QVERIFY(w->windowTitle().startsWith(QStringLiteral("Brovanel - Admin Logged in at ")));
     QVERIFY(!w->menuBar()->isHidden());
     QVERIFY(w->GroupBox1->isHidden());
 
     // Admin has no Login row; logging out still logs the log-out.
     till.logInWith({QStringLiteral("1234")});
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGOUT'")),
-             QStringLiteral("2"));
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")), QStringLiteral("1"));
+    QCOMPARE(
+        TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGOUT'")).toString(),
+        QStringLiteral("2"));
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")).toString(),
+             QStringLiteral("1"));
 }
 
 void TestSales::badLoginAsksAgain()
 {
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"));
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
     ModalAnswerer answerer;
     answerer.codes = {QStringLiteral("999"), QString(), QStringLiteral("wyb")};
     till.window->logout();
@@ -191,9 +210,9 @@ void TestSales::lostSessionEndsProgram()
     QFETCH(QString, statement);
     QFETCH(bool, ends);
 
-    SalesFixture till;
-    SET_UP(till, engine,
-           [] { QVERIFY(SalesFixture::addUser(QStringLiteral("O'Brien"), QStringLiteral("1234"))); });
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(
+        engine, [] { QVERIFY(TillFixture::addUser(QStringLiteral("O'Brien"), QStringLiteral("1234"))); }));
     till.logInWith({code});
     QCOMPARE(till.sessionEnds, 0);
 
@@ -213,11 +232,11 @@ void TestSales::lostSessionEndsProgram()
 void TestSales::rightsFollowPersonel()
 {
     QFETCH(QString, engine);
-    SalesFixture till;
-    SET_UP(till, engine, [] {
-        QVERIFY(SalesFixture::addUser(QStringLiteral("Clerk"), QStringLiteral("4321")));
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(engine, [] {
+        QVERIFY(TillFixture::addUser(QStringLiteral("Clerk"), QStringLiteral("4321")));
         settings->writeEntry(QStringLiteral("/Personal/VendPage/Clerk"), false);
-    });
+    }));
     Sales* w = till.window;
     till.logInWith({QStringLiteral("4321")});
 
@@ -262,10 +281,10 @@ void TestSales::rightsFollowPersonel()
 
 void TestSales::adminKeepsPreferences()
 {
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"), [] {
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite"), [] {
         QSqlQuery().exec(QStringLiteral("UPDATE Personel SET Preferences='N' WHERE Name='Admin'"));
-    });
+    }));
     till.logInWith({QStringLiteral("wyb")});
     QVERIFY(till.window->editPreferencesAction->isEnabled());
     MessageBox::clearHistory();
@@ -276,9 +295,10 @@ void TestSales::adminKeepsPreferences()
 
 void TestSales::forcedTickCountsTowardsFive()
 {
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"),
-           [] { QVERIFY(SalesFixture::addUser(QStringLiteral("Clerk"), QStringLiteral("4321"))); });
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite"), [] {
+        QVERIFY(TillFixture::addUser(QStringLiteral("Clerk"), QStringLiteral("4321")));
+    }));
     Sales* w = till.window;
     w->upkeepTimer->stop();                   // the test counts the ticks itself
     till.logInWith({QStringLiteral("4321")}); // the forced call after login is the first of five
@@ -312,9 +332,10 @@ void TestSales::forcedTickCountsTowardsFive()
 // applied at the first tick that can read them.
 void TestSales::unreadableRightsAreWithheldUntilRead()
 {
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"),
-           [] { QVERIFY(SalesFixture::addUser(QStringLiteral("Clerk"), QStringLiteral("4321"))); });
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite"), [] {
+        QVERIFY(TillFixture::addUser(QStringLiteral("Clerk"), QStringLiteral("4321")));
+    }));
     Sales* w = till.window;
     w->upkeepTimer->stop(); // the test counts the ticks itself
     till.logInWith({QStringLiteral("4321")});
@@ -341,8 +362,8 @@ void TestSales::unreadableRightsAreWithheldUntilRead()
 
 void TestSales::upkeepFollowsSiteAndSettings()
 {
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"));
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
     Sales* w = till.window;
     w->upkeepTimer->stop();
     const QString picture =
@@ -372,11 +393,11 @@ void TestSales::upkeepFollowsSiteAndSettings()
 
 void TestSales::personalLayoutPerUser()
 {
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"), [] {
-        QVERIFY(SalesFixture::addUser(QStringLiteral("Ann"), QStringLiteral("1111")));
-        QVERIFY(SalesFixture::addUser(QStringLiteral("Ben"), QStringLiteral("2222")));
-    });
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite"), [] {
+        QVERIFY(TillFixture::addUser(QStringLiteral("Ann"), QStringLiteral("1111")));
+        QVERIFY(TillFixture::addUser(QStringLiteral("Ben"), QStringLiteral("2222")));
+    }));
     Sales* w = till.window;
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
@@ -426,9 +447,10 @@ void TestSales::closeAsksAboutCashUp()
     QFETCH(int, answer);
     QFETCH(bool, closes);
 
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"),
-           [] { QVERIFY(SalesFixture::addUser(QStringLiteral("Ann"), QStringLiteral("1111"))); });
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite"), [] {
+        QVERIFY(TillFixture::addUser(QStringLiteral("Ann"), QStringLiteral("1111")));
+    }));
     Sales* w = till.window;
     w->show();
     till.logInWith({QStringLiteral("1111")});
@@ -445,7 +467,7 @@ void TestSales::closeAsksAboutCashUp()
     QCOMPARE(w->isVisible(), !closes);
     QCOMPARE(settings->hasEntry(QStringLiteral("/Personal/left/noone")), closes);
     QCOMPARE(settings->hasEntry(QStringLiteral("/Personal/left/Ann")), closes || layoutBefore);
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")),
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")).toString(),
              closes ? QStringLiteral("0") : QStringLiteral("1"));
     if (closes) {
         QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/width/noone"), -1), w->geometry().width());

@@ -1,4 +1,17 @@
-#include "tst_sales_fixture.h"
+#include "TillFixture.h"
+#include "core/Utility.h"
+#include "core/base/MessageBox.h"
+#include "core/widgets/NumEntry.h"
+#include "sales/Sales.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTranslator>
 
 #include "catalogue/VendTable.h"
 #include "sales/HelpViewer.h"
@@ -33,10 +46,12 @@ private slots:
     void priceTierNames();
     void resetsWriteLocaleZeros();
     void clientLockFollowsOrderLines();
+    void categorySwitchesEntryArea_data() { TillFixture::addEngineRows(); }
     void categorySwitchesEntryArea();
     void itemCleanupOnlyWhileTyping();
     void serialSearch_data();
     void serialSearch();
+    void departmentRefreshKeepsOrder_data() { TillFixture::addEngineRows(); }
     void departmentRefreshKeepsOrder();
     void inventoryManagerIsKept();
     void helpOpensOnce();
@@ -44,22 +59,7 @@ private slots:
     void tableListLoadsOnChoiceOnly();
     void statusTextAroundCommand();
     void changeInvoiceKeyOnEveryPage();
-
-private:
-    static bool exec(const QString& sql, const QVariantList& values = {});
 };
-
-bool TestSalesCommands::exec(const QString& sql, const QVariantList& values)
-{
-    QSqlQuery query;
-    query.prepare(sql);
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    if (query.exec())
-        return true;
-    qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
-    return false;
-}
 
 static QStringList items(const QComboBox* box)
 {
@@ -71,33 +71,38 @@ static QStringList items(const QComboBox* box)
 
 void TestSalesCommands::priceTierNames_data()
 {
+    QTest::addColumn<QString>("engineName");
     QTest::addColumn<QString>("base");
     QTest::addColumn<QString>("tier1");
     QTest::addColumn<QString>("tier2");
     QTest::addColumn<QStringList>("expected");
 
-    QTest::newRow("all named") << "Retail"
-                               << "Trade"
-                               << "Staff" << QStringList{"Retail", "Trade", "Staff"};
-    QTest::newRow("only tier 2") << ""
-                                 << ""
-                                 << "Staff" << QStringList{"Base", "Staff"};
-    QTest::newRow("none named") << ""
-                                << ""
-                                << "" << QStringList{"Base"};
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QString e = engine.name;
+        QTest::addRow("all named, %s", qPrintable(e)) << e << "Retail"
+                                                      << "Trade"
+                                                      << "Staff" << QStringList{"Retail", "Trade", "Staff"};
+        QTest::addRow("only tier 2, %s", qPrintable(e)) << e << ""
+                                                        << ""
+                                                        << "Staff" << QStringList{"Base", "Staff"};
+        QTest::addRow("none named, %s", qPrintable(e)) << e << ""
+                                                       << ""
+                                                       << "" << QStringList{"Base"};
+    }
 }
 
 void TestSalesCommands::priceTierNames()
 {
+    QFETCH(QString, engineName);
     QFETCH(QString, base);
     QFETCH(QString, tier1);
     QFETCH(QString, tier2);
     QFETCH(QStringList, expected);
 
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"));
-    QVERIFY(exec(QStringLiteral("UPDATE SysInfo SET BaseName=?, Tier1Name=?, Tier2Name=?"),
-                 {base, tier1, tier2}));
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE SysInfo SET BaseName=?, Tier1Name=?, Tier2Name=?"),
+                               {base, tier1, tier2}));
     till.window->loadPriceTierNames();
     QCOMPARE(items(till.window->comboBox20), expected);
     QCOMPARE(items(till.window->PriceComboBox), expected);
@@ -105,8 +110,8 @@ void TestSalesCommands::priceTierNames()
 
 void TestSalesCommands::resetsWriteLocaleZeros()
 {
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"));
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
     Sales* w = till.window;
     utility->setLocale(QStringLiteral("de_DE"));
     w->CashAmountEdit->setText(QStringLiteral("12"));
@@ -131,8 +136,8 @@ void TestSalesCommands::resetsWriteLocaleZeros()
 
 void TestSalesCommands::clientLockFollowsOrderLines()
 {
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"));
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
     Sales* w = till.window;
     w->updateClientLock();
     QVERIFY(!w->pushButton30->isEnabled());
@@ -146,10 +151,11 @@ void TestSalesCommands::clientLockFollowsOrderLines()
 
 void TestSalesCommands::categorySwitchesEntryArea()
 {
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"));
+    QFETCH(QString, engineName);
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(engineName));
     Sales* w = till.window;
-    QVERIFY(exec(QStringLiteral("UPDATE SysInfo SET Tax1Name='VAT', Tax2Name=''")));
+    QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE SysInfo SET Tax1Name='VAT', Tax2Name=''")));
     w->clientMerchDiscount = QStringLiteral("5");
     w->clientOtherDiscount = QStringLiteral("7");
 
@@ -170,8 +176,8 @@ void TestSalesCommands::categorySwitchesEntryArea()
 
 void TestSalesCommands::itemCleanupOnlyWhileTyping()
 {
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"));
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
     Sales* w = till.window;
     w->upkeepTimer->stop();
     w->show();
@@ -213,36 +219,50 @@ void TestSalesCommands::itemCleanupOnlyWhileTyping()
 
 void TestSalesCommands::serialSearch_data()
 {
+    QTest::addColumn<QString>("engineName");
     QTest::addColumn<QString>("serial");
     QTest::addColumn<int>("expectedInvoice"); // 0: not found
 
     // Fixture: open lines and archived lines, see serialSearch().
-    QTest::newRow("open line wins over archive") << "SN-1" << 11;
-    QTest::newRow("only archived") << "SN-2" << 22;
-    QTest::newRow("open line without invoice") << "SN-3" << 33;
-    QTest::newRow("apostrophe") << "O'SN-4" << 44;
-    QTest::newRow("unknown") << "SN-9" << 0;
+    const struct
+    {
+        const char* name;
+        const char* serial;
+        int invoice;
+    } cases[] = {
+        {"open line wins over archive", "SN-1", 11},
+        {"only archived", "SN-2", 22},
+        {"open line without invoice", "SN-3", 33},
+        {"apostrophe", "O'SN-4", 44},
+        {"unknown", "SN-9", 0},
+    };
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        for (const auto& c : cases)
+            QTest::addRow("%s, %s", c.name, qPrintable(engine.name))
+                << engine.name << QString::fromLatin1(c.serial) << c.invoice;
+    }
 }
 
 void TestSalesCommands::serialSearch()
 {
+    QFETCH(QString, engineName);
     QFETCH(QString, serial);
     QFETCH(int, expectedInvoice);
 
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"));
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(engineName));
     const QString open =
         QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, Description, SerialNo) VALUES (?, 'x', ?)");
     const QString archived = QStringLiteral(
         "INSERT INTO InvoiceItemArchive (InvoiceNumber, Description, SerialNo) VALUES (?, 'x', ?)");
-    QVERIFY(exec(open, {11, "SN-1"}));
-    QVERIFY(exec(archived, {99, "SN-1"}));
-    QVERIFY(exec(archived, {22, "SN-2"}));
-    QVERIFY(exec(open, {QVariant(QMetaType(QMetaType::Int)), "SN-3"}));
-    QVERIFY(exec(archived, {33, "SN-3"}));
-    QVERIFY(exec(open, {44, "O'SN-4"}));
-    QVERIFY(
-        exec(QStringLiteral("INSERT INTO Invoice (MyNumber, AccountNumber, Status) VALUES (11, 1, 'P')")));
+    QVERIFY(TestDatabase::exec(open, {11, "SN-1"}));
+    QVERIFY(TestDatabase::exec(archived, {99, "SN-1"}));
+    QVERIFY(TestDatabase::exec(archived, {22, "SN-2"}));
+    QVERIFY(TestDatabase::exec(open, {QVariant(QMetaType(QMetaType::Int)), "SN-3"}));
+    QVERIFY(TestDatabase::exec(archived, {33, "SN-3"}));
+    QVERIFY(TestDatabase::exec(open, {44, "O'SN-4"}));
+    QVERIFY(TestDatabase::exec(
+        QStringLiteral("INSERT INTO Invoice (MyNumber, AccountNumber, Status) VALUES (11, 1, 'P')")));
 
     utility->setQuoteMode(true);
     MessageBox::clearHistory();
@@ -261,9 +281,10 @@ void TestSalesCommands::serialSearch()
     }
     QVERIFY(till.window->statusBar()->currentMessage().isEmpty());
     // A reprint leaves the open invoice open and posts nothing.
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=11")),
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=11")).toString(),
              QStringLiteral("P"));
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal")), QStringLiteral("0"));
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal")).toString(),
+             QStringLiteral("0"));
 
     // Cancel runs no search and leaves no status text.
     MessageBox::clearHistory();
@@ -275,12 +296,14 @@ void TestSalesCommands::serialSearch()
 
 void TestSalesCommands::departmentRefreshKeepsOrder()
 {
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"));
+    QFETCH(QString, engineName);
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(engineName));
     Sales* w = till.window;
     till.logInWith({QStringLiteral("wyb")});
-    QVERIFY(exec(QStringLiteral("INSERT INTO Departments (Department, Rank, Image) VALUES ('Mains', 2, ''), "
-                                "('Starters & Soups', 1, '')")));
+    QVERIFY(TestDatabase::exec(
+        QStringLiteral("INSERT INTO Departments (Department, Rank, Image) VALUES ('Mains', 2, ''), "
+                       "('Starters & Soups', 1, '')")));
     new QTreeWidgetItem(w->VendListView, QStringList{QStringLiteral("1"), QStringLiteral("Soup")});
     w->VendListView->setCurrentItem(w->VendListView->topLevelItem(0));
 
@@ -302,22 +325,25 @@ void TestSalesCommands::departmentRefreshKeepsOrder()
     QVERIFY(w->toolButton7->isHidden());
     QVERIFY(!w->toolButton4->isEnabled());
     QCOMPARE(w->VendListView->topLevelItemCount(), 1);
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='REMOVE ITEM'")),
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='REMOVE ITEM'"))
+                 .toString(),
              QStringLiteral("0"));
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Info='MANAGE'")),
-             QStringLiteral("2"));
+    QCOMPARE(
+        TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Info='MANAGE'")).toString(),
+        QStringLiteral("2"));
 }
 
 // One inventory manager for the whole run, opened on the inventory; after
 // the department manager its department boxes follow the changes.
 void TestSalesCommands::inventoryManagerIsKept()
 {
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"));
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
     Sales* w = till.window;
     till.logInWith({QStringLiteral("wyb")});
-    QVERIFY(exec(QStringLiteral("INSERT INTO Departments (Department, Rank, Image) VALUES ('BAR', 0, '')")));
-    QVERIFY(exec(
+    QVERIFY(TestDatabase::exec(
+        QStringLiteral("INSERT INTO Departments (Department, Rank, Image) VALUES ('BAR', 0, '')")));
+    QVERIFY(TestDatabase::exec(
         QStringLiteral("INSERT INTO Inventory (Code, Description, Department) VALUES ('1', 'COLA', 'BAR')")));
 
     QStringList shown;
@@ -332,7 +358,8 @@ void TestSalesCommands::inventoryManagerIsKept()
                          QString::number(inventory->ListView->topLevelItemCount());
         } else {
             // A department added while the department manager is open.
-            exec(QStringLiteral("INSERT INTO Departments (Department, Rank, Image) VALUES ('GRILL', 1, '')"));
+            TestDatabase::exec(
+                QStringLiteral("INSERT INTO Departments (Department, Rank, Image) VALUES ('GRILL', 1, '')"));
         }
         manager->done(0);
     });
@@ -346,15 +373,16 @@ void TestSalesCommands::inventoryManagerIsKept()
     QCOMPARE(shown, (QStringList{"Inventory:1", "Inventory:1"}));
     QCOMPARE(w->vendTable, kept);
     QCOMPARE(kept->DepartmentComboBox->findText(QStringLiteral("GRILL")) >= 0, true);
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='INVENTORY' AND "
-                                                 "Info='MANAGE'")),
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='INVENTORY' AND "
+                                                 "Info='MANAGE'"))
+                 .toString(),
              QStringLiteral("2"));
 }
 
 void TestSalesCommands::helpOpensOnce()
 {
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"));
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
     Sales* w = till.window;
     QVERIFY(!w->helpClient->isOpen());
     w->helpContents();
@@ -372,8 +400,8 @@ void TestSalesCommands::helpOpensOnce()
 
 void TestSalesCommands::aboutNamesUserAndCashAccount()
 {
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"));
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
     till.logInWith({QStringLiteral("wyb")});
     ModalAnswerer answerer;
     till.window->helpAbout();
@@ -386,8 +414,8 @@ void TestSalesCommands::aboutNamesUserAndCashAccount()
 
 void TestSalesCommands::tableListLoadsOnChoiceOnly()
 {
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"));
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
     Sales* w = till.window;
     w->NameComboBox->addItems({QStringLiteral("TABLE 1"), QStringLiteral("TABLE 2")});
     MessageBox::clearHistory();
@@ -398,8 +426,8 @@ void TestSalesCommands::tableListLoadsOnChoiceOnly()
 
 void TestSalesCommands::statusTextAroundCommand()
 {
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"));
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
     till.logInWith({QStringLiteral("wyb")});
     // The status text stands while the command runs and is gone afterwards.
     QString shownDuringRun;
@@ -416,9 +444,10 @@ void TestSalesCommands::statusTextAroundCommand()
 // the menu bar hidden, wherever the cursor is.
 void TestSalesCommands::changeInvoiceKeyOnEveryPage()
 {
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"),
-           [] { QVERIFY(SalesFixture::addUser(QStringLiteral("Ann"), QStringLiteral("1234"))); });
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite"), [] {
+        QVERIFY(TillFixture::addUser(QStringLiteral("Ann"), QStringLiteral("1234")));
+    }));
     Sales* w = till.window;
     till.logInWith({QStringLiteral("1234")});
     w->show();

@@ -1,4 +1,17 @@
-#include "tst_sales_fixture.h"
+#include "TillFixture.h"
+#include "core/Utility.h"
+#include "core/base/MessageBox.h"
+#include "core/widgets/NumEntry.h"
+#include "sales/Sales.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTranslator>
 
 #include "core/Startup.h"
 

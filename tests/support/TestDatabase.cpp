@@ -93,12 +93,44 @@ void TestDatabase::release(const QString& connectionName, TestDatabaseInfo* info
     *info = {};
 }
 
-QString TestDatabase::scalarText(const QString& connectionName, const QString& sql)
+namespace {
+
+// Unbound statements run as they are: PostgreSQL prepares no DDL.
+bool run(QSqlQuery& query, const QString& sql, const QVariantList& values)
 {
-    QSqlQuery query(QSqlDatabase::database(connectionName));
-    if (!query.exec(sql) || !query.next())
-        return QStringLiteral("<%1>").arg(query.lastError().text());
-    return query.value(0).toString();
+    bool ok = false;
+    if (values.isEmpty()) {
+        ok = query.exec(sql);
+    } else if (query.prepare(sql)) {
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        ok = query.exec();
+    }
+    if (!ok)
+        qWarning("%s: %s", qPrintable(sql), qPrintable(query.lastError().text()));
+    return ok;
+}
+
+QSqlDatabase connection(const QString& name)
+{
+    return QSqlDatabase::database(name.isEmpty() ? QString::fromLatin1(QSqlDatabase::defaultConnection)
+                                                 : name);
+}
+
+} // namespace
+
+bool TestDatabase::exec(const QString& sql, const QVariantList& values, const QString& connectionName)
+{
+    QSqlQuery query(connection(connectionName));
+    return run(query, sql, values);
+}
+
+QVariant TestDatabase::scalar(const QString& sql, const QVariantList& values, const QString& connectionName)
+{
+    QSqlQuery query(connection(connectionName));
+    if (!run(query, sql, values) || !query.next())
+        return {};
+    return query.value(0);
 }
 
 InstallRequest TestDatabase::installRequest(const TestDatabaseInfo& info)

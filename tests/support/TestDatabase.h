@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 
 #include <QString>
+#include <QVariant>
 
 // A fresh database per test, built by the installer's own creation code,
 // so every subsystem's tests run against the real schema and first rows.
@@ -30,9 +31,14 @@ public:
     // Closes `connectionName`, drops the database (also after a failed
     // creation) and forgets it.
     static void release(const QString& connectionName, TestDatabaseInfo* info);
-    // The first value of the first row as text; "<error text>" when the
-    // query fails or returns no row.
-    static QString scalarText(const QString& connectionName, const QString& sql);
+    // Runs a statement (bound when values are given) on a connection, the
+    // default one unless named; a failure is written as a warning.
+    static bool exec(const QString& sql, const QVariantList& values = {},
+                     const QString& connectionName = QString());
+    // The first value of the first row; invalid when there is no row or the
+    // statement fails (with a warning).
+    static QVariant scalar(const QString& sql, const QVariantList& values = {},
+                           const QString& connectionName = QString());
 
     // An installation request for this database, run as the engine's
     // superuser; the shared servers' SQL mode is left alone.

@@ -103,3 +103,12 @@ QString TestEnvironment::uniqueDatabaseName(const QString& prefix)
         .arg(QCoreApplication::applicationPid())
         .arg(QRandomGenerator::global()->bounded(1000000));
 }
+
+TestStep TestStep::engineAvailable(const TestEngine& engine)
+{
+    if (engine.configured)
+        return done();
+    TestStep step = failed(engine.name + QStringLiteral(" server not started"));
+    step.skip = !TestEnvironment::serversRequired();
+    return step;
+}

@@ -44,13 +44,29 @@ public:
     static QString uniqueDatabaseName(const QString& prefix);
 };
 
-// Skips the test when the engine's server is not there, or fails it when
-// the environment requires the servers.
-#define REQUIRE_TEST_ENGINE(engine)                                                                          \
+// The outcome of a set-up step: done, skipped (an engine whose server is
+// not there while the environment does not require the servers) or failed.
+struct TestStep
+{
+    bool ok = true;
+    bool skip = false;
+    QString reason;
+
+    static TestStep done() { return {}; }
+    static TestStep failed(const QString& reason) { return {false, false, reason}; }
+    // Done when the engine is configured; else skipped, or failed when the
+    // environment requires the servers.
+    static TestStep engineAvailable(const TestEngine& engine);
+};
+
+// The one skip-or-fail check of the tests: runs a step that gives a
+// TestStep and skips or fails the test function when it did not succeed.
+#define TEST_REQUIRE(step)                                                                                   \
     do {                                                                                                     \
-        if (!(engine).configured) {                                                                          \
-            if (TestEnvironment::serversRequired())                                                          \
-                QFAIL("server required but not configured");                                                 \
-            QSKIP("server not started");                                                                     \
+        const TestStep step_ = (step);                                                                       \
+        if (!step_.ok) {                                                                                     \
+            if (step_.skip)                                                                                  \
+                QSKIP(qPrintable(step_.reason));                                                             \
+            QFAIL(qPrintable(step_.reason));                                                                 \
         }                                                                                                    \
     } while (false)

@@ -9,13 +9,13 @@
 
 bool OrdersFixture::addClient(int account, const QString& name)
 {
-    return CoreFixture::exec(QStringLiteral("INSERT INTO Clients (AccountNumber, Name) VALUES (?, ?)"),
-                             {account, name});
+    return TestDatabase::exec(QStringLiteral("INSERT INTO Clients (AccountNumber, Name) VALUES (?, ?)"),
+                              {account, name});
 }
 
 bool OrdersFixture::addInvoice(int number, int account, const QString& status, const QString& waiter)
 {
-    return CoreFixture::exec(
+    return TestDatabase::exec(
         QStringLiteral(
             "INSERT INTO Invoice (MyNumber, AccountNumber, Status, Waiter, MyDate) VALUES (?,?,?,?,?)"),
         {number, account, status, waiter, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))});
@@ -26,7 +26,7 @@ bool OrdersFixture::addLine(int lineNumber, int invoice, const QString& code, do
 {
     const QString table = archived ? QStringLiteral("InvoiceItemArchive") : QStringLiteral("InvoiceItem");
     const QString key = archived ? QStringLiteral("id") : QStringLiteral("MyNumber");
-    return CoreFixture::exec(
+    return TestDatabase::exec(
         QStringLiteral(
             "INSERT INTO %1 (%2, InvoiceNumber, Code, Quantity, Description, Category, Returnable, "
             "DTR, Price, Cost, MyDate) VALUES (?,?,?,?,?,'Inventory',?,?,0,0,?)")
@@ -40,7 +40,7 @@ bool OrdersFixture::addJournal(int account, const QString& code, double amount, 
                                bool archived)
 {
     const QString table = archived ? QStringLiteral("JournalArchive") : QStringLiteral("Journal");
-    return CoreFixture::exec(
+    return TestDatabase::exec(
         QStringLiteral("INSERT INTO %1 (AccountNumber, Description, MyDate, Amount, MyNumber, "
                        "CrossRef) VALUES (?,?,?,?,?,?)")
             .arg(table),
@@ -50,7 +50,7 @@ bool OrdersFixture::addJournal(int account, const QString& code, double amount, 
 
 bool OrdersFixture::addItem(const QString& code, const QString& department, double stock, int rank)
 {
-    return CoreFixture::exec(
+    return TestDatabase::exec(
         QStringLiteral(
             "INSERT INTO Inventory (Code, Description, Department, Quantity, Rank) VALUES (?,?,?,?,?)"),
         {code, QStringLiteral("ITEM ") + code, department, SqlNumber::money(stock), rank});
@@ -58,7 +58,7 @@ bool OrdersFixture::addItem(const QString& code, const QString& department, doub
 
 bool OrdersFixture::addReturn(int invoice, int line, const QString& status)
 {
-    return CoreFixture::exec(
+    return TestDatabase::exec(
         QStringLiteral(
             "INSERT INTO Returns (InvoiceNumber, InvoiceItemNumber, DateDone, Status) VALUES (?,?,?,?)"),
         {invoice, line, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), status});
@@ -66,17 +66,17 @@ bool OrdersFixture::addReturn(int invoice, int line, const QString& status)
 
 QString OrdersFixture::text(const QString& sql, const QVariantList& values)
 {
-    return CoreFixture::scalar(sql, values).toString();
+    return TestDatabase::scalar(sql, values).toString();
 }
 
 double OrdersFixture::number(const QString& sql, const QVariantList& values)
 {
-    return SqlNumber::toDouble(CoreFixture::scalar(sql, values));
+    return SqlNumber::toDouble(TestDatabase::scalar(sql, values));
 }
 
 int OrdersFixture::count(const QString& table, const QString& where, const QVariantList& values)
 {
-    return CoreFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), values)
+    return TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE %2").arg(table, where), values)
         .toInt();
 }
 

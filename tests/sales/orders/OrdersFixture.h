@@ -1,6 +1,6 @@
 #pragma once
 
-#include "CoreFixture.h"
+#include "TillFixture.h"
 
 #include <QString>
 #include <QStringList>

@@ -14,17 +14,17 @@ class TestReturns : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { CoreFixture::isolateSettingsOnce(); }
+    void initTestCase() { TillFixture::isolateSettingsOnce(); }
     void init();
     void cleanup();
 
-    void confirmMarksOnce_data() { CoreFixture::addEngineRows(); }
+    void confirmMarksOnce_data() { TillFixture::addEngineRows(); }
     void confirmMarksOnce();
-    void enterCancels_data() { CoreFixture::addEngineRows(); }
+    void enterCancels_data() { TillFixture::addEngineRows(); }
     void enterCancels();
-    void archivedLinesGrouped_data() { CoreFixture::addEngineRows(); }
+    void archivedLinesGrouped_data() { TillFixture::addEngineRows(); }
     void archivedLinesGrouped();
-    void typedTextIsOnlyANumber_data() { CoreFixture::addEngineRows(); }
+    void typedTextIsOnlyANumber_data() { TillFixture::addEngineRows(); }
     void typedTextIsOnlyANumber();
 
 private:
@@ -34,14 +34,14 @@ private:
         return OrdersFixture::count("Returns", "InvoiceNumber=? AND Status='R'", {invoice});
     }
 
-    CoreFixture m_fixture;
+    TillFixture m_fixture;
     QStatusBar* m_statusBar = nullptr;
 };
 
 void TestReturns::init()
 {
     QFETCH(QString, engineName);
-    CORE_SETUP(m_fixture, engineName);
+    TEST_REQUIRE(m_fixture.setUp(engineName));
     MessageBox::resetTestHooks();
     MessageBox::setAutoAnswer(true);
     m_statusBar = new QStatusBar;

@@ -1,4 +1,17 @@
-#include "../tst_sales_fixture.h"
+#include "TillFixture.h"
+#include "core/Utility.h"
+#include "core/base/MessageBox.h"
+#include "core/widgets/NumEntry.h"
+#include "sales/Sales.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTranslator>
 
 #include "core/db/SqlStatement.h"
 #include "documents/DocPrint.h"
@@ -49,7 +62,8 @@ TestPayment::Bill TestPayment::postBill(const QString& name, double amount)
     if (!client.exec())
         return bill;
     bill.account =
-        SalesFixture::scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name=?"), {name})
+        TestDatabase::scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name=?"), {name})
+            .toString()
             .toInt();
     SqlStatement invoice(
         QStringLiteral("INSERT INTO Invoice (MyDate, AccountNumber, Status) VALUES (?, ?, 'C')"),
@@ -57,8 +71,9 @@ TestPayment::Bill TestPayment::postBill(const QString& name, double amount)
     if (!invoice.exec())
         return bill;
     bill.invoice =
-        SalesFixture::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=?"),
+        TestDatabase::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=?"),
                              {bill.account})
+            .toString()
             .toInt();
     SqlStatement::run(
         QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, MyNumber) "
@@ -85,8 +100,8 @@ void TestPayment::loadPanel(Sales* window, int account)
 void TestPayment::tenderCases()
 {
     QFETCH(QString, engineName);
-    SalesFixture till;
-    SET_UP(till, engineName);
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(engineName));
     Sales* window = till.window;
     printReceiptsTo(m_dir.filePath(engineName + QStringLiteral(".prn")), false);
     utility->currentUser = QStringLiteral("ANN");
@@ -130,13 +145,16 @@ void TestPayment::tenderCases()
         window->amountTenderedChanged();
         window->processReceipt();
 
-        const QString number = SalesFixture::scalar(
-            QStringLiteral("SELECT MyNumber FROM Receipt WHERE AccountNumber=?"), {bill.account});
+        const QString number =
+            TestDatabase::scalar(QStringLiteral("SELECT MyNumber FROM Receipt WHERE AccountNumber=?"),
+                                 {bill.account})
+                .toString();
         QVERIFY2(number.toInt() > 0, c.name);
         const auto stored = [&](const char* column) {
-            return SalesFixture::scalar(
+            return TestDatabase::scalar(
                        QStringLiteral("SELECT %1 FROM Receipt WHERE MyNumber=?").arg(QLatin1String(column)),
                        {number})
+                .toString()
                 .toDouble();
         };
         QCOMPARE(stored("CashAmount"), c.storedCash);
@@ -146,19 +164,22 @@ void TestPayment::tenderCases()
         QCOMPARE(stored("TipAmount"), c.storedTip);
         QCOMPARE(stored("Balance"), c.balance);
         QCOMPARE(
-            SalesFixture::scalar(
+            TestDatabase::scalar(
                 QStringLiteral("SELECT Amount FROM Journal WHERE Description='R' AND MyNumber=?"), {number})
+                .toString()
                 .toDouble(),
             c.ledger);
-        QCOMPARE(SalesFixture::scalar(
+        QCOMPARE(TestDatabase::scalar(
                      QStringLiteral("SELECT TipAmount FROM Journal WHERE Description='R' AND MyNumber=?"),
                      {number})
+                     .toString()
                      .toDouble(),
                  c.storedTip);
         const int crossRef =
-            SalesFixture::scalar(QStringLiteral("SELECT CrossRef FROM Journal WHERE Description='I' "
+            TestDatabase::scalar(QStringLiteral("SELECT CrossRef FROM Journal WHERE Description='I' "
                                                 "AND MyNumber=?"),
                                  {bill.invoice})
+                .toString()
                 .toInt();
         QCOMPARE(crossRef, c.settled ? number.toInt() : 0);
         QCOMPARE(utility->balance(bill.account, true), c.balance);
@@ -207,16 +228,17 @@ void TestPayment::tenderCases()
     QCOMPARE(MessageBox::history().size(), 1);
     QCOMPARE(MessageBox::history().at(0).text,
              QStringLiteral("The amount tendered for this receipt is zero"));
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE AccountNumber=?"),
-                                  {owing.account}),
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE AccountNumber=?"),
+                                  {owing.account})
+                 .toString(),
              QStringLiteral("0"));
 }
 
 void TestPayment::cancelledPreviewKeepsTheNumber()
 {
     QFETCH(QString, engineName);
-    SalesFixture till;
-    SET_UP(till, engineName);
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(engineName));
     Sales* window = till.window;
     printReceiptsTo(m_dir.filePath(engineName + QStringLiteral("-preview.prn")), true);
     const Bill bill = postBill(QStringLiteral("PREVIEWED"), 50);
@@ -236,12 +258,15 @@ void TestPayment::cancelledPreviewKeepsTheNumber()
     delete closer;
     const int held = window->keptReceiptNumber;
     QVERIFY(held > 0);
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")), QStringLiteral("0"));
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")),
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toString(),
              QStringLiteral("0"));
-    QCOMPARE(SalesFixture::scalar(
+    QCOMPARE(
+        TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")).toString(),
+        QStringLiteral("0"));
+    QCOMPARE(TestDatabase::scalar(
                  QStringLiteral("SELECT CrossRef FROM Journal WHERE Description='I' AND MyNumber=?"),
-                 {bill.invoice}),
+                 {bill.invoice})
+                 .toString(),
              QStringLiteral("0"));
     QCOMPARE(window->CashAmountEdit->text(), utility->formatNumber(50, 2)); // the figures stay
 
@@ -249,18 +274,21 @@ void TestPayment::cancelledPreviewKeepsTheNumber()
     printReceiptsTo(m_dir.filePath(engineName + QStringLiteral("-preview.prn")), false);
     window->processReceipt();
     QCOMPARE(window->keptReceiptNumber, -1);
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT MyNumber FROM Receipt")), QString::number(held));
-    QCOMPARE(SalesFixture::scalar(
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT MyNumber FROM Receipt")).toString(),
+             QString::number(held));
+    QCOMPARE(TestDatabase::scalar(
                  QStringLiteral("SELECT CrossRef FROM Journal WHERE Description='I' AND MyNumber=?"),
-                 {bill.invoice}),
+                 {bill.invoice})
+                 .toString(),
              QString::number(held));
     // Later receipts are numbered on from there.
     const Bill next = postBill(QStringLiteral("NEXT"), 10);
     loadPanel(window, next.account);
     window->CashAmountEdit->setText(utility->formatNumber(10, 2));
     window->processReceipt();
-    QVERIFY(SalesFixture::scalar(QStringLiteral("SELECT MyNumber FROM Receipt WHERE AccountNumber=?"),
+    QVERIFY(TestDatabase::scalar(QStringLiteral("SELECT MyNumber FROM Receipt WHERE AccountNumber=?"),
                                  {next.account})
+                .toString()
                 .toInt() > held);
 }
 
@@ -269,8 +297,8 @@ void TestPayment::cancelledPreviewKeepsTheNumber()
 void TestPayment::twoTillsPayOneBill()
 {
     QFETCH(QString, engineName);
-    SalesFixture till;
-    SET_UP(till, engineName);
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(engineName));
     const Bill bill = postBill(QStringLiteral("SHARED"), 80);
     // Failures on the tills' threads go to the log, not to a message box.
     SqlStatement::setReporter({});
@@ -318,12 +346,15 @@ void TestPayment::twoTillsPayOneBill()
     const int taken = (results[0] == ReceiptStore::Taken) + (results[1] == ReceiptStore::Taken);
     QCOMPARE(taken, 1);
     const int winner = results[0] == ReceiptStore::Taken ? numbers[0] : numbers[1];
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")), QStringLiteral("1"));
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")),
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toString(),
              QStringLiteral("1"));
-    QCOMPARE(SalesFixture::scalar(
+    QCOMPARE(
+        TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")).toString(),
+        QStringLiteral("1"));
+    QCOMPARE(TestDatabase::scalar(
                  QStringLiteral("SELECT CrossRef FROM Journal WHERE Description='I' AND MyNumber=?"),
-                 {bill.invoice}),
+                 {bill.invoice})
+                 .toString(),
              QString::number(winner));
     QCOMPARE(utility->balance(bill.account, true), 0.0);
 }

@@ -1,4 +1,17 @@
-#include "../tst_sales_fixture.h"
+#include "TillFixture.h"
+#include "core/Utility.h"
+#include "core/base/MessageBox.h"
+#include "core/widgets/NumEntry.h"
+#include "sales/Sales.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlError>
+#include <QSqlQuery>
+#include <QTranslator>
 
 #include "SemperTestServer.h"
 #include "VerifyTestServer.h"
@@ -29,7 +42,7 @@ private slots:
 
 private:
     int postBill(const QString& name, double amount, int account = 0);
-    void setUpTill(SalesFixture& till);
+    void setUpTill(TillWindowFixture<Sales>& till);
     // Answers the pick list with `entry` (none: closes it) when it comes up.
     void pickWhenShown(QObject* context, const QString& entry);
 
@@ -61,15 +74,17 @@ int TestPaymentLinks::postBill(const QString& name, double amount, int account)
     if (account == 0) {
         SqlStatement::run(QStringLiteral("INSERT INTO Clients (Name) VALUES (?)"), {name});
         account =
-            SalesFixture::scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name=?"), {name})
+            TestDatabase::scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name=?"), {name})
+                .toString()
                 .toInt();
     }
     SqlStatement::run(
         QStringLiteral("INSERT INTO Invoice (MyDate, AccountNumber, Status) VALUES (?, ?, 'C')"),
         {QStringLiteral("2026-12-12 12:00:00"), account});
     const int invoice =
-        SalesFixture::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=?"),
+        TestDatabase::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=?"),
                              {account})
+            .toString()
             .toInt();
     SqlStatement::run(
         QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, MyNumber) "
@@ -78,7 +93,7 @@ int TestPaymentLinks::postBill(const QString& name, double amount, int account)
     return account;
 }
 
-void TestPaymentLinks::setUpTill(SalesFixture& till)
+void TestPaymentLinks::setUpTill(TillWindowFixture<Sales>& till)
 {
     Q_UNUSED(till)
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
@@ -110,8 +125,8 @@ void TestPaymentLinks::pickWhenShown(QObject* context, const QString& entry)
 
 void TestPaymentLinks::snapScanPaymentIsTakenOnce()
 {
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"));
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
     setUpTill(till);
     Sales* window = till.window;
     settings->writeEntry(QStringLiteral("/Global/SnapScan/Host"),
@@ -130,12 +145,15 @@ void TestPaymentLinks::snapScanPaymentIsTakenOnce()
     MessageBox::clearHistory();
     window->F12();
     QVERIFY(m_verify->lastRequest().contains("merchant=SHOP%201&id="));
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")), QStringLiteral("1"));
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT PayRef FROM Receipt")),
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toString(),
+             QStringLiteral("1"));
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT PayRef FROM Receipt")).toString(),
              QStringLiteral("SNAPSCAN AUTH: AUTH-1"));
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT EFTAmount FROM Receipt")).toDouble(), 110.0);
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT TipAmount FROM Receipt")).toDouble(), 10.0);
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT Balance FROM Receipt")).toDouble(), 0.0);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT EFTAmount FROM Receipt")).toString().toDouble(),
+             110.0);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT TipAmount FROM Receipt")).toString().toDouble(),
+             10.0);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Balance FROM Receipt")).toString().toDouble(), 0.0);
     QCOMPARE(utility->balance(account, true), 0.0);
     QVERIFY(MessageBox::history().size() >= 1);
     QCOMPARE(MessageBox::history().at(0).text, QStringLiteral("Patron left 10.00 (9.09%) tip via SnapScan"));
@@ -150,15 +168,17 @@ void TestPaymentLinks::snapScanPaymentIsTakenOnce()
     QCOMPARE(MessageBox::history().size(), 1);
     QCOMPARE(MessageBox::history().at(0).text,
              QStringLiteral("SnapScan payment AUTH-1 has already been taken"));
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")), QStringLiteral("1"));
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toString(),
+             QStringLiteral("1"));
 
     // Short of the bill: a part payment without tip.
     m_verify->setAnswer(200, "{\"status\":\"completed\",\"total_amount\":3000,\"required_amount\":4000,"
                              "\"auth_code\":\"AUTH-2\"}");
     MessageBox::clearHistory();
     window->F12();
-    QCOMPARE(SalesFixture::scalar(
+    QCOMPARE(TestDatabase::scalar(
                  QStringLiteral("SELECT TipAmount FROM Receipt WHERE PayRef='SNAPSCAN AUTH: AUTH-2'"))
+                 .toString()
                  .toDouble(),
              0.0);
     QCOMPARE(utility->balance(account, true), 10.0);
@@ -183,8 +203,8 @@ void TestPaymentLinks::semperCharge()
     QFETCH(QByteArray, postingAnswer);
     QFETCH(bool, taken);
     QFETCH(bool, failureShown);
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"));
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
     setUpTill(till);
     Sales* window = till.window;
     SemperTestServer semper;
@@ -203,7 +223,7 @@ void TestPaymentLinks::semperCharge()
 
     QCOMPARE(semper.requests.value(0), QByteArray("<GST><EOF>"));
     QCOMPARE(semper.requests.value(1), QByteArray("<ACC><EOF>"));
-    const QString receipts = SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt"));
+    const QString receipts = TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toString();
     QCOMPARE(receipts, taken ? QStringLiteral("1") : QStringLiteral("0"));
     bool failure = false;
     for (const MessageBox::Record& box : MessageBox::history())
@@ -214,7 +234,7 @@ void TestPaymentLinks::semperCharge()
         QVERIFY(window->EFTAmountEdit->text().isEmpty()); // the charge is given up
         return;
     }
-    const QString number = SalesFixture::scalar(QStringLiteral("SELECT MyNumber FROM Receipt"));
+    const QString number = TestDatabase::scalar(QStringLiteral("SELECT MyNumber FROM Receipt")).toString();
     const QByteArray posting = semper.requests.value(2);
     const bool guest = pick.count(QLatin1Char(',')) == 2;
     QVERIFY2(posting.startsWith(guest ? "<GSTTRN>4711," : "<ACCTRN>SMITH,"), posting);
@@ -230,8 +250,8 @@ void TestPaymentLinks::semperCharge()
 // leaves the document kind at bill.
 void TestPaymentLinks::historyReprints()
 {
-    SalesFixture till;
-    SET_UP(till, QStringLiteral("sqlite"));
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
     setUpTill(till);
     Sales* window = till.window;
     const QString printed = m_dir.filePath(QStringLiteral("reprint.prn"));
@@ -242,12 +262,12 @@ void TestPaymentLinks::historyReprints()
     window->refreshReceipt(account);
     window->CashAmountEdit->setText(utility->formatNumber(25, 2));
     window->processReceipt();
-    const QString number = SalesFixture::scalar(QStringLiteral("SELECT MyNumber FROM Receipt"));
+    const QString number = TestDatabase::scalar(QStringLiteral("SELECT MyNumber FROM Receipt")).toString();
     QFile::remove(printed);
-    const QString actions = SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions"));
+    const QString actions = TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toString();
 
     window->showPastReceipt(); // no current row: nothing at all
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")), actions);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toString(), actions);
 
     auto* row = new QTreeWidgetItem(window->ReceiptListView, {number});
     window->ReceiptListView->setCurrentItem(row);
@@ -261,10 +281,12 @@ void TestPaymentLinks::historyReprints()
     printer->start(10);
     window->showPastReceipt();
     QVERIFY(QFile::exists(printed));
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")), QStringLiteral("1"));
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")),
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toString(),
              QStringLiteral("1"));
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT Action FROM Actions ORDER BY id DESC")),
+    QCOMPARE(
+        TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")).toString(),
+        QStringLiteral("1"));
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Action FROM Actions ORDER BY id DESC")).toString(),
              QStringLiteral("VIEW OLD RECEIPT"));
 
     auto* quote = new QTreeWidgetItem(window->QuoteListView, {QStringLiteral("7")});

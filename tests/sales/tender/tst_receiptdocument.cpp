@@ -1,4 +1,4 @@
-#include "../../core/CoreFixture.h"
+#include "TillFixture.h"
 
 #include "core/Utility.h"
 #include "core/base/Globals.h"
@@ -22,11 +22,11 @@ class TestReceiptDocument : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { CoreFixture::isolateSettingsOnce(); }
+    void initTestCase() { TillFixture::isolateSettingsOnce(); }
     void init();
     void cleanup();
 
-    void documents_data() { CoreFixture::addEngineRows(); }
+    void documents_data() { TillFixture::addEngineRows(); }
     void documents();
     void poleShowsTheChangeOnce_data();
     void poleShowsTheChangeOnce();
@@ -43,13 +43,13 @@ private:
     };
     static Parsed parse(const QString& text);
 
-    CoreFixture m_fixture;
+    TillFixture m_fixture;
 };
 
 void TestReceiptDocument::init()
 {
     QFETCH(QString, engineName);
-    CORE_SETUP(m_fixture, engineName);
+    TEST_REQUIRE(m_fixture.setUp(engineName));
     MessageBox::resetTestHooks();
     MessageBox::setAutoAnswer(true);
 }
@@ -69,7 +69,7 @@ int TestReceiptDocument::storeReceipt(int account, double cash, double card, dou
                        "TipAmount, Waiter, Email) VALUES ('2026-12-01 10:20:30', ?, ?, ?, 0, 0, ?, 0, ?, "
                        "?, 2.5, 12.25, ?, 'O''Brien', 'kept@example.com')"),
         {account, cash, card, eft, payRef, cash + card + eft + 2.5 + tip, tip});
-    return CoreFixture::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Receipt")).toInt();
+    return TestDatabase::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Receipt")).toInt();
 }
 
 TestReceiptDocument::Parsed TestReceiptDocument::parse(const QString& text)
@@ -93,7 +93,7 @@ void TestReceiptDocument::documents()
     SqlStatement::run(QStringLiteral("INSERT INTO Clients (Name, Email, VatNo) VALUES ('ACME & SONS', "
                                      "'acme@example.com', 'V123')"));
     const int acme =
-        CoreFixture::scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name='ACME & SONS'"))
+        TestDatabase::scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name='ACME & SONS'"))
             .toInt();
     const auto money = [](double value) { return utility->formatNumber(value, 2); };
 

@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "TillFixture.h"
 #include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
@@ -13,21 +13,21 @@ class TestLedger : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { CoreFixture::isolateSettingsOnce(); }
+    void initTestCase() { TillFixture::isolateSettingsOnce(); }
     void init();
     void cleanup();
 
-    void balances_data() { CoreFixture::addEngineRows(); }
+    void balances_data() { TillFixture::addEngineRows(); }
     void balances();
 
 private:
-    CoreFixture m_fixture;
+    TillFixture m_fixture;
 };
 
 void TestLedger::init()
 {
     QFETCH(QString, engineName);
-    CORE_SETUP(m_fixture, engineName);
+    TEST_REQUIRE(m_fixture.setUp(engineName));
     MessageBox::resetTestHooks();
     MessageBox::setAutoAnswer(true);
 }
@@ -41,7 +41,7 @@ void TestLedger::cleanup()
 void TestLedger::balances()
 {
     const auto post = [](int account, const char* code, double amount, double rounding, int number) {
-        return CoreFixture::exec(
+        return TestDatabase::exec(
             QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
                            "Rounding, MyNumber) VALUES (?, ?, '2026-12-01', ?, ?, ?)"),
             {account, QString::fromLatin1(code), amount, rounding, number});
@@ -55,8 +55,8 @@ void TestLedger::balances()
     QVERIFY(post(5, "RF", -7.00, 0, 10));
     QVERIFY(post(6, "I", 12345.67, 0, 11));
     QVERIFY(
-        CoreFixture::exec(QStringLiteral("INSERT INTO JournalArchive (AccountNumber, Description, MyDate, "
-                                         "Amount, MyNumber) VALUES (5, 'I', '2026-11-01', 1000, 2)")));
+        TestDatabase::exec(QStringLiteral("INSERT INTO JournalArchive (AccountNumber, Description, MyDate, "
+                                          "Amount, MyNumber) VALUES (5, 'I', '2026-11-01', 1000, 2)")));
 
     QCOMPARE(*Ledger::balance(5, true), 47.98);
     QCOMPARE(*Ledger::balance(5, false), 42.98);

@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "TillFixture.h"
 #include "core/base/MessageBox.h"
 #include "core/db/Rights.h"
 
@@ -13,27 +13,27 @@ class TestRights : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { CoreFixture::isolateSettingsOnce(); }
+    void initTestCase() { TillFixture::isolateSettingsOnce(); }
     void init();
     void cleanup();
 
-    void eachRightReadsItsOwnColumn_data() { CoreFixture::addEngineRows(); }
+    void eachRightReadsItsOwnColumn_data() { TillFixture::addEngineRows(); }
     void eachRightReadsItsOwnColumn();
-    void heldRules_data() { CoreFixture::addEngineRows(); }
+    void heldRules_data() { TillFixture::addEngineRows(); }
     void heldRules();
-    void failingStatement_data() { CoreFixture::addEngineRows(); }
+    void failingStatement_data() { TillFixture::addEngineRows(); }
     void failingStatement();
 
 private:
     static bool grantOnly(const QString& user, Right right);
 
-    CoreFixture m_fixture;
+    TillFixture m_fixture;
 };
 
 void TestRights::init()
 {
     QFETCH(QString, engineName);
-    CORE_SETUP(m_fixture, engineName);
+    TEST_REQUIRE(m_fixture.setUp(engineName));
     MessageBox::resetTestHooks();
     MessageBox::setAutoAnswer(true);
 }
@@ -53,9 +53,9 @@ bool TestRights::grantOnly(const QString& user, Right right)
     for (int r = 0; r < Rights::Count; ++r)
         values << (r == static_cast<int>(right) ? QStringLiteral("Y") : QStringLiteral("N"));
     values << user;
-    return CoreFixture::exec(QStringLiteral("UPDATE Personel SET ") + assignments.join(QLatin1Char(',')) +
-                                 QStringLiteral(" WHERE Name=?"),
-                             values);
+    return TestDatabase::exec(QStringLiteral("UPDATE Personel SET ") + assignments.join(QLatin1Char(',')) +
+                                  QStringLiteral(" WHERE Name=?"),
+                              values);
 }
 
 void TestRights::eachRightReadsItsOwnColumn()

@@ -1,4 +1,4 @@
-#include "CoreFixture.h"
+#include "TillFixture.h"
 #include "core/base/MessageBox.h"
 #include "core/db/SessionLookup.h"
 #include "core/db/SiteLookup.h"
@@ -14,27 +14,27 @@ class TestLookups : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { CoreFixture::isolateSettingsOnce(); }
+    void initTestCase() { TillFixture::isolateSettingsOnce(); }
     void init();
     void cleanup();
 
-    void sessions_data() { CoreFixture::addEngineRows(); }
+    void sessions_data() { TillFixture::addEngineRows(); }
     void sessions();
-    void users_data() { CoreFixture::addEngineRows(); }
+    void users_data() { TillFixture::addEngineRows(); }
     void users();
-    void site_data() { CoreFixture::addEngineRows(); }
+    void site_data() { TillFixture::addEngineRows(); }
     void site();
-    void failureReportedOrKept_data() { CoreFixture::addEngineRows(); }
+    void failureReportedOrKept_data() { TillFixture::addEngineRows(); }
     void failureReportedOrKept();
 
 private:
-    CoreFixture m_fixture;
+    TillFixture m_fixture;
 };
 
 void TestLookups::init()
 {
     QFETCH(QString, engineName);
-    CORE_SETUP(m_fixture, engineName);
+    TEST_REQUIRE(m_fixture.setUp(engineName));
     MessageBox::resetTestHooks();
     MessageBox::setAutoAnswer(true);
 }
@@ -69,7 +69,7 @@ void TestLookups::sessions()
 
 void TestLookups::users()
 {
-    QVERIFY(CoreFixture::exec(
+    QVERIFY(TestDatabase::exec(
         QStringLiteral("INSERT INTO Personel (Name, SP, Code, CashAcc) VALUES ('Mary', 'MJ', '4321', 3)")));
     std::optional<UserLookup::Row> user;
     QVERIFY(UserLookup::byCode(QStringLiteral("4321"), &user));
@@ -101,8 +101,8 @@ void TestLookups::site()
     QCOMPARE(taxes->tax1, QStringLiteral("VAT"));
     QCOMPARE(taxes->tax2, QString());
 
-    QVERIFY(CoreFixture::exec(QStringLiteral("UPDATE SysInfo SET BaseName=?, Tier1Name=?"),
-                              {QStringLiteral("Bar"), QStringLiteral("Lounge")}));
+    QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE SysInfo SET BaseName=?, Tier1Name=?"),
+                               {QStringLiteral("Bar"), QStringLiteral("Lounge")}));
     std::optional<SiteLookup::TierNames> tiers;
     QVERIFY(SiteLookup::tierNames(&tiers));
     QVERIFY(tiers);
@@ -115,7 +115,7 @@ void TestLookups::site()
     QVERIFY(row);
     QCOMPARE(row->value(0).toString(), QStringLiteral("Tasty Brovanel"));
 
-    QVERIFY(CoreFixture::exec(QStringLiteral("DELETE FROM SysInfo")));
+    QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM SysInfo")));
     QVERIFY(SiteLookup::taxNames(&taxes));
     QVERIFY(!taxes);
     QVERIFY(SiteLookup::settingsRow(&row));

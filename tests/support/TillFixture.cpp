@@ -1,0 +1,202 @@
+#include "TillFixture.h"
+
+#include "core/Utility.h"
+#include "core/base/MessageBox.h"
+#include "core/widgets/NumEntry.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStyle>
+#include <QTranslator>
+#include <QtTest>
+
+namespace {
+
+const QString kOther = QStringLiteral("other");
+
+QString defaultConnection()
+{
+    return QString::fromLatin1(QSqlDatabase::defaultConnection);
+}
+
+} // namespace
+
+TillFixture::~TillFixture()
+{
+    tearDown();
+}
+
+void TillFixture::isolateSettingsOnce()
+{
+    static QTemporaryDir folder;
+    static bool done = false;
+    if (!done) {
+        TestEnvironment::isolateSettings(folder.path());
+        done = true;
+    }
+}
+
+void TillFixture::addEngineRows()
+{
+    TestEnvironment::addEngineRows();
+}
+
+TestStep TillFixture::createDatabase(const QString& engineName, const QString& folder,
+                                     const QString& connectionName, TestDatabaseInfo* info)
+{
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    TestStep step = TestStep::engineAvailable(engine);
+    if (!step.ok)
+        return step;
+    QString error;
+    if (!TestDatabase::create(engine, folder, connectionName, info, &error))
+        return TestStep::failed(error);
+    TestDatabase::writeConnectionSettings(*info);
+    return step;
+}
+
+TestStep TillFixture::setUp(const QString& engineName)
+{
+    TestStep step = setUpDatabase(engineName);
+    if (!step.ok)
+        return step;
+    settings = new Settings;
+    return setUpServices();
+}
+
+TestStep TillFixture::setUpDatabase(const QString& engineName)
+{
+    isolateSettingsOnce();
+    TestEnvironment::clearSettings();
+    MessageBox::resetTestHooks();
+    MessageBox::setAutoAnswer(true);
+    const TestStep step = createDatabase(engineName, m_dir.path(), defaultConnection(), &m_info);
+    m_created = step.ok;
+    return step;
+}
+
+TestStep TillFixture::setUpServices()
+{
+    settings->writeEntry(SettingsKeys::LogActions, true);
+    utility = new Utility;
+    if (!utility->loadSysInfo(false))
+        return TestStep::failed(QStringLiteral("site settings did not load"));
+    return TestStep::done();
+}
+
+void TillFixture::tearDown()
+{
+    delete utility;
+    utility = nullptr;
+    delete settings;
+    settings = nullptr;
+    MessageBox::resetTestHooks();
+    const QStringList names = QSqlDatabase::connectionNames();
+    for (const QString& name : names) {
+        {
+            QSqlDatabase db = QSqlDatabase::database(name, false);
+            db.close();
+        }
+        QSqlDatabase::removeDatabase(name);
+    }
+    if (m_created)
+        TestDatabase::drop(m_info);
+    m_created = false;
+}
+
+QSqlDatabase TillFixture::openSecondConnection(const QString& connectionName) const
+{
+    QSqlDatabase db = QSqlDatabase::cloneDatabase(defaultConnection(), connectionName);
+    db.open();
+    return db;
+}
+
+bool TillFixture::runElsewhere(const QStringList& statements)
+{
+    QSqlDatabase other = QSqlDatabase::database(kOther, false);
+    if (!other.isValid())
+        other = QSqlDatabase::cloneDatabase(defaultConnection(), kOther);
+    if (!other.isOpen() && !other.open())
+        return false;
+    for (const QString& statement : statements) {
+        if (!TestDatabase::exec(statement, {}, kOther))
+            return false;
+    }
+    return true;
+}
+
+bool TillFixture::addUser(const QString& name, const QString& code)
+{
+    return TestDatabase::exec(QStringLiteral("INSERT INTO Personel (Name, SP, Code) VALUES (?, ?, ?)"),
+                              {name, name.left(2), code});
+}
+
+void TillFixture::answerKeypad(const QString& code, bool pressOk)
+{
+    auto* timer = new QTimer;
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, code, pressOk] {
+        auto* pad = qobject_cast<NumEntry*>(QApplication::activeModalWidget());
+        if (!pad)
+            return;
+        timer->stop();
+        timer->deleteLater();
+        QTest::keyClicks(pad->lineEdit1, code);
+        if (pressOk)
+            pad->pushButton11->click();
+        else
+            pad->reject();
+    });
+    timer->start();
+}
+
+ModalAnswerer::ModalAnswerer()
+{
+    m_timer.setInterval(10);
+    connect(&m_timer, &QTimer::timeout, this, &ModalAnswerer::poll);
+    m_timer.start();
+}
+
+void ModalAnswerer::poll()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    if (auto* pad = qobject_cast<NumEntry*>(modal)) {
+        ++keypadsShown;
+        // Out of codes: log the administrator in, so a failing test ends
+        // instead of waiting at the keypad for ever.
+        if (codes.isEmpty())
+            ranOutOfCodes = true;
+        const QString code = codes.isEmpty() ? QStringLiteral("wyb") : codes.takeFirst();
+        pad->lineEdit1->setText(code);
+        pad->pushButton11->click();
+    } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+        messages << box->text();
+        if (QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->escapeButton())
+            button->click();
+        else
+            box->done(0);
+    } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+        const QString text = inputs.isEmpty() ? QString() : inputs.takeFirst();
+        if (text.isNull()) {
+            input->reject();
+        } else {
+            input->setTextValue(text);
+            input->accept();
+        }
+    }
+}
+
+void setUpTestApplication()
+{
+    QApplication::setQuitOnLastWindowClosed(false);
+    if (!translator) {
+        translator = new QTranslator;
+        QCoreApplication::installTranslator(translator);
+    }
+    styleName =
+        QString::fromLatin1(QApplication::style()->metaObject()->className()).remove(QStringLiteral("Style"));
+}
