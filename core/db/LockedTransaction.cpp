@@ -1,0 +1,79 @@
+#include "core/db/LockedTransaction.h"
+
+#include "core/db/SqlDialect.h"
+
+LockedTransaction::LockedTransaction(const QStringList& tables, QSqlDatabase db) : m_db(db), m_query(db)
+{
+    if (tables.isEmpty())
+        return;
+    const SqlDialect dialect = SqlDialect::fromDatabase(m_db);
+    m_mysql = dialect.isMySql();
+    switch (dialect.kind()) {
+    case SqlDialect::MySql: {
+        QStringList locks;
+        for (const QString& table : tables)
+            locks << table + QStringLiteral(" WRITE");
+        if (!run(QStringLiteral("SET autocommit=0")))
+            return;
+        if (!run(QStringLiteral("LOCK TABLES ") + locks.join(QStringLiteral(", ")))) {
+            QSqlQuery restore(m_db);
+            restore.exec(QStringLiteral("SET autocommit=1"));
+            return;
+        }
+        break;
+    }
+    case SqlDialect::Sqlite:
+        if (!run(QStringLiteral("BEGIN IMMEDIATE")))
+            return;
+        break;
+    case SqlDialect::PostgreSql:
+        if (!run(QStringLiteral("BEGIN")))
+            return;
+        if (!run(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(tables.first()))) {
+            QSqlQuery rollback(m_db);
+            rollback.exec(QStringLiteral("ROLLBACK"));
+            return;
+        }
+        break;
+    }
+    m_active = true;
+}
+
+LockedTransaction::~LockedTransaction()
+{
+    rollback();
+}
+
+bool LockedTransaction::run(const QString& statement)
+{
+    m_query = QSqlQuery(m_db);
+    return m_query.exec(statement);
+}
+
+bool LockedTransaction::finish(const QString& statement)
+{
+    if (!m_active)
+        return false;
+    m_active = false;
+    const bool done = run(statement);
+    if (m_mysql) {
+        QSqlQuery unlock(m_db);
+        unlock.exec(QStringLiteral("UNLOCK TABLES"));
+        unlock.exec(QStringLiteral("SET autocommit=1"));
+    }
+    return done;
+}
+
+bool LockedTransaction::commit()
+{
+    if (finish(QStringLiteral("COMMIT")))
+        return true;
+    QSqlQuery rollback(m_db);
+    rollback.exec(QStringLiteral("ROLLBACK"));
+    return false;
+}
+
+void LockedTransaction::rollback()
+{
+    finish(QStringLiteral("ROLLBACK"));
+}
