@@ -11,6 +11,7 @@
 #include <QStringList>
 
 class DocPrint;
+class InvoicingService;
 class QSerialPort;
 
 // The one service object of the till (global `utility`): site settings,
@@ -105,6 +106,22 @@ public:
     // Action log -----------------------------------------------------------
     void logAction(const QString& action, const QString& info, QString who, char status);
 
+    // Invoices (the work is order entry's, installed with setInvoicing) ----
+    // Prints (or, computeOnly, only totals) and posts a saved invoice; true
+    // when the document was printed.
+    bool printInvoice(int invoice, bool reprint, double* total = nullptr, double* tax1 = nullptr,
+                      double* tax2 = nullptr, bool computeOnly = false);
+    // The invoice's print document (draws no sequence number).
+    QString invoiceDocument(int invoice, bool reprint, double tendered = 0.0, double* total = nullptr,
+                            double* tax1 = nullptr, double* tax2 = nullptr);
+    void previewBill(int invoice);
+    // The docket of the invoice's unprinted lines for role 1 (Label) or 2
+    // (Kitchen); empty when there is nothing to print.
+    QString kitchenDocket(int invoice, int role);
+    // Waits for the scratch table `temp` and copies the invoice's lines in.
+    bool makeTemp(int invoice, bool withArchive);
+    void setInvoicing(InvoicingService* service) { m_invoicing = service; }
+
     // Pole and drawer (the work is done by core/devices) -------------------
     void poleDisplay(const QString& line1, const QString& line2);
     bool hasCashDrawer() const;
@@ -141,6 +158,8 @@ public:
         purplePalette, paleGreenPalette;
 
 private:
+    InvoicingService* m_invoicing = nullptr;
+
     void buildPalettes();
     void loadHostName();
     void readSysInfoRow(const QSqlRecord& row);

@@ -3,6 +3,8 @@
 #include "catalogue/CompTable.h"
 #include "catalogue/DepTable.h"
 #include "catalogue/VendTable.h"
+#include "sales/orders/InvoicePosting.h"
+#include "sales/orders/OrderDesk.h"
 
 #include "sales/ColumnAlignDelegate.h"
 #include "core/base/Globals.h"
@@ -133,6 +135,9 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     keptReceiptNumber = -1;
     setUpOrderList();
     TotalLCD->setText(utility->formatNumber(0, 2));
+    m_orderDesk = new OrderDesk(this, this);
+    m_invoicing = new InvoicePosting;
+    utility->setInvoicing(m_invoicing);
 
     itemLoaded = false;
     accountFound = false;
@@ -166,6 +171,8 @@ Sales::~Sales()
 {
     upkeepTimer->stop();
     closeSemperSocket();
+    utility->setInvoicing(nullptr);
+    delete m_invoicing;
 }
 
 void Sales::closeSemperSocket()
@@ -1142,4 +1149,161 @@ void Sales::editReturns()
 {
     if (checkRight(Right::Refunds))
         ReturnsCommand(this, statusBarWidget).run();
+}
+
+// ---------------------------------------------------------------------------
+// Order entry: the order desk does the work.
+
+void Sales::clear()
+{
+    m_orderDesk->clearForNextCustomer();
+}
+
+void Sales::itemSelected(const QString& text)
+{
+    m_orderDesk->itemSelected(text);
+}
+
+void Sales::vendItemChanged(const QString& text)
+{
+    m_orderDesk->vendItemChanged(text);
+}
+
+void Sales::vendAddItem()
+{
+    m_orderDesk->vendAddItem();
+}
+
+void Sales::vendRemoveItem()
+{
+    m_orderDesk->vendRemoveItem();
+}
+
+void Sales::editInvoice()
+{
+    m_orderDesk->editInvoice();
+}
+
+void Sales::F6DeleteItem()
+{
+    m_orderDesk->F6DeleteItem();
+}
+
+void Sales::quoteInvoice()
+{
+    m_orderDesk->quoteInvoice();
+    clearDocumentLists();
+}
+
+void Sales::processInvoice()
+{
+    m_orderDesk->processInvoice();
+}
+
+void Sales::refundInvoice()
+{
+    m_orderDesk->refundInvoice();
+}
+
+void Sales::vendPriceTierChanged(int tier)
+{
+    m_orderDesk->vendPriceTierChanged(tier);
+}
+
+void Sales::orderInvoice()
+{
+    m_orderDesk->orderInvoice();
+}
+
+void Sales::waiterSelected()
+{
+    m_orderDesk->waiterSelected();
+}
+
+void Sales::previewInvoice()
+{
+    m_orderDesk->previewInvoice();
+}
+
+void Sales::vendListViewItemSelected(QTreeWidgetItem* line)
+{
+    m_orderDesk->vendListViewItemSelected(line);
+}
+
+void Sales::itemReturnPressed()
+{
+    m_orderDesk->itemReturnPressed();
+}
+
+bool Sales::addComposition(QString composition)
+{
+    return m_orderDesk->addComposition(composition);
+}
+
+void Sales::addMessageLine()
+{
+    m_orderDesk->addMessageLine();
+}
+
+void Sales::editMessageLines()
+{
+    m_orderDesk->editMessageLines();
+}
+
+void Sales::showOrderState(bool open)
+{
+    m_orderDesk->showOrderState(open);
+}
+
+void Sales::resetOrderEntry()
+{
+    m_orderDesk->resetOrderEntry();
+}
+
+double Sales::pendingTotal(double* tax1, double* tax2)
+{
+    return m_orderDesk->pendingTotal(tax1, tax2);
+}
+
+void Sales::saveOrder()
+{
+    m_orderDesk->saveOrder();
+}
+
+void Sales::placeOrder(bool clearAfter)
+{
+    m_orderDesk->placeOrder(clearAfter);
+}
+
+void Sales::nextCustomer()
+{
+    clear();
+}
+
+void Sales::showDocumentHistory()
+{
+    historyPeriod(comboBox5->currentIndex());
+}
+
+void Sales::showReceiptFor(int account)
+{
+    refreshReceipt(account);
+    TabWidget2->setCurrentIndex(1);
+    comboBox5->setCurrentIndex(0);
+    historyPeriod(0);
+}
+
+void Sales::lockClientChoice()
+{
+    updateClientLock();
+}
+
+void Sales::switchCategory(int category)
+{
+    categoryChanged(category);
+}
+
+bool Sales::touchMode() const
+{
+    return menuBar()->isHidden();
 }

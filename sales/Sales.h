@@ -5,6 +5,7 @@
 #include "sales/form/SalesGui.h"
 #include "sales/tender/SemperSession.h"
 #include "sales/tender/TenderPanel.h"
+#include "sales/orders/OrderWindow.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -16,6 +17,8 @@
 
 class HelpViewer;
 class VendTable;
+class InvoicePosting;
+class OrderDesk;
 class QCloseEvent;
 class QLCDNumber;
 class QLineEdit;
@@ -29,7 +32,7 @@ class SemperLink;
 // layout, applies the user's rights once every few seconds, ends the program
 // when the user's session is taken over, and hands the back-office commands
 // to the subsystems that do the work.
-class Sales : public SalesGui
+class Sales : public SalesGui, public OrderWindow
 {
     Q_OBJECT
 
@@ -63,27 +66,19 @@ public:
     // hasRight(), and a refusal box when the right is missing.
     bool checkRight(Right right);
 
-    // State shared with the slots of order entry, tendering and accounts.
-    bool priceFromBarcode = false;
-    bool quantityFromBarcode = false;
+    // State shared with the slots of order entry, tendering and accounts
+    // (the item-entry state is OrderWindow's).
     QString installDir;
     QLineEdit* itemLineEdit = nullptr;
     QTcpSocket* semperSocket = nullptr;
     QString semperRequest;
     QString semperReply;
-    int keptInvoiceNumber = -1;
     int keptReceiptNumber = -1;
-    QMap<QString, QString> categoryNames;
     bool accountFound = false;
-    bool itemLoaded = false;
     bool stockPriceAdjust = false;
     bool stockPriceView = false;
-    bool allowUnValidated = false;
     bool cashOnlyLock = false;
     bool stickyCash = false;
-    bool qtyCheck = true;
-    QString clientMerchDiscount;
-    QString clientOtherDiscount;
     QStatusBar* statusBarWidget = nullptr;
     QRegularExpression lineBreakPattern;
     QString touchDepartment;
@@ -128,6 +123,44 @@ public slots:
     void resetSequence() override;
     void emailRun() override;
     void F3() override;
+
+    // Order entry: each hands its work to the order desk.
+    void clear() override;
+    void itemSelected(const QString& text) override;
+    void vendItemChanged(const QString& text) override;
+    void vendAddItem() override;
+    void vendRemoveItem() override;
+    void editInvoice() override;
+    void F6DeleteItem() override;
+    void quoteInvoice() override;
+    void processInvoice() override;
+    void refundInvoice() override;
+    void vendPriceTierChanged(int tier) override;
+    void orderInvoice() override;
+    void waiterSelected() override;
+    void previewInvoice() override;
+    void vendListViewItemSelected(QTreeWidgetItem* line) override;
+    void itemReturnPressed() override;
+    bool addComposition(QString composition) override;
+
+public:
+    // Order entry's entries that the Parts name as window members.
+    void addMessageLine();
+    void editMessageLines();
+    void showOrderState(bool open);
+    void resetOrderEntry();
+    double pendingTotal(double* tax1 = nullptr, double* tax2 = nullptr);
+    void saveOrder();
+    void placeOrder(bool clearAfter);
+    OrderDesk* orderDesk() const { return m_orderDesk; }
+
+    // The window's operations that order steps lead to.
+    void nextCustomer() override;
+    void showDocumentHistory() override;
+    void showReceiptFor(int account) override;
+    void lockClientChoice() override;
+    void switchCategory(int category) override;
+    bool touchMode() const override;
 
     void helpAbout() override;
     void helpContents() override;
@@ -209,6 +242,8 @@ private:
     SemperLink* m_semperLink = nullptr;
     std::unique_ptr<SemperSession> m_semperSession;
 
+    OrderDesk* m_orderDesk = nullptr;
+    InvoicePosting* m_invoicing = nullptr;
     int m_rightsCountdown = 5;
     bool m_rightsOwed = false;
     bool m_saveLayoutOnResize = false;

@@ -47,10 +47,10 @@ QString tr(const char* text)
 
 bool askToForce()
 {
-    const QString text =
-        tr("Brovanel has been waiting quite a long time for\na temporary system resource.\n\nShould I force its "
-           "use or wait longer ?\n\nYou should only use Force if you know\nthere was an application crash and "
-           "no\nother stations are busy !");
+    const QString text = tr(
+        "Brovanel has been waiting quite a long time for\na temporary system resource.\n\nShould I force its "
+        "use or wait longer ?\n\nYou should only use Force if you know\nthere was an application crash and "
+        "no\nother stations are busy !");
     const int answer = MessageBox::ask(mainWidget(), QMessageBox::Information, tr("Brovanel"), text,
                                        {tr("Force"), tr("Wait")}, 0, 1);
     return answer != 1;

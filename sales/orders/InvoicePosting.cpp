@@ -1,0 +1,301 @@
+#include "sales/orders/InvoicePosting.h"
+
+#include "core/Utility.h"
+#include "core/base/Globals.h"
+#include "core/base/Settings.h"
+#include "core/db/Ledger.h"
+#include "core/db/LockedTransaction.h"
+#include "core/db/SqlDialect.h"
+#include "core/db/SqlNumber.h"
+#include "core/db/SqlStatement.h"
+#include "documents/DocPrint.h"
+#include "sales/orders/BoundText.h"
+#include "sales/orders/InvoiceDocument.h"
+#include "sales/orders/KitchenDocket.h"
+#include "sales/orders/ScratchLines.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDate>
+#include <QDateTime>
+#include <QInputDialog>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Utility", text);
+}
+
+// Until the tender panel's change dialog is installed: the amount typed
+// into a plain input dialog; Cancel gives -1.
+double askChangeInDialog()
+{
+    bool ok = false;
+    const double amount = QInputDialog::getDouble(nullptr, QStringLiteral("Brovanel"), tr("Change for"), 0.0,
+                                                  0.0, 1.0e7, 2, &ok);
+    return ok ? amount : -1.0;
+}
+
+bool modePrints(int mode)
+{
+    return mode == 0 || mode == 1 || mode == 2;
+}
+
+} // namespace
+
+InvoicePosting::InvoicePosting() : m_askChange(askChangeInDialog) {}
+
+QString InvoicePosting::ledgerCode(int documentMode)
+{
+    return documentMode == 1   ? QStringLiteral("Q")
+           : documentMode == 2 ? QStringLiteral("RF")
+                               : QStringLiteral("I");
+}
+
+int InvoicePosting::nextSequence()
+{
+    const auto stored = SqlStatement::scalar(QStringLiteral("SELECT SequenceNo FROM SysInfo"));
+    return stored && stored->isValid() ? SqlNumber::toInt(*stored) + 1 : 1;
+}
+
+int InvoicePosting::drawSequence()
+{
+    LockedTransaction lock({QStringLiteral("SysInfo")});
+    if (!lock.isActive()) {
+        SqlStatement::report(lock.error());
+        return 0;
+    }
+    if (!SqlStatement::run(QStringLiteral("UPDATE SysInfo SET SequenceNo=SequenceNo+1")))
+        return 0;
+    const auto stored = SqlStatement::scalar(QStringLiteral("SELECT SequenceNo FROM SysInfo"));
+    if (!stored)
+        return 0;
+    const int sequence = stored->isValid() ? SqlNumber::toInt(*stored) : 1;
+    if (!lock.commit()) {
+        SqlStatement::report(lock.error());
+        return 0;
+    }
+    return sequence;
+}
+
+void InvoicePosting::returnSequence(int sequence)
+{
+    SqlStatement::run(QStringLiteral("UPDATE SysInfo SET SequenceNo=SequenceNo-1 WHERE SequenceNo=?"),
+                      {sequence});
+}
+
+bool InvoicePosting::askTendered(int invoice, double* tendered, bool* missing)
+{
+    *tendered = 0.0;
+    *missing = false;
+    const auto account =
+        SqlStatement::scalar(QStringLiteral("SELECT AccountNumber FROM Invoice WHERE MyNumber=?"), {invoice});
+    if (!account)
+        return false;
+    if (!account->isValid()) {
+        qDebug("I Can't locate Invoice # %d", invoice);
+        *missing = true;
+        return false;
+    }
+    const auto name = SqlStatement::scalar(
+        QStringLiteral("SELECT UPPER(Name) FROM Clients WHERE AccountNumber=?"), {*account});
+    if (!name)
+        return false;
+    if (name->toString().startsWith(tr("TABLE ")))
+        return true;
+    *tendered = m_askChange ? m_askChange() : 0.0;
+    return *tendered >= 0.0;
+}
+
+bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, double* tax1, double* tax2,
+                                  bool computeOnly)
+{
+    const int mode = utility->documentMode;
+    const bool printing = !computeOnly && modePrints(mode);
+
+    // The change question belongs to a bill that is really printed; its
+    // Cancel stops the bill.
+    double tendered = 0.0;
+    if (printing && mode == 0 && !reprint &&
+        settings->readBoolEntry(QStringLiteral("/Global/TakeOutChange"), false)) {
+        bool missing = false;
+        if (!askTendered(invoice, &tendered, &missing))
+            return missing;
+    }
+
+    int sequence = 0;
+    if (!reprint)
+        sequence = printing ? drawSequence() : nextSequence();
+    if (!reprint && sequence == 0)
+        return false;
+
+    InvoiceDocument::Totals totals;
+    const QString document = InvoiceDocument::build(invoice, reprint, tendered, sequence, &totals);
+    if (total)
+        *total = totals.total;
+    if (tax1)
+        *tax1 = totals.tax1;
+    if (tax2)
+        *tax2 = totals.tax2;
+    if (document.isEmpty() || !printing) {
+        if (printing && !reprint)
+            returnSequence(sequence);
+        if (!computeOnly && !document.isEmpty() && mode == 3 && !reprint)
+            sendDockets(invoice);
+        return false;
+    }
+
+    DocPrint* printer = utility->docPrint;
+    printer->loadDocument(document);
+    const bool printed = printer->run(false) != 0;
+    if (!printed) {
+        if (!reprint)
+            returnSequence(sequence);
+        if (mode == 0 && !reprint)
+            sendDockets(invoice);
+        return false;
+    }
+    return post(invoice, reprint, sequence, printer->emailAddress);
+}
+
+void InvoicePosting::sendDockets(int invoice)
+{
+    for (int role : {1, 2}) {
+        const QString modeKey =
+            QLatin1Char('/') + KitchenDocket::roleName(role) + QStringLiteral("Printer/Mode");
+        if (settings->readEntry(modeKey) == QLatin1String("off"))
+            continue;
+        const KitchenDocket::Docket docket = KitchenDocket::build(invoice, role);
+        if (docket.text.isEmpty())
+            continue;
+        utility->docPrint->loadDocument(docket.text);
+        if (utility->docPrint->run(false) != 0)
+            KitchenDocket::markPrinted(invoice, docket.lines);
+    }
+}
+
+bool InvoicePosting::post(int invoice, bool reprint, int sequence, const QString& email)
+{
+    const int mode = utility->documentMode;
+    int account = -1;
+    bool firstPrint = false;
+    double amount = 0.0;
+    double rounding = 0.0;
+    {
+        LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"),
+                                QStringLiteral("Journal"), QStringLiteral("DTRHistory")});
+        if (!lock.isActive()) {
+            SqlStatement::report(lock.error());
+            return false;
+        }
+        const auto closed = SqlStatement::scalar(
+            QStringLiteral("SELECT AccountNumber FROM Invoice WHERE MyNumber=? AND Status='C'"), {invoice});
+        if (!closed)
+            return false;
+        firstPrint = !closed->isValid();
+
+        const bool closedNow =
+            reprint
+                ? SqlStatement::run(QStringLiteral("UPDATE Invoice SET Status='C',Email=? WHERE MyNumber=?"),
+                                    {boundText(email), invoice})
+                : SqlStatement::run(
+                      QStringLiteral("UPDATE Invoice SET Status='C',Email=?,SequenceNo=? WHERE MyNumber=?"),
+                      {boundText(email), sequence, invoice});
+        if (!closedNow)
+            return false;
+        const auto owner = SqlStatement::scalar(
+            QStringLiteral("SELECT AccountNumber FROM Invoice WHERE MyNumber=?"), {invoice});
+        if (!owner)
+            return false;
+        account = owner->isValid() ? SqlNumber::toInt(*owner) : -1;
+
+        if (firstPrint) {
+            SqlStatement lines(
+                QStringLiteral("SELECT Price,Tax1,Tax2 FROM InvoiceItem WHERE InvoiceNumber=?"), {invoice});
+            if (!lines.exec())
+                return false;
+            double sum = 0.0;
+            double base1 = 0.0;
+            double base2 = 0.0;
+            while (lines.next()) {
+                const double price = SqlNumber::toDouble(lines.value(0));
+                sum += price;
+                if (lines.value(1).toString() == QLatin1String("Y"))
+                    base1 += price;
+                if (lines.value(2).toString() == QLatin1String("Y"))
+                    base2 += price;
+            }
+            amount = sum;
+            if (utility->taxInclusive != 1)
+                amount += utility->taxAmount(base1, utility->tax1Rate()) +
+                          utility->taxAmount(base2, utility->tax2Rate());
+            rounding = utility->cashRounding(&amount);
+            const QString now = SqlDialect::dateTimeText(QDateTime::currentDateTime());
+            if (!SqlStatement::run(
+                    QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,"
+                                   "Rounding,MyNumber) VALUES (?,?,?,?,?,?)"),
+                    {account, ledgerCode(mode), now, SqlNumber::money(amount), SqlNumber::money(rounding),
+                     invoice}))
+                return false;
+            if (mode == 0) {
+                const auto renewal =
+                    SqlStatement::row(QStringLiteral("SELECT MyNumber,Code,DTR FROM InvoiceItem WHERE "
+                                                     "InvoiceNumber=? AND DTR<>0 ORDER BY MyNumber"),
+                                      {invoice});
+                if (!renewal)
+                    return false;
+                if (!renewal->isEmpty()) {
+                    const QString due = QDate::currentDate()
+                                            .addDays(SqlNumber::toInt(renewal->value(2)))
+                                            .toString(QStringLiteral("yyyy-MM-dd"));
+                    if (!SqlStatement::run(
+                            QStringLiteral("INSERT INTO DTRHistory (DateDue,InvoiceItemNumber,Code,"
+                                           "AccountNumber) VALUES (?,?,?,?)"),
+                            {due, renewal->value(0), renewal->value(1), account}))
+                        return false;
+                }
+            }
+        }
+        if (!lock.commit()) {
+            SqlStatement::report(lock.error());
+            return false;
+        }
+    }
+    if (firstPrint && mode == 2)
+        utility->logAction(tr("Refund"), tr("Account No %1, Doc No. %2").arg(account).arg(invoice), QString(),
+                           '2');
+    return true;
+}
+
+QString InvoicePosting::invoiceDocument(int invoice, bool reprint, double tendered, double* total,
+                                        double* tax1, double* tax2)
+{
+    InvoiceDocument::Totals totals;
+    const QString document =
+        InvoiceDocument::build(invoice, reprint, tendered, reprint ? 0 : nextSequence(), &totals);
+    if (total)
+        *total = totals.total;
+    if (tax1)
+        *tax1 = totals.tax1;
+    if (tax2)
+        *tax2 = totals.tax2;
+    return document;
+}
+
+void InvoicePosting::previewBill(int invoice)
+{
+    const QString document = InvoiceDocument::build(invoice, false, 0.0, nextSequence());
+    utility->docPrint->loadDocument(InvoiceDocument::withoutAutoPrint(document));
+    utility->docPrint->run(true);
+}
+
+QString InvoicePosting::kitchenDocket(int invoice, int role)
+{
+    return KitchenDocket::build(invoice, role).text;
+}
+
+bool InvoicePosting::makeTemp(int invoice, bool withArchive)
+{
+    return ScratchLines::take(invoice, withArchive);
+}

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/InvoicingService.h"
+
+#include <functional>
+
+// Printing and posting a saved invoice: the take-away change question, the
+// document, the printer, the dockets for lines not yet on one, and, once the
+// document really printed, the invoice closed and posted to the ledger in
+// one transaction (status 'C', the ledger row, the renewal reminder).
+//
+// A printed document takes the next sequence number; previews, kitchen
+// orders and compute-only calls show the number it would take and use none.
+class InvoicePosting : public InvoicingService
+{
+public:
+    InvoicePosting();
+
+    bool printInvoice(int invoice, bool reprint, double* total, double* tax1, double* tax2,
+                      bool computeOnly) override;
+    QString invoiceDocument(int invoice, bool reprint, double tendered, double* total, double* tax1,
+                            double* tax2) override;
+    void previewBill(int invoice) override;
+    QString kitchenDocket(int invoice, int role) override;
+    bool makeTemp(int invoice, bool withArchive) override;
+
+    // Asks for the cash tendered at a take-away sale; a negative answer is
+    // a cancel. The window installs the change dialog.
+    void setChangeAsker(std::function<double()> asker) { m_askChange = std::move(asker); }
+
+    // The ledger code of a printed document of this mode: I, Q or RF.
+    static QString ledgerCode(int documentMode);
+
+    // The sequence number the next printed document takes, without taking it.
+    static int nextSequence();
+
+private:
+    bool askTendered(int invoice, double* tendered, bool* missing);
+    // Takes the next sequence number for a document about to be printed;
+    // 0 after a reported failure.
+    static int drawSequence();
+    // Gives an unused number back, unless another till drew after it.
+    static void returnSequence(int sequence);
+    void sendDockets(int invoice);
+    bool post(int invoice, bool reprint, int sequence, const QString& email);
+
+    std::function<double()> m_askChange;
+};

@@ -1,0 +1,132 @@
+#include "sales/orders/InvoiceRecords.h"
+
+#include "core/Utility.h"
+#include "core/base/Globals.h"
+#include "core/db/LockedTransaction.h"
+#include "core/db/SqlNumber.h"
+#include "core/db/SqlStatement.h"
+
+std::optional<int> InvoiceRecords::openInvoice(int account)
+{
+    const auto number = SqlStatement::scalar(
+        QStringLiteral("SELECT max(MyNumber) FROM Invoice WHERE AccountNumber = ? AND Status = 'P'"),
+        {account});
+    if (!number)
+        return std::nullopt;
+    return number->isNull() ? 0 : SqlNumber::toInt(*number);
+}
+
+InvoiceRecords::Totals InvoiceRecords::totals(int invoice)
+{
+    Totals totals;
+    if (invoice <= 0)
+        return totals;
+    SqlStatement lines(QStringLiteral("SELECT Price,Tax1,Tax2 FROM InvoiceItem WHERE InvoiceNumber=?"),
+                       {invoice});
+    if (!lines.exec())
+        return totals;
+    while (lines.next()) {
+        const double price = SqlNumber::toDouble(lines.value(0));
+        totals.total += price;
+        if (lines.value(1).toString() == QLatin1String("Y"))
+            totals.tax1 += utility->taxAmount(price, utility->tax1Rate());
+        if (lines.value(2).toString() == QLatin1String("Y"))
+            totals.tax2 += utility->taxAmount(price, utility->tax2Rate());
+    }
+    return totals;
+}
+
+InvoiceRecords::Waiter InvoiceRecords::waiterOf(int invoice)
+{
+    Waiter waiter;
+    const auto name =
+        SqlStatement::scalar(QStringLiteral("SELECT Waiter FROM Invoice WHERE MyNumber=?"), {invoice});
+    if (!name || !name->isValid())
+        return waiter;
+    waiter.name = name->toString();
+    const auto person = SqlStatement::row(QStringLiteral("SELECT Code,SP FROM Personel WHERE UPPER(Name)=?"),
+                                          {waiter.name.toUpper()});
+    if (person && !person->isEmpty()) {
+        waiter.code = person->value(0).toString();
+        waiter.initials = person->value(1).toString();
+    }
+    return waiter;
+}
+
+std::optional<InvoiceRecords::Waiter> InvoiceRecords::personWithCode(const QString& code)
+{
+    const auto person =
+        SqlStatement::row(QStringLiteral("SELECT Name,SP,Code FROM Personel WHERE Code=?"), {code.toUpper()});
+    if (!person || person->isEmpty())
+        return std::nullopt;
+    return Waiter{person->value(0).toString(), person->value(2).toString(), person->value(1).toString()};
+}
+
+namespace {
+
+QString storedText(const QVariant& value)
+{
+    return value.isNull() ? QString() : value.toString();
+}
+
+QString storedDate(const QVariant& value)
+{
+    if (value.typeId() == QMetaType::QDateTime)
+        return value.toDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    if (value.typeId() == QMetaType::QDate)
+        return value.toDate().toString(QStringLiteral("yyyy-MM-dd"));
+    return storedText(value);
+}
+
+} // namespace
+
+std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int invoice)
+{
+    LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"),
+                            QStringLiteral("Returns"), QStringLiteral("Inventory")});
+    if (!lock.isActive()) {
+        SqlStatement::report(lock.error());
+        return std::nullopt;
+    }
+    SqlStatement rows(
+        QStringLiteral("SELECT Quantity,Description,Discount,Price,Category,Code,UnitOfMeasure,MyDate,"
+                       "Tax1,Tax2,SerialNo,SP,Department,Cost,Returnable,DTR,Printed FROM InvoiceItem "
+                       "WHERE InvoiceNumber=? ORDER BY MyNumber DESC"),
+        {invoice});
+    if (!rows.exec())
+        return std::nullopt;
+    QList<OrderLine> lines;
+    while (rows.next()) {
+        OrderLine line;
+        for (int column = 0; column < OrderLine::ColumnCount; ++column)
+            line.setText(OrderLine::Column(column), storedText(rows.value(column)));
+        // Quantities keep their three decimals; money shows with two.
+        line.setText(OrderLine::Quantity, utility->formatNumber(SqlNumber::toDouble(rows.value(0)), 3));
+        line.setText(OrderLine::Discount, utility->formatNumber(SqlNumber::toDouble(rows.value(2)), 2));
+        line.setText(OrderLine::Price, utility->formatNumber(SqlNumber::toDouble(rows.value(3)), 2));
+        line.setText(OrderLine::Cost, utility->formatNumber(SqlNumber::toDouble(rows.value(13)), 2));
+        line.setText(OrderLine::MyDate, storedDate(rows.value(7)));
+        lines << line;
+    }
+    for (const OrderLine& line : lines) {
+        if (!line.movesStock())
+            continue;
+        // The code as stored, so the item that gave the stock gets it back.
+        if (!SqlStatement::run(
+                QStringLiteral("UPDATE Inventory SET Quantity=Quantity+? WHERE Code=? AND ToQuantity != 0"),
+                {SqlNumber::quantity(utility->toDouble(line.text(OrderLine::Quantity))),
+                 line.text(OrderLine::Code)}))
+            return std::nullopt;
+    }
+    for (const char* statement :
+         {"DELETE FROM InvoiceItem WHERE InvoiceNumber=?", "DELETE FROM Returns WHERE InvoiceNumber=?",
+          "DELETE FROM Invoice WHERE MyNumber=?"}) {
+        if (!SqlStatement::run(QString::fromLatin1(statement), {invoice}))
+            return std::nullopt;
+    }
+    if (!lock.commit()) {
+        SqlStatement::report(lock.error());
+        return std::nullopt;
+    }
+    return lines;
+}

@@ -1,0 +1,44 @@
+#pragma once
+
+#include "sales/orders/OrderLine.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The statements of an account's open invoice: finding it, its total, its
+// waiter, and taking it apart again. Every value is bound.
+class InvoiceRecords
+{
+public:
+    // The account's open invoice: the highest-numbered one with status 'P';
+    // 0 when it has none; nullopt after a reported failure.
+    static std::optional<int> openInvoice(int account);
+
+    struct Totals
+    {
+        double total = 0.0; // sum of the line amounts
+        double tax1 = 0.0;  // first tax of the lines that carry it
+        double tax2 = 0.0;
+    };
+    // The saved lines' amounts and both taxes (each rounded to cents line
+    // by line). Zero for invoice 0; a failure reads as no lines.
+    static Totals totals(int invoice);
+
+    // The waiter named on the invoice, and that person's code and initials.
+    struct Waiter
+    {
+        QString name;
+        QString code;
+        QString initials;
+    };
+    static Waiter waiterOf(int invoice);
+    // The person with this login code; nullopt when there is none.
+    static std::optional<Waiter> personWithCode(const QString& code);
+
+    // Takes the open invoice apart in one transaction: reads its lines
+    // (newest first), gives their stock back, and deletes its line, return
+    // and invoice rows. nullopt after a reported failure (nothing changed).
+    static std::optional<QList<OrderLine>> takeApart(int invoice);
+};

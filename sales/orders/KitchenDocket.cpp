@@ -1,0 +1,161 @@
+#include "sales/orders/KitchenDocket.h"
+
+#include "core/Utility.h"
+#include "core/base/Globals.h"
+#include "core/base/Settings.h"
+#include "core/db/SqlNumber.h"
+#include "core/db/SqlStatement.h"
+#include "sales/orders/DocumentDates.h"
+#include "sales/orders/DocumentWriter.h"
+#include "sales/orders/ScratchLines.h"
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QHash>
+
+#include <cmath>
+
+namespace {
+
+QString quoted(const QString& text)
+{
+    return utility->xmlQuote(text, false);
+}
+
+// The quantity rounded to the nearest whole number, a half to the even
+// neighbour; empty for 0.
+QString wholeQuantity(double quantity)
+{
+    const long long whole = std::llround(std::nearbyint(quantity));
+    return whole == 0 ? QString() : QString::number(whole);
+}
+
+class MaskLookup
+{
+public:
+    // The department's printer bits; nullopt after a reported failure.
+    std::optional<int> maskOf(const QString& department)
+    {
+        const QString key = department.toUpper();
+        if (m_masks.contains(key))
+            return m_masks.value(key);
+        const auto mask = SqlStatement::scalar(
+            QStringLiteral("SELECT Printer FROM Departments WHERE UPPER(Department)=?"), {key});
+        if (!mask)
+            return std::nullopt;
+        const int bits = mask->isValid() ? SqlNumber::toInt(*mask) : 0;
+        m_masks.insert(key, bits);
+        return bits;
+    }
+
+private:
+    QHash<QString, int> m_masks;
+};
+
+} // namespace
+
+QString KitchenDocket::roleName(int role)
+{
+    return role == 1 ? QStringLiteral("Label") : QStringLiteral("Kitchen");
+}
+
+KitchenDocket::Docket KitchenDocket::build(int invoice, int role)
+{
+    Docket docket;
+    const auto head = SqlStatement::row(
+        QStringLiteral("SELECT MyDate,SequenceNo,AccountNumber FROM Invoice WHERE MyNumber=?"), {invoice});
+    if (!head)
+        return docket;
+    if (head->isEmpty()) {
+        qDebug("I Can't locate Invoice # %d", invoice);
+        return docket;
+    }
+    const auto client = SqlStatement::scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?"),
+                                             {head->value(2)});
+    if (!client)
+        return docket;
+
+    const QDateTime when = DocumentDates::toDateTime(head->value(0));
+    DocumentWriter writer;
+    writer.open(QStringLiteral("head"));
+    writer.add(QStringLiteral("type"), QStringLiteral("Kitchen"));
+    writer.add(QStringLiteral("waiter"), quoted(utility->waiterName));
+    writer.add(QStringLiteral("printer"), roleName(role));
+    writer.add(QStringLiteral("number"), QString::number(invoice));
+    writer.add(QStringLiteral("client"), quoted(client->toString()));
+    DocumentDates::addInvoiceDates(writer, when);
+    DocumentDates::addPrintDates(writer);
+    writer.add(QStringLiteral("sequence"), QString::number(SqlNumber::toInt(head->value(1))));
+    const QString previewKey = QLatin1Char('/') + roleName(role) + QStringLiteral("Printer/Preview");
+    if (settings->readEntry(previewKey) != QLatin1String("ON"))
+        writer.add(QStringLiteral("auto"), QStringLiteral("print"));
+    writer.close();
+
+    const auto rows = ScratchLines::read(
+        invoice, false,
+        QStringLiteral(
+            "Quantity,UPPER(Description),UnitOfMeasure,Category,Department,MyNumber,Printed,Price"));
+    if (!rows)
+        return docket;
+
+    MaskLookup masks;
+    QString department;
+    bool lastWasMain = true;
+    for (const QSqlRecord& row : *rows) {
+        const QString category = row.value(3).toString();
+        if (category == QLatin1String("Notes") || SqlNumber::toInt(row.value(6)) != 0)
+            continue;
+        if (!row.value(4).toString().isEmpty())
+            department = row.value(4).toString();
+        const auto mask = masks.maskOf(department);
+        if (!mask)
+            return {};
+        if (department.isEmpty() || !(*mask & role))
+            continue;
+
+        const double quantity = SqlNumber::toDouble(row.value(0));
+        const double price = SqlNumber::toDouble(row.value(7));
+        const bool freeExtra = quantity == 1.0 && price == 0.0;
+        const bool remark = category == QLatin1String("Remarks");
+        const QString whole = remark || freeExtra ? QString() : wholeQuantity(quantity);
+        const bool mainLine = !wholeQuantity(quantity).isEmpty() && !freeExtra && !remark;
+        if (mainLine && !lastWasMain)
+            writer.inlineElement(QStringLiteral("item"), {{QStringLiteral("quantity"), QString()},
+                                                          {QStringLiteral("iquantity"), QString()},
+                                                          {QStringLiteral("desription"), QString()}});
+        lastWasMain = mainLine;
+
+        writer.open(QStringLiteral("item"));
+        writer.add(QStringLiteral("quantity"),
+                   remark || freeExtra ? QString() : utility->formatNumber(quantity, 2));
+        writer.add(QStringLiteral("iquantity"), whole);
+        writer.add(QStringLiteral("uom"), remark ? QString() : quoted(row.value(2).toString()));
+        writer.add(QStringLiteral("description"), quoted(row.value(1).toString()));
+        writer.close();
+        docket.lines << SqlNumber::toInt(row.value(5));
+    }
+
+    writer.open(QStringLiteral("tail"));
+    writer.add(QStringLiteral("cashier"), quoted(utility->currentUser));
+    writer.close();
+    if (docket.lines.isEmpty())
+        return docket;
+    docket.text = writer.finish();
+    if (settings->readEntry(QStringLiteral("/Jorv/Debug")) == QLatin1String("ON"))
+        qDebug("%s", qPrintable(docket.text));
+    return docket;
+}
+
+bool KitchenDocket::markPrinted(int invoice, const QList<int>& lines)
+{
+    bool ok = true;
+    for (int line : lines) {
+        for (const char* table : {"InvoiceItem", "InvoiceItemArchive"}) {
+            ok = SqlStatement::run(QStringLiteral("UPDATE ") + QLatin1String(table) +
+                                       QStringLiteral(" SET Printed=1 WHERE MyNumber=? AND InvoiceNumber=?"),
+                                   {line, invoice}) &&
+                 ok;
+        }
+    }
+    return ok;
+}

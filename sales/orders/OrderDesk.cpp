@@ -1,0 +1,918 @@
+#include "sales/orders/OrderDesk.h"
+
+#include "core/Utility.h"
+#include "core/base/Globals.h"
+#include "core/base/MessageBox.h"
+#include "core/base/Settings.h"
+#include "sales/form/SalesGui.h"
+#include "sales/form/SalesGuiPictures.h"
+#include "sales/orders/InvoiceRecords.h"
+#include "sales/orders/ItemCatalogue.h"
+#include "sales/orders/OrderLine.h"
+#include "sales/orders/OrderSaver.h"
+#include "sales/orders/OrderWindow.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSignalBlocker>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTextEdit>
+#include <QTreeWidget>
+
+#include <cmath>
+
+namespace {
+
+const QString kVersionLine = QStringLiteral("Brovanel Ver 1.5");
+const QString kInventory = QStringLiteral("Inventory");
+const QString kRemarks = QStringLiteral("Remarks");
+const QString kNotes = QStringLiteral("Notes");
+
+QString salesTr(const char* text)
+{
+    return QCoreApplication::translate("Sales", text);
+}
+
+QString nowText()
+{
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+double number(const QString& text)
+{
+    return utility->toDouble(text);
+}
+
+QString money(double value)
+{
+    return utility->formatNumber(value, 2);
+}
+
+} // namespace
+
+OrderDesk::OrderDesk(SalesGui* form, OrderWindow* window) : QObject(form), m_form(form), m_window(window)
+{
+    // A waiter's code is a login code: it never shows in clear text.
+    m_form->WaiterEdit->setEchoMode(QLineEdit::Password);
+}
+
+// ---------------------------------------------------------------------------
+// The order list
+
+QString OrderDesk::categoryKeyword() const
+{
+    static const QString byIndex[] = {kInventory, kRemarks, QStringLiteral("Pvt. Notes")};
+    const int index = qBound(0, m_form->TypeComboBox->currentIndex(), 2);
+    return m_window->categoryNames.value(m_form->TypeComboBox->currentText(), byIndex[index]);
+}
+
+bool OrderDesk::messageCategory() const
+{
+    return m_form->TypeComboBox->currentIndex() == 1 || m_form->TypeComboBox->currentIndex() == 2;
+}
+
+void OrderDesk::addMessageLine()
+{
+    const QString message = m_form->NotesEdit->toPlainText();
+    if (message.isEmpty()) {
+        MessageBox::warning(m_form, salesTr("Sales"), salesTr("No valid message to vend"));
+        return;
+    }
+    m_window->itemUnit.clear();
+    m_window->itemLoaded = false;
+    m_window->linePrinted = 0;
+
+    QTreeWidgetItem* item = OrderLine::insertBelowCurrent(m_form->VendListView);
+    OrderLine line;
+    line.setText(OrderLine::Description, message);
+    line.setText(OrderLine::Discount, money(0));
+    line.setText(OrderLine::Price, money(0));
+    line.setText(OrderLine::Cost, money(0));
+    line.setText(OrderLine::Category, m_form->TypeComboBox->currentIndex() == 2 ? kNotes : kRemarks);
+    line.setText(OrderLine::MyDate, nowText());
+    line.writeTo(item);
+
+    m_window->itemCode.clear();
+    m_window->itemCost = 0.0;
+    m_form->VendListView->setCurrentItem(item);
+    m_form->VendListView->scrollToItem(item);
+    m_form->NotesEdit->clear();
+}
+
+void OrderDesk::editMessageLines()
+{
+    QTreeWidget* list = m_form->VendListView;
+    QTreeWidgetItem* current = list->currentItem();
+    if (!current) {
+        MessageBox::warning(m_form, salesTr("Sales"), salesTr("The invoice is empty"));
+        return;
+    }
+    const QString category = current->text(OrderLine::Category);
+    const QString keyword = category == kRemarks ? kRemarks : kNotes;
+    const int entry = keyword == kRemarks ? 1 : 2;
+    m_form->TypeComboBox->setCurrentIndex(entry);
+    m_window->switchCategory(entry);
+    m_form->NotesEdit->clear();
+
+    QTreeWidgetItem* start = current;
+    while (QTreeWidgetItem* above = list->itemAbove(start)) {
+        if (above->text(OrderLine::Category) != category)
+            break;
+        start = above;
+    }
+    const int row = list->indexOfTopLevelItem(start);
+    while (row < list->topLevelItemCount() && list->topLevelItem(row)->text(OrderLine::Category) == keyword) {
+        QTreeWidgetItem* line = list->takeTopLevelItem(row);
+        m_form->NotesEdit->append(line->text(OrderLine::Description));
+        delete line;
+    }
+    QTreeWidgetItem* next = row < list->topLevelItemCount() ? list->topLevelItem(row) : list->topLevelItem(0);
+    if (next) {
+        list->setCurrentItem(next);
+        list->scrollToItem(next);
+    }
+    m_window->itemReturnable = false;
+    m_window->itemDtr = QStringLiteral("0");
+}
+
+void OrderDesk::showLine(QTreeWidgetItem* line)
+{
+    m_form->invoicedItemLabel->setText(
+        QStringLiteral("<html>") + line->text(OrderLine::Description).toHtmlEscaped() +
+        QStringLiteral("&nbsp;&nbsp;") + line->text(OrderLine::Price) + QStringLiteral("</html>"));
+    utility->poleDisplay(line->text(OrderLine::Description), line->text(OrderLine::Price));
+}
+
+void OrderDesk::vendListViewItemSelected(QTreeWidgetItem* line)
+{
+    if (line)
+        showLine(line);
+}
+
+void OrderDesk::vendItemChanged(const QString& text)
+{
+    if (text.isEmpty())
+        return;
+    const double discount = number(m_form->LessEdit->text());
+    const double quantity = number(m_form->QuantityEdit->text());
+    const double price = number(m_form->PriceEdit->text());
+    m_form->QtyLabel->setText(m_form->QuantityEdit->text());
+    if (m_form->TotalEdit->hasFocus()) {
+        // Without a quantity the typed total stands for one unit.
+        const double total = number(m_form->TotalEdit->text());
+        const double unit = quantity != 0.0 ? total / quantity : total;
+        const QSignalBlocker blocker(m_form->PriceEdit);
+        m_form->PriceEdit->setText(money(unit + unit * discount / 100));
+        return;
+    }
+    const QSignalBlocker blocker(m_form->TotalEdit);
+    m_form->TotalEdit->setText(money((price - price * discount / 100) * quantity));
+}
+
+void OrderDesk::showOrderState(bool open)
+{
+    m_form->PendingLabel->setPixmap(open ? SalesGuiPictures::pendingMark() : QPixmap());
+    m_form->EditPushButton->setVisible(open);
+    if (open)
+        m_window->lockClientChoice();
+    else
+        m_form->statusBar()->clearMessage();
+}
+
+void OrderDesk::tickTaxBoxes()
+{
+    m_form->tax1_tb->setChecked(m_form->tax1_tb->isEnabled());
+    m_form->tax2_tb->setChecked(m_form->tax2_tb->isEnabled());
+}
+
+void OrderDesk::resetOrderEntry()
+{
+    utility->poleDisplay(QString(), QString());
+    m_form->VendListView->clear();
+    m_form->TypeComboBox->setCurrentIndex(0);
+    m_form->ItemComboBox->clear();
+    m_window->itemComboCodes.clear();
+    m_form->QuantityEdit->setText(QStringLiteral("1"));
+    m_form->QtyLabel->setText(QStringLiteral("1"));
+    m_form->LessEdit->setText(QStringLiteral("0"));
+    m_form->PriceEdit->clear();
+    m_form->TotalEdit->clear();
+    m_window->switchCategory(0);
+    pendingTotal();
+    const QString initials = settings->readEntry(QStringLiteral("/Volatile/Initials"));
+    if (!initials.isEmpty())
+        m_form->SalesGuiPersonEdit->setText(initials);
+    m_form->codeLabel->clear();
+    m_form->stockLevelLabel->clear();
+    tickTaxBoxes();
+}
+
+void OrderDesk::clearForNextCustomer()
+{
+    resetOrderEntry();
+    const bool admin = utility->currentUser == QLatin1String("Admin");
+    const QString title = admin ? salesTr("Admin Mode - Till Closed") : QStringLiteral("Brovanel");
+    m_form->invoicedItemLabel->setText(QStringLiteral("<center>") + title.toHtmlEscaped() +
+                                       QStringLiteral("</center>"));
+    utility->poleDisplay(title, QString());
+}
+
+// ---------------------------------------------------------------------------
+// The open order
+
+void OrderDesk::showServedBy()
+{
+    m_form->invoicedItemLabel->setText(QStringLiteral("<center>") +
+                                       (m_form->NameComboBox->currentText() + QStringLiteral(" - ") +
+                                        salesTr("Served by %1").arg(utility->waiter()))
+                                           .toHtmlEscaped() +
+                                       QStringLiteral("</center>"));
+}
+
+double OrderDesk::pendingTotal(double* tax1, double* tax2)
+{
+    if (m_window->touchMode() && utility->account() == -1) {
+        utility->setWaiter(QString());
+        m_form->TotalLCD->setText(money(0));
+        showOrderState(false);
+        m_form->invoicedItemLabel->clear();
+        return 0.0;
+    }
+    const int open = InvoiceRecords::openInvoice(utility->account()).value_or(0);
+    if (open == 0) {
+        showOrderState(false);
+        if (m_window->touchMode())
+            showServedBy();
+        else
+            m_form->invoicedItemLabel->setText(QStringLiteral("<center>") + salesTr("Please select waiter") +
+                                               QStringLiteral("</center>"));
+    } else {
+        showOrderState(true);
+        const InvoiceRecords::Waiter waiter = InvoiceRecords::waiterOf(open);
+        utility->setWaiter(waiter.name);
+        m_form->WaiterEdit->setText(waiter.code);
+        m_form->tab->setEnabled(true);
+        m_form->SalesGuiPersonEdit->setText(waiter.initials);
+        showServedBy();
+    }
+    // Both taxes are always summed, so the total shown is the same whoever asks.
+    const InvoiceRecords::Totals totals = InvoiceRecords::totals(open);
+    double shown = totals.total;
+    if (utility->taxInclusive == 0)
+        shown += totals.tax1 + totals.tax2;
+    if (tax1)
+        *tax1 = totals.tax1;
+    if (tax2)
+        *tax2 = totals.tax2;
+    m_form->TotalLCD->setText(money(shown));
+    return totals.total;
+}
+
+void OrderDesk::editInvoice()
+{
+    m_form->invoicedItemLabel->setText(kVersionLine);
+    utility->poleDisplay(QString(), QString());
+    const int open = InvoiceRecords::openInvoice(utility->account()).value_or(0);
+    if (open == 0) {
+        MessageBox::warning(m_form, salesTr("Edit"), salesTr("There are no Items pending"));
+        return;
+    }
+    const auto lines = InvoiceRecords::takeApart(open);
+    if (!lines)
+        return;
+    m_window->keptInvoiceNumber = open;
+    QTreeWidget* list = m_form->VendListView;
+    for (const OrderLine& line : *lines) {
+        QTreeWidgetItem* item = OrderLine::insertFirst(list);
+        line.writeTo(item);
+        list->scrollToItem(item);
+    }
+    pendingTotal();
+    double sum = 0.0;
+    for (const OrderLine& line : OrderLine::linesOf(list))
+        sum += number(line.text(OrderLine::Price));
+    m_form->TotalLCD->setText(money(sum));
+    if (QTreeWidgetItem* last = list->topLevelItem(list->topLevelItemCount() - 1)) {
+        list->setCurrentItem(last);
+        list->scrollToItem(last);
+    }
+    m_form->ItemComboBox->clear();
+    m_window->itemComboCodes.clear();
+    m_form->QuantityEdit->setText(QStringLiteral("1"));
+    m_form->QtyLabel->setText(QStringLiteral("1"));
+    m_window->lockClientChoice();
+}
+
+void OrderDesk::waiterSelected()
+{
+    const auto person = InvoiceRecords::personWithCode(m_form->WaiterEdit->text());
+    if (!person) {
+        QApplication::beep();
+        m_form->WaiterEdit->selectAll();
+        if (!m_window->touchMode())
+            m_form->tab->setEnabled(false);
+        return;
+    }
+    utility->setWaiter(person->name);
+    m_form->SalesGuiPersonEdit->setText(person->initials);
+    m_window->showDocumentHistory();
+    m_form->ItemComboBox->setFocus();
+    m_form->tab->setEnabled(true);
+    showServedBy();
+}
+
+// ---------------------------------------------------------------------------
+// Item entry
+
+QString OrderDesk::upperItemText() const
+{
+    return m_form->ItemComboBox->currentText().toUpper();
+}
+
+QString OrderDesk::currentEntryText() const
+{
+    const int index = m_form->ItemComboBox->currentIndex();
+    return index < 0 ? QString() : m_form->ItemComboBox->itemText(index).toUpper();
+}
+
+QString OrderDesk::currentEntryCode() const
+{
+    return m_window->itemComboCodes.value(m_form->ItemComboBox->currentIndex());
+}
+
+void OrderDesk::fillItemBox(const QStringList& descriptions, const QStringList& codes)
+{
+    const QSignalBlocker comboBlocker(m_form->ItemComboBox);
+    const QSignalBlocker editBlocker(m_form->ItemComboBox->lineEdit());
+    m_form->ItemComboBox->clear();
+    m_form->ItemComboBox->addItems(descriptions);
+    m_window->itemComboCodes = codes;
+    if (descriptions.isEmpty())
+        m_form->ItemComboBox->clearEditText();
+    else
+        m_form->ItemComboBox->setCurrentIndex(0);
+}
+
+void OrderDesk::showStock(double toQuantity, double stock, double reOrder, const QString& name)
+{
+    if (toQuantity <= 0) {
+        m_form->stockLevelLabel->hide();
+        m_form->StockLabel->hide();
+        return;
+    }
+    m_form->stockLevelLabel->show();
+    m_form->StockLabel->show();
+    m_form->stockLevelLabel->setAutoFillBackground(true);
+    QPalette palette = m_form->stockLevelLabel->palette();
+    const bool plenty = stock > reOrder;
+    palette.setColor(QPalette::Window, plenty ? QColor(0, 0, 255) : QColor(255, 0, 0));
+    m_form->stockLevelLabel->setPalette(palette);
+    if (plenty)
+        return;
+    m_form->statusBar()->showMessage(salesTr("Low Stock - %1 : %2").arg(name, money(qMax(stock, 0.0))));
+    QApplication::beep();
+}
+
+void OrderDesk::loadItem(const QString& code, const QString& lowStockName, bool formatPrice)
+{
+    const auto item = ItemCatalogue::item(code, m_form->PriceComboBox->currentIndex());
+    if (!item)
+        return;
+    if (formatPrice && !item->found && (addComposition(upperItemText()) || m_window->compositionChoices))
+        return;
+    if (!formatPrice)
+        m_form->PriceEdit->setText(item->price);
+    else if (!m_window->priceFromBarcode)
+        m_form->PriceEdit->setText(money(number(item->price)));
+    m_window->itemCode = item->code;
+    m_form->codeLabel->setText(item->code);
+    m_window->itemUnit = item->unit;
+    m_form->tax1_tb->setChecked(item->tax1);
+    m_form->tax2_tb->setChecked(item->tax2);
+    m_form->stockLevelLabel->setText(money(qMax(item->stock, 0.0)));
+    m_window->itemDepartment = item->department;
+    showStock(item->toQuantity, item->stock, item->reOrder, formatPrice ? item->description : lowStockName);
+    m_window->itemReturnable = item->returnable;
+    m_window->itemDtr = item->dtr;
+    m_window->itemCost = item->cost;
+    vendItemChanged(QStringLiteral("0"));
+    m_window->itemLoaded = !formatPrice || !item->code.isEmpty();
+}
+
+void OrderDesk::itemSelected(const QString& text)
+{
+    if (m_window->compositionChoices || messageCategory())
+        return;
+    loadItem(currentEntryCode(), text, false);
+}
+
+void OrderDesk::addingStep()
+{
+    if (m_window->qtyCheck) {
+        m_form->QuantityEdit->setFocus();
+        m_form->QuantityEdit->selectAll();
+        return;
+    }
+    vendAddItem();
+    m_window->lockClientChoice();
+}
+
+void OrderDesk::itemReturnPressed()
+{
+    if (messageCategory())
+        return;
+    m_window->priceFromBarcode = false;
+    m_window->quantityFromBarcode = false;
+    const QString typed = upperItemText();
+    if (typed.isEmpty())
+        return;
+    if (m_window->compositionChoices && addComposition(typed))
+        return;
+
+    bool exact = false;
+    if (typed == currentEntryText() && m_window->itemLoaded && currentEntryCode() == m_window->itemCode) {
+        addingStep();
+        return;
+    }
+    if (typed != currentEntryText()) {
+        auto found = ItemCatalogue::exactMatches(typed);
+        if (!found)
+            return;
+        if (!found->isEmpty()) {
+            exact = typed == found->first().code;
+        } else if (ItemCatalogue::isBarcode(typed)) {
+            const auto barcode = ItemCatalogue::barcodeItem(typed);
+            if (!barcode)
+                return;
+            const double value = typed.mid(7, 5).toInt();
+            if (barcode->basePrice != 0.0) {
+                m_form->QuantityEdit->setText(utility->formatNumber(value / 1000, 3));
+                m_window->quantityFromBarcode = true;
+            } else {
+                m_form->PriceEdit->setText(money(value / 100));
+                m_window->priceFromBarcode = true;
+            }
+            // Only a barcode of a known item is a match.
+            if (barcode->found) {
+                found->append(barcode->match);
+                exact = true;
+            }
+        }
+        if (found->isEmpty()) {
+            found = ItemCatalogue::descriptionMatches(typed);
+            if (!found)
+                return;
+        }
+        QStringList descriptions;
+        QStringList codes;
+        for (const ItemCatalogue::Match& match : *found) {
+            descriptions << match.description;
+            codes << match.code;
+        }
+        fillItemBox(descriptions, codes);
+    }
+
+    m_window->itemCode.clear();
+    loadItem(currentEntryCode(), QString(), true);
+    if (m_window->compositionChoices)
+        return;
+    if (m_window->itemCode.isEmpty()) {
+        QApplication::beep();
+        bool numeric = false;
+        if (typed.toUInt(&numeric) != 0 && numeric)
+            MessageBox::warning(m_form, salesTr("Error"), salesTr("Inventory item not found"));
+        m_window->linePrinted = 0;
+        m_window->itemDepartment.clear();
+        m_window->itemCost = 0.0;
+        tickTaxBoxes();
+        return;
+    }
+    if (exact)
+        addingStep();
+}
+
+void OrderDesk::vendPriceTierChanged(int tier)
+{
+    m_form->PriceComboBox->setPalette(tier == 1   ? utility->pinkPalette
+                                      : tier == 2 ? utility->redPalette
+                                                  : QApplication::palette());
+    if (!m_window->itemLoaded)
+        return;
+    m_window->itemLoaded = false;
+    m_window->linePrinted = 0;
+    m_form->ItemComboBox->setFocus();
+    itemReturnPressed();
+}
+
+double OrderDesk::orderTotal()
+{
+    double openTax1 = 0.0;
+    double openTax2 = 0.0;
+    const double open = pendingTotal(&openTax1, &openTax2);
+    double lines = 0.0;
+    double base1 = 0.0;
+    double base2 = 0.0;
+    for (const OrderLine& line : OrderLine::linesOf(m_form->VendListView)) {
+        const double amount = number(line.text(OrderLine::Price));
+        lines += amount;
+        if (line.text(OrderLine::Tax1) == QLatin1String("Y"))
+            base1 += amount;
+        if (line.text(OrderLine::Tax2) == QLatin1String("Y"))
+            base2 += amount;
+    }
+    if (utility->taxInclusive == 0)
+        return open + openTax1 + openTax2 + lines + utility->taxAmount(base1, utility->tax1Rate()) +
+               utility->taxAmount(base2, utility->tax2Rate());
+    return open + lines;
+}
+
+void OrderDesk::resetEntryFields()
+{
+    m_form->ItemComboBox->clear();
+    m_window->itemComboCodes.clear();
+    m_form->QuantityEdit->setText(QStringLiteral("1"));
+    m_form->QtyLabel->setText(QStringLiteral("1"));
+    m_form->PriceEdit->clear();
+    m_form->TotalEdit->clear();
+    m_form->codeLabel->clear();
+    m_form->stockLevelLabel->clear();
+    m_form->LessEdit->setText(m_window->clientMerchDiscount);
+    m_form->ItemComboBox->setFocus();
+}
+
+void OrderDesk::vendAddItem()
+{
+    const QString quantityText = m_form->QuantityEdit->text();
+    const double quantity = number(quantityText);
+    const double price = number(m_form->PriceEdit->text());
+    const double discount = number(m_form->LessEdit->text());
+    if (quantity < 0) {
+        MessageBox::warning(m_form, salesTr("Sales"), salesTr("You can not sell negative quantities !"));
+        return;
+    }
+    if (m_form->QuantityEdit->hasFocus() && price == 0.0) {
+        m_form->PriceEdit->setFocus();
+        m_form->PriceEdit->selectAll();
+        return;
+    }
+    if (messageCategory()) {
+        addMessageLine();
+        return;
+    }
+    const QString itemText = m_form->ItemComboBox->currentText();
+    if (itemText.isEmpty()) {
+        MessageBox::warning(m_form, salesTr("Sales"), salesTr("No valid items to vend."));
+        return;
+    }
+    bool unvalidated = false;
+    if (!m_window->itemLoaded) {
+        if (addComposition(itemText) || m_window->compositionChoices)
+            return;
+        if (!m_window->itemLoaded) {
+            if (!m_window->allowUnValidated) {
+                MessageBox::warning(m_form, salesTr("Brovanel - Sales"),
+                                    salesTr("You have not validated this item"));
+                return;
+            }
+            const int answer = MessageBox::ask(
+                m_form, QMessageBox::Warning, salesTr("Brovanel - Sales"),
+                salesTr("You have not validated this item\nDo you want to process it anyway ?\n\n"),
+                {salesTr("Yes"), salesTr("No")}, 0, 1);
+            if (answer != 0)
+                return;
+            m_window->itemCost = 0.0;
+            m_window->itemCode.clear();
+            m_window->itemDepartment.clear();
+            unvalidated = true;
+        }
+    }
+
+    QTreeWidgetItem* item = OrderLine::insertBelowCurrent(m_form->VendListView);
+    const double amount = (price - price * discount / 100) * quantity;
+    const double cost = m_window->itemCost * quantity;
+    const bool single = quantity == 1.0;
+    m_form->invoicedItemLabel->setText(QStringLiteral("<html>") +
+                                       (single ? QString() : quantityText + QStringLiteral("&nbsp;")) +
+                                       itemText.toHtmlEscaped() + QStringLiteral("&nbsp;&nbsp;") +
+                                       QString::number(amount, 'f', 2) + QStringLiteral("</html>"));
+    const QString poleLine1 = single ? itemText : quantityText + QLatin1Char(' ') + itemText;
+    const QString poleLine2 = QString::asprintf("%.02f", amount);
+    utility->poleDisplay(poleLine1, poleLine2);
+    utility->logAction(salesTr("Add Item"), salesTr("%1 @ %2").arg(poleLine1, poleLine2), QString(), '0');
+    if (unvalidated)
+        utility->logAction(
+            salesTr("Unvalidated Item"),
+            salesTr("%1 %2 %3 @ %4").arg(quantityText, m_window->itemUnit, itemText, money(amount)),
+            QString(), '2');
+    m_window->itemLoaded = false;
+
+    OrderLine line;
+    line.setText(OrderLine::Quantity, quantityText);
+    line.setText(OrderLine::Description, itemText);
+    line.setText(OrderLine::Discount, m_form->LessEdit->text());
+    line.setText(OrderLine::Price, money(amount));
+    line.setText(OrderLine::Category, categoryKeyword());
+    line.setText(OrderLine::Code, m_window->itemCode);
+    line.setText(OrderLine::UnitOfMeasure, m_window->itemUnit);
+    line.setText(OrderLine::MyDate, nowText());
+    line.setText(OrderLine::Tax1, m_form->tax1_tb->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    line.setText(OrderLine::Tax2, m_form->tax2_tb->isChecked() ? QStringLiteral("Y") : QStringLiteral("N"));
+    line.setText(OrderLine::SP, m_form->SalesGuiPersonEdit->text());
+    line.setText(OrderLine::Department, m_window->itemDepartment);
+    line.setText(OrderLine::Cost, money(cost));
+    line.setText(OrderLine::Returnable, m_window->itemReturnable ? QStringLiteral("Y") : QStringLiteral("N"));
+    line.setText(OrderLine::DTR, m_window->itemDtr);
+    line.setText(OrderLine::Printed, QString::number(m_window->linePrinted));
+    line.writeTo(item);
+    m_window->linePrinted = 0;
+
+    m_form->TotalLCD->setText(money(orderTotal()));
+    m_form->VendListView->setCurrentItem(item);
+    m_form->VendListView->scrollToItem(item);
+    resetEntryFields();
+}
+
+bool OrderDesk::addComposition(QString text)
+{
+    const int sold = static_cast<int>(std::trunc(number(m_form->QuantityEdit->text())));
+    if (sold < 1) {
+        MessageBox::warning(m_form, salesTr("Sales"), salesTr("You can not sell negative quantities !"));
+        return false;
+    }
+    const QString upper = text.toUpper();
+    auto composition = ItemCatalogue::composition(upper);
+    if (!composition)
+        return false;
+    if (!composition->found && upper.endsWith(QLatin1String(".CMP"))) {
+        composition = ItemCatalogue::compositionNumbered(QString(upper).remove(QStringLiteral(".CMP")));
+        if (!composition)
+            return false;
+    }
+    if (!composition->found) {
+        const auto choices = ItemCatalogue::compositionChoices(upper);
+        if (!choices || choices->isEmpty())
+            return false;
+        const QSignalBlocker comboBlocker(m_form->ItemComboBox);
+        const QSignalBlocker editBlocker(m_form->ItemComboBox->lineEdit());
+        m_form->ItemComboBox->clear();
+        m_form->ItemComboBox->addItems(*choices);
+        m_window->compositionChoices = true;
+        return false;
+    }
+
+    m_window->compositionChoices = false;
+    m_form->NotesEdit->setPlainText(sold == 1 ? composition->remark
+                                              : QString::number(sold) + QStringLiteral(" x ") +
+                                                    composition->remark);
+    addMessageLine();
+    const auto contents = ItemCatalogue::contents(composition->code);
+    if (!contents)
+        return false;
+    const double baseDiscount = number(m_form->LessEdit->text());
+    for (const ItemCatalogue::Content& content : *contents) {
+        const double discount = content.discount + (content.discountable ? baseDiscount : 0.0);
+        m_form->LessEdit->setText(utility->locale.toString(discount, 'g', 6));
+        const auto description = ItemCatalogue::description(content.code);
+        if (!description)
+            return false;
+        fillItemBox({*description}, {content.code});
+        m_form->QuantityEdit->setText(sold == 1 ? content.quantityText
+                                                : utility->formatNumber(content.quantity * sold, 2));
+        itemSelected(content.code);
+        vendAddItem();
+        m_window->lockClientChoice();
+    }
+    return true;
+}
+
+void OrderDesk::vendRemoveItem()
+{
+    QTreeWidget* list = m_form->VendListView;
+    QTreeWidgetItem* current = list->currentItem();
+    if (!current) {
+        MessageBox::warning(m_form, salesTr("Sales"), salesTr("The invoice is empty"));
+        return;
+    }
+    const OrderLine line = OrderLine::fromItem(current);
+    if (line.isFreeText()) {
+        editMessageLines();
+        return;
+    }
+    int category = 0;
+    while (category < m_form->TypeComboBox->count() &&
+           m_form->TypeComboBox->itemText(category) != salesTr(qPrintable(line.text(OrderLine::Category))))
+        ++category;
+    utility->logAction(salesTr("Remove Item"),
+                       salesTr("%1 %2@ %3")
+                           .arg(line.text(OrderLine::Quantity), line.text(OrderLine::Description),
+                                line.text(OrderLine::Cost)),
+                       QString(), '0');
+    if (category < m_form->TypeComboBox->count())
+        m_form->TypeComboBox->setCurrentIndex(category);
+    m_window->itemLoaded = false;
+    m_window->linePrinted = 0;
+    m_window->switchCategory(category);
+
+    m_window->itemCode = line.text(OrderLine::Code);
+    m_form->PriceEdit->setText(line.text(OrderLine::Price));
+    m_form->LessEdit->setText(line.text(OrderLine::Discount));
+    {
+        const QSignalBlocker blocker(m_form->ItemComboBox->lineEdit());
+        m_form->ItemComboBox->clear();
+        m_form->ItemComboBox->setEditText(line.text(OrderLine::Description));
+    }
+    m_window->itemComboCodes = QStringList{m_window->itemCode};
+    itemReturnPressed();
+
+    m_form->QuantityEdit->setText(line.text(OrderLine::Quantity));
+    m_form->QtyLabel->setText(line.text(OrderLine::Quantity));
+    m_form->codeLabel->setText(m_window->itemCode);
+    m_window->itemUnit = line.text(OrderLine::UnitOfMeasure);
+    m_form->tax1_tb->setChecked(line.text(OrderLine::Tax1) == QLatin1String("Y"));
+    m_form->tax2_tb->setChecked(line.text(OrderLine::Tax2) == QLatin1String("Y"));
+    m_form->SalesGuiPersonEdit->setText(line.text(OrderLine::SP));
+    m_window->itemDepartment = line.text(OrderLine::Department);
+    const double quantity = number(line.text(OrderLine::Quantity));
+    // A line without quantity keeps its whole cost as the unit cost.
+    const double cost = number(line.text(OrderLine::Cost));
+    m_window->itemCost = quantity != 0.0 ? cost / quantity : cost;
+    m_window->itemReturnable = line.text(OrderLine::Returnable) == QLatin1String("Y");
+    m_window->itemDtr = line.text(OrderLine::DTR);
+    m_window->linePrinted = line.text(OrderLine::Printed).toInt();
+
+    m_form->invoicedItemLabel->setText(kVersionLine);
+    QTreeWidgetItem* above = list->itemAbove(current);
+    delete current;
+    QTreeWidgetItem* next = above ? above : list->topLevelItem(0);
+    if (next) {
+        list->setCurrentItem(next);
+        list->scrollToItem(next);
+        showLine(next);
+    }
+    double total = 0.0;
+    for (const OrderLine& remaining : OrderLine::linesOf(list))
+        total += number(remaining.text(OrderLine::Price));
+    m_form->TotalLCD->setText(money(total));
+    utility->poleDisplay(QString(), money(total));
+}
+
+void OrderDesk::F6DeleteItem()
+{
+    vendRemoveItem();
+    m_window->lockClientChoice();
+    resetEntryFields();
+    m_window->linePrinted = 0;
+    m_window->itemLoaded = false;
+}
+
+// ---------------------------------------------------------------------------
+// Saving and the commands
+
+bool OrderDesk::saveOrder()
+{
+    if (utility->account() == -1) {
+        const int answer = MessageBox::ask(m_form, QMessageBox::Warning, salesTr("Marnoki - Sales"),
+                                           salesTr("You have not selected a client for this Invoice.\nDo you "
+                                                   "want to process it as a CASH sale ?\n\n"),
+                                           {salesTr("&Yes"), salesTr("&No")}, 0, 1);
+        if (answer != 0)
+            return true;
+        utility->setAccount(0);
+        m_form->NameComboBox->clear();
+        m_form->NameComboBox->setEditText(QStringLiteral("CASH"));
+        utility->logAction(salesTr("Process Invoice"), salesTr("Fallback to Cash acc"), QString(), '0');
+    }
+    const bool cashSale = utility->cashAccount() == utility->account();
+
+    OrderSaver::Order order;
+    order.account = utility->account();
+    order.waiter = utility->waiter();
+    order.tax1 = utility->tax1Rate();
+    order.tax2 = utility->tax2Rate();
+    order.keptNumber = m_window->keptInvoiceNumber;
+    order.when = QDateTime::currentDateTime();
+    order.lines = OrderLine::linesOf(m_form->VendListView);
+    order.takesStock = utility->documentMode != 1;
+    int invoice = 0;
+    bool usedKept = false;
+    switch (OrderSaver::save(order, &invoice, &usedKept)) {
+    case OrderSaver::Failed:
+        return false;
+    case OrderSaver::NothingToSave:
+        MessageBox::warning(m_form, salesTr("Process"), salesTr("There are no Items to process"));
+        return true;
+    case OrderSaver::Saved:
+        break;
+    }
+    if (usedKept)
+        m_window->keptInvoiceNumber = -1;
+
+    const bool printed = utility->printInvoice(invoice, false);
+    resetOrderEntry();
+    m_form->VendListView->clear();
+    if (printed) {
+        for (QLineEdit* field : {m_form->CashAmountEdit, m_form->CardAmountEdit, m_form->ChequeAmountEdit,
+                                 m_form->CouponAmountEdit, m_form->EFTAmountEdit})
+            field->clear();
+        if (m_form->NameComboBox->currentText().contains(QLatin1String("TABLE"))) {
+            m_form->comboBox5->setCurrentIndex(0);
+            m_window->showDocumentHistory();
+            m_window->nextCustomer();
+        } else {
+            m_window->showReceiptFor(utility->account());
+        }
+        return true;
+    }
+    if (cashSale) {
+        pendingTotal();
+        editInvoice();
+    }
+    return true;
+}
+
+void OrderDesk::turnLinesOver(bool toPositive)
+{
+    QTreeWidget* list = m_form->VendListView;
+    for (int row = 0; row < list->topLevelItemCount(); ++row) {
+        QTreeWidgetItem* item = list->topLevelItem(row);
+        const double quantity = number(item->text(OrderLine::Quantity));
+        if ((toPositive && quantity < 0) || (!toPositive && quantity > 0)) {
+            item->setText(OrderLine::Quantity, utility->formatNumber(-quantity, 3));
+            item->setText(OrderLine::Price, money(-number(item->text(OrderLine::Price))));
+            item->setText(OrderLine::Cost, money(-number(item->text(OrderLine::Cost))));
+        }
+    }
+}
+
+void OrderDesk::placeOrder(bool clearAfter)
+{
+    if (utility->waiter().isEmpty()) {
+        MessageBox::critical(m_form, salesTr("Brovanel - Order"),
+                             salesTr("You have not selected a waiter for this order"));
+        m_form->WaiterEdit->setFocus();
+        return;
+    }
+    turnLinesOver(true);
+    utility->setOrderMode(true);
+    const bool saved = saveOrder();
+    utility->setOrderMode(false);
+    // After a failed save the lines stay on the screen for another try.
+    if (clearAfter && saved)
+        m_window->nextCustomer();
+}
+
+void OrderDesk::orderInvoice()
+{
+    placeOrder(m_form->NameComboBox->currentText().contains(QLatin1String("TABLE")));
+}
+
+void OrderDesk::processInvoice()
+{
+    if (utility->waiter().isEmpty() && m_form->VendListView->topLevelItemCount() > 0) {
+        MessageBox::critical(m_form, salesTr("Brovanel - Print Bill"),
+                             salesTr("You have not selected a waiter for this order"));
+        m_form->WaiterEdit->setFocus();
+        return;
+    }
+    placeOrder(false);
+    utility->setQuoteMode(false);
+    saveOrder();
+}
+
+void OrderDesk::refundInvoice()
+{
+    turnLinesOver(false);
+    utility->setRefundMode(true);
+    saveOrder();
+    utility->setRefundMode(false);
+}
+
+void OrderDesk::quoteInvoice()
+{
+    turnLinesOver(true);
+    utility->setQuoteMode(true);
+    saveOrder();
+    utility->setQuoteMode(false);
+    resetOrderEntry();
+}
+
+void OrderDesk::previewInvoice()
+{
+    const auto open = InvoiceRecords::openInvoice(utility->account());
+    if (!open)
+        return;
+    if (*open == 0) {
+        MessageBox::warning(m_form, salesTr("Preview"), salesTr("There is no order to preview"));
+        return;
+    }
+    utility->setQuoteMode(false);
+    utility->previewBill(*open);
+    utility->logAction(salesTr("Preview Bill"), salesTr("Inv # %1").arg(*open), QString(), '0');
+}

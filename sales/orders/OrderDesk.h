@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+class OrderWindow;
+class QTreeWidgetItem;
+class SalesGui;
+
+// The order desk of the main window: the order list and its lines, the item
+// entry (code, description, barcode, compositions), saving the order and the
+// order, bill, refund, quote and preview commands. The window's slots of
+// these names call it; it works on the window's form and item-entry state.
+class OrderDesk : public QObject
+{
+    Q_OBJECT
+
+public:
+    OrderDesk(SalesGui* form, OrderWindow* window);
+
+    // The order list.
+    void addMessageLine();
+    void editMessageLines();
+    void vendListViewItemSelected(QTreeWidgetItem* line);
+    void vendItemChanged(const QString& text);
+    void showOrderState(bool open);
+    void resetOrderEntry();
+
+    // The open order.
+    double pendingTotal(double* tax1 = nullptr, double* tax2 = nullptr);
+    void editInvoice();
+    void waiterSelected();
+
+    // Item entry.
+    void itemSelected(const QString& text);
+    void vendAddItem();
+    void itemReturnPressed();
+    void vendPriceTierChanged(int tier);
+    bool addComposition(QString text);
+    void vendRemoveItem();
+    void F6DeleteItem();
+
+    // Saving and the commands.
+    // False when a statement failed: the order list still holds the lines.
+    bool saveOrder();
+    void placeOrder(bool clearAfter);
+    void orderInvoice();
+    void processInvoice();
+    void refundInvoice();
+    void quoteInvoice();
+    void previewInvoice();
+
+    // The order area made ready for the next customer.
+    void clearForNextCustomer();
+
+private:
+    QString categoryKeyword() const;
+    bool messageCategory() const;
+    void showLine(QTreeWidgetItem* line);
+    void showServedBy();
+    void loadItem(const QString& code, const QString& lowStockName, bool formatPrice);
+    void showStock(double toQuantity, double stock, double reOrder, const QString& name);
+    void addingStep();
+    double orderTotal();
+    void resetEntryFields();
+    void tickTaxBoxes();
+    // Turns lines of one sign over: negative ones when `toPositive`, else
+    // positive ones.
+    void turnLinesOver(bool toPositive);
+    void fillItemBox(const QStringList& descriptions, const QStringList& codes);
+    QString upperItemText() const;
+    QString currentEntryText() const;
+    QString currentEntryCode() const;
+
+    SalesGui* m_form;
+    OrderWindow* m_window;
+};

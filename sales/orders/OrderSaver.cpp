@@ -1,0 +1,125 @@
+#include "sales/orders/OrderSaver.h"
+
+#include "core/Utility.h"
+#include "core/base/Globals.h"
+#include "core/db/LockedTransaction.h"
+#include "core/db/SqlDialect.h"
+#include "core/db/SqlNumber.h"
+#include "core/db/SqlStatement.h"
+#include "sales/orders/BoundText.h"
+#include "sales/orders/InvoiceRecords.h"
+
+namespace {
+
+double number(const OrderLine& line, OrderLine::Column column)
+{
+    return utility->toDouble(line.text(column));
+}
+
+// Free-text lines carry no reminder days and no docket mark: 0.
+int wholeNumber(const QString& text)
+{
+    bool ok = false;
+    const int value = text.trimmed().toInt(&ok);
+    return ok ? value : 0;
+}
+
+} // namespace
+
+OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* usedKept)
+{
+    *usedKept = false;
+    LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"),
+                            QStringLiteral("Returns"), QStringLiteral("Inventory")});
+    if (!lock.isActive()) {
+        SqlStatement::report(lock.error());
+        return Failed;
+    }
+    // Looked up under the lock, so two tills never open two invoices for
+    // one account.
+    const std::optional<int> open = InvoiceRecords::openInvoice(order.account);
+    if (!open)
+        return Failed;
+    if (*open == 0 && order.lines.isEmpty())
+        return NothingToSave;
+
+    *invoice = *open;
+    if (*open == 0) {
+        if (!createInvoice(order, invoice))
+            return Failed;
+        *usedKept = order.keptNumber != -1;
+    }
+    for (const OrderLine& line : order.lines) {
+        if (!saveLine(line, *invoice, order.takesStock))
+            return Failed;
+    }
+    if (!lock.commit()) {
+        SqlStatement::report(lock.error());
+        *usedKept = false;
+        return Failed;
+    }
+    return Saved;
+}
+
+bool OrderSaver::createInvoice(const Order& order, int* invoice)
+{
+    const SqlDialect dialect = SqlDialect::fromDatabase();
+    const QString when = SqlDialect::dateTimeText(order.when);
+    const QVariantList common = {when, order.account, SqlNumber::rate(order.tax1),
+                                 SqlNumber::rate(order.tax2), boundText(order.waiter)};
+    if (order.keptNumber != -1) {
+        *invoice = order.keptNumber;
+        return SqlStatement::run(
+            QStringLiteral("INSERT INTO Invoice (MyNumber,MyDate,AccountNumber,Status,Tax1,Tax2,"
+                           "Waiter) VALUES (?,?,?,'P',?,?,?)"),
+            QVariantList{order.keptNumber} + common);
+    }
+    SqlStatement insert(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,Tax2,Waiter) "
+                                       "VALUES (?,?,'P',?,?,?)") +
+                            dialect.returningKey(QStringLiteral("MyNumber")),
+                        common);
+    if (!insert.exec())
+        return false;
+    *invoice = SqlNumber::toInt(dialect.newKey(insert.query()));
+    return *invoice > 0;
+}
+
+bool OrderSaver::saveLine(const OrderLine& line, int invoice, bool takesStock)
+{
+    const SqlDialect dialect = SqlDialect::fromDatabase();
+    SqlStatement insert(
+        QStringLiteral(
+            "INSERT INTO InvoiceItem (MyDate,InvoiceNumber,SP,Quantity,Category,Department,Code,"
+            "UnitOfMeasure,Price,Cost,Discount,Description,Tax1,Tax2,SerialNo,Returnable,DTR,Printed) "
+            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)") +
+            dialect.returningKey(QStringLiteral("MyNumber")),
+        {boundText(line.text(OrderLine::MyDate)), invoice, boundText(line.text(OrderLine::SP).toUpper()),
+         SqlNumber::quantity(number(line, OrderLine::Quantity)), boundText(line.text(OrderLine::Category)),
+         boundText(line.text(OrderLine::Department).toUpper()), boundText(line.text(OrderLine::Code)),
+         boundText(line.text(OrderLine::UnitOfMeasure).toUpper()),
+         SqlNumber::money(number(line, OrderLine::Price)), SqlNumber::money(number(line, OrderLine::Cost)),
+         SqlNumber::rate(number(line, OrderLine::Discount)),
+         boundText(line.text(OrderLine::Description).toUpper()), boundText(line.text(OrderLine::Tax1)),
+         boundText(line.text(OrderLine::Tax2)), boundText(line.text(OrderLine::SerialNo).toUpper()),
+         boundText(line.text(OrderLine::Returnable)), wholeNumber(line.text(OrderLine::DTR)),
+         wholeNumber(line.text(OrderLine::Printed))});
+    if (!insert.exec())
+        return false;
+    const int lineNumber = SqlNumber::toInt(dialect.newKey(insert.query()));
+    if (lineNumber <= 0) {
+        qWarning("No number for the new invoice line of invoice %d", invoice);
+        return false;
+    }
+    if (line.text(OrderLine::Returnable) == QLatin1String("Y") &&
+        !SqlStatement::run(
+            QStringLiteral("INSERT INTO Returns (InvoiceNumber,InvoiceItemNumber,DateDone,Status) "
+                           "VALUES (?,?,?,'O')"),
+            {invoice, lineNumber, boundText(line.text(OrderLine::MyDate))}))
+        return false;
+    if (takesStock && line.movesStock() &&
+        !SqlStatement::run(
+            QStringLiteral("UPDATE Inventory SET Quantity=Quantity-? WHERE Code=? AND ToQuantity != 0"),
+            {SqlNumber::quantity(number(line, OrderLine::Quantity)), boundText(line.text(OrderLine::Code))}))
+        return false;
+    return true;
+}

@@ -1,0 +1,3 @@
+#include "sales/orders/OrderWindow.h"
+
+OrderWindow::~OrderWindow() = default;

@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+
+#include <optional>
+
+class SqlDialect;
+
+// An invoice's lines read through the scratch table `temp`, the lock that
+// documents take between tills: wait for the table, copy the lines in
+// (with the archived ones when asked), select them, and drop the table
+// again before the rows are used, so other tills wait only for the copy.
+class ScratchLines
+{
+public:
+    // The columns of the scratch table, in types this engine accepts.
+    static QString columns(const SqlDialect& dialect);
+
+    // `select` lists the columns wanted from temp; the rows come in line
+    // order. nullopt after a reported failure; the table is dropped then too.
+    static std::optional<QList<QSqlRecord>> read(int invoice, bool withArchive, const QString& select);
+
+    // Waits for the table and fills it with the invoice's lines; the caller
+    // selects and releases. False after a reported failure.
+    static bool take(int invoice, bool withArchive);
+};

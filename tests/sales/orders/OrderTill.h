@@ -1,0 +1,163 @@
+#pragma once
+
+// A till with a small shop for the order-entry tests: items in kitchen,
+// bar and label departments, printers that write to files, a waiter, and
+// the window on table 1 (account 2).
+
+#include "core/db/ScratchTable.h"
+#include "documents/DocPrint.h"
+#include "sales/orders/OrderDesk.h"
+#include "tests/sales/tst_sales_fixture.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QTreeWidget>
+
+// Presses Print (or Close) in every document preview that comes up.
+class PreviewAnswerer : public QObject
+{
+public:
+    explicit PreviewAnswerer(bool print) : m_print(print)
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            if (auto* preview = qobject_cast<DocPrint*>(QApplication::activeModalWidget())) {
+                ++shown;
+                texts << preview->previewText();
+                (m_print ? preview->pushButton1 : preview->pushButton4)->click();
+            }
+        });
+        m_timer.start();
+    }
+    int shown = 0;
+    QStringList texts;
+
+private:
+    bool m_print;
+    QTimer m_timer;
+};
+
+class OrderTill : public SalesFixture
+{
+public:
+    static constexpr int TableAccount = 2;
+
+    bool setUpShop(const QString& engineName)
+    {
+        const bool ready = setUp(engineName, [this] {
+            m_printed.setAutoRemove(true);
+            for (const char* role : {"Invoice", "Kitchen", "Label"}) {
+                const QString group = QStringLiteral("/%1Printer/").arg(QLatin1String(role));
+                settings->writeEntry(group + QStringLiteral("Mode"), QStringLiteral("slip"));
+                settings->writeEntry(group + QStringLiteral("PrinterName"), printerFile(QLatin1String(role)));
+            }
+            settings->writeEntry(QStringLiteral("/Global/QtyCheck"), false);
+            utility->resetDocPrint();
+        });
+        if (!ready)
+            return false;
+        const QStringList shop = {
+            "INSERT INTO Departments (Department,Printer,Image) VALUES ('KITCHEN',2,'')",
+            "INSERT INTO Departments (Department,Printer,Image) VALUES ('BAR',1,'')",
+            "INSERT INTO Departments (Department,Printer,Image) VALUES ('GRILL',3,'')",
+            "INSERT INTO Departments (Department,Printer,Image) VALUES ('SHOP',0,'')",
+        };
+        for (const QString& statement : shop) {
+            QSqlQuery query;
+            if (!query.exec(statement))
+                return false;
+        }
+        addItem("B1", "BURGER", "KITCHEN", "45.00", 0, "Y");
+        addItem("C1", "CHIPS", "KITCHEN", "15.00", 0, "Y");
+        addItem("S1", "STEAK", "GRILL", "120.00", 0, "Y");
+        addItem("K1", "COLA 330ML", "BAR", "12.00", 10, "Y");
+        addItem("K2", "DIET COLA", "BAR", "12.50", 10, "Y");
+        addItem("ab12", "BOTTLE DEPOSIT", "SHOP", "2.00", 5, "N", "Y");
+        addItem("M1", "MUSTARD", "KITCHEN", "0.00", 0, "Y");
+        addItem("W1", "WINE", "BAR", "90.00", 0, "Y");
+        addItem("2000017", "CHEESE BY WEIGHT", "SHOP", "80.00", 50, "Y");
+        addItem("2000024", "SWEETS", "SHOP", "0.00", 0, "N");
+        QSqlQuery waiter;
+        waiter.exec(QStringLiteral("INSERT INTO Personel (Name,SP,Code) VALUES ('ANN','AN','4321')"));
+        utility->currentUser = QStringLiteral("ANN");
+        utility->setWaiter(QStringLiteral("ANN"));
+        window->qtyCheck = false;
+        chooseAccount(TableAccount, QStringLiteral("TABLE 1"));
+        return true;
+    }
+
+    static void addItem(const char* code, const char* description, const char* department, const char* price,
+                        int stock, const char* tax1, const char* returnable = "N")
+    {
+        QSqlQuery query;
+        query.prepare(
+            QStringLiteral("INSERT INTO Inventory (Code,Description,Department,Price,Tier1Price,Quantity,"
+                           "ToQuantity,ReOrder,Cost,Tax1,Returnable,UnitOfMeasure) "
+                           "VALUES (?,?,?,?,?,?,?,0,?,?,?,'EA')"));
+        const QVariantList values = {QString::fromLatin1(code),
+                                     QString::fromLatin1(description),
+                                     QString::fromLatin1(department),
+                                     QString::fromLatin1(price),
+                                     QString::fromLatin1(price),
+                                     stock,
+                                     stock > 0 ? 1 : 0,
+                                     QStringLiteral("1.00"),
+                                     QString::fromLatin1(tax1),
+                                     QString::fromLatin1(returnable)};
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        QVERIFY2(query.exec(), qPrintable(query.lastQuery()));
+    }
+
+    void chooseAccount(int account, const QString& name)
+    {
+        utility->setAccount(account);
+        window->NameComboBox->setEditText(name);
+        window->tab->setEnabled(true);
+    }
+
+    // Types a code or text into the item box and presses Enter.
+    void enter(const QString& text, const QString& quantity = QStringLiteral("1"))
+    {
+        window->QuantityEdit->setText(quantity);
+        window->ItemComboBox->setFocus();
+        window->ItemComboBox->setEditText(text);
+        window->itemReturnPressed();
+        window->QuantityEdit->setText(quantity);
+    }
+
+    QString printerFile(const QString& role) const
+    {
+        return m_printed.path() + QLatin1Char('/') + role + ".prn";
+    }
+    QString printed(const QString& role) const
+    {
+        QFile file(printerFile(role));
+        return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+    }
+    void clearPrinted()
+    {
+        for (const char* role : {"Invoice", "Kitchen", "Label"})
+            QFile::remove(printerFile(QLatin1String(role)));
+    }
+
+    static QString lineTexts(QTreeWidget* list, int column)
+    {
+        QStringList texts;
+        for (int row = 0; row < list->topLevelItemCount(); ++row)
+            texts << list->topLevelItem(row)->text(column);
+        return texts.join(QLatin1Char('|'));
+    }
+
+private:
+    QTemporaryDir m_printed;
+};
+
+#define SET_UP_SHOP(till, engineName)                                                                        \
+    if (!(till).setUpShop(engineName)) {                                                                     \
+        if (!TestEnvironment::engine(engineName).configured && !TestEnvironment::serversRequired())          \
+            QSKIP("database server not configured");                                                         \
+        QFAIL("the till could not be set up");                                                               \
+    }
