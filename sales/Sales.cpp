@@ -4,6 +4,7 @@
 #include "catalogue/DepTable.h"
 #include "catalogue/VendTable.h"
 #include "sales/orders/InvoicePosting.h"
+#include "sales/tender/Change.h"
 #include "sales/orders/OrderDesk.h"
 
 #include "sales/ColumnAlignDelegate.h"
@@ -137,6 +138,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     TotalLCD->setText(utility->formatNumber(0, 2));
     m_orderDesk = new OrderDesk(this, this);
     m_invoicing = new InvoicePosting;
+    m_invoicing->setChangeAsker([] { return Change::getAmount(); });
     utility->setInvoicing(m_invoicing);
 
     itemLoaded = false;

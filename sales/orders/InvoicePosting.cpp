@@ -18,23 +18,12 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
-#include <QInputDialog>
 
 namespace {
 
 QString tr(const char* text)
 {
     return QCoreApplication::translate("Utility", text);
-}
-
-// Until the tender panel's change dialog is installed: the amount typed
-// into a plain input dialog; Cancel gives -1.
-double askChangeInDialog()
-{
-    bool ok = false;
-    const double amount = QInputDialog::getDouble(nullptr, QStringLiteral("Brovanel"), tr("Change for"), 0.0,
-                                                  0.0, 1.0e7, 2, &ok);
-    return ok ? amount : -1.0;
 }
 
 bool modePrints(int mode)
@@ -44,7 +33,7 @@ bool modePrints(int mode)
 
 } // namespace
 
-InvoicePosting::InvoicePosting() : m_askChange(askChangeInDialog) {}
+InvoicePosting::InvoicePosting() = default;
 
 QString InvoicePosting::ledgerCode(int documentMode)
 {

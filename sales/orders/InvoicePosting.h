@@ -25,7 +25,8 @@ public:
     bool makeTemp(int invoice, bool withArchive) override;
 
     // Asks for the cash tendered at a take-away sale; a negative answer is
-    // a cancel. The window installs the change dialog.
+    // a cancel. The window installs the change dialog; without one nothing
+    // is asked.
     void setChangeAsker(std::function<double()> asker) { m_askChange = std::move(asker); }
 
     // The ledger code of a printed document of this mode: I, Q or RF.
