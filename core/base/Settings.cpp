@@ -27,9 +27,13 @@ Settings::Settings()
               QStringLiteral("Brovanel"))
 {
     protectFile();
+    // Where the file spells a key in several ways, the first spelling in the
+    // store's key order is the entry, as the installer reads it too.
     const QStringList keys = m_store.allKeys();
-    for (const QString& k : keys)
-        m_keysByFolded.insert(k.toCaseFolded(), k);
+    for (const QString& k : keys) {
+        if (!m_keysByFolded.contains(k.toCaseFolded()))
+            m_keysByFolded.insert(k.toCaseFolded(), k);
+    }
 }
 
 Settings::~Settings()
@@ -104,6 +108,12 @@ void Settings::store(const QString& key, const QString& text)
     if (k.isEmpty()) {
         k = normalisedKey(key);
         m_keysByFolded.insert(k.toCaseFolded(), k);
+    }
+    // Other spellings of the key go, so the file keeps one entry.
+    const QStringList keys = m_store.allKeys();
+    for (const QString& other : keys) {
+        if (other != k && other.compare(k, Qt::CaseInsensitive) == 0)
+            m_store.remove(other);
     }
     m_store.setValue(k, text);
 }

@@ -7,8 +7,10 @@
 // The one settings store of the till: a user-scope INI file
 // (~/.config/Velkora/Brovanel.conf). Keys such as "/Global/DBDriver" match
 // without regard to letter case, so "/Global/Semper/Port" and
-// "/Global/Semper/port" name one entry. The file holds the database
-// password and is kept with mode 0600.
+// "/Global/Semper/port" name one entry: where the file spells a key in
+// several ways, the first spelling in the store's key order is the entry,
+// as for the installer, and a write leaves only that one. The file holds
+// the database password and is kept with mode 0600.
 class Settings
 {
 public:

@@ -1,3 +1,4 @@
+#include "InstallSettings.h"
 #include "TillFixture.h"
 #include "core/Utility.h"
 #include "core/base/Globals.h"
@@ -27,6 +28,8 @@ private slots:
     void settingsKeysIgnoreCase();
     void settingsReadsFallBackToDefault();
     void settingsFileIsPrivate();
+    void settingsAgreeWithInstaller_data();
+    void settingsAgreeWithInstaller();
 
     void buttonPalettes_data();
     void buttonPalettes();
@@ -146,6 +149,49 @@ void TestUtility::settingsFileIsPrivate()
     QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
                                    QFileDevice::WriteOther),
              QFileDevice::Permissions());
+}
+
+void TestUtility::settingsAgreeWithInstaller_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("two spellings") << QByteArray("[global]\ndbpassword=one\n[Global]\nDBPassword=two\n")
+                                   << "two";
+    QTest::newRow("other order") << QByteArray("[Global]\nDBPassword=two\n[global]\ndbpassword=one\n")
+                                 << "two";
+    QTest::newRow("comma") << QByteArray("[Global]\nDBPassword=se,cret\n") << "se,cret";
+}
+
+// The installer and the till read a hand-edited file alike, and a write
+// by either leaves one entry that both read.
+void TestUtility::settingsAgreeWithInstaller()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, password);
+    delete settings;
+    settings = nullptr;
+    QCOMPARE(QFileInfo(InstallSettings::filePath()).absoluteFilePath(),
+             QFileInfo(Settings().fileName()).absoluteFilePath());
+    {
+        QFile raw(InstallSettings::filePath());
+        QVERIFY(raw.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        raw.write(file);
+    }
+    {
+        Settings till;
+        QCOMPARE(till.readEntry(QStringLiteral("/Global/DBPassword"), QStringLiteral("none")), password);
+        QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBPassword"), QStringLiteral("none")),
+                 password);
+        till.writeEntry(QStringLiteral("/GLOBAL/DBPASSWORD"), QStringLiteral("th,ree"));
+    }
+    QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBPassword"), QStringLiteral("none")),
+             QStringLiteral("th,ree"));
+    const QSettings raw(InstallSettings::filePath(), QSettings::IniFormat);
+    int entries = 0;
+    for (const QString& key : raw.allKeys())
+        entries += key.compare(QStringLiteral("Global/DBPassword"), Qt::CaseInsensitive) == 0 ? 1 : 0;
+    QCOMPARE(entries, 1);
+    settings = new Settings;
 }
 
 void TestUtility::buttonPalettes_data()
