@@ -1,6 +1,7 @@
 #include "core/db/Rights.h"
 
 #include "core/base/MessageBox.h"
+#include "core/db/SqlDialect.h"
 #include "core/db/SqlStatement.h"
 
 #include <QCoreApplication>
@@ -24,16 +25,14 @@ constexpr std::array<const char*, Rights::Count> kColumns = {
 };
 static_assert(static_cast<int>(Right::VoidInvoice) + 1 == Rights::Count);
 
-const QString& selectAll()
+QString selectAll(const QSqlDatabase& db)
 {
-    static const QString text = [] {
-        QStringList columns;
-        for (const char* column : kColumns)
-            columns << QLatin1String(column);
-        return QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
-               QStringLiteral(" FROM Personel WHERE Name=?");
-    }();
-    return text;
+    QStringList columns;
+    for (const char* column : kColumns)
+        columns << QLatin1String(column);
+    return QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
+           QStringLiteral(" FROM Personel WHERE ") +
+           SqlDialect::fromDatabase(db).equalsExactly(QStringLiteral("Name"));
 }
 
 } // namespace
@@ -45,7 +44,7 @@ QString Rights::column(Right right)
 
 std::optional<Rights> Rights::read(const QString& user, QSqlQuery* failure, QSqlDatabase db)
 {
-    SqlStatement statement(selectAll(), {user}, db);
+    SqlStatement statement(selectAll(db), {user}, db);
     statement.keepFailureIn(failure);
     if (!statement.exec())
         return std::nullopt;

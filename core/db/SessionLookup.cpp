@@ -1,5 +1,6 @@
 #include "core/db/SessionLookup.h"
 
+#include "core/db/SqlDialect.h"
 #include "core/db/SqlStatement.h"
 
 namespace {
@@ -12,14 +13,20 @@ bool run(const QString& text, const QVariantList& values, QSqlQuery* failure,
     return statement.exec();
 }
 
+// "Name=?" matching the user's name exactly on every engine.
+QString nameIs(const QSqlDatabase& db = QSqlDatabase::database())
+{
+    return SqlDialect::fromDatabase(db).equalsExactly(QStringLiteral("Name"));
+}
+
 } // namespace
 
 bool SessionLookup::find(const QString& name, std::optional<Row>* row, QSqlQuery* failure, QSqlDatabase db)
 {
     row->reset();
     std::optional<QSqlRecord> found;
-    if (!SqlStatement::firstRow(QStringLiteral("SELECT Name,Host FROM Login WHERE Name=?"), {name}, &found,
-                                failure, db))
+    if (!SqlStatement::firstRow(QStringLiteral("SELECT Name,Host FROM Login WHERE ") + nameIs(db), {name},
+                                &found, failure, db))
         return false;
     if (found)
         *row = Row{found->value(0).toString(), found->value(1).toString()};
@@ -33,10 +40,11 @@ bool SessionLookup::insert(const QString& name, const QString& host, QSqlQuery* 
 
 bool SessionLookup::remove(const QString& name, QSqlQuery* failure)
 {
-    return run(QStringLiteral("DELETE FROM Login WHERE Name=?"), {name}, failure);
+    return run(QStringLiteral("DELETE FROM Login WHERE ") + nameIs(), {name}, failure);
 }
 
 bool SessionLookup::remove(const QString& name, const QString& host, QSqlQuery* failure)
 {
-    return run(QStringLiteral("DELETE FROM Login WHERE Name=? AND Host=?"), {name, host}, failure);
+    return run(QStringLiteral("DELETE FROM Login WHERE ") + nameIs() + QStringLiteral(" AND Host=?"),
+               {name, host}, failure);
 }

@@ -9,13 +9,14 @@
 // The Login table: one row per user logged in on a till, naming that
 // till's host. Each function reports a failing statement through the
 // statement reporter, or keeps it in *failure when one is given (a caller
-// holding the Login lock reports only after releasing it).
+// holding the Login lock reports only after releasing it). Names match
+// exactly, letter case and blanks included, on every engine.
 class SessionLookup
 {
 public:
     struct Row
     {
-        QString name; // as stored, which may differ in case from the asked name
+        QString name;
         QString host;
     };
 

@@ -58,6 +58,13 @@ QString SqlDialect::qtDriverName(const QString& storedName)
     return QString();
 }
 
+QString SqlDialect::equalsExactly(const QString& column) const
+{
+    if (m_kind == MySql)
+        return QStringLiteral("BINARY ") + column + QStringLiteral("=?");
+    return column + QStringLiteral("=?");
+}
+
 QString SqlDialect::quoteIdentifier(const QString& name) const
 {
     if (m_kind == MySql)

@@ -44,6 +44,10 @@ public:
 
     // Quotes a table or column name of our own code.
     QString quoteIdentifier(const QString& name) const;
+    // "<column>=?" comparing texts exactly: MySQL's default collations
+    // ignore letter case, accents and trailing blanks, so there the
+    // comparison is made on the bytes.
+    QString equalsExactly(const QString& column) const;
 
     // "INSERT ... ON DUPLICATE KEY" or "ON CONFLICT" with ? placeholders for
     // every column, in the order given; keyColumns identify the row.

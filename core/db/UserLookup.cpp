@@ -1,5 +1,6 @@
 #include "core/db/UserLookup.h"
 
+#include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 
@@ -7,8 +8,9 @@ bool UserLookup::byCode(const QString& code, std::optional<Row>* row, QSqlQuery*
 {
     row->reset();
     std::optional<QSqlRecord> found;
-    if (!SqlStatement::firstRow(QStringLiteral("SELECT Name, SP, CashAcc FROM Personel WHERE Code=?"), {code},
-                                &found, failure))
+    const QString text = QStringLiteral("SELECT Name, SP, CashAcc FROM Personel WHERE ") +
+                         SqlDialect::fromDatabase().equalsExactly(QStringLiteral("Code"));
+    if (!SqlStatement::firstRow(text, {code}, &found, failure))
         return false;
     if (found)
         *row = Row{found->value(0).toString(), found->value(1).toString(), SqlNumber::toInt(found->value(2))};
@@ -19,8 +21,9 @@ bool UserLookup::cashAccount(const QString& name, std::optional<int>* account, Q
 {
     account->reset();
     std::optional<QSqlRecord> found;
-    if (!SqlStatement::firstRow(QStringLiteral("SELECT CashAcc FROM Personel WHERE Name=?"), {name}, &found,
-                                failure))
+    const QString text = QStringLiteral("SELECT CashAcc FROM Personel WHERE ") +
+                         SqlDialect::fromDatabase().equalsExactly(QStringLiteral("Name"));
+    if (!SqlStatement::firstRow(text, {name}, &found, failure))
         return false;
     if (found)
         *account = SqlNumber::toInt(found->value(0));

@@ -3,6 +3,8 @@
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
+#include "core/db/Rights.h"
+#include "core/db/SessionLookup.h"
 #include "core/db/SqlDialect.h"
 #include "core/widgets/NumEntry.h"
 
@@ -31,6 +33,8 @@ private slots:
     void adminAndUsers();
     void refusedCodes_data() { TillFixture::addEngineRows(); }
     void refusedCodes();
+    void lookalikesAreStrangers_data() { TillFixture::addEngineRows(); }
+    void lookalikesAreStrangers();
     void userOnAnotherTill_data() { TillFixture::addEngineRows(); }
     void userOnAnotherTill();
     void staleSessionRecovered_data() { TillFixture::addEngineRows(); }
@@ -181,6 +185,33 @@ void TestLogin::refusedCodes()
         TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Info LIKE '%1234%'")).toInt(),
         0);
     QVERIFY(MessageBox::history().isEmpty());
+}
+
+void TestLogin::lookalikesAreStrangers()
+{
+    // MariaDB's default collation takes each of these for "wyb" (Admin's code).
+    for (const QString& code : {QStringLiteral("WYB"),
+                                QString::fromUtf8("w\xc3\xbf"
+                                                  "b"),
+                                QStringLiteral("wyb ")}) {
+        QVERIFY2(!loginWith(code), qPrintable(code));
+        QCOMPARE(utility->currentUser, QStringLiteral("noone"));
+    }
+    // Nor is "mary" Mary: not her cash account, rights or session.
+    QVERIFY(TillFixture::exec(QStringLiteral("INSERT INTO Login (Name,Host) VALUES (?,?)"),
+                              {QStringLiteral("Mary"), QStringLiteral("elsewhere")}));
+    utility->currentUser = QStringLiteral("mary");
+    QCOMPARE(utility->cashAccount(), 1);
+    const std::optional<Rights> rights = Rights::read(QStringLiteral("MARY "));
+    QVERIFY(rights.has_value());
+    QVERIFY(!rights->has(Right::Reports));
+    QVERIFY(Rights::read(QStringLiteral("Mary"))->has(Right::Reports));
+    std::optional<SessionLookup::Row> session;
+    QVERIFY(SessionLookup::find(QStringLiteral("MARY"), &session));
+    QVERIFY(!session.has_value());
+    QVERIFY(SessionLookup::remove(QStringLiteral("mary")));
+    QCOMPARE(loginRows(QStringLiteral("Mary")), 1);
+    utility->currentUser = QStringLiteral("noone");
 }
 
 void TestLogin::userOnAnotherTill()
