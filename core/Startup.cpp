@@ -1,12 +1,12 @@
 #include "core/Startup.h"
 
+#include "core/TillWindow.h"
+#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/db/SqlDialect.h"
-#include "core/TillWindow.h"
-#include "core/Utility.h"
 
 #include <QApplication>
 #include <QDir>
@@ -15,6 +15,7 @@
 #include <QHostInfo>
 #include <QLabel>
 #include <QPixmap>
+#include <QScopeGuard>
 #include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -57,6 +58,12 @@ int Startup::run()
     settings = new Settings;
     translator = new QTranslator;
     QCoreApplication::installTranslator(translator);
+    // Whichever way the run ends, the translator goes with it.
+    const auto dropTranslator = qScopeGuard([] {
+        QCoreApplication::removeTranslator(translator);
+        delete translator;
+        translator = nullptr;
+    });
 
     const QString installDir = settings->readEntry(SettingsKeys::InstallDir, defaultInstallDir());
     settings->writeEntry(SettingsKeys::InstallDir, installDir);
@@ -141,8 +148,8 @@ bool Startup::openDatabase(QWidget* splash)
     }
     const bool sqlite = SqlDialect::fromDriverName(stored).isSqlite();
     db.setHostName(settings->readEntry(SettingsKeys::DBServer, QStringLiteral("localhost")));
-    db.setDatabaseName(settings->readEntry(SettingsKeys::DBName,
-                                           sqlite ? defaultSqliteFile() : QStringLiteral("Brovanel")));
+    db.setDatabaseName(
+        settings->readEntry(SettingsKeys::DBName, sqlite ? defaultSqliteFile() : QStringLiteral("Brovanel")));
     db.setUserName(settings->readEntry(SettingsKeys::DBUser, QStringLiteral("Brovanel")));
     db.setPassword(settings->readEntry(SettingsKeys::DBPassword, QStringLiteral("wyb")));
     db.setPort(settings->readNumEntry(SettingsKeys::DBPort, db.port()));

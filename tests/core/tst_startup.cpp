@@ -167,7 +167,7 @@ void TestStartup::runsAndShutsDown()
     QVERIFY2(styleKnown, qPrintable(styleName)); // log-out can put it back
     QVERIFY(keypadAfterMs >= Startup::SplashMinimumMs);
     QVERIFY(splashGoneAtLogin);
-    QVERIFY(!utility && !settings && !salesWindow);
+    QVERIFY(!utility && !settings && !salesWindow && !translator);
     QVERIFY(!QSqlDatabase::contains(QString::fromLatin1(QSqlDatabase::defaultConnection)));
     QVERIFY(MessageBox::history().isEmpty());
 
@@ -234,7 +234,7 @@ void TestStartup::failures()
     });
     QCOMPARE(startup.run(), result);
     QVERIFY(!windowMade);
-    QVERIFY(!utility && !settings && !salesWindow);
+    QVERIFY(!utility && !settings && !salesWindow && !translator);
     QCOMPARE(MessageBox::history().size(), 1);
     QVERIFY2(MessageBox::history().at(0).text.contains(message),
              qPrintable(MessageBox::history().at(0).text));
