@@ -16,15 +16,17 @@ const QRegularExpression& placeholderRe()
     return re;
 }
 
+// Widths of 0 to 1000 columns: a marker with a larger number is no marker
+// and stays in the line as text, as an unreadable one does.
 const QRegularExpression& widthRe()
 {
-    static const QRegularExpression re(QStringLiteral("\\[(-*\\d+)\\]"));
+    static const QRegularExpression re(QStringLiteral("\\[(-*0*(?:1000|\\d{1,3}))\\]"));
     return re;
 }
 
 const QRegularExpression& wrapRe()
 {
-    static const QRegularExpression re(QStringLiteral("\\{(-*\\d+)\\}"));
+    static const QRegularExpression re(QStringLiteral("\\{(-*0*(?:1000|\\d{1,3}))\\}"));
     return re;
 }
 
@@ -309,8 +311,14 @@ QString SlipTemplate::resolveLineEndsAndBytes(QString slip)
         if (!ok)
             number = 0;
         slip.replace(m.capturedStart(), m.capturedLength(), QChar(char16_t(number & 0xFF)));
-        // A byte made here is never read as part of another escape.
-        from = m.capturedStart() + 1;
+        // The byte made here may complete another escape ("&38&27&" gives
+        // byte 27): look again from where such an escape could begin.
+        // Values never take part, their "&" being protected.
+        from = m.capturedStart();
+        while (from > 0 && slip.at(from - 1) >= QLatin1Char('0') && slip.at(from - 1) <= QLatin1Char('9'))
+            --from;
+        if (from > 0 && slip.at(from - 1) == QLatin1Char('&'))
+            --from;
     }
     return resolveEntities(slip);
 }

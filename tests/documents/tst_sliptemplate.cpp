@@ -63,6 +63,15 @@ void TestSlipTemplate::rendersLines_data()
     QTest::newRow("left aligned") << Section::Tail << "[-5]<!--$v-->|" << ab << "ab   |\n";
     QTest::newRow("width 0") << Section::Item << "[0]<!--$v-->|" << abcdefg << "abcdefg|\n";
     QTest::newRow("bad width") << Section::Head << "[--5]<!--$v-->|" << ab << "ab|\n";
+    // Widths are 0 to 1000 columns; a larger number is no width marker.
+    QTest::newRow("width 1000") << Section::Item << "[-1000]<!--$v-->|" << ab
+                                << QStringLiteral("ab") + QString(998, QLatin1Char(' ')) +
+                                       QStringLiteral("|\n");
+    QTest::newRow("width 1001 is text") << Section::Head << "[1001]<!--$v-->|" << ab << "[1001]ab|\n";
+    QTest::newRow("lowest int is text")
+        << Section::Head << "[-2147483648]<!--$v-->|" << ab << "[-2147483648]ab|\n";
+    QTest::newRow("huge item width is text")
+        << Section::Item << "[-2147483647]<!--$v-->|" << ab << "[-2147483647]ab|\n";
     QTest::newRow("absent attribute") << Section::Head << "x<!--$none-->y" << ab << "xy\n";
     QTest::newRow("comment line") << Section::Item << "# note <!--$v-->" << ab << "";
     QTest::newRow("blank then hash is text") << Section::Item << " #<!--$v-->" << ab << " #ab\n";
@@ -123,6 +132,12 @@ void TestSlipTemplate::wrapsValues_data()
     QTest::newRow("left aligned short") << "{-6}<!--$v-->|"
                                         << "Tea"
                                         << "Tea   |\n";
+    QTest::newRow("wrap width 1001 is text") << "{1001}<!--$v-->|"
+                                             << "Tea"
+                                             << "{1001}Tea|\n";
+    QTest::newRow("huge wrap width is text") << "{2000000000}<!--$v-->|"
+                                             << "Tea"
+                                             << "{2000000000}Tea|\n";
     QTest::newRow("width 0 wraps nothing") << "{0}<!--$v-->|"
                                            << "a long value"
                                            << "a long value|\n";
@@ -152,6 +167,8 @@ void TestSlipTemplate::valuesStayText_data()
                                     << "<CUT>" << QByteArray("\x1bG!<CUT>\x1bG  ") + "\r\n";
     QTest::newRow("byte escape in a value") << Section::Item << "<!--$v-->&27&"
                                             << "&27&" << QByteArray("&27&\x1b\r\n");
+    QTest::newRow("made ampersand before a value") << Section::Item << "&38&<!--$v-->"
+                                                   << "27&" << QByteArray("&27&\r\n");
     QTest::newRow("placeholder in a value") << Section::Tail << "<!--$v-->|<!--$w-->"
                                             << "<!--$w-->" << QByteArray("<!--$w-->|W\r\n");
     QTest::newRow("width marker in a value") << Section::Item << "<!--$v-->[3]<!--$w-->"
@@ -179,7 +196,9 @@ void TestSlipTemplate::resolvesBytesAndEntities_data()
     QTest::addColumn<QByteArray>("expected");
     QTest::newRow("byte escapes") << "&27&&300&" << QByteArray("\x1b,");
     QTest::newRow("too large") << "&99999999999&" << QByteArray(1, '\0');
-    QTest::newRow("made ampersand stays") << "&38&27&" << QByteArray("&27&");
+    // A byte made from template text is read again as part of an escape.
+    QTest::newRow("made ampersand begins an escape") << "&38&27&" << QByteArray("\x1b");
+    QTest::newRow("made digit completes an escape") << "&&50&&" << QByteArray("\x02");
     QTest::newRow("entities") << "&rsquo;&quot;&frasl;&lt;&gt;&apos;" << QByteArray("`\"/<>'");
     QTest::newRow("utf-8 quotes") << "&lsquo;&ldquo;" << QByteArray("\xE2\x80\x98\xE2\x80\x9C");
     QTest::newRow("amp last") << "&amp;lt;" << QByteArray("&lt;");
