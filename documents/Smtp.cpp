@@ -32,6 +32,11 @@ bool isAscii(const QByteArray& bytes)
     return true;
 }
 
+// Bounds of one server reply: a standard reply line has at most 512
+// bytes, and no server needs hundreds of lines for one answer.
+constexpr qint64 maxReplyLineBytes = 4096;
+constexpr int maxReplyLines = 100;
+
 bool hasGui()
 {
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
@@ -157,12 +162,13 @@ QByteArray Smtp::toWireLines(const QByteArray& text)
 
 void Smtp::connectToServer()
 {
-    m_server =
-        readSetting([](const Settings& s) { return s.readEntry(SettingsKeys::SmtpServer); });
-    m_port = static_cast<quint16>(readSetting(
-        [](const Settings& s) { return s.readNumEntry(SettingsKeys::SmtpPort, 25); }));
+    m_server = readSetting([](const Settings& s) { return s.readEntry(SettingsKeys::SmtpServer); });
+    m_port = static_cast<quint16>(
+        readSetting([](const Settings& s) { return s.readNumEntry(SettingsKeys::SmtpPort, 25); }));
 
     socket = new QTcpSocket(this);
+    // An endless line can then not grow the buffer past a few lines.
+    socket->setReadBufferSize(4 * maxReplyLineBytes);
     connect(socket, &QTcpSocket::readyRead, this, &Smtp::readyRead);
     connect(socket, &QTcpSocket::connected, this, &Smtp::socketConnected);
     connect(socket, &QTcpSocket::disconnected, this, &Smtp::socketDisconnected);
@@ -210,19 +216,32 @@ void Smtp::socketConnected()
 void Smtp::readyRead()
 {
     while (socket && socket->canReadLine()) {
-        const QByteArray line = socket->readLine();
-        response += QString::fromUtf8(line);
+        const QByteArray line = socket->readLine(maxReplyLineBytes + 1);
         if (state == Close)
-            continue;
+            continue; // whatever follows QUIT is not read
+        if (line.size() > maxReplyLineBytes || ++m_replyLines > maxReplyLines) {
+            failTooLong();
+            return;
+        }
+        response += QString::fromUtf8(line);
         // "250-..." lines continue a reply; the reply is judged on its last
         // line, however the lines were split across reads.
         if (line.size() >= 4 && line.at(3) == '-')
             continue;
+        m_replyLines = 0;
         const bool active = state != Close;
         handleReply(line.isEmpty() ? '\0' : line.at(0));
         if (active)
             response.clear();
     }
+    // A line that never ends fills the bounded buffer without a line end.
+    if (socket && state != Close && !socket->canReadLine() && socket->bytesAvailable() > maxReplyLineBytes)
+        failTooLong();
+}
+
+void Smtp::failTooLong()
+{
+    fail(tr("The SMTP server %1 sent a reply that is too long.").arg(m_server), false);
 }
 
 void Smtp::handleReply(char code)
@@ -262,6 +281,8 @@ void Smtp::handleReply(char code)
     ++state;
 }
 
+// The time-out runs from here to the end of the reply: lines arriving
+// meanwhile do not restart it.
 void Smtp::send(const QByteArray& bytes)
 {
     socket->write(bytes);

@@ -89,6 +89,8 @@ private:
     void socketError();
     void timedOut();
     void fail(const QString& text, bool critical);
+    // The server went past the bounds of one reply.
+    void failTooLong();
     void finish(Status result);
 
     QByteArray message;
@@ -104,4 +106,5 @@ private:
     bool m_connected = false;
     QTimer m_timer;
     QString m_errorText;
+    int m_replyLines = 0; // lines of the reply being read
 };

@@ -1,9 +1,9 @@
+#include "SmtpTestServer.h"
+#include "TestEnvironment.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "documents/Smtp.h"
-#include "SmtpTestServer.h"
-#include "TestEnvironment.h"
 
 #include <QElapsedTimer>
 #include <QSettings>
@@ -33,6 +33,8 @@ private slots:
     void advancesOncePerReply();
     void refusalFails_data();
     void refusalFails();
+    void overlongReplyFails_data();
+    void overlongReplyFails();
     void stalledServerTimesOut_data();
     void stalledServerTimesOut();
     void droppedConnectionFails();
@@ -42,6 +44,8 @@ private slots:
 
 private:
     void useServer(const QString& host, int port);
+    // Runs a dialogue that must fail: the text of its one message box.
+    static QString failedDialogueText();
     static QList<QByteArray> expectedCommands(const QByteArray& from, const QByteArray& to);
 
     QTemporaryDir m_settingsDir;
@@ -87,6 +91,16 @@ void TestSmtp::useServer(const QString& host, int port)
 QList<QByteArray> TestSmtp::expectedCommands(const QByteArray& from, const QByteArray& to)
 {
     return {"HELO there", "MAIL FROM: <" + from + ">", "RCPT TO: <" + to + ">", "DATA", "QUIT"};
+}
+
+QString TestSmtp::failedDialogueText()
+{
+    Smtp smtp(QStringLiteral("a@b.example"), QStringLiteral("c@d.example"), QStringLiteral("s"),
+              QStringLiteral("body"));
+    const bool sent = smtp.waitForFinished();
+    if (sent || smtp.status != 2 || MessageBox::history().size() != 1)
+        return QStringLiteral("<the dialogue did not fail with one message>");
+    return MessageBox::history().first().text;
 }
 
 void TestSmtp::sendsTheWholeDialogue()
@@ -254,6 +268,23 @@ void TestSmtp::refusalFails()
     QVERIFY(!m_server->commands().contains("QUIT"));
 }
 
+void TestSmtp::overlongReplyFails_data()
+{
+    QTest::addColumn<QByteArray>("greeting");
+    QTest::newRow("endless continuation lines") << QByteArray("220-more\r\n").repeated(500) + "220 ok\r\n";
+    QTest::newRow("one endless line") << QByteArray(100000, 'x') + "\r\n220 ok\r\n";
+}
+
+// A reply is bounded in size and lines: past that the server counts as failed.
+void TestSmtp::overlongReplyFails()
+{
+    QFETCH(QByteArray, greeting);
+    m_server->setReply(Step::Greeting, {greeting});
+    QCOMPARE(failedDialogueText(),
+             QStringLiteral("The SMTP server 127.0.0.1 sent a reply that is too long."));
+    QVERIFY(m_server->commands().isEmpty());
+}
+
 void TestSmtp::stalledServerTimesOut_data()
 {
     QTest::addColumn<int>("step");
@@ -283,14 +314,7 @@ void TestSmtp::stalledServerTimesOut()
 void TestSmtp::droppedConnectionFails()
 {
     m_server->setAction(Step::RcptTo, Action::Drop);
-
-    Smtp smtp(QStringLiteral("a@b.example"), QStringLiteral("c@d.example"), QStringLiteral("s"),
-              QStringLiteral("body"));
-    QVERIFY(!smtp.waitForFinished());
-    QCOMPARE(smtp.status, 2);
-    QCOMPARE(MessageBox::history().size(), 1);
-    QCOMPARE(MessageBox::history().first().text,
-             QStringLiteral("The SMTP server 127.0.0.1 closed the connection."));
+    QCOMPARE(failedDialogueText(), QStringLiteral("The SMTP server 127.0.0.1 closed the connection."));
 }
 
 void TestSmtp::unreachableServerFailsInConstructor()
