@@ -1,24 +1,23 @@
 #include "documents/DebugDump.h"
 
-#include <QFileInfo>
-#include <QSaveFile>
+#include <QFile>
+#include <QTemporaryFile>
+
+#include <cstdio>
 
 bool DebugDump::write(const QString& path, const QByteArray& data)
 {
-    // QSaveFile would write through a link to its target: refuse links.
-    if (QFileInfo(path).isSymLink())
+    // A private file (made new, owner-only) beside the path, renamed over
+    // it when whole: the rename replaces whatever stands at the path, a
+    // link included, and never writes through it.
+    QTemporaryFile file(path + QStringLiteral(".XXXXXX"));
+    if (!file.open())
         return false;
-    QSaveFile file(path);
-    file.setDirectWriteFallback(false);
-    if (!file.open(QIODevice::WriteOnly))
+    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner) ||
+        file.write(data) != data.size() || !file.flush())
         return false;
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
+    if (std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0)
         return false;
-    }
-    if (file.write(data) != data.size()) {
-        file.cancelWriting();
-        return false;
-    }
-    return file.commit();
+    file.setAutoRemove(false);
+    return true;
 }

@@ -1,15 +1,15 @@
 #include "documents/DocPrint.h"
 
-#include "documents/DebugDump.h"
-#include "documents/DocumentImages.h"
-#include "documents/DocumentMail.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
-#include "documents/PageTemplate.h"
-#include "documents/RawPrinter.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/base/TillPalettes.h"
+#include "documents/DebugDump.h"
+#include "documents/DocumentImages.h"
+#include "documents/DocumentMail.h"
+#include "documents/PageTemplate.h"
+#include "documents/RawPrinter.h"
 #include "documents/SlipCodes.h"
 #include "documents/SlipTemplate.h"
 #include "documents/Smtp.h"
@@ -25,6 +25,7 @@
 #include <QInputDialog>
 #include <QPageSize>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPushButton>
@@ -101,8 +102,7 @@ DocPrint::~DocPrint()
 
 void DocPrint::loadLogo()
 {
-    const QString path =
-        setting(SettingsKeys::PrintLogo, installDir() + QStringLiteral("/vadezevuv.png"));
+    const QString path = setting(SettingsKeys::PrintLogo, installDir() + QStringLiteral("/vadezevuv.png"));
     if (path.isEmpty())
         return;
     logoPixmap = QPixmap(path);
@@ -197,6 +197,7 @@ void DocPrint::resetDocumentState()
     root = QDomElement();
     m_previewText.clear();
     m_handled = false;
+    m_refused = false;
     pushButton3->setPalette(QPalette());
     pushButton4->setEnabled(true);
     setWindowTitle(productName);
@@ -227,12 +228,23 @@ void DocPrint::loadDocument(const QString& text)
         writeDebugDump(QStringLiteral("/tmp/velkora.xml"), repaired, "Debug document parsing failed...");
 
     QDomDocument document(QStringLiteral("velkora"));
-    document.setContent(repaired);
+    QString parseError;
+    int errorLine = 0;
+    int errorColumn = 0;
+    const bool parsed = document.setContent(repaired, &parseError, &errorLine, &errorColumn);
     root = document.documentElement();
     view->clear();
     m_previewText.clear();
-    if (root.tagName() != QLatin1String("velkora")) {
+    if (!parsed || root.tagName() != QLatin1String("velkora")) {
         setPreview(QStringLiteral("<b>Not a valid Velkora Document</b>"));
+        if (!parsed) {
+            // Truncated, with junk after its end or with a character XML
+            // does not allow: what parsed before the fault is no document.
+            m_refused = true;
+            printError(tr("The document could not be read: %1 (line %2, column %3).\n"
+                          "Nothing of it is printed or sent.")
+                           .arg(parseError, QString::number(errorLine), QString::number(errorColumn)));
+        }
         return;
     }
 
@@ -307,9 +319,8 @@ void DocPrint::makeQrCode(const QDomElement& documentRoot)
     if (info.isEmpty())
         return;
     const QString url = QStringLiteral("https://") +
-                        setting(SettingsKeys::SnapScanHost, defaultSnapScanHost) +
-                        QStringLiteral("/qr/") + setting(SettingsKeys::SnapScanMerchantId) +
-                        QLatin1Char('?') + info;
+                        setting(SettingsKeys::SnapScanHost, defaultSnapScanHost) + QStringLiteral("/qr/") +
+                        setting(SettingsKeys::SnapScanMerchantId) + QLatin1Char('?') + info;
     const QrCode code = QrCode::encode(url.toUtf8());
     if (code.isNull())
         return;
@@ -327,6 +338,8 @@ int DocPrint::run(bool viewOnly)
     pushButton3->setEnabled(!viewOnly);
     pushButton1->setPalette(TillPalettes::current().paleGreen);
     pushButton4->setPalette(TillPalettes::current().red);
+    if (m_refused)
+        return 0;
     if (!viewOnly && m_handled)
         return 1;
     return exec();
@@ -572,15 +585,46 @@ bool DocPrint::printPages()
     currentPrinter->setCreator(tr("%1 point of sale").arg(productName));
     currentPrinter->setDocName(docName);
     currentPrinter->setFullPage(true);
+    const QString fileName = currentPrinter->outputFileName();
+    if (fileName.isEmpty() || currentPrinter->outputFormat() != QPrinter::PdfFormat)
+        return paintPages(currentPrinter, currentPrinter->printerName());
 
-    QPainter painter;
-    if (!painter.begin(currentPrinter)) {
-        printError(tr("Error openeing printer %1")
-                       .arg(currentPrinter->outputFileName().isEmpty() ? currentPrinter->printerName()
-                                                                       : currentPrinter->outputFileName()));
+    // A PDF file goes through a file of our own: the printer's own file
+    // output never says that a write failed (a full disk).
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        printError(tr("Error openeing printer %1").arg(fileName));
         return false;
     }
-    const int m = int(currentPrinter->logicalDpiY() * margin);
+    bool painted = false;
+    {
+        QPdfWriter pdf(&file);
+        QPageLayout layout = currentPrinter->pageLayout();
+        layout.setMinimumMargins(QMarginsF());
+        layout.setMargins(QMarginsF()); // the whole paper, as the printer's full-page mode
+        pdf.setPageLayout(layout);
+        pdf.setResolution(currentPrinter->resolution());
+        pdf.setCreator(currentPrinter->creator());
+        pdf.setTitle(currentPrinter->docName());
+        painted = paintPages(&pdf, fileName);
+    }
+    if (!painted)
+        return false;
+    if (!file.flush() || file.error() != QFileDevice::NoError) {
+        printError(tr("Error writing to printer %1").arg(fileName));
+        return false;
+    }
+    return true;
+}
+
+bool DocPrint::paintPages(QPagedPaintDevice* device, const QString& deviceName)
+{
+    QPainter painter;
+    if (!painter.begin(device)) {
+        printError(tr("Error openeing printer %1").arg(deviceName));
+        return false;
+    }
+    const int m = int(device->logicalDpiY() * margin);
     const int bodyWidth = painter.device()->width() - 2 * m;
     const int bodyHeight = painter.device()->height() - 2 * m;
     const int step = bodyHeight - m / 2;
@@ -591,7 +635,7 @@ bool DocPrint::printPages()
     }
 
     DocumentText text;
-    text.documentLayout()->setPaintDevice(currentPrinter);
+    text.documentLayout()->setPaintDevice(device);
     text.setDefaultFont(view->font());
     text.setDefaultStyleSheet(view->document()->defaultStyleSheet());
     text.setHtml(m_previewText);
@@ -604,7 +648,7 @@ bool DocPrint::printPages()
                              QColor(setting(SettingsKeys::TextColor, QStringLiteral("#000000"))));
     context.palette.setColor(QPalette::Link, Qt::black);
 
-    const QFontMetrics metrics(painter.font(), currentPrinter);
+    const QFontMetrics metrics(painter.font(), device);
     const int baseline = m + step + metrics.ascent() + 5;
     for (int page = 1;; ++page) {
         const qreal top = qreal(page - 1) * step;
@@ -623,7 +667,7 @@ bool DocPrint::printPages()
             break;
         const QString next = tr("Continued on page %1").arg(page + 1);
         painter.drawText(m + bodyWidth - metrics.horizontalAdvance(next), baseline, next);
-        if (!currentPrinter->newPage()) {
+        if (!device->newPage()) {
             painter.end();
             printError(tr("Error starting a new page"));
             return false;

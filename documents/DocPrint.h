@@ -9,6 +9,7 @@
 #include <QPixmap>
 #include <QString>
 
+class QPagedPaintDevice;
 class QPrinter;
 
 // The one document printer of the till (owned by the Utility object). A
@@ -116,6 +117,8 @@ private:
     bool printRawJob(const QByteArray& printerName, const QByteArray& bytes);
     bool printSlipToFile();
     bool printPages();
+    // Lays the preview out in pages on `device`; false after a reported failure.
+    bool paintPages(QPagedPaintDevice* device, const QString& deviceName);
     bool hasConfiguredPrinter();
     void printError(const QString& text);
 
@@ -126,4 +129,5 @@ private:
     QString m_roleNames[RoleCount];
     QString m_previewText;
     bool m_handled = false; // the automatic action of this document went out
+    bool m_refused = false; // the text did not parse as a whole: nothing of it goes out
 };

@@ -1,11 +1,11 @@
-#include "documents/DebugDump.h"
-#include "documents/DocPrint.h"
-#include "core/base/Globals.h"
-#include "core/base/MessageBox.h"
-#include "core/base/Settings.h"
 #include "SmtpTestServer.h"
 #include "TestEnvironment.h"
 #include "core/Utility.h"
+#include "core/base/Globals.h"
+#include "core/base/MessageBox.h"
+#include "core/base/Settings.h"
+#include "documents/DebugDump.h"
+#include "documents/DocPrint.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QFileInfo>
 #include <QTimer>
 
 #include <functional>
@@ -94,6 +95,8 @@ private slots:
     void autoPrintSendsEveryCopy();
     void failedAutoPrintShowsThePreview_data();
     void failedAutoPrintShowsThePreview();
+    void refusesADocumentThatDoesNotParse_data();
+    void refusesADocumentThatDoesNotParse();
     void earlierDocumentsDoNotLeak();
     void buttonsEndThePreview_data();
     void buttonsEndThePreview();
@@ -381,6 +384,10 @@ void TestDocPrint::failedAutoPrintShowsThePreview_data()
                                  << "Error writing to printer /dev/full";
     // A page printer the system does not know is reported by its name, not
     // swapped for whatever printer the toolkit falls back to.
+    QTest::newRow("page printer short write") << "page"
+                                              << "Invoice"
+                                              << "/dev/full"
+                                              << "Error writing to printer /dev/full";
     QTest::newRow("unknown page printer") << "page"
                                           << "Invoice"
                                           << "NoSuchOfficePrinter"
@@ -408,6 +415,36 @@ void TestDocPrint::failedAutoPrintShowsThePreview()
     });
     QCOMPARE(doc.run(false), 0);
     QVERIFY(shown);
+}
+
+void TestDocPrint::refusesADocumentThatDoesNotParse_data()
+{
+    QTest::addColumn<QString>("text");
+    const QString whole =
+        document({{"type", "receipt"}, {"printer", "Receipt"}, {"auto", "print"}}, receiptItems());
+    QTest::newRow("truncated") << whole.left(whole.indexOf(QLatin1String("<tail")));
+    QTest::newRow("junk after the end") << whole + QStringLiteral("<velkora/>");
+    QList<Attributes> items = receiptItems();
+    items.append({{"qty", "1"}, {"description", QStringLiteral("Te") + QChar(1) + QStringLiteral("a")}});
+    QTest::newRow("control byte in an item")
+        << document({{"type", "receipt"}, {"printer", "Receipt"}, {"auto", "print"}}, items);
+}
+
+void TestDocPrint::refusesADocumentThatDoesNotParse()
+{
+    QFETCH(QString, text);
+    const QString target = m_dir.filePath(QStringLiteral("refused.prn"));
+    QFile::remove(target);
+    useSlipPrinter(QStringLiteral("Receipt"), QStringLiteral("slip"), target);
+    DocPrint doc(QStringLiteral("Brovanel"));
+    doc.loadDocument(text);
+    QVERIFY(!QFile::exists(target)); // nothing of it printed
+    QCOMPARE(MessageBox::history().size(), 1);
+    QVERIFY2(MessageBox::history().at(0).text.startsWith(QLatin1String("The document could not be read")),
+             qPrintable(MessageBox::history().at(0).text));
+    QCOMPARE(doc.previewText(), QStringLiteral("<b>Not a valid Velkora Document</b>"));
+    QCOMPARE(doc.run(false), 0); // at once: no preview to print it from
+    QVERIFY(!doc.isVisible());
 }
 
 void TestDocPrint::earlierDocumentsDoNotLeak()
@@ -627,13 +664,15 @@ void TestDocPrint::makesTheSnapScanCode()
 
 void TestDocPrint::writesPrivateDebugDumps()
 {
-    // A planted link is never written through.
+    // A planted link is never written through: the dump takes its place.
     const QString victim = m_dir.filePath(QStringLiteral("victim"));
     QVERIFY(QFile(victim).open(QIODevice::WriteOnly));
     const QString planted = m_dir.filePath(QStringLiteral("dump.xml"));
     QVERIFY(QFile::link(victim, planted));
-    QVERIFY(!DebugDump::write(planted, "secret"));
+    QVERIFY(DebugDump::write(planted, "secret"));
     QCOMPARE(readFile(victim), QByteArray());
+    QVERIFY(!QFileInfo(planted).isSymLink());
+    QCOMPARE(readFile(planted), QByteArray("secret"));
 
     const QString path = m_dir.filePath(QStringLiteral("dump.html"));
     QVERIFY(DebugDump::write(path, "<p>x</p>"));
