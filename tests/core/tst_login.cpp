@@ -198,8 +198,8 @@ void TestLogin::lookalikesAreStrangers()
         QCOMPARE(utility->currentUser, QStringLiteral("noone"));
     }
     // Nor is "mary" Mary: not her cash account, rights or session.
-    QVERIFY(TillFixture::exec(QStringLiteral("INSERT INTO Login (Name,Host) VALUES (?,?)"),
-                              {QStringLiteral("Mary"), QStringLiteral("elsewhere")}));
+    QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO Login (Name,Host) VALUES (?,?)"),
+                               {QStringLiteral("Mary"), QStringLiteral("elsewhere")}));
     utility->currentUser = QStringLiteral("mary");
     QCOMPARE(utility->cashAccount(), 1);
     const std::optional<Rights> rights = Rights::read(QStringLiteral("MARY "));
