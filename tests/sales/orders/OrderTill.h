@@ -4,10 +4,18 @@
 // bar and label departments, printers that write to files, a waiter, and
 // the window on table 1 (account 2).
 
+#include "TillFixture.h"
+#include "core/Utility.h"
+#include "core/base/MessageBox.h"
 #include "core/db/ScratchTable.h"
 #include "documents/DocPrint.h"
+#include "sales/Sales.h"
 #include "sales/orders/OrderDesk.h"
-#include "tests/sales/tst_sales_fixture.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSqlQuery>
 
 #include <QComboBox>
 #include <QDir>
@@ -39,14 +47,14 @@ private:
     QTimer m_timer;
 };
 
-class OrderTill : public SalesFixture
+class OrderTill : public TillWindowFixture<Sales>
 {
 public:
     static constexpr int TableAccount = 2;
 
-    bool setUpShop(const QString& engineName)
+    TestStep setUpShop(const QString& engineName)
     {
-        const bool ready = setUp(engineName, [this] {
+        const TestStep ready = setUp(engineName, [this] {
             m_printed.setAutoRemove(true);
             for (const char* role : {"Invoice", "Kitchen", "Label"}) {
                 const QString group = QStringLiteral("/%1Printer/").arg(QLatin1String(role));
@@ -56,8 +64,8 @@ public:
             settings->writeEntry(QStringLiteral("/Global/QtyCheck"), false);
             utility->resetDocPrint();
         });
-        if (!ready)
-            return false;
+        if (!ready.ok)
+            return ready;
         const QStringList shop = {
             "INSERT INTO Departments (Department,Printer,Image) VALUES ('KITCHEN',2,'')",
             "INSERT INTO Departments (Department,Printer,Image) VALUES ('BAR',1,'')",
@@ -67,7 +75,7 @@ public:
         for (const QString& statement : shop) {
             QSqlQuery query;
             if (!query.exec(statement))
-                return false;
+                return TestStep::failed(statement);
         }
         addItem("B1", "BURGER", "KITCHEN", "45.00", 0, "Y");
         addItem("C1", "CHIPS", "KITCHEN", "15.00", 0, "Y");
@@ -85,7 +93,19 @@ public:
         utility->setWaiter(QStringLiteral("ANN"));
         window->qtyCheck = false;
         chooseAccount(TableAccount, QStringLiteral("TABLE 1"));
-        return true;
+        return TestStep::done();
+    }
+
+    // The first value of the first row as text; "<none>" without one.
+    static QString scalar(const QString& sql, const QVariantList& values = {})
+    {
+        QSqlQuery query;
+        query.prepare(sql);
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        if (!query.exec() || !query.next())
+            return QStringLiteral("<none>");
+        return query.value(0).toString();
     }
 
     static void addItem(const char* code, const char* description, const char* department, const char* price,
@@ -155,9 +175,4 @@ private:
     QTemporaryDir m_printed;
 };
 
-#define SET_UP_SHOP(till, engineName)                                                                        \
-    if (!(till).setUpShop(engineName)) {                                                                     \
-        if (!TestEnvironment::engine(engineName).configured && !TestEnvironment::serversRequired())          \
-            QSKIP("database server not configured");                                                         \
-        QFAIL("the till could not be set up");                                                               \
-    }
+#define SET_UP_SHOP(till, engineName) TEST_REQUIRE((till).setUpShop(engineName))

@@ -35,7 +35,7 @@ namespace {
 
 QString scalar(const QString& sql, const QVariantList& values = {})
 {
-    return SalesFixture::scalar(sql, values);
+    return OrderTill::scalar(sql, values);
 }
 
 double number(const QString& sql, const QVariantList& values = {})
