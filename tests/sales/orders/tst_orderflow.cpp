@@ -29,6 +29,7 @@ private slots:
     void scratchTableBetweenTills();
     void secondTillWaitsForInvoiceLock_data() { TestEnvironment::addEngineRows("engine"); }
     void secondTillWaitsForInvoiceLock();
+    void barcodesAndReload();
 };
 
 namespace {
@@ -318,6 +319,40 @@ void TestOrderFlow::secondTillWaitsForInvoiceLock()
     QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice WHERE AccountNumber=2"), QStringLiteral("1"));
     QCOMPARE(scalar("SELECT Waiter FROM Invoice"), QStringLiteral("BOB"));
     QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem"), QStringLiteral("1"));
+}
+
+void TestOrderFlow::barcodesAndReload()
+{
+    OrderTill till;
+    SET_UP_SHOP(till, QStringLiteral("sqlite"));
+    Sales* w = till.window;
+
+    // A weight barcode: 1.250 of an item sold by weight, added at once.
+    till.enter(QStringLiteral("2000017012503"));
+    QCOMPARE(w->VendListView->topLevelItemCount(), 1);
+    QCOMPARE(w->VendListView->topLevelItem(0)->text(0), utility->formatNumber(1.25, 3));
+    QCOMPARE(w->VendListView->topLevelItem(0)->text(3), utility->formatNumber(100.0, 2));
+    // A price barcode of an item without a base price: 12.50.
+    till.enter(QStringLiteral("2000024012507"));
+    QCOMPARE(w->VendListView->topLevelItemCount(), 2);
+    QCOMPARE(w->VendListView->topLevelItem(1)->text(3), utility->formatNumber(12.5, 2));
+    // An unknown code in a barcode adds nothing, not even at price 0.
+    w->allowUnValidated = true;
+    till.enter(QStringLiteral("9999999012507"));
+    w->vendAddItem();
+    QCOMPARE(w->VendListView->topLevelItemCount(), 2);
+
+    // Saved and taken back: the weight keeps its three decimals, the
+    // stock goes back to the item, the invoice is gone.
+    w->orderInvoice();
+    till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    QCOMPARE(number("SELECT Quantity FROM Inventory WHERE Code='2000017'"), 48.75);
+    w->editInvoice();
+    QCOMPARE(w->VendListView->topLevelItemCount(), 2);
+    QCOMPARE(w->VendListView->topLevelItem(0)->text(0), utility->formatNumber(1.25, 3));
+    QCOMPARE(number("SELECT Quantity FROM Inventory WHERE Code='2000017'"), 50.0);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice"), QStringLiteral("0"));
+    QVERIFY(w->keptInvoiceNumber > 0);
 }
 
 QTEST_MAIN(TestOrderFlow)
