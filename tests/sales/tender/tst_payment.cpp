@@ -193,7 +193,7 @@ void TestPayment::tenderCases()
     // A credit of 12.50 is paid out in cash: a refund receipt that posts +12.50.
     SqlStatement::run(QStringLiteral("INSERT INTO Clients (Name) VALUES ('IN CREDIT')"));
     const int credit =
-        SalesFixture::scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name='IN CREDIT'"))
+        TestDatabase::scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name='IN CREDIT'"))
             .toInt();
     SqlStatement::run(
         QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, MyNumber) "
@@ -203,7 +203,7 @@ void TestPayment::tenderCases()
     QCOMPARE(window->CashAmountEdit->text(), utility->formatNumber(-12.5, 2));
     window->processReceipt();
     QCOMPARE(
-        SalesFixture::scalar(QStringLiteral("SELECT CashAmount FROM Receipt WHERE AccountNumber=?"), {credit})
+        TestDatabase::scalar(QStringLiteral("SELECT CashAmount FROM Receipt WHERE AccountNumber=?"), {credit})
             .toDouble(),
         -12.5);
     QCOMPARE(utility->balance(credit, true), 0.0);
@@ -211,14 +211,15 @@ void TestPayment::tenderCases()
     // Nothing tendered against an account that owes nothing: a receipt of 0.
     SqlStatement::run(QStringLiteral("INSERT INTO Clients (Name) VALUES ('SQUARE')"));
     const int square =
-        SalesFixture::scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name='SQUARE'")).toInt();
+        TestDatabase::scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name='SQUARE'")).toInt();
     loadPanel(window, square);
     window->CashAmountEdit->clear();
     window->processReceipt();
-    QCOMPARE(SalesFixture::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R' AND "
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R' AND "
                                                  "AccountNumber=?"),
-                                  {square}),
-             QStringLiteral("1"));
+                                  {square})
+                 .toInt(),
+             1);
 
     // Nothing tendered against an account that owes: refused, nothing written.
     const Bill owing = postBill(QStringLiteral("OWING"), 35);
