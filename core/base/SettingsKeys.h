@@ -30,6 +30,8 @@ inline constexpr QLatin1String TouchFontWeight("/Global/TouchFontWeight");
 inline constexpr QLatin1String ListFont("/Global/ListFont");
 inline constexpr QLatin1String ListFontSize("/Global/ListFontSize");
 inline constexpr QLatin1String ListFontWeight("/Global/ListFontWeight");
+inline constexpr QLatin1String TableSelectWidth("/Global/TableSelectWidth");
+inline constexpr QLatin1String TableSelectHeight("/Global/TableSelectHeight");
 inline constexpr QLatin1String TextColor("/Global/TextColor");
 inline constexpr QLatin1String SemperEnabled("/Global/Semper/Enabled");
 // The preferences save the port as "/Global/Semper/Port"; the store's keys
