@@ -3,16 +3,6 @@
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 
-bool InvoiceReturns::parseNumber(const QString& typed, int* number)
-{
-    bool ok = false;
-    const int value = typed.trimmed().toInt(&ok);
-    if (!ok || value <= 0)
-        return false;
-    *number = value;
-    return true;
-}
-
 std::optional<int> InvoiceReturns::outstandingCount(int invoice)
 {
     const std::optional<QVariant> count = SqlStatement::scalar(

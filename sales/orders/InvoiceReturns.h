@@ -17,10 +17,6 @@ public:
         QString description;
     };
 
-    // A typed invoice number as a whole number above 0; false for any
-    // other text, which then names no invoice at all.
-    static bool parseNumber(const QString& typed, int* number);
-
     // Number of outstanding Returns rows of the invoice; nullopt after a
     // reported failure.
     static std::optional<int> outstandingCount(int invoice);

@@ -3,6 +3,7 @@
 #include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
+#include "sales/orders/DocumentNumber.h"
 #include "sales/orders/InvoiceReturns.h"
 
 #include <QInputDialog>
@@ -34,7 +35,7 @@ void ReturnsCommand::run()
     // Anything but a whole number names no invoice: it reaches no statement.
     int invoice = 0;
     std::optional<int> outstanding = 0;
-    if (InvoiceReturns::parseNumber(typed, &invoice))
+    if (DocumentNumber::parse(typed, &invoice))
         outstanding = InvoiceReturns::outstandingCount(invoice);
     if (!outstanding)
         return;

@@ -66,7 +66,11 @@ bool OrdersFixture::addReturn(int invoice, int line, const QString& status)
 
 QString OrdersFixture::text(const QString& sql, const QVariantList& values)
 {
-    return TestDatabase::scalar(sql, values).toString();
+    // PostgreSQL pads CHAR columns (the codes) with blanks.
+    QString value = TestDatabase::scalar(sql, values).toString();
+    while (value.endsWith(QLatin1Char(' ')))
+        value.chop(1);
+    return value;
 }
 
 double OrdersFixture::number(const QString& sql, const QVariantList& values)

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QString>
+
+#include <optional>
+
+// Finding a posted bill by its number, and turning it back into an open
+// order for change (Change Invoice). Reopening runs in one transaction: the
+// bill never stays open without having lost its ledger row, nor loses the
+// row without being open again.
+class InvoiceReopening
+{
+public:
+    enum class Result
+    {
+        Reopened,
+        NotPosted, // no ledger row 'I' for the number
+        Paid,      // a receipt paid it: reopening would cut the payment's link
+        Failed,    // a statement failed and was reported; nothing changed
+    };
+
+    // The account of the posted bill `invoice` (ledger row 'I'); with a
+    // waiter given, only a bill stored under that waiter. -1 when there is
+    // none, nullopt after a reported failure.
+    static std::optional<int> postedAccount(int invoice, const QString& waiter = QString());
+
+    // Deletes the bill's ledger row and the renewal reminders of its lines
+    // and sets it open (status 'P'); *account and *waiter get the bill's.
+    static Result reopen(int invoice, int* account, QString* waiter);
+};
