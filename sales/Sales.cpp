@@ -8,14 +8,18 @@
 #include "sales/orders/OrderDesk.h"
 
 #include "sales/ColumnAlignDelegate.h"
+#include "core/Utility.h"
 #include "core/base/Globals.h"
-#include "sales/HelpViewer.h"
 #include "core/base/MessageBox.h"
-#include "core/widgets/MoneyValidator.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
-#include "core/Utility.h"
+#include "core/widgets/MoneyValidator.h"
+#include "sales/ColumnAlignDelegate.h"
+#include "sales/HelpViewer.h"
+#include "sales/orders/ChangeInvoiceCommand.h"
+#include "sales/orders/ClientDesk.h"
 #include "sales/orders/ReturnsCommand.h"
+#include "sales/orders/TouchPad.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -163,6 +167,8 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     loadPriceTierNames();
 
     itemLineEdit = ItemComboBox->lineEdit();
+    setUpClientDesk();
+    setUpTouchPages();
     connectSignals();
     upkeepTimer->start(1000);
 
@@ -1042,47 +1048,23 @@ void Sales::loadPriceTierNames()
 
 void Sales::refreshTouchPad()
 {
-    if (!touchDepartment.isEmpty())
-        return;
+    m_touchPad->refreshDepartments();
+}
 
-    QToolButton* const content[] = {toolButton5,  toolButton6,  toolButton7,  toolButton8,
-                                    toolButton9,  toolButton10, toolButton11, toolButton12,
-                                    toolButton13, toolButton14, toolButton15, toolButton16,
-                                    toolButton17, toolButton18, toolButton19, toolButton20};
-    const int iconWidth = toolButton5->width() - 10;
-    const int iconHeight = toolButton5->height() - 20;
+void Sales::setUpTouchPages()
+{
+    TouchPad::Hooks hooks;
+    hooks.itemReturnPressed = [this] { itemReturnPressed(); };
+    hooks.vendRemoveItem = [this] { vendRemoveItem(); };
+    hooks.updateClientLock = [this] { updateClientLock(); };
+    hooks.categoryChanged = [this](int category) { categoryChanged(category); };
+    m_touchPad = std::make_unique<TouchPad>(
+        *this, installDir, TouchPad::State{touchDepartment, touchFirstIndex, touchKeys, qtyCheck}, hooks);
+}
 
-    QSqlQuery query;
-    const bool listed = query.exec(QStringLiteral("SELECT Department,Image FROM Departments ORDER BY Rank"));
-    int row = 0;
-    int filled = 0;
-    bool overflow = false;
-    while (listed && query.next()) {
-        if (row++ < touchFirstIndex)
-            continue;
-        if (filled == 16) {
-            overflow = true;
-            break;
-        }
-        const QString department = query.value(0).toString();
-        const QByteArray picture = query.value(1).toByteArray();
-        QToolButton* button = content[filled++];
-        button->setText(department);
-        button->setToolButtonStyle(picture.size() >= 3 ? Qt::ToolButtonTextUnderIcon
-                                                       : Qt::ToolButtonIconOnly);
-        const QImage image =
-            utility->textToImage(picture, department, qMax(iconWidth, 1), qMax(iconHeight, 1));
-        button->setIcon(QIcon(QPixmap::fromImage(image)));
-        button->setIconSize(image.size());
-        button->show();
-    }
-    toolButton4->setEnabled(overflow);
-    toolButton3->setEnabled(touchFirstIndex != 0);
-    for (int unused = filled; unused < 16; ++unused) {
-        content[unused]->setIcon(QIcon());
-        content[unused]->hide();
-    }
-    toolButton2->setEnabled(false);
+void Sales::touchButton(int id)
+{
+    m_touchPad->touchButton(id);
 }
 
 // ---------------------------------------------------------------------------
@@ -1308,4 +1290,75 @@ void Sales::switchCategory(int category)
 bool Sales::touchMode() const
 {
     return menuBar()->isHidden();
+void Sales::editBill()
+{
+    ChangeInvoiceCommand::Hooks hooks;
+    hooks.orderInProgress = [this] { return VendListView->topLevelItemCount() > 0; };
+    hooks.openAccount = [this](int account) {
+        AccEdit->setText(QString::number(account));
+        stickyClientSearch(true, false);
+    };
+    hooks.loadOpenOrder = [this] { editInvoice(); };
+    ChangeInvoiceCommand(this, statusBarWidget, hooks).run();
+}
+
+// ---------------------------------------------------------------------------
+// Client and table search
+
+void Sales::setUpClientDesk()
+{
+    ClientDesk::Hooks hooks;
+    hooks.pendingTotal = [this] { pendingTotal(nullptr, nullptr); };
+    hooks.refreshReceipt = [this](int account) { refreshReceipt(account); };
+    hooks.historyPeriod = [this] { historyPeriod(comboBox5->currentIndex()); };
+    hooks.categoryChanged = [this](int category) { categoryChanged(category); };
+    hooks.clearTenderFields = [this] { clearTenderFields(); };
+    hooks.clearDocumentLists = [this] { clearDocumentLists(); };
+    hooks.updateClientLock = [this] { updateClientLock(); };
+    hooks.touchMode = [this] { return menuBar()->isHidden(); };
+    hooks.setDiscounts = [this](const QString& merchandise, const QString& other) {
+        clientMerchDiscount = merchandise;
+        clientOtherDiscount = other;
+    };
+    m_clientDesk = std::make_unique<ClientDesk>(*this, statusBarWidget, accountFound, hooks);
+}
+
+int Sales::selectedAccountNumber() const
+{
+    return m_clientDesk->selectedAccountNumber();
+}
+
+void Sales::stickyClientSearch()
+{
+    stickyClientSearch(false, false);
+}
+
+void Sales::stickyClientSearch(bool sticky)
+{
+    stickyClientSearch(sticky, false);
+}
+
+void Sales::stickyClientSearch(bool sticky, bool gui)
+{
+    m_clientDesk->stickyClientSearch(sticky, gui);
+}
+
+void Sales::clientDetails()
+{
+    clientDetails(NameComboBox->currentIndex());
+}
+
+void Sales::clientDetails(int index)
+{
+    m_clientDesk->clientDetails(index);
+}
+
+void Sales::clientSearch()
+{
+    stickyClientSearch();
+}
+
+void Sales::find()
+{
+    stickyClientSearch();
 }

@@ -15,7 +15,9 @@
 #include <functional>
 #include <memory>
 
+class ClientDesk;
 class HelpViewer;
+class TouchPad;
 class VendTable;
 class InvoicePosting;
 class OrderDesk;
@@ -84,6 +86,10 @@ public:
     QString touchDepartment;
     QStringList touchKeys;
     int touchFirstIndex = 0;
+
+    // The account typed in the client box once one was found (accountFound),
+    // else the current account.
+    int selectedAccountNumber() const;
 
     HelpViewer* helpClient = nullptr;
     // The one inventory manager, made at its first use and kept.
@@ -167,6 +173,18 @@ public:
     void serialSearch() override;
 
     void editReturns() override;
+    void editBill() override;
+
+    // Client and table search.
+    void stickyClientSearch() override;
+    void stickyClientSearch(bool sticky) override;
+    void stickyClientSearch(bool sticky, bool gui) override;
+    void clientDetails() override;
+    void clientDetails(int index) override;
+    void clientSearch() override;
+    void find() override;
+
+    void touchButton(int id) override;
 
     // The receipt tab (the work is the tender library's).
     void amountTenderedChanged() override;
@@ -214,6 +232,8 @@ private:
     void setUpStatusBar();
     void setUpValidators();
     void connectSignals();
+    void setUpClientDesk();
+    void setUpTouchPages();
 
     void showWaitingState();
     void showUserLayout(const QString& user);
@@ -248,4 +268,6 @@ private:
     bool m_rightsOwed = false;
     bool m_saveLayoutOnResize = false;
     bool m_closing = false;
+    std::unique_ptr<ClientDesk> m_clientDesk;
+    std::unique_ptr<TouchPad> m_touchPad;
 };

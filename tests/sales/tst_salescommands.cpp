@@ -319,7 +319,7 @@ void TestSalesCommands::departmentRefreshKeepsOrder()
     w->manageCompositions();
     closer.stop();
 
-    QCOMPARE(w->toolButton5->text(), QStringLiteral("Starters & Soups"));
+    QCOMPARE(w->toolButton5->text(), QStringLiteral("Starters && Soups")); // an & shows as itself
     QCOMPARE(w->toolButton6->text(), QStringLiteral("Mains"));
     QVERIFY(!w->toolButton6->isHidden());
     QVERIFY(w->toolButton7->isHidden());
@@ -462,8 +462,11 @@ void TestSalesCommands::changeInvoiceKeyOnEveryPage()
     QVERIFY(key);
     QSignalSpy pressed(key, &QShortcut::activated);
 
+    ModalAnswerer answerer; // cancels the invoice number dialog
     const QList<QWidget*> fields = {w->ItemComboBox, w->CashAmountEdit, w->comboBox5, w->SetNameEdit};
     for (int page = 0; page < fields.size(); ++page) {
+        w->activateWindow(); // back from the number dialog of the last press
+        QVERIFY(QTest::qWaitForWindowActive(w));
         w->TabWidget2->setCurrentIndex(page);
         w->tabWidget3->setCurrentIndex(0);
         fields.at(page)->setFocus();

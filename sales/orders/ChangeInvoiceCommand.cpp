@@ -1,0 +1,80 @@
+#include "sales/orders/ChangeInvoiceCommand.h"
+
+#include "core/Utility.h"
+#include "core/base/Globals.h"
+#include "core/base/MessageBox.h"
+#include "core/db/Rights.h"
+#include "sales/orders/DocumentNumber.h"
+#include "sales/orders/InvoiceReopening.h"
+
+#include <QInputDialog>
+#include <QStatusBar>
+
+ChangeInvoiceCommand::ChangeInvoiceCommand(QWidget* parent, QStatusBar* statusBar, Hooks hooks)
+    : m_parent(parent), m_statusBar(statusBar), m_hooks(std::move(hooks))
+{
+}
+
+void ChangeInvoiceCommand::notFound(const QString& typed)
+{
+    utility->logAction(tr("Edit Bill"), tr("Inv #: %1 not found").arg(typed), QString(), '0');
+    MessageBox::warning(m_parent, tr("Error"), tr("Could not find any matching Invoice # %1").arg(typed));
+    m_statusBar->clearMessage();
+}
+
+void ChangeInvoiceCommand::run()
+{
+    if (!Rights::check(m_parent, utility->currentUser, Right::VoidInvoice))
+        return;
+    if (m_hooks.orderInProgress()) {
+        MessageBox::critical(m_parent, tr("Error"), tr("PLEASE COMPLETE YOUR CURRENT ORDER FIRST"));
+        return;
+    }
+    m_statusBar->showMessage(tr("Searching for invoice number ..."));
+    bool accepted = false;
+    const QString typed = QInputDialog::getText(m_parent, QStringLiteral("Brovanel - Edit Invoice"),
+                                                QStringLiteral("Enter Invoice number."), QLineEdit::Normal,
+                                                QString(), &accepted);
+    if (!accepted || typed.isEmpty()) {
+        m_statusBar->clearMessage();
+        return;
+    }
+    utility->logAction(tr("Edit Bill"), tr("Inv #: %1").arg(typed), QString(), '0');
+
+    int invoice = 0;
+    if (!DocumentNumber::parse(typed, &invoice)) {
+        notFound(typed);
+        return;
+    }
+    const std::optional<int> account = InvoiceReopening::postedAccount(invoice);
+    if (!account) {
+        m_statusBar->clearMessage();
+        return;
+    }
+    if (*account < 0) {
+        notFound(typed);
+        return;
+    }
+    m_hooks.openAccount(*account);
+
+    int billAccount = 0;
+    QString waiter;
+    switch (InvoiceReopening::reopen(invoice, &billAccount, &waiter)) {
+    case InvoiceReopening::Result::Reopened:
+        // The bill's own account and waiter, whatever the cash rule says.
+        utility->currentAccount = billAccount;
+        utility->setWaiter(waiter);
+        break;
+    case InvoiceReopening::Result::Paid:
+        MessageBox::warning(
+            m_parent, tr("Error"),
+            tr("Invoice # %1 has been paid. Void its receipt before changing it.").arg(invoice));
+        m_statusBar->clearMessage();
+        return;
+    case InvoiceReopening::Result::NotPosted:
+    case InvoiceReopening::Result::Failed:
+        break;
+    }
+    m_statusBar->clearMessage();
+    m_hooks.loadOpenOrder();
+}

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <functional>
+
+class QStatusBar;
+class QWidget;
+
+// Change Invoice: takes a posted bill back for change. The bill loses its
+// ledger row and renewal reminders, becomes an open order again and is
+// loaded into the order list, from where it is saved and printed as any
+// open order. Changing a posted bill takes the VoidInvoice right; a bill a
+// receipt has paid is not reopened (its receipt is voided first), so no
+// payment loses the bill it paid.
+class ChangeInvoiceCommand
+{
+    Q_DECLARE_TR_FUNCTIONS(Sales)
+
+public:
+    struct Hooks
+    {
+        std::function<bool()> orderInProgress; // the order list has lines
+        std::function<void(int)> openAccount;  // loads the account into the client box
+        std::function<void()> loadOpenOrder;   // the account's open order into the order list
+    };
+
+    ChangeInvoiceCommand(QWidget* parent, QStatusBar* statusBar, Hooks hooks);
+    void run();
+
+private:
+    void notFound(const QString& typed);
+
+    QWidget* m_parent;
+    QStatusBar* m_statusBar;
+    Hooks m_hooks;
+};
