@@ -18,6 +18,8 @@
 #include "sales/HelpViewer.h"
 #include "sales/orders/ChangeInvoiceCommand.h"
 #include "sales/orders/ClientDesk.h"
+#include "sales/orders/InvoiceSearchCommand.h"
+#include "sales/orders/NextCustomer.h"
 #include "sales/orders/ReturnsCommand.h"
 #include "sales/orders/TouchPad.h"
 
@@ -169,6 +171,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     itemLineEdit = ItemComboBox->lineEdit();
     setUpClientDesk();
     setUpTouchPages();
+    setUpNextCustomer();
     connectSignals();
     upkeepTimer->start(1000);
 
@@ -1361,4 +1364,53 @@ void Sales::clientSearch()
 void Sales::find()
 {
     stickyClientSearch();
+}
+
+// ---------------------------------------------------------------------------
+// Tables: transfer and the invoice search
+
+void Sales::setUpNextCustomer()
+{
+    NextCustomer::Hooks hooks;
+    hooks.resetOrderEntry = [this] { VendListView->clear(); }; // the order list's own reset comes with it
+    hooks.pendingTotal = [] {};
+    hooks.touchButton = [this](int id) { touchButton(id); };
+    hooks.stickyClientSearch = [this](bool sticky, bool gui) { stickyClientSearch(sticky, gui); };
+    hooks.searchInvoiceNumber = [this] { return searchInvoiceNumber(); };
+    hooks.historyPeriod = [this] { historyPeriod(comboBox5->currentIndex()); };
+    hooks.logout = [this] { logout(); };
+    hooks.clearClientForm = [this] { clearClientForm(); };
+    hooks.clearTenderFields = [this] { clearTenderFields(); };
+    hooks.clearDocumentLists = [this] { clearDocumentLists(); };
+    hooks.updateClientLock = [this] { updateClientLock(); };
+    m_nextCustomer = std::make_unique<NextCustomer>(
+        *this, statusBarWidget, NextCustomer::State{accountFound, cashOnlyLock, stickyCash, touchFirstIndex}, hooks);
+}
+
+void Sales::transferTable()
+{
+    m_nextCustomer->transferTable();
+}
+
+void Sales::invoiceSearch()
+{
+    searchInvoiceNumber();
+}
+
+bool Sales::searchInvoiceNumber()
+{
+    InvoiceSearchCommand::Hooks hooks;
+    hooks.touchMode = [this] { return menuBar()->isHidden(); };
+    hooks.openAccount = [this](int account) {
+        AccEdit->setText(QString::number(account));
+        stickyClientSearch(true, true);
+    };
+    hooks.payInvChanged = [this] { payInvChanged(); };
+    hooks.historyPeriod = [this](int period) { historyPeriod(period); };
+    hooks.orderEntryOff = [this] {
+        accountFound = false;
+        TabWidget2->setTabEnabled(TabWidget2->indexOf(tab), false);
+        WaiterEdit->setEnabled(false);
+    };
+    return InvoiceSearchCommand(*this, statusBarWidget, hooks).run();
 }

@@ -17,6 +17,7 @@
 
 class ClientDesk;
 class HelpViewer;
+class NextCustomer;
 class TouchPad;
 class VendTable;
 class InvoicePosting;
@@ -186,6 +187,11 @@ public:
 
     void touchButton(int id) override;
 
+    void transferTable() override;
+    void invoiceSearch() override;
+    // Opens the account of a posted bill found by its number; true when it did.
+    bool searchInvoiceNumber();
+
     // The receipt tab (the work is the tender library's).
     void amountTenderedChanged() override;
     void amountTenderedChanged(const QString& text) override;
@@ -234,6 +240,7 @@ private:
     void connectSignals();
     void setUpClientDesk();
     void setUpTouchPages();
+    void setUpNextCustomer();
 
     void showWaitingState();
     void showUserLayout(const QString& user);
@@ -270,4 +277,5 @@ private:
     bool m_closing = false;
     std::unique_ptr<ClientDesk> m_clientDesk;
     std::unique_ptr<TouchPad> m_touchPad;
+    std::unique_ptr<NextCustomer> m_nextCustomer;
 };

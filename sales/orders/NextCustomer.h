@@ -1,0 +1,72 @@
+#pragma once
+
+#include <QCoreApplication>
+#include <QString>
+
+#include <functional>
+
+class QStatusBar;
+class SalesGui;
+
+// Preparing the till for the next order: next customer (Clear All), the
+// waiter's code on the keypad, in touch mode the table from the picker, and
+// the table transfer. A cancelled picker starts the sequence again (Clear
+// All, waiter, picker) in a loop, however often it is cancelled.
+class NextCustomer
+{
+    Q_DECLARE_TR_FUNCTIONS(Sales)
+
+public:
+    struct Hooks
+    {
+        std::function<void()> resetOrderEntry;  // empties the order list and the item entry
+        std::function<void()> pendingTotal;
+        std::function<void(int)> touchButton;
+        std::function<void(bool, bool)> stickyClientSearch;
+        std::function<bool()> searchInvoiceNumber;
+        std::function<void()> historyPeriod;
+        std::function<void()> logout;
+        std::function<void()> clearClientForm;
+        std::function<void()> clearTenderFields;
+        std::function<void()> clearDocumentLists;
+        std::function<void()> updateClientLock;
+    };
+    // The window's state: the account chosen flag, the two cash rights and
+    // the touch page's offset.
+    struct State
+    {
+        bool& clientSelected;
+        const bool& cashOnlyLock;
+        const bool& stickyCash;
+        int& touchOffset;
+    };
+
+    NextCustomer(SalesGui& gui, QStatusBar* statusBar, State state, Hooks hooks);
+
+    // Next customer; false when the user kept the order list.
+    bool clear();
+    void F5clearAll();
+    void transferTable();
+
+    enum class Picked
+    {
+        Table,
+        Cancelled,
+        NotTouchMode,
+    };
+    // The waiter's code, then in touch mode the table; Cancelled when the
+    // picker was cancelled (the caller starts over from Clear All).
+    Picked selectWaiterForOrder();
+    Picked selectTable();
+
+private:
+    bool touchMode() const;
+    void emptyEverything();
+    void nextCustomerSteps();
+    void showIdleText();
+
+    SalesGui& m_gui;
+    QStatusBar* m_statusBar;
+    State m_state;
+    Hooks m_hooks;
+};
