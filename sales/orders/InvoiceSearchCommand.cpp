@@ -54,9 +54,9 @@ QString InvoiceSearchCommand::askNumber(bool touch, bool* cancelled)
     }
     m_statusBar->showMessage(tr("Searching for invoice number ..."));
     bool accepted = false;
-    const QString typed = QInputDialog::getText(&m_gui, QStringLiteral("Brovanel"),
-                                                QStringLiteral("Enter Invoice number."), QLineEdit::Normal,
-                                                QString(), &accepted);
+    const QString typed =
+        QInputDialog::getText(&m_gui, QStringLiteral("Brovanel"), QStringLiteral("Enter Invoice number."),
+                              QLineEdit::Normal, QString(), &accepted);
     if (!accepted || typed.isEmpty()) {
         m_statusBar->clearMessage();
         *cancelled = true;

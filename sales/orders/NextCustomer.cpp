@@ -33,7 +33,8 @@ NextCustomer::NextCustomer(SalesGui& gui, QStatusBar* statusBar, State state, Ho
 
 bool NextCustomer::touchMode() const
 {
-    return settings->readBoolEntry(SettingsKeys::personal(SettingsKeys::VendPage, utility->currentUser), true);
+    return settings->readBoolEntry(SettingsKeys::personal(SettingsKeys::VendPage, utility->currentUser),
+                                   true);
 }
 
 void NextCustomer::emptyEverything()
@@ -50,7 +51,8 @@ bool NextCustomer::clear()
     if (m_gui.VendListView->currentItem()) {
         const int answer = MessageBox::ask(
             &m_gui, QMessageBox::Warning, tr("Sales"),
-            tr("There are items in the Sales tab. Using clear they will be lost forever !\nMost likely you still "
+            tr("There are items in the Sales tab. Using clear they will be lost forever !\nMost likely you "
+               "still "
                "need to press Order or Print Bill, If not, are you sure you wan't to clear everything ?\n\n"),
             {tr("Yes"), tr("No")}, 0, 1);
         if (answer != 0)
@@ -74,7 +76,8 @@ void NextCustomer::F5clearAll()
 
 void NextCustomer::showIdleText()
 {
-    const QString idle = utility->currentUser == kAdmin ? tr("Admin Mode - Till Closed") : QStringLiteral("Brovanel");
+    const QString idle =
+        utility->currentUser == kAdmin ? tr("Admin Mode - Till Closed") : QStringLiteral("Brovanel");
     m_gui.invoicedItemLabel->setText(idle);
     const QStringList parts = idle.split(QStringLiteral(" - "));
     utility->poleDisplay(parts.value(0), parts.size() > 1 ? parts.value(1) : QString());

@@ -19,7 +19,7 @@ class NextCustomer
 public:
     struct Hooks
     {
-        std::function<void()> resetOrderEntry;  // empties the order list and the item entry
+        std::function<void()> resetOrderEntry; // empties the order list and the item entry
         std::function<void()> pendingTotal;
         std::function<void(int)> touchButton;
         std::function<void(bool, bool)> stickyClientSearch;

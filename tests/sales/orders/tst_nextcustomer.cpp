@@ -117,7 +117,8 @@ void TestNextCustomer::init()
     hooks.pendingTotal = record("pendingTotal");
     hooks.touchButton = [this](int id) { m_calls << QStringLiteral("touch%1").arg(id); };
     hooks.stickyClientSearch = [this](bool sticky, bool gui) {
-        m_calls << QStringLiteral("search %1 %2 %3").arg(sticky).arg(gui).arg(m_gui->NameComboBox->currentText());
+        m_calls
+            << QStringLiteral("search %1 %2 %3").arg(sticky).arg(gui).arg(m_gui->NameComboBox->currentText());
         m_clientSelected = true;
     };
     hooks.searchInvoiceNumber = [] { return false; };
@@ -127,8 +128,8 @@ void TestNextCustomer::init()
     hooks.clearTenderFields = record("clearTenderFields");
     hooks.clearDocumentLists = record("clearDocumentLists");
     hooks.updateClientLock = record("updateClientLock");
-    m_desk = new NextCustomer(*m_gui, m_statusBar, {m_clientSelected, m_cashOnlyLock, m_stickyCash, m_touchOffset},
-                              hooks);
+    m_desk = new NextCustomer(*m_gui, m_statusBar,
+                              {m_clientSelected, m_cashOnlyLock, m_stickyCash, m_touchOffset}, hooks);
 }
 
 void TestNextCustomer::cleanup()
@@ -153,7 +154,8 @@ void TestNextCustomer::withoutTouchMode()
     QCOMPARE(answerer.pickers, 0);
     QCOMPARE(utility->waiter(), QStringLiteral("MARY"));
     QCOMPARE(m_gui->SalesGuiPersonEdit->text(), QStringLiteral("MA"));
-    QCOMPARE(m_gui->invoicedItemLabel->text(), QStringLiteral("<center>Please select table / client</center>"));
+    QCOMPARE(m_gui->invoicedItemLabel->text(),
+             QStringLiteral("<center>Please select table / client</center>"));
     QCOMPARE(utility->account(), -1);
     QVERIFY(m_calls.contains("touch0"));
 }
