@@ -4,10 +4,9 @@
 #include "catalogue/DepTable.h"
 #include "catalogue/VendTable.h"
 #include "sales/orders/InvoicePosting.h"
-#include "sales/tender/Change.h"
 #include "sales/orders/OrderDesk.h"
+#include "sales/tender/Change.h"
 
-#include "sales/ColumnAlignDelegate.h"
 #include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
@@ -1293,6 +1292,8 @@ void Sales::switchCategory(int category)
 bool Sales::touchMode() const
 {
     return menuBar()->isHidden();
+}
+
 void Sales::editBill()
 {
     ChangeInvoiceCommand::Hooks hooks;
@@ -1372,8 +1373,8 @@ void Sales::find()
 void Sales::setUpNextCustomer()
 {
     NextCustomer::Hooks hooks;
-    hooks.resetOrderEntry = [this] { VendListView->clear(); }; // the order list's own reset comes with it
-    hooks.pendingTotal = [] {};
+    hooks.resetOrderEntry = [this] { resetOrderEntry(); };
+    hooks.pendingTotal = [this] { pendingTotal(nullptr, nullptr); };
     hooks.touchButton = [this](int id) { touchButton(id); };
     hooks.stickyClientSearch = [this](bool sticky, bool gui) { stickyClientSearch(sticky, gui); };
     hooks.searchInvoiceNumber = [this] { return searchInvoiceNumber(); };
@@ -1384,7 +1385,8 @@ void Sales::setUpNextCustomer()
     hooks.clearDocumentLists = [this] { clearDocumentLists(); };
     hooks.updateClientLock = [this] { updateClientLock(); };
     m_nextCustomer = std::make_unique<NextCustomer>(
-        *this, statusBarWidget, NextCustomer::State{accountFound, cashOnlyLock, stickyCash, touchFirstIndex}, hooks);
+        *this, statusBarWidget, NextCustomer::State{accountFound, cashOnlyLock, stickyCash, touchFirstIndex},
+        hooks);
 }
 
 void Sales::transferTable()

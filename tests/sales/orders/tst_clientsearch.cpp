@@ -1,4 +1,11 @@
-#include "../tst_sales_fixture.h"
+#include "TillFixture.h"
+#include "core/Utility.h"
+#include "core/base/MessageBox.h"
+#include "sales/Sales.h"
+
+#include <QLineEdit>
+#include <QSqlError>
+#include <QSqlQuery>
 
 #include "sales/orders/ClientDesk.h"
 
@@ -10,6 +17,13 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+namespace {
+QString scalarText(const QString& sql)
+{
+    return TestDatabase::scalar(sql).toString();
+}
+} // namespace
+
 // The client and table search of the main window on every engine: which
 // field searches, what a match shows, and that typed text stays a value.
 class TestClientSearch : public QObject
@@ -19,15 +33,15 @@ class TestClientSearch : public QObject
 private slots:
     void initTestCase() { setUpTestApplication(); }
 
-    void searchByFocusedField_data() { TestEnvironment::addEngineRows(); }
+    void searchByFocusedField_data() { TillFixture::addEngineRows(); }
     void searchByFocusedField();
-    void touchTableAndAccount_data() { TestEnvironment::addEngineRows(); }
+    void touchTableAndAccount_data() { TillFixture::addEngineRows(); }
     void touchTableAndAccount();
-    void clientTabAndMarks_data() { TestEnvironment::addEngineRows(); }
+    void clientTabAndMarks_data() { TillFixture::addEngineRows(); }
     void clientTabAndMarks();
-    void typedTextStaysAValue_data() { TestEnvironment::addEngineRows(); }
+    void typedTextStaysAValue_data() { TillFixture::addEngineRows(); }
     void typedTextStaysAValue();
-    void changeInvoiceReopensBill_data() { TestEnvironment::addEngineRows(); }
+    void changeInvoiceReopensBill_data() { TillFixture::addEngineRows(); }
     void changeInvoiceReopensBill();
 
 private:
@@ -65,8 +79,8 @@ QStringList TestClientSearch::listed(Sales* w)
 void TestClientSearch::searchByFocusedField()
 {
     QFETCH(QString, engineName);
-    SalesFixture till;
-    SET_UP(till, engineName);
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(engineName));
     Sales* w = till.window;
     QVERIFY(addClient(100, "Smithers", "0215550001"));
     QVERIFY(addClient(101, "John Smith", "0824440002"));
@@ -119,8 +133,8 @@ void TestClientSearch::searchByFocusedField()
 void TestClientSearch::touchTableAndAccount()
 {
     QFETCH(QString, engineName);
-    SalesFixture till;
-    SET_UP(till, engineName);
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(engineName));
     Sales* w = till.window;
     QVERIFY(addClient(112, "TABLE 12"));
 
@@ -148,14 +162,14 @@ void TestClientSearch::touchTableAndAccount()
 void TestClientSearch::clientTabAndMarks()
 {
     QFETCH(QString, engineName);
-    SalesFixture till;
-    SET_UP(till, engineName);
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(engineName));
     Sales* w = till.window;
     w->PriceComboBox->addItems({QStringLiteral("T1"), QStringLiteral("T2")});
     w->comboBox20->addItems({QStringLiteral("T1"), QStringLiteral("T2")});
     QVERIFY(addClient(100, "Mary Jones", "021", "BadDebt,KeepCredit,PriceTier,MerchDiscount,PostalAddr",
                       {"Y", "Y", 2, "2.500", "PO Box 1\\nDornaby"}));
-    QVERIFY(SalesFixture::scalar("SELECT COUNT(*) FROM Clients WHERE AccountNumber=100") == "1");
+    QVERIFY(scalarText("SELECT COUNT(*) FROM Clients WHERE AccountNumber=100") == "1");
     QSqlQuery owe;
     QVERIFY(owe.exec(
         "INSERT INTO Journal (AccountNumber, Description, Amount, MyNumber) VALUES (100,'I',0.01,5)"));
@@ -187,8 +201,8 @@ void TestClientSearch::clientTabAndMarks()
 void TestClientSearch::typedTextStaysAValue()
 {
     QFETCH(QString, engineName);
-    SalesFixture till;
-    SET_UP(till, engineName);
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(engineName));
     Sales* w = till.window;
     for (const QString& typed :
          {QStringLiteral("1' OR '1'='1"), QStringLiteral("1 OR 1=1"), QStringLiteral("x")}) {
@@ -205,8 +219,8 @@ void TestClientSearch::typedTextStaysAValue()
 void TestClientSearch::changeInvoiceReopensBill()
 {
     QFETCH(QString, engineName);
-    SalesFixture till;
-    SET_UP(till, engineName);
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(engineName));
     Sales* w = till.window;
     utility->currentUser = QStringLiteral("Admin");
     QSqlQuery rows;
@@ -221,11 +235,13 @@ void TestClientSearch::changeInvoiceReopensBill()
     w->editBill();
     QCOMPARE(MessageBox::history().first().text,
              QStringLiteral("Could not find any matching Invoice # 1' OR '1'='1"));
-    QCOMPARE(SalesFixture::scalar("SELECT Status FROM Invoice WHERE MyNumber=100"), QStringLiteral("C"));
+    QCOMPARE(scalarText("SELECT Status FROM Invoice WHERE MyNumber=100"), QStringLiteral("C"));
 
     w->editBill();
-    QCOMPARE(SalesFixture::scalar("SELECT Status FROM Invoice WHERE MyNumber=100"), QStringLiteral("P"));
-    QCOMPARE(SalesFixture::scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=100"), QStringLiteral("0"));
+    // Reopened, then taken apart into the order list under its kept number.
+    QCOMPARE(scalarText("SELECT COUNT(*) FROM Invoice WHERE MyNumber=100"), QStringLiteral("0"));
+    QCOMPARE(w->keptInvoiceNumber, 100);
+    QCOMPARE(scalarText("SELECT COUNT(*) FROM Journal WHERE MyNumber=100"), QStringLiteral("0"));
     QCOMPARE(w->AccEdit->text(), QStringLiteral("2"));
     QCOMPARE(utility->account(), 2);
     QCOMPARE(utility->waiter(), QStringLiteral("MARY"));

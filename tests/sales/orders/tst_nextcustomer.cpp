@@ -71,21 +71,21 @@ class TestNextCustomer : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { CoreFixture::isolateSettingsOnce(); }
+    void initTestCase() { TillFixture::isolateSettingsOnce(); }
     void init();
     void cleanup();
 
-    void withoutTouchMode_data() { CoreFixture::addEngineRows(); }
+    void withoutTouchMode_data() { TillFixture::addEngineRows(); }
     void withoutTouchMode();
-    void touchModePicksTable_data() { CoreFixture::addEngineRows(); }
+    void touchModePicksTable_data() { TillFixture::addEngineRows(); }
     void touchModePicksTable();
-    void adminClosesTill_data() { CoreFixture::addEngineRows(); }
+    void adminClosesTill_data() { TillFixture::addEngineRows(); }
     void adminClosesTill();
-    void transferKeepsLines_data() { CoreFixture::addEngineRows(); }
+    void transferKeepsLines_data() { TillFixture::addEngineRows(); }
     void transferKeepsLines();
 
 private:
-    CoreFixture m_fixture;
+    TillFixture m_fixture;
     SalesGui* m_gui = nullptr;
     NextCustomer* m_desk = nullptr;
     QStatusBar* m_statusBar = nullptr;
@@ -99,10 +99,10 @@ private:
 void TestNextCustomer::init()
 {
     QFETCH(QString, engineName);
-    CORE_SETUP(m_fixture, engineName);
+    TEST_REQUIRE(m_fixture.setUp(engineName));
     MessageBox::resetTestHooks();
     MessageBox::setAutoAnswer(true);
-    QVERIFY(CoreFixture::exec("INSERT INTO Personel (Name, SP, Code) VALUES ('MARY', 'MA', '1234')"));
+    QVERIFY(TestDatabase::exec("INSERT INTO Personel (Name, SP, Code) VALUES ('MARY', 'MA', '1234')"));
     utility->currentUser = QStringLiteral("MARY");
     m_gui = new SalesGui;
     m_statusBar = new QStatusBar;
@@ -200,7 +200,7 @@ void TestNextCustomer::transferKeepsLines()
     QCOMPARE(m_statusBar->currentMessage(), QStringLiteral("Now process pending order"));
     QCOMPARE(m_gui->VendListView->topLevelItemCount(), 1);
     QCOMPARE(m_calls.filter("search").last(), QStringLiteral("search 0 1 TABLE 2"));
-    QCOMPARE(CoreFixture::scalar("SELECT COUNT(*) FROM Invoice").toInt(), 0);
+    QCOMPARE(TestDatabase::scalar("SELECT COUNT(*) FROM Invoice").toInt(), 0);
 }
 
 QTEST_MAIN(TestNextCustomer)

@@ -19,19 +19,19 @@ class TestTableEntry : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { CoreFixture::isolateSettingsOnce(); }
+    void initTestCase() { TillFixture::isolateSettingsOnce(); }
     void init();
     void cleanup();
 
-    void threeLists_data() { CoreFixture::addEngineRows(); }
+    void threeLists_data() { TillFixture::addEngineRows(); }
     void threeLists();
-    void sameNumberTwoAccounts_data() { CoreFixture::addEngineRows(); }
+    void sameNumberTwoAccounts_data() { TillFixture::addEngineRows(); }
     void sameNumberTwoAccounts();
-    void resultCodes_data() { CoreFixture::addEngineRows(); }
+    void resultCodes_data() { TillFixture::addEngineRows(); }
     void resultCodes();
-    void pendingOfEveryWaiterOutsideTouchMode_data() { CoreFixture::addEngineRows(); }
+    void pendingOfEveryWaiterOutsideTouchMode_data() { TillFixture::addEngineRows(); }
     void pendingOfEveryWaiterOutsideTouchMode();
-    void sizeIsKept_data() { CoreFixture::addEngineRows(); }
+    void sizeIsKept_data() { TillFixture::addEngineRows(); }
     void sizeIsKept();
 
 private:
@@ -40,13 +40,13 @@ private:
     static QListWidgetItem* itemNamed(const TableEntry& picker, const QString& tooltip);
     static int runAndClick(TableEntry& picker, const QString& tooltip);
 
-    CoreFixture m_fixture;
+    TillFixture m_fixture;
 };
 
 void TestTableEntry::init()
 {
     QFETCH(QString, engineName);
-    CORE_SETUP(m_fixture, engineName);
+    TEST_REQUIRE(m_fixture.setUp(engineName));
     MessageBox::resetTestHooks();
     MessageBox::setAutoAnswer(true);
     utility->currentUser = QStringLiteral("MARY");

@@ -21,17 +21,17 @@ class TestTouchPad : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { CoreFixture::isolateSettingsOnce(); }
+    void initTestCase() { TillFixture::isolateSettingsOnce(); }
     void init();
     void cleanup();
 
-    void departmentsPage_data() { CoreFixture::addEngineRows(); }
+    void departmentsPage_data() { TillFixture::addEngineRows(); }
     void departmentsPage();
-    void itemsThenCompositions_data() { CoreFixture::addEngineRows(); }
+    void itemsThenCompositions_data() { TillFixture::addEngineRows(); }
     void itemsThenCompositions();
-    void pressedItemIsEntered_data() { CoreFixture::addEngineRows(); }
+    void pressedItemIsEntered_data() { TillFixture::addEngineRows(); }
     void pressedItemIsEntered();
-    void quantityPad_data() { CoreFixture::addEngineRows(); }
+    void quantityPad_data() { TillFixture::addEngineRows(); }
     void quantityPad();
 
 private:
@@ -41,7 +41,7 @@ private:
     void press(int id) { m_pad->touchButton(id); }
     int contentShown() const;
 
-    CoreFixture m_fixture;
+    TillFixture m_fixture;
     SalesGui* m_gui = nullptr;
     TouchPad* m_pad = nullptr;
     QString m_department;
@@ -56,7 +56,7 @@ private:
 void TestTouchPad::init()
 {
     QFETCH(QString, engineName);
-    CORE_SETUP(m_fixture, engineName);
+    TEST_REQUIRE(m_fixture.setUp(engineName));
     MessageBox::resetTestHooks();
     MessageBox::setAutoAnswer(true);
     m_gui = new SalesGui;
@@ -110,10 +110,10 @@ QStringList TestTouchPad::shownTexts() const
 void TestTouchPad::departmentsPage()
 {
     for (int rank = 1; rank <= 17; ++rank)
-        QVERIFY(CoreFixture::exec("INSERT INTO Departments (Department, Rank, Image) VALUES (?, ?, '')",
-                                  {rank == 3 ? QStringLiteral("FISH & CHIPS")
-                                             : QStringLiteral("DEP %1").arg(rank, 2, 10, QLatin1Char('0')),
-                                   rank}));
+        QVERIFY(TestDatabase::exec("INSERT INTO Departments (Department, Rank, Image) VALUES (?, ?, '')",
+                                   {rank == 3 ? QStringLiteral("FISH & CHIPS")
+                                              : QStringLiteral("DEP %1").arg(rank, 2, 10, QLatin1Char('0')),
+                                    rank}));
     press(TouchPad::TopLevel);
     QCOMPARE(contentShown(), 16);
     QVERIFY(enabled(TouchPad::Next));
@@ -143,12 +143,12 @@ void TestTouchPad::departmentsPage()
 
 void TestTouchPad::itemsThenCompositions()
 {
-    QVERIFY(CoreFixture::exec("INSERT INTO Departments (Department, Rank, Image) VALUES ('BAR', 1, '')"));
-    QVERIFY(CoreFixture::exec("INSERT INTO Departments (Department, Rank, Image) VALUES ('GRILL', 2, '')"));
+    QVERIFY(TestDatabase::exec("INSERT INTO Departments (Department, Rank, Image) VALUES ('BAR', 1, '')"));
+    QVERIFY(TestDatabase::exec("INSERT INTO Departments (Department, Rank, Image) VALUES ('GRILL', 2, '')"));
     // BAR: 10 items (ranked backwards) and 10 compositions.
     for (int n = 1; n <= 10; ++n) {
         QVERIFY(OrdersFixture::addItem(QStringLiteral("B%1").arg(n), "BAR", 5, 11 - n));
-        QVERIFY(CoreFixture::exec(
+        QVERIFY(TestDatabase::exec(
             "INSERT INTO Compositions (Code, Department, Description, Remark) VALUES (?, 'BAR', ?, '')",
             {500 + n, QStringLiteral("COMBO %1").arg(n)}));
     }
@@ -156,13 +156,13 @@ void TestTouchPad::itemsThenCompositions()
     for (int n = 1; n <= 16; ++n)
         QVERIFY(OrdersFixture::addItem(QStringLiteral("G%1").arg(n, 2, 10, QLatin1Char('0')), "GRILL", 5, n));
     for (int n = 1; n <= 3; ++n)
-        QVERIFY(CoreFixture::exec(
+        QVERIFY(TestDatabase::exec(
             "INSERT INTO Compositions (Code, Department, Description, Remark) VALUES (?, 'GRILL', ?, '')",
             {600 + n, QStringLiteral("PLATTER %1").arg(n)}));
     // One item's label, with an ampersand; another's picture too short to count.
-    QVERIFY(CoreFixture::exec(
+    QVERIFY(TestDatabase::exec(
         "INSERT INTO Images (Code, Label, Image) VALUES ('B10', 'GIN & TONIC', 'xyz-not-a-png')"));
-    QVERIFY(CoreFixture::exec("INSERT INTO Images (Code, Label, Image) VALUES ('B9', 'SHORT', 'ab')"));
+    QVERIFY(TestDatabase::exec("INSERT INTO Images (Code, Label, Image) VALUES ('B9', 'SHORT', 'ab')"));
 
     press(TouchPad::TopLevel);
     press(5); // BAR
@@ -195,7 +195,7 @@ void TestTouchPad::itemsThenCompositions()
 
 void TestTouchPad::pressedItemIsEntered()
 {
-    QVERIFY(CoreFixture::exec("INSERT INTO Departments (Department, Rank, Image) VALUES ('BAR', 1, '')"));
+    QVERIFY(TestDatabase::exec("INSERT INTO Departments (Department, Rank, Image) VALUES ('BAR', 1, '')"));
     QVERIFY(OrdersFixture::addItem("BEER", "BAR", 5, 1));
     press(TouchPad::TopLevel);
     press(5);
@@ -214,7 +214,7 @@ void TestTouchPad::pressedItemIsEntered()
 
 void TestTouchPad::quantityPad()
 {
-    QVERIFY(CoreFixture::exec("INSERT INTO Departments (Department, Rank, Image) VALUES ('BAR', 1, '')"));
+    QVERIFY(TestDatabase::exec("INSERT INTO Departments (Department, Rank, Image) VALUES ('BAR', 1, '')"));
     QVERIFY(OrdersFixture::addItem("BEER", "BAR", 5, 1));
     press(TouchPad::TopLevel);
     press(5);
