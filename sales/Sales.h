@@ -222,6 +222,8 @@ public:
     void showPastRefund() override;
     void showPastQuote() override;
     void showPastReceipt() override;
+    void voidInvoice() override;
+    void voidReceipt() override;
     void socketConnected() override;
     void socketClosed() override;
     void socketConnectionClosed() override;

@@ -5,12 +5,14 @@
 #include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
+#include "sales/orders/VoidCommand.h"
 #include "sales/tender/ReceiptProcessor.h"
 #include "sales/tender/ReceiptRecorder.h"
 #include "sales/tender/SemperLink.h"
 #include "sales/tender/SemperSession.h"
 #include "sales/tender/SnapScanPayment.h"
 
+#include <QComboBox>
 #include <QDebug>
 #include <QMenuBar>
 #include <QStatusBar>
@@ -241,4 +243,28 @@ void Sales::socketClosed()
 {
     if (!semperRequest.isEmpty())
         statusBarWidget->showMessage(tr("Semper Connection Closed"));
+}
+
+void Sales::voidInvoice()
+{
+    QTreeWidgetItem* row = InvoiceListView->currentItem();
+    if (!row)
+        return;
+    // A paid invoice keeps its payment: the receipt is voided first.
+    if (!row->text(3).isEmpty()) {
+        MessageBox::warning(this, tr("Error"),
+                            tr("You may not Void an Invoice that has been paid.\nUse return instead"));
+        return;
+    }
+    VoidCommand(this).voidInvoice(row->text(0).toInt());
+    historyPeriod(comboBox5->currentIndex());
+}
+
+void Sales::voidReceipt()
+{
+    QTreeWidgetItem* row = ReceiptListView->currentItem();
+    if (!row)
+        return;
+    VoidCommand(this).voidReceipt(row->text(0).toInt());
+    historyPeriod(comboBox5->currentIndex());
 }

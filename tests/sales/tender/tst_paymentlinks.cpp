@@ -39,6 +39,7 @@ private slots:
     void semperCharge_data();
     void semperCharge();
     void historyReprints();
+    void historyVoids();
 
 private:
     int postBill(const QString& name, double amount, int account = 0);
@@ -293,6 +294,51 @@ void TestPaymentLinks::historyReprints()
     window->QuoteListView->setCurrentItem(quote);
     window->showPastQuote();
     QCOMPARE(utility->documentMode, 0);
+}
+
+// Void Invoice refuses a paid invoice and leaves it alone; an unpaid one is
+// voided after the reason is given.
+void TestPaymentLinks::historyVoids()
+{
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
+    setUpTill(till);
+    QVERIFY(TillFixture::addUser(QStringLiteral("ANN"), QStringLiteral("4711")));
+    QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE Personel SET VoidInvoice='Y' WHERE Name='ANN'")));
+    Sales* window = till.window;
+    const int account = postBill(QStringLiteral("VOIDS"), 40);
+    const QString invoice =
+        TestDatabase::scalar(QStringLiteral("SELECT MyNumber FROM Invoice WHERE AccountNumber=?"), {account})
+            .toString();
+    const QString invoiceRows =
+        QStringLiteral("SELECT Description FROM Journal WHERE MyNumber=? AND AccountNumber=?");
+
+    window->voidInvoice(); // no current row: nothing at all
+    auto* paid =
+        new QTreeWidgetItem(window->InvoiceListView, {invoice, QString(), QString(), QStringLiteral("3")});
+    window->InvoiceListView->setCurrentItem(paid);
+    MessageBox::clearHistory();
+    window->voidInvoice();
+    QCOMPARE(MessageBox::history().size(), 1);
+    QCOMPARE(MessageBox::history().first().text,
+             QStringLiteral("You may not Void an Invoice that has been paid.\nUse return instead"));
+    QCOMPARE(TestDatabase::scalar(invoiceRows, {invoice, account}).toString(), QStringLiteral("I"));
+
+    paid->setText(3, QString());
+    auto* reason = new QTimer(window);
+    QObject::connect(reason, &QTimer::timeout, window, [reason] {
+        if (auto* dialog = qobject_cast<QInputDialog*>(QApplication::activeModalWidget())) {
+            reason->stop();
+            dialog->setTextValue(QStringLiteral("rung up twice"));
+            dialog->accept();
+        }
+    });
+    reason->start(10);
+    window->voidInvoice();
+    QCOMPARE(TestDatabase::scalar(invoiceRows, {invoice, account}).toString(), QStringLiteral("VI"));
+    QCOMPARE(
+        TestDatabase::scalar(QStringLiteral("SELECT Reason FROM Voids WHERE Number=?"), {invoice}).toString(),
+        QStringLiteral("RUNG UP TWICE"));
 }
 
 QTEST_MAIN(TestPaymentLinks)
