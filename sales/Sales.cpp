@@ -998,17 +998,7 @@ void Sales::clearClientForm()
 
 void Sales::clearTenderFields()
 {
-    ChangeEdit->show();
-    ChangeDueLabel->show();
-    PayRefEdit->clear();
-    CurBalEdit->setText(utility->formatNumber(0, 2));
-    OutBalEdit->setText(utility->formatNumber(0, 2));
-    ChangeEdit->setText(utility->formatNumber(0, 2));
-    for (QLineEdit* field :
-         {CashAmountEdit, ChequeAmountEdit, CardAmountEdit, EFTAmountEdit, CouponAmountEdit, TipAmountEdit})
-        field->clear();
-    CurBalEdit->setPalette(whiteOnBlue());
-    OutBalEdit->setPalette(whiteOnBlue());
+    m_tender->clearFields();
 }
 
 void Sales::clearDocumentLists()
@@ -1122,10 +1112,9 @@ void Sales::serialSearch()
 
 void Sales::reprintInvoice(int invoice)
 {
-    // A copy only: the invoice's status and the ledger stay as they are.
-    // Until order entry provides the invoice document, name the invoice.
-    MessageBox::information(this, QStringLiteral("Brovanel"),
-                            tr("This serial number was sold on invoice %1.").arg(invoice));
+    // Printed again in the document kind set by the caller, without the
+    // change question or dockets; an invoice already posted is not posted again.
+    utility->printInvoice(invoice, true);
 }
 
 // ---------------------------------------------------------------------------
@@ -1142,6 +1131,7 @@ void Sales::editReturns()
 
 void Sales::clear()
 {
+    clearTenderFields();
     m_orderDesk->clearForNextCustomer();
 }
 

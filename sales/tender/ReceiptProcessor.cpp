@@ -114,36 +114,40 @@ QString ReceiptProcessor::pickSemperEntry()
     return selection;
 }
 
-bool ReceiptProcessor::postToSemper(const QString& entry, int number, const QList<int>& settled)
+SemperPosting::Sale ReceiptProcessor::semperSale(const QString& entry, const QList<int>& settled) const
 {
     SemperPosting::Sale sale;
     sale.entry = entry;
-    sale.receipt = number;
     for (int invoice : settled) {
+        // Computing only: nothing is printed or posted. An invoice that cannot
+        // be read leaves the totals at 0 and so adds nothing.
         double total = 0.0, tax1 = 0.0, tax2 = 0.0;
-        if (m_hooks.invoiceTotals && m_hooks.invoiceTotals(invoice, &total, &tax1, &tax2)) {
-            sale.totals += total;
-            sale.tax1 += tax1;
-            sale.tax2 += tax2;
-        }
+        utility->printInvoice(invoice, false, &total, &tax1, &tax2, true);
+        sale.totals += total;
+        sale.tax1 += tax1;
+        sale.tax2 += tax2;
     }
     sale.taxInclusive = utility->taxInclusive == 1;
     sale.newVersion = settings->readBoolEntry(SettingsKeys::SemperNewVersion, false);
     sale.terminal = SemperPosting::terminalSetting(sale.newVersion);
     const bool touch = m_hooks.touchMode && m_hooks.touchMode();
     sale.waiter = touch ? utility->waiter() : utility->currentUser;
+    return sale;
+}
+
+bool ReceiptProcessor::postToSemper(SemperPosting::Sale sale, int number)
+{
+    sale.receipt = number;
     sale.when = QDateTime::currentDateTime();
     return m_semper->post(SemperPosting::posting(sale));
 }
 
 void ReceiptProcessor::readyForNext(bool everythingSettled, int account)
 {
-    // The taken figures go first, so no later key can take them again.
+    // The taken figures go first, so no later key can take them again, even
+    // when the next-customer reset is declined.
     m_form->PayListView->clear();
-    for (QLineEdit* field :
-         {m_form->CashAmountEdit, m_form->CardAmountEdit, m_form->ChequeAmountEdit, m_form->CouponAmountEdit,
-          m_form->EFTAmountEdit, m_form->TipAmountEdit, m_form->PayRefEdit})
-        field->clear();
+    m_panel->clearFields();
     if (everythingSettled) {
         if (m_hooks.nextCustomer)
             m_hooks.nextCustomer();
@@ -195,6 +199,11 @@ void ReceiptProcessor::process(bool fromSnapScan)
     const QList<int> settled = settles ? m_panel->selectedInvoices() : QList<int>();
     const bool everythingSettled = settles && !m_panel->hasUnselectedInvoices();
 
+    // The invoices' totals for the room or account are read before the
+    // receipt is built: reading them shows a bill's total on the pole, and the
+    // pole is to keep the receipt's tendered and change lines.
+    const SemperPosting::Sale sale = semperCharge ? semperSale(semperEntry, settled) : SemperPosting::Sale();
+
     ReceiptStore store;
     int number = -1;
     QString text;
@@ -233,7 +242,7 @@ void ReceiptProcessor::process(bool fromSnapScan)
             .arg(QString::number(receipt.tendered), QString::number(change), QString::number(tip)),
         QString(), '0');
 
-    if (semperCharge && !postToSemper(semperEntry, number, settled)) {
+    if (semperCharge && !postToSemper(sale, number)) {
         SemperSession::showFailure();
         // The payment stands: the panel is readied so it cannot be taken again.
         readyForNext(everythingSettled, account);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sales/tender/ReceiptStore.h"
+#include "sales/tender/SemperPosting.h"
 
 #include <QPointer>
 #include <QString>
@@ -24,8 +25,6 @@ public:
     {
         // Readies the window for the next customer (the window's clear()).
         std::function<void()> nextCustomer;
-        // An invoice's total with taxes and its two taxes; false when it has none.
-        std::function<bool(int invoice, double* total, double* tax1, double* tax2)> invoiceTotals;
         // Whether the window is in touch mode (its menu bar hidden).
         std::function<bool()> touchMode;
     };
@@ -40,7 +39,10 @@ private:
     bool zeroRefused(double net, int account);
     // The picked room or account; empty when the charge was abandoned.
     QString pickSemperEntry();
-    bool postToSemper(const QString& entry, int number, const QList<int>& settled);
+    // The sale to post for the picked entry: the settled invoices' totals
+    // and taxes, as the invoice service computes them.
+    SemperPosting::Sale semperSale(const QString& entry, const QList<int>& settled) const;
+    bool postToSemper(SemperPosting::Sale sale, int number);
     ReceiptStore::Receipt receiptFromPanel(double* change, double* tip) const;
     void readyForNext(bool everythingSettled, int account);
     void showChange(double change, double tip, const QString& waiter);

@@ -96,6 +96,21 @@ void TenderPanel::resetFigures(int account)
     payInvChanged(account);
 }
 
+void TenderPanel::clearFields()
+{
+    SalesGui* form = m_form;
+    form->ChangeEdit->show();
+    form->ChangeDueLabel->show();
+    form->PayRefEdit->clear();
+    for (QLineEdit* field : {form->CurBalEdit, form->OutBalEdit, form->ChangeEdit})
+        setAmount(field, 0.0);
+    for (QLineEdit* field : {form->CashAmountEdit, form->ChequeAmountEdit, form->CardAmountEdit,
+                             form->EFTAmountEdit, form->CouponAmountEdit, form->TipAmountEdit})
+        field->clear();
+    form->CurBalEdit->setPalette(amountPalette(false));
+    form->OutBalEdit->setPalette(amountPalette(false));
+}
+
 void TenderPanel::refreshReceipt(int account)
 {
     SalesGui* form = m_form;

@@ -24,6 +24,9 @@ public:
     void payInvChanged(int account);
     // Empties every figure, then payInvChanged(account).
     void resetFigures(int account);
+    // The panel as for a new customer: no tenders, tip or reference, the
+    // three figures at 0.00, the change shown, the amounts in blue.
+    void clearFields();
 
     // The money keypad for one field: 0 cash, 1 card, 2 cheque, 3 EFT,
     // 4 coupon, 5 tip.

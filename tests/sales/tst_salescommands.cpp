@@ -2,6 +2,7 @@
 #include "core/Utility.h"
 #include "core/base/MessageBox.h"
 #include "core/widgets/NumEntry.h"
+#include "documents/DocPrint.h"
 #include "sales/Sales.h"
 
 #include <QApplication>
@@ -263,6 +264,21 @@ void TestSalesCommands::serialSearch()
     QVERIFY(TestDatabase::exec(open, {44, "O'SN-4"}));
     QVERIFY(TestDatabase::exec(
         QStringLiteral("INSERT INTO Invoice (MyNumber, AccountNumber, Status) VALUES (11, 1, 'P')")));
+    for (int posted : {22, 33, 44})
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("INSERT INTO Invoice (MyNumber, AccountNumber, Status) VALUES (?, 1, 'C')"),
+            {posted}));
+
+    // The reprint's preview is closed; its document names the invoice.
+    QStringList reprinted;
+    QTimer previews;
+    QObject::connect(&previews, &QTimer::timeout, &previews, [&reprinted] {
+        if (auto* preview = qobject_cast<DocPrint*>(QApplication::activeModalWidget())) {
+            reprinted << preview->docName;
+            preview->pushButton4->click();
+        }
+    });
+    previews.start(10);
 
     utility->setQuoteMode(true);
     MessageBox::clearHistory();
@@ -270,13 +286,17 @@ void TestSalesCommands::serialSearch()
     answerer.inputs = {serial};
     till.window->serialSearch();
 
-    QCOMPARE(MessageBox::history().size(), 1);
-    const QString message = MessageBox::history().first().text;
     if (expectedInvoice == 0) {
-        QCOMPARE(message, QStringLiteral("Could not find any matching serial number %1").arg(serial));
+        QCOMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(MessageBox::history().first().text,
+                 QStringLiteral("Could not find any matching serial number %1").arg(serial));
         QCOMPARE(utility->documentMode, 1);
+        QVERIFY(reprinted.isEmpty());
     } else {
-        QVERIFY2(message.contains(QString::number(expectedInvoice)), qPrintable(message));
+        QVERIFY(MessageBox::history().isEmpty());
+        QCOMPARE(reprinted.size(), 1);
+        const QRegularExpression bill(QStringLiteral("_Invoice(exc)?%1$").arg(expectedInvoice));
+        QVERIFY2(bill.match(reprinted.first()).hasMatch(), qPrintable(reprinted.first()));
         QCOMPARE(utility->documentMode, 0);
     }
     QVERIFY(till.window->statusBar()->currentMessage().isEmpty());

@@ -80,13 +80,19 @@ int TestPaymentLinks::postBill(const QString& name, double amount, int account)
                 .toInt();
     }
     SqlStatement::run(
-        QStringLiteral("INSERT INTO Invoice (MyDate, AccountNumber, Status) VALUES (?, ?, 'C')"),
+        QStringLiteral("INSERT INTO Invoice (MyDate, AccountNumber, Status, Tax1, Tax2) VALUES (?, ?, 'C', "
+                       "0.15, 0)"),
         {QStringLiteral("2026-12-12 12:00:00"), account});
     const int invoice =
         TestDatabase::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice WHERE AccountNumber=?"),
                              {account})
             .toString()
             .toInt();
+    // One taxed line for the whole amount: the bill's own totals.
+    SqlStatement::run(QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber, MyDate, Quantity, Description, "
+                                     "Category, Price, Tax1, Tax2) VALUES (?, '2026-12-12 12:00:00', 1, "
+                                     "'DINNER', 'Inventory', ?, 'Y', 'N')"),
+                      {invoice, QString::number(amount, 'f', 2)});
     SqlStatement::run(
         QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, MyNumber) "
                        "VALUES (?, 'I', '2026-12-12 12:00:00', ?, ?)"),
@@ -215,6 +221,7 @@ void TestPaymentLinks::semperCharge()
     settings->writeEntry(QStringLiteral("/Global/Semper/Port"), int(semper.port()));
 
     const int account = postBill(QStringLiteral("GUEST"), 100);
+    utility->taxInclusive = 1;
     utility->setAccount(account);
     window->refreshReceipt(account);
     window->EFTAmountEdit->setText(utility->formatNumber(100, 2));
@@ -240,7 +247,8 @@ void TestPaymentLinks::semperCharge()
     const bool guest = pick.count(QLatin1Char(',')) == 2;
     QVERIFY2(posting.startsWith(guest ? "<GSTTRN>4711," : "<ACCTRN>SMITH,"), posting);
     QVERIFY2(posting.endsWith(guest ? ",101, 0,0101, 0<EOF>" : ",12, 0,0101, 0<EOF>"), posting);
-    QVERIFY2(posting.contains("," + number.toLatin1() + ","), posting);
+    // The bill's own totals: 100.00 with 15% tax included is 86.96 net and 13.04 tax.
+    QVERIFY2(posting.contains("," + number.toLatin1() + ",86.96,13.04,"), posting);
     // The payment stands either way, and the panel holds nothing to take twice.
     QCOMPARE(utility->balance(account, true), 0.0);
     QVERIFY(window->EFTAmountEdit->text().isEmpty());
