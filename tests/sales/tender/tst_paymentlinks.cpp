@@ -298,10 +298,39 @@ void TestPaymentLinks::historyReprints()
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Action FROM Actions ORDER BY id DESC")).toString(),
              QStringLiteral("VIEW OLD RECEIPT"));
 
-    auto* quote = new QTreeWidgetItem(window->QuoteListView, {QStringLiteral("7")});
-    window->QuoteListView->setCurrentItem(quote);
+    // The paid bill again as an invoice, a refund and a quote: each preview
+    // shows that kind, nothing is posted, and the kind ends at bill.
+    const QString invoice =
+        TestDatabase::scalar(QStringLiteral("SELECT MyNumber FROM Invoice WHERE AccountNumber=?"), {account})
+            .toString();
+    const QString journal = TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal")).toString();
+    QStringList shown;
+    auto* closer = new QTimer(window);
+    QObject::connect(closer, &QTimer::timeout, window, [&shown] {
+        if (auto* preview = qobject_cast<DocPrint*>(QApplication::activeModalWidget())) {
+            shown << preview->docName;
+            preview->pushButton4->click();
+        }
+    });
+    closer->start(10);
+    window->InvoiceListView->setCurrentItem(new QTreeWidgetItem(window->InvoiceListView, {invoice}));
+    window->RefundListView->setCurrentItem(new QTreeWidgetItem(window->RefundListView, {invoice}));
+    window->QuoteListView->setCurrentItem(new QTreeWidgetItem(window->QuoteListView, {invoice}));
+    window->showPastInvoice();
+    window->showPastRefund();
+    QCOMPARE(utility->documentMode, 0);
     window->showPastQuote();
     QCOMPARE(utility->documentMode, 0);
+    QCOMPARE(shown.size(), 3);
+    const QStringList kinds = {QStringLiteral("Invoice"), QStringLiteral("Return"), QStringLiteral("Quote")};
+    for (int i = 0; i < 3; ++i)
+        QVERIFY2(QRegularExpression(QStringLiteral("_%1(exc)?%2$").arg(kinds.at(i), invoice))
+                     .match(shown.at(i))
+                     .hasMatch(),
+                 qPrintable(shown.at(i)));
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal")).toString(), journal);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Action FROM Actions ORDER BY id DESC")).toString(),
+             QStringLiteral("VIEW OLD QUOTE"));
 }
 
 // Void Invoice refuses a paid invoice and leaves it alone; an unpaid one is
