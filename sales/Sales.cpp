@@ -424,8 +424,11 @@ void Sales::restorePersonalSettings()
             break;
         panes << size;
     }
-    if (!panes.isEmpty())
-        splitter1->setSizes(panes);
+    // With no layout of the user's own, the order list gets the room its
+    // four columns need at 800x600, so the amounts stay in view.
+    if (panes.isEmpty())
+        panes = {275, 525};
+    splitter1->setSizes(panes);
 }
 
 void Sales::showWaitingState()
