@@ -380,13 +380,15 @@ void OrderDesk::showStock(double toQuantity, double stock, double reOrder, const
     QApplication::beep();
 }
 
-void OrderDesk::loadItem(const QString& code, const QString& lowStockName, bool formatPrice)
+bool OrderDesk::loadItem(const QString& code, const QString& lowStockName, bool formatPrice,
+                         const QString& typed)
 {
     const auto item = ItemCatalogue::item(code, m_form->PriceComboBox->currentIndex());
     if (!item)
-        return;
-    if (formatPrice && !item->found && (addComposition(upperItemText()) || m_window->compositionChoices))
-        return;
+        return false;
+    // The text as typed, not the item box: the search has emptied that.
+    if (!typed.isEmpty() && !item->found && (addComposition(typed) || m_window->compositionChoices))
+        return false;
     if (!formatPrice)
         m_form->PriceEdit->setText(item->price);
     else if (!m_window->priceFromBarcode)
@@ -404,6 +406,7 @@ void OrderDesk::loadItem(const QString& code, const QString& lowStockName, bool 
     m_window->itemCost = item->cost;
     vendItemChanged(QStringLiteral("0"));
     m_window->itemLoaded = !formatPrice || !item->code.isEmpty();
+    return true;
 }
 
 void OrderDesk::itemSelected(const QString& text)
@@ -480,8 +483,7 @@ void OrderDesk::itemReturnPressed()
     }
 
     m_window->itemCode.clear();
-    loadItem(currentEntryCode(), QString(), true);
-    if (m_window->compositionChoices)
+    if (!loadItem(currentEntryCode(), QString(), true, typed))
         return;
     if (m_window->itemCode.isEmpty()) {
         QApplication::beep();

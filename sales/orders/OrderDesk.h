@@ -58,7 +58,10 @@ private:
     bool messageCategory() const;
     void showLine(QTreeWidgetItem* line);
     void showServedBy();
-    void loadItem(const QString& code, const QString& lowStockName, bool formatPrice);
+    // False when the caller stops: a failed statement, or the typed text
+    // named a composition (expanded or offered as choices).
+    bool loadItem(const QString& code, const QString& lowStockName, bool formatPrice,
+                  const QString& typed = QString());
     void showStock(double toQuantity, double stock, double reOrder, const QString& name);
     void addingStep();
     double orderTotal();

@@ -107,6 +107,10 @@ public:
             return QStringLiteral("<none>");
         return query.value(0).toString();
     }
+    static double number(const QString& sql, const QVariantList& values = {})
+    {
+        return scalar(sql, values).toDouble();
+    }
 
     static void addItem(const char* code, const char* description, const char* department, const char* price,
                         int stock, const char* tax1, const char* returnable = "N")
