@@ -1,0 +1,479 @@
+// The printed bill, quote and refund compared byte for byte with the
+// expected documents under golden/: one fixed order for a named client, rung
+// up at the window, sent with F7 and printed with F8 (or saved as a quote or
+// refund), through the real templates to a page (the HTML the page printer
+// paints), an 80-column and a 40-column slip (the bytes the raw printer wrote
+// to its file), on every engine, with prices that include or exclude tax.
+//
+// What would vary is fixed: the invoice is dated 2024-02-29 19:45:00 and its
+// lines 2024-02-29 between F7 and F8, the sequence counter starts at 41, and the
+// print date and time (the moment of printing) come out as dashes through a
+// translation of their patterns, as a site's own translation may change them.
+//
+// To write the expected files afresh after a deliberate change of the
+// templates or the document:
+//   BROVANEL_UPDATE_GOLDEN=1 ctest --test-dir build -R tst_billgolden
+// then read the diff: every figure below must still be right.
+//
+// The order, with VAT 14% and a levy of 2%, cash rounded to 5 cents:
+//   2     BURGER          45.00   VAT            90.00
+//   1     STEAK          120.00   VAT+levy, 10% off  108.00
+//   3     COLA 330ML      12.40   VAT+levy       37.20
+//   0.750 kg CHEESE       79.99   untaxed        59.99
+//   a remark (printed, no amount), a private note (not printed)
+//   subtotal 295.19; the client owed 100.00 before.
+// Prices include tax: VAT 90/1.14*0.14 + (108+37.20)/1.16*0.14 = 11.0526 +
+//   17.5241 = 28.58; levy (108+37.20)/1.16*0.02 = 2.50; total 295.19, rounding
+//   -0.04, due 295.15, outstanding 395.15; without taxes 264.11, without VAT
+//   266.61, without levy 292.69.
+// Prices exclude tax: VAT 235.20*0.14 = 32.93 (32.928); levy 145.20*0.02 =
+//   2.90 (2.904); total 331.02 (331.022), rounding -0.02, due 331.00,
+//   outstanding 431.00; without taxes 295.19, without VAT 298.09, without
+//   levy 328.12.
+
+#include "OrderTill.h"
+
+#include "core/db/SqlStatement.h"
+#include "sales/orders/InvoiceDocument.h"
+#include "sales/orders/OrderLine.h"
+
+#include <QTextEdit>
+#include <QTranslator>
+
+class TestBillGolden : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void bill_data();
+    void bill();
+    void quoteAndRefund_data();
+    void quoteAndRefund();
+    void templatesShowEveryAttribute();
+};
+
+namespace {
+
+constexpr int ClientAccount = 7;
+const char* const FixedDate = "2024-02-29 19:45:00";
+// A line's date column holds the day alone (SQLite would keep a time too).
+const char* const FixedLineDate = "2024-02-29";
+
+// The print date and time as dashes of their own width.
+class FixedPrintTime : public QTranslator
+{
+public:
+    QString translate(const char* context, const char* source, const char* disambiguation,
+                      int n) const override
+    {
+        Q_UNUSED(disambiguation);
+        Q_UNUSED(n);
+        if (qstrcmp(context, "Utility") != 0)
+            return {};
+        if (qstrcmp(source, "hh:mm:ss") == 0)
+            return QStringLiteral("'--:--:--'");
+        if (qstrcmp(source, "yyyy-MM-dd") == 0)
+            return QStringLiteral("'----------'");
+        return {};
+    }
+};
+
+FixedPrintTime* fixedPrintTime = nullptr;
+
+// The printer's bytes as readable text: printable ASCII as it is, a
+// backslash doubled, a carriage return and line feed as a line end, and
+// every other byte (control codes, a lone line feed) as \xHH, a lone line
+// feed followed by a line end. Two different byte streams never give the
+// same text.
+QByteArray visible(const QByteArray& bytes)
+{
+    QByteArray text;
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const char c = bytes.at(i);
+        if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n') {
+            text += '\n';
+            ++i;
+        } else if (c == '\\') {
+            text += "\\\\";
+        } else if (c >= 0x20 && c <= 0x7e) {
+            text += c;
+        } else {
+            text += "\\x" + QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0');
+            if (c == '\n')
+                text += '\n';
+        }
+    }
+    return text;
+}
+
+QString goldenPath(const QString& name)
+{
+    return qEnvironmentVariable("BROVANEL_SOURCE_DIR") + QStringLiteral("/tests/sales/orders/golden/") + name;
+}
+
+// Compares `actual` with the golden file `name`; with BROVANEL_UPDATE_GOLDEN
+// set, writes it instead.
+void compareWithGolden(const QByteArray& actual, const QString& name)
+{
+    const QString path = goldenPath(name);
+    if (qEnvironmentVariableIsSet("BROVANEL_UPDATE_GOLDEN")) {
+        QFile file(path);
+        QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
+        file.write(actual);
+        qWarning("golden file written: %s", qPrintable(path));
+        return;
+    }
+    QFile file(path);
+    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path + " is missing"));
+    const QByteArray expected = file.readAll();
+    if (actual == expected)
+        return;
+    const QList<QByteArray> actualLines = actual.split('\n');
+    const QList<QByteArray> expectedLines = expected.split('\n');
+    for (qsizetype line = 0; line < qMax(actualLines.size(), expectedLines.size()); ++line) {
+        const QByteArray got = actualLines.value(line, "<end>");
+        const QByteArray want = expectedLines.value(line, "<end>");
+        if (got != want)
+            QFAIL(qPrintable(QStringLiteral("%1, line %2:\n  actual:   %3\n  expected: %4")
+                                 .arg(name)
+                                 .arg(line + 1)
+                                 .arg(QString::fromLatin1(got), QString::fromLatin1(want))));
+    }
+}
+
+bool run(const QString& sql, const QVariantList& values = {})
+{
+    return SqlStatement::run(sql, values);
+}
+
+void addTaxedItem(const char* code, const char* description, const char* department, const char* price,
+                  const char* unit, const char* tax1, const char* tax2)
+{
+    QVERIFY(run(QStringLiteral("INSERT INTO Inventory (Code,Description,Department,Price,Tier1Price,Quantity,"
+                               "ToQuantity,ReOrder,Cost,Tax1,Tax2,Returnable,UnitOfMeasure) "
+                               "VALUES (?,?,?,?,?,50,1,0,'1.00',?,?,'N',?)"),
+                {QString::fromLatin1(code), QString::fromLatin1(description), QString::fromLatin1(department),
+                 QString::fromLatin1(price), QString::fromLatin1(price), QString::fromLatin1(tax1),
+                 QString::fromLatin1(tax2), QString::fromLatin1(unit)}));
+}
+
+// The site, the client and the catalogue of the fixed order.
+void setUpSite(OrderTill& till, bool inclusive)
+{
+    QVERIFY(
+        run(QStringLiteral("UPDATE SysInfo SET TaxMode=?, Tax1='0.1400', Tax2='0.0200', Tax1Name='VAT', "
+                           "Tax2Name='Levy', Rounding=5, SequenceNo=41, ALINE1='The Harbour Grill', "
+                           "ALINE2='12 Quay Road', ALINE3='Simon''s Town 7975', ALINE4='Tel 021 786 0000', "
+                           "ALINE5='VAT No. 4010203040', ALINE6='', ALINE7='', InvFooter1='Thank you!', "
+                           "InvFooter2='Tips go to the kitchen & floor'"),
+            {inclusive ? "I" : "E"}));
+    QVERIFY(utility->loadSysInfo(true));
+    QVERIFY(
+        run(QStringLiteral("INSERT INTO Clients (AccountNumber,Name,PostalAddr,ShippingAddr,Phone,Cell,Email,"
+                           "VatNo) VALUES (?,?,?,?,?,?,?,?)"),
+            {ClientAccount, QStringLiteral("O'Reilly & Daughters"),
+             QStringLiteral("PO Box 12\nFish Hoek 7974"), QStringLiteral("3 Main Road, Fish Hoek"),
+             QStringLiteral("021 782 1111"), QStringLiteral("082 555 0101"),
+             QStringLiteral("Accounts@OReilly.example"), QStringLiteral("4123456789")}));
+    // What the client owed before this bill.
+    QVERIFY(
+        run(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,Rounding,MyNumber) "
+                           "VALUES (?,'I','2024-02-01 12:00:00','100.00','0.00',0)"),
+            {ClientAccount}));
+    addTaxedItem("G1", "BURGER", "KITCHEN", "45.00", "EA", "Y", "N");
+    addTaxedItem("G2", "STEAK", "GRILL", "120.00", "EA", "Y", "Y");
+    addTaxedItem("G3", "COLA 330ML", "BAR", "12.40", "EA", "Y", "Y");
+    addTaxedItem("G4", "CHEESE", "SHOP", "79.99", "kg", "N", "N");
+    utility->currentUser = QStringLiteral("MARY");
+    till.chooseAccount(ClientAccount, QStringLiteral("O'REILLY & DAUGHTERS"));
+}
+
+void addMessage(Sales* w, int category, const QString& text)
+{
+    w->TypeComboBox->setCurrentIndex(category);
+    w->NotesEdit->setPlainText(text);
+    w->vendAddItem();
+    w->TypeComboBox->setCurrentIndex(0);
+}
+
+// Rings up the fixed order at the window.
+void ringUp(OrderTill& till)
+{
+    Sales* w = till.window;
+    till.enter(QStringLiteral("G1"), QStringLiteral("2"));
+    w->LessEdit->setText(QStringLiteral("10"));
+    till.enter(QStringLiteral("G2"));
+    w->LessEdit->setText(QStringLiteral("0"));
+    till.enter(QStringLiteral("G3"), QStringLiteral("3"));
+    till.enter(QStringLiteral("G4"), utility->formatNumber(0.75, 3));
+    addMessage(w, 1, QStringLiteral("Steak well done"));
+    addMessage(w, 2, QStringLiteral("Regular guest"));
+    QCOMPARE(w->VendListView->topLevelItemCount(), 6);
+}
+
+// Saves the order with F7 and fixes its dates.
+void orderWithFixedDates(OrderTill& till)
+{
+    till.window->orderInvoice();
+    QCOMPARE(till.window->VendListView->topLevelItemCount(), 0);
+    QVERIFY(run(QStringLiteral("UPDATE Invoice SET MyDate=?"), {QString::fromLatin1(FixedDate)}));
+    QVERIFY(run(QStringLiteral("UPDATE InvoiceItem SET MyDate=?"), {QString::fromLatin1(FixedLineDate)}));
+}
+
+void useInvoicePrinter(OrderTill& till, const QString& format)
+{
+    // A page printer named by a path prints a PDF there.
+    const QString mode = format == QLatin1String("html") ? QStringLiteral("page") : format;
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), mode);
+    till.clearPrinted();
+}
+
+// What the invoice printer produced: the page's HTML, or the slip's bytes.
+QByteArray printedDocument(OrderTill& till, const QString& format)
+{
+    QFile file(till.printerFile(QStringLiteral("Invoice")));
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    const QByteArray bytes = file.readAll();
+    if (format != QLatin1String("html"))
+        return visible(bytes);
+    if (!bytes.startsWith("%PDF"))
+        return {};
+    return utility->docPrint->previewText().toUtf8();
+}
+
+} // namespace
+
+void TestBillGolden::initTestCase()
+{
+    setUpTestApplication();
+    fixedPrintTime = new FixedPrintTime;
+    QCoreApplication::installTranslator(fixedPrintTime);
+}
+
+void TestBillGolden::cleanupTestCase()
+{
+    QCoreApplication::removeTranslator(fixedPrintTime);
+    delete fixedPrintTime;
+    fixedPrintTime = nullptr;
+}
+
+void TestBillGolden::bill_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("inclusive");
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<double>("amount");
+    QTest::addColumn<double>("rounding");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        for (const char* format : {"html", "slip", "slip40"}) {
+            const QByteArray name = engine.name.toLatin1() + ' ' + format;
+            QTest::newRow(name + " inclusive") << engine.name << true << format << 295.19 << 0.04;
+            QTest::newRow(name + " exclusive") << engine.name << false << format << 331.02 << 0.02;
+        }
+    }
+}
+
+void TestBillGolden::bill()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, inclusive);
+    QFETCH(QString, format);
+    QFETCH(double, amount);
+    QFETCH(double, rounding);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    setUpSite(till, inclusive);
+    ringUp(till);
+    orderWithFixedDates(till);
+    useInvoicePrinter(till, format);
+
+    till.window->processInvoice();
+
+    const QString invoice = OrderTill::scalar(QStringLiteral("SELECT MyNumber FROM Invoice"));
+    QCOMPARE(OrderTill::scalar(QStringLiteral("SELECT Status FROM Invoice")), QStringLiteral("C"));
+    QCOMPARE(OrderTill::scalar(QStringLiteral("SELECT SequenceNo FROM Invoice")).toInt(), 42);
+    QCOMPARE(OrderTill::scalar(QStringLiteral("SELECT Amount FROM Journal WHERE MyNumber=?"), {invoice})
+                 .toDouble(),
+             amount);
+    QCOMPARE(OrderTill::scalar(QStringLiteral("SELECT Rounding FROM Journal WHERE MyNumber=?"), {invoice})
+                 .toDouble(),
+             rounding);
+    // The invoice number is the first of a fresh database on every engine.
+    QCOMPARE(invoice, QStringLiteral("1"));
+    compareWithGolden(printedDocument(till, format),
+                      QStringLiteral("bill-%1.%2").arg(inclusive ? "inclusive" : "exclusive", format));
+}
+
+void TestBillGolden::quoteAndRefund_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("format");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        for (const char* kind : {"quote", "refund"}) {
+            for (const char* format : {"html", "slip"})
+                QTest::newRow(engine.name.toLatin1() + ' ' + kind + ' ' + format)
+                    << engine.name << kind << format;
+        }
+    }
+}
+
+void TestBillGolden::quoteAndRefund()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, kind);
+    QFETCH(QString, format);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    setUpSite(till, true);
+    ringUp(till);
+    // Quote and refund print as they are saved: they go onto an open
+    // invoice of the fixed date, and the lines carry that date too.
+    QVERIFY(run(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,Tax2,Waiter) "
+                               "VALUES (?,?,'P','0.1400','0.0200','ANN')"),
+                {QString::fromLatin1(FixedDate), ClientAccount}));
+    useInvoicePrinter(till, format);
+    for (int row = 0; row < till.window->VendListView->topLevelItemCount(); ++row)
+        till.window->VendListView->topLevelItem(row)->setText(OrderLine::MyDate,
+                                                              QString::fromLatin1(FixedLineDate));
+
+    if (kind == QLatin1String("quote"))
+        till.window->quoteInvoice();
+    else
+        till.window->refundInvoice();
+
+    QCOMPARE(OrderTill::scalar(QStringLiteral("SELECT Status FROM Invoice")), QStringLiteral("C"));
+    QCOMPARE(OrderTill::scalar(QStringLiteral("SELECT Description FROM Journal WHERE MyNumber=1")).trimmed(),
+             kind == QLatin1String("quote") ? QStringLiteral("Q") : QStringLiteral("RF"));
+    compareWithGolden(printedDocument(till, format), kind + QLatin1Char('.') + format);
+}
+
+namespace {
+
+// The attribute names of each element of a document as the builder lays it
+// out: "  <element", then "    name=..." lines.
+QHash<QString, QSet<QString>> attributesByElement(const QString& document)
+{
+    static const QRegularExpression element(QStringLiteral("^  <(\\w+)$"));
+    static const QRegularExpression attribute(QStringLiteral("^    (\\w+)="));
+    QHash<QString, QSet<QString>> names;
+    QString current;
+    for (const QString& line : document.split(QLatin1Char('\n'))) {
+        if (const auto match = element.match(line); match.hasMatch())
+            current = match.captured(1);
+        else if (const auto match = attribute.match(line); match.hasMatch())
+            names[current].insert(match.captured(1));
+    }
+    return names;
+}
+
+QSet<QString> placeholdersIn(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    static const QRegularExpression placeholder(QStringLiteral("<!--\\$([^-]+)-->"));
+    QSet<QString> names;
+    auto matches = placeholder.globalMatch(QString::fromLatin1(file.readAll()));
+    while (matches.hasNext())
+        names.insert(matches.next().captured(1));
+    return names;
+}
+
+QSet<QString> setOf(const char* names)
+{
+    QSet<QString> set;
+    for (const QString& name : QString::fromLatin1(names).split(QLatin1Char(' '), Qt::SkipEmptyParts))
+        set.insert(name);
+    return set;
+}
+
+} // namespace
+
+// Every attribute the bill, quote and refund documents carry is shown by the
+// installed templates of every tax folder and format, except those that
+// steer the printer, the taxes a folder's site does not have, and on slips
+// the item details a narrow slip has no room for.
+void TestBillGolden::templatesShowEveryAttribute()
+{
+    OrderTill till;
+    SET_UP_SHOP(till, QStringLiteral("sqlite"));
+    setUpSite(till, true);
+    ringUp(till);
+    orderWithFixedDates(till);
+    utility->setQuoteMode(false);
+    const QString document = InvoiceDocument::build(1, false, 50.0, 42); // with the take-away change
+    auto written = attributesByElement(document);
+    QVERIFY(written.value(QStringLiteral("tail")).contains(QStringLiteral("takeOutChange")));
+    QVERIFY(written.value(QStringLiteral("tail")).contains(QStringLiteral("snapinfo")));
+    written[QStringLiteral("tail")].insert(QStringLiteral("snapscan")); // the QR code's picture
+
+    const QHash<QString, QSet<QString>> steering = {
+        {QStringLiteral("head"), setOf("type printer auto autoclose")},
+        {QStringLiteral("tail"), setOf("snapinfo")},
+    };
+    const QHash<QString, QSet<QString>> untaxedFolder = {
+        {QStringLiteral(""),
+         setOf("tax1 tax1name tax1total tax2 tax2name tax2total exctotal exc1total exc2total")},
+        {QStringLiteral("TAX1/"), setOf("tax2 tax2name tax2total exc2total")},
+        {QStringLiteral("TAX2/"), {}},
+    };
+    const QString slipItemsLeaveOut =
+        QStringLiteral("date datetime shortdate time category department iquantity "
+                       "itaxflags tax1 tax2");
+    const QHash<QString, QHash<QString, QSet<QString>>> formatLeavesOut = {
+        {QStringLiteral("html"), {}},
+        {QStringLiteral("slip"),
+         {{QStringLiteral("head"), setOf("date datetime")},
+          {QStringLiteral("item"), setOf(qPrintable(slipItemsLeaveOut))},
+          {QStringLiteral("tail"), setOf("datetime shortdate snapscan")}}},
+        {QStringLiteral("slip40"),
+         {{QStringLiteral("head"), setOf("date datetime")},
+          {QStringLiteral("item"),
+           setOf(qPrintable(slipItemsLeaveOut + QStringLiteral(" uom discount unitprice")))},
+          {QStringLiteral("tail"), setOf("datetime shortdate snapscan")}}},
+    };
+    const QString share =
+        qEnvironmentVariable("BROVANEL_SOURCE_DIR") + QStringLiteral("/share/Brovanel/English/");
+    for (const QString& folder : untaxedFolder.keys()) {
+        for (const char* kind : {"Invoice", "Quote", "Return"}) {
+            for (const char* exclusive : {"", "exc"}) {
+                for (const QString& format : formatLeavesOut.keys()) {
+                    for (const char* element : {"head", "item", "tail"}) {
+                        const QString name = QString::fromLatin1(element);
+                        QString file = folder + QLatin1String(kind) + QLatin1String(exclusive) +
+                                       name.at(0).toUpper() + name.mid(1) + QLatin1Char('.') + format;
+                        QSet<QString> missing = written.value(name) - placeholdersIn(share + file);
+                        missing -= steering.value(name);
+                        missing -= formatLeavesOut.value(format).value(name);
+                        if (name == QLatin1String("tail")) {
+                            missing -= untaxedFolder.value(folder);
+                            if (qstrcmp(kind, "Invoice") != 0) // only bills carry the payment code
+                                missing -= setOf("snapscan");
+                        }
+                        QStringList names = missing.values();
+                        names.sort();
+                        QVERIFY2(names.isEmpty(), qPrintable(file + QStringLiteral(" does not show ") +
+                                                             names.join(QLatin1Char(' '))));
+                    }
+                }
+            }
+        }
+    }
+}
+
+int main(int argc, char** argv)
+{
+    // The lines' local date-time is the system's short form: the same on
+    // every machine.
+    qputenv("LC_ALL", "C.UTF-8");
+    QApplication app(argc, argv);
+    TestBillGolden test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_billgolden.moc"
