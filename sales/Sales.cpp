@@ -19,6 +19,7 @@
 #include "sales/orders/ClientDesk.h"
 #include "sales/orders/InvoiceSearchCommand.h"
 #include "sales/orders/NextCustomer.h"
+#include "sales/orders/QuotePull.h"
 #include "sales/orders/ReturnsCommand.h"
 #include "sales/orders/TouchPad.h"
 
@@ -1217,6 +1218,15 @@ void Sales::itemReturnPressed()
 bool Sales::addComposition(QString composition)
 {
     return m_orderDesk->addComposition(composition);
+}
+
+void Sales::pullQuote()
+{
+    QuotePull::Hooks hooks;
+    hooks.addMessageLine = [this] { addMessageLine(); };
+    hooks.itemSelected = [this](const QString& code) { itemSelected(code); };
+    hooks.itemReturnPressed = [this] { itemReturnPressed(); };
+    QuotePull(*this, *this, hooks).pullQuote();
 }
 
 void Sales::addMessageLine()

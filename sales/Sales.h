@@ -149,6 +149,7 @@ public slots:
     void vendListViewItemSelected(QTreeWidgetItem* line) override;
     void itemReturnPressed() override;
     bool addComposition(QString composition) override;
+    void pullQuote() override;
 
 public:
     // Order entry's entries that the Parts name as window members.
