@@ -80,19 +80,26 @@ QString storedDate(const QVariant& value)
 
 } // namespace
 
-std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int invoice)
+std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int account, int* invoice)
 {
+    *invoice = 0;
     LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"),
                             QStringLiteral("Returns"), QStringLiteral("Inventory")});
     if (!lock.isActive()) {
         SqlStatement::report(lock.error());
         return std::nullopt;
     }
+    const std::optional<int> open = openInvoice(account);
+    if (!open)
+        return std::nullopt;
+    if (*open == 0)
+        return QList<OrderLine>();
+    *invoice = *open;
     SqlStatement rows(
         QStringLiteral("SELECT Quantity,Description,Discount,Price,Category,Code,UnitOfMeasure,MyDate,"
                        "Tax1,Tax2,SerialNo,SP,Department,Cost,Returnable,DTR,Printed FROM InvoiceItem "
                        "WHERE InvoiceNumber=? ORDER BY MyNumber DESC"),
-        {invoice});
+        {*invoice});
     if (!rows.exec())
         return std::nullopt;
     QList<OrderLine> lines;
@@ -121,7 +128,7 @@ std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int invoice)
     for (const char* statement :
          {"DELETE FROM InvoiceItem WHERE InvoiceNumber=?", "DELETE FROM Returns WHERE InvoiceNumber=?",
           "DELETE FROM Invoice WHERE MyNumber=?"}) {
-        if (!SqlStatement::run(QString::fromLatin1(statement), {invoice}))
+        if (!SqlStatement::run(QString::fromLatin1(statement), {*invoice}))
             return std::nullopt;
     }
     if (!lock.commit()) {

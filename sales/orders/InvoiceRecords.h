@@ -37,8 +37,11 @@ public:
     // The person with this login code; nullopt when there is none.
     static std::optional<Waiter> personWithCode(const QString& code);
 
-    // Takes the open invoice apart in one transaction: reads its lines
-    // (newest first), gives their stock back, and deletes its line, return
-    // and invoice rows. nullopt after a reported failure (nothing changed).
-    static std::optional<QList<OrderLine>> takeApart(int invoice);
+    // Takes the account's open invoice apart in one transaction under the
+    // invoice lock, so that no till adds to it, posts it or takes it apart
+    // between the look-up and the delete: reads its lines (newest first),
+    // gives their stock back, and deletes its line, return and invoice
+    // rows. *invoice gets its number, 0 when the account has none open.
+    // nullopt after a reported failure (nothing changed).
+    static std::optional<QList<OrderLine>> takeApart(int account, int* invoice);
 };

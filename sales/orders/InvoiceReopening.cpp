@@ -2,7 +2,7 @@
 
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
-#include "core/db/TransactionGuard.h"
+#include "core/db/LockedTransaction.h"
 
 #include <QSqlRecord>
 
@@ -24,32 +24,46 @@ std::optional<int> InvoiceReopening::postedAccount(int invoice, const QString& w
 
 InvoiceReopening::Result InvoiceReopening::reopen(int invoice, int* account, QString* waiter)
 {
-    TransactionGuard transaction;
-    const std::optional<QSqlRecord> posted = SqlStatement::row(
-        QStringLiteral("SELECT CrossRef FROM Journal WHERE Description='I' AND MyNumber=?"), {invoice});
-    if (!posted)
+    // Under the invoice lock of order saving: a till saving to the bill or
+    // taking it apart waits, and so does this one.
+    LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("Journal"), QStringLiteral("DTRHistory"),
+                            QStringLiteral("InvoiceItem")});
+    if (!lock.isActive()) {
+        SqlStatement::report(lock.error());
         return Result::Failed;
-    if (posted->isEmpty())
-        return Result::NotPosted;
-    if (SqlNumber::toInt(posted->value(0)) != 0)
-        return Result::Paid;
-
+    }
     const std::optional<QSqlRecord> bill = SqlStatement::row(
         QStringLiteral("SELECT AccountNumber,Waiter FROM Invoice WHERE MyNumber=?"), {invoice});
     if (!bill)
         return Result::Failed;
     if (bill->isEmpty())
         return Result::NotPosted;
-    if (!SqlStatement::run(QStringLiteral("DELETE FROM Journal WHERE Description='I' AND MyNumber=?"),
-                           {invoice}) ||
-        !SqlStatement::run(
+    // The ledger row goes only while no receipt has paid it: the test and
+    // the delete are one statement, so a till paying the bill or changing
+    // it at the same moment either comes first or finds it gone.
+    SqlStatement unpost(
+        QStringLiteral("DELETE FROM Journal WHERE Description='I' AND MyNumber=? AND "
+                       "(CrossRef=0 OR CrossRef IS NULL)"),
+        {invoice});
+    if (!unpost.exec())
+        return Result::Failed;
+    if (unpost.rowsAffected() < 1) {
+        const std::optional<QVariant> posted = SqlStatement::scalar(
+            QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I' AND MyNumber=?"), {invoice});
+        if (!posted)
+            return Result::Failed;
+        return SqlNumber::toInt(*posted) > 0 ? Result::Paid : Result::NotPosted;
+    }
+    if (!SqlStatement::run(
             QStringLiteral("DELETE FROM DTRHistory WHERE InvoiceItemNumber IN (SELECT MyNumber FROM "
                            "InvoiceItem WHERE InvoiceNumber=? AND DTR<>0)"),
             {invoice}) ||
         !SqlStatement::run(QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=?"), {invoice}))
         return Result::Failed;
-    if (!transaction.commit())
+    if (!lock.commit()) {
+        SqlStatement::report(lock.error());
         return Result::Failed;
+    }
     *account = SqlNumber::toInt(bill->value(0));
     *waiter = bill->value(1).toString();
     return Result::Reopened;

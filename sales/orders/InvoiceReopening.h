@@ -5,9 +5,10 @@
 #include <optional>
 
 // Finding a posted bill by its number, and turning it back into an open
-// order for change (Change Invoice). Reopening runs in one transaction: the
-// bill never stays open without having lost its ledger row, nor loses the
-// row without being open again.
+// order for change (Change Invoice). Reopening runs in one transaction under
+// the invoice lock: the bill never stays open without having lost its
+// ledger row, nor loses the row without being open again, and a bill a
+// receipt has paid keeps its ledger row.
 class InvoiceReopening
 {
 public:

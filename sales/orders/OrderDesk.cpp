@@ -279,14 +279,14 @@ void OrderDesk::editInvoice()
 {
     m_form->invoicedItemLabel->setText(kVersionLine);
     utility->poleDisplay(QString(), QString());
-    const int open = InvoiceRecords::openInvoice(utility->account()).value_or(0);
+    int open = 0;
+    const auto lines = InvoiceRecords::takeApart(utility->account(), &open);
+    if (!lines)
+        return;
     if (open == 0) {
         MessageBox::warning(m_form, salesTr("Edit"), salesTr("There are no Items pending"));
         return;
     }
-    const auto lines = InvoiceRecords::takeApart(open);
-    if (!lines)
-        return;
     m_window->keptInvoiceNumber = open;
     QTreeWidget* list = m_form->VendListView;
     for (const OrderLine& line : *lines) {

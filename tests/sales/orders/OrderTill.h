@@ -10,12 +10,14 @@
 #include "core/db/ScratchTable.h"
 #include "documents/DocPrint.h"
 #include "sales/Sales.h"
+#include "core/db/LockedTransaction.h"
 #include "sales/orders/OrderDesk.h"
 
 #include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSqlQuery>
+#include <QThread>
 
 #include <QComboBox>
 #include <QDir>
@@ -45,6 +47,58 @@ public:
 private:
     bool m_print;
     QTimer m_timer;
+};
+
+// Another till on a connection of its own: takes the lock of `tables` (the
+// first one locked against other tills), runs its statements, holds the
+// lock a moment and commits. start() returns once the statements ran, so
+// what this till does next meets the lock.
+class TillHoldingLock : public QThread
+{
+public:
+    TillHoldingLock(const QStringList& tables, const QStringList& statements)
+        : m_model(QSqlDatabase::database()), m_tables(tables), m_statements(statements)
+    {
+    }
+    ~TillHoldingLock() override { wait(); }
+
+    void start()
+    {
+        QThread::start();
+        while (locked == 0 && !isFinished())
+            QThread::msleep(5);
+    }
+    QAtomicInt locked;
+    QAtomicInt failed;
+
+protected:
+    void run() override
+    {
+        {
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(m_model, QStringLiteral("otherTill"));
+            if (db.open()) {
+                LockedTransaction lock(m_tables, db);
+                for (const QString& statement : m_statements) {
+                    QSqlQuery query(db);
+                    if (!query.exec(statement))
+                        failed = 1;
+                }
+                locked = 1;
+                QThread::msleep(400);
+                if (!lock.commit())
+                    failed = 1;
+            } else {
+                failed = 1;
+            }
+            locked = 2;
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("otherTill"));
+    }
+
+private:
+    QSqlDatabase m_model;
+    QStringList m_tables;
+    QStringList m_statements;
 };
 
 class OrderTill : public TillWindowFixture<Sales>

@@ -4,11 +4,9 @@
 
 #include "OrderTill.h"
 
-#include "core/db/LockedTransaction.h"
 #include "core/db/SqlStatement.h"
 
 #include <QTextEdit>
-#include <QThread>
 
 class TestOrderFlow : public QObject
 {
@@ -264,56 +262,22 @@ void TestOrderFlow::scratchTableBetweenTills()
     ScratchTable::setSleeper({});
 }
 
-namespace {
-
-// Another till: opens the invoice lock on its own connection, writes an
-// open invoice for the account, and holds the lock a moment.
-class OtherTill : public QThread
-{
-public:
-    explicit OtherTill(const QSqlDatabase& model) : m_model(model) {}
-    QAtomicInt locked;
-
-protected:
-    void run() override
-    {
-        {
-            QSqlDatabase db = QSqlDatabase::cloneDatabase(m_model, QStringLiteral("otherTill"));
-            if (db.open()) {
-                LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"),
-                                        QStringLiteral("Returns"), QStringLiteral("Inventory")},
-                                       db);
-                QSqlQuery insert(db);
-                insert.exec(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Waiter) "
-                                           "VALUES ('2026-01-01 10:00:00',2,'P','BOB')"));
-                locked = 1;
-                QThread::msleep(400);
-                lock.commit();
-            }
-            locked = 2;
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("otherTill"));
-    }
-
-private:
-    QSqlDatabase m_model;
-};
-
-} // namespace
-
 void TestOrderFlow::secondTillWaitsForInvoiceLock()
 {
     QFETCH(QString, engine);
     OrderTill till;
     SET_UP_SHOP(till, engine);
-    OtherTill other(QSqlDatabase::database());
+    // Another till writes an open invoice for the account under the lock.
+    TillHoldingLock other({QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"), QStringLiteral("Returns"),
+                           QStringLiteral("Inventory")},
+                          {QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Waiter) "
+                                          "VALUES ('2026-01-01 10:00:00',2,'P','BOB')")});
     other.start();
-    while (other.locked == 0 && !other.isFinished())
-        QThread::msleep(5);
 
     till.enter(QStringLiteral("B1"));
     till.window->orderInvoice();
     other.wait();
+    QVERIFY(!other.failed);
 
     // This till waited for the other's invoice and added its line to it.
     QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice WHERE AccountNumber=2"), QStringLiteral("1"));

@@ -1,0 +1,171 @@
+// Change Invoice and reloading an open order while another till works on
+// the same bill from its own connection, on every engine: one till wins or
+// the two take turns; no line is lost, loaded twice or restocked twice, and
+// a bill paid or printed meanwhile keeps its ledger row.
+
+#include "OrderTill.h"
+#include "OrdersFixture.h"
+
+class TestChangeInvoice : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+
+    void lineAddedWhileLoading_data() { TestEnvironment::addEngineRows("engine"); }
+    void lineAddedWhileLoading();
+    void billPrintedWhileLoading_data() { TestEnvironment::addEngineRows("engine"); }
+    void billPrintedWhileLoading();
+    void billPaidWhileReopening_data() { TestEnvironment::addEngineRows("engine"); }
+    void billPaidWhileReopening();
+    void twoTillsChangeOneBill_data() { TestEnvironment::addEngineRows("engine"); }
+    void twoTillsChangeOneBill();
+
+private:
+    // Bill 100 of table 1 with two colas (stock 10 left), open or posted.
+    static void addBill(bool posted);
+};
+
+namespace {
+
+const QStringList kOrderTables = {QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"),
+                                  QStringLiteral("Returns"), QStringLiteral("Inventory"),
+                                  QStringLiteral("Journal")};
+
+double stock()
+{
+    return OrdersFixture::number("SELECT Quantity FROM Inventory WHERE Code='K1'");
+}
+
+} // namespace
+
+void TestChangeInvoice::addBill(bool posted)
+{
+    QVERIFY(OrdersFixture::addInvoice(100, OrderTill::TableAccount, posted ? "C" : "P", "ANN"));
+    QVERIFY(OrdersFixture::addLine(1, 100, "K1", 1, "COLA 330ML"));
+    QVERIFY(OrdersFixture::addLine(2, 100, "K1", 1, "COLA 330ML"));
+    if (posted)
+        QVERIFY(OrdersFixture::addJournal(OrderTill::TableAccount, "I", 24, 100));
+}
+
+// Another till adds a line to the open order while this one loads it:
+// this till waits and takes all three lines.
+void TestChangeInvoice::lineAddedWhileLoading()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    addBill(false);
+    TillHoldingLock other(kOrderTables,
+                          {"INSERT INTO InvoiceItem (MyNumber,InvoiceNumber,Code,Quantity,Description,Category,"
+                           "Price,Cost,Returnable,DTR,MyDate) "
+                           "VALUES (50,100,'K1',1,'COLA 330ML','Inventory',12,1,'N',0,'2026-12-12')"});
+    other.start();
+    till.window->editInvoice();
+    other.wait();
+    QVERIFY(!other.failed);
+
+    QCOMPARE(till.window->VendListView->topLevelItemCount(), 3);
+    QCOMPARE(till.window->keptInvoiceNumber, 100);
+    QCOMPARE(OrdersFixture::count("Invoice"), 0);
+    QCOMPARE(OrdersFixture::count("InvoiceItem"), 0);
+    QCOMPARE(stock(), 13.0);
+}
+
+// Another till prints the bill while this one loads it: the posted bill is
+// left as it is, with its lines and its one ledger row.
+void TestChangeInvoice::billPrintedWhileLoading()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    addBill(false);
+    TillHoldingLock other(kOrderTables,
+                          {"UPDATE Invoice SET Status='C' WHERE MyNumber=100",
+                           "INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,MyNumber,CrossRef) "
+                           "VALUES (2,'I','2026-12-12',24,100,0)"});
+    other.start();
+    MessageBox::clearHistory();
+    till.window->editInvoice();
+    other.wait();
+    QVERIFY(!other.failed);
+
+    QCOMPARE(MessageBox::history().size(), 1);
+    QCOMPARE(MessageBox::history().first().text, QStringLiteral("There are no Items pending"));
+    QCOMPARE(till.window->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(OrdersFixture::text("SELECT Status FROM Invoice WHERE MyNumber=100"), QStringLiteral("C"));
+    QCOMPARE(OrdersFixture::count("InvoiceItem", "InvoiceNumber=100"), 2);
+    QCOMPARE(OrdersFixture::count("Journal", "MyNumber=100"), 1);
+    QCOMPARE(stock(), 10.0);
+}
+
+// A receipt pays the bill while this till reopens it: the bill stays
+// posted and paid, and Change Invoice says why.
+void TestChangeInvoice::billPaidWhileReopening()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    addBill(true);
+    utility->currentUser = QStringLiteral("Admin");
+    TillHoldingLock other({QStringLiteral("Journal")},
+                          {"UPDATE Journal SET CrossRef=9 WHERE Description='I' AND MyNumber=100"});
+    ModalAnswerer answerer;
+    answerer.inputs = QStringList{"100"};
+    MessageBox::clearHistory();
+    other.start();
+    till.window->editBill();
+    other.wait();
+    QVERIFY(!other.failed);
+
+    QCOMPARE(MessageBox::history().size(), 1);
+    QVERIFY2(MessageBox::history().first().text.contains(QLatin1String("has been paid")),
+             qPrintable(MessageBox::history().first().text));
+    QCOMPARE(OrdersFixture::number("SELECT CrossRef FROM Journal WHERE Description='I' AND MyNumber=100"),
+             9.0);
+    QCOMPARE(OrdersFixture::text("SELECT Status FROM Invoice WHERE MyNumber=100"), QStringLiteral("C"));
+    QCOMPARE(till.window->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(stock(), 10.0);
+}
+
+// Two tills change the same bill at once: the other till reopened it and
+// took its lines; this one finds nothing left to load and restocks nothing.
+void TestChangeInvoice::twoTillsChangeOneBill()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    addBill(true);
+    utility->currentUser = QStringLiteral("Admin");
+    TillHoldingLock other(kOrderTables, {"DELETE FROM Journal WHERE Description='I' AND MyNumber=100",
+                                         "UPDATE Inventory SET Quantity=Quantity+2 WHERE Code='K1'",
+                                         "DELETE FROM InvoiceItem WHERE InvoiceNumber=100",
+                                         "DELETE FROM Invoice WHERE MyNumber=100"});
+    ModalAnswerer answerer;
+    answerer.inputs = QStringList{"100"};
+    other.start();
+    till.window->editBill();
+    other.wait();
+    QVERIFY(!other.failed);
+
+    QCOMPARE(till.window->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(till.window->keptInvoiceNumber, -1);
+    QCOMPARE(OrdersFixture::count("Invoice"), 0);
+    QCOMPARE(OrdersFixture::count("Journal"), 0);
+    QCOMPARE(stock(), 12.0);
+
+    // Saved again by the other till, the bill is changed here in turn.
+    QVERIFY(OrdersFixture::addInvoice(100, OrderTill::TableAccount, "C", "ANN"));
+    QVERIFY(OrdersFixture::addLine(3, 100, "K1", 2, "COLA 330ML"));
+    QVERIFY(OrdersFixture::addJournal(OrderTill::TableAccount, "I", 24, 100));
+    answerer.inputs = QStringList{"100"};
+    till.window->editBill();
+    QCOMPARE(till.window->VendListView->topLevelItemCount(), 1);
+    QCOMPARE(till.window->keptInvoiceNumber, 100);
+    QCOMPARE(OrdersFixture::count("Journal"), 0);
+    QCOMPARE(stock(), 14.0);
+}
+
+QTEST_MAIN(TestChangeInvoice)
+#include "tst_changeinvoice.moc"
