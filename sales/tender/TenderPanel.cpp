@@ -129,11 +129,18 @@ void TenderPanel::refreshReceipt(int account)
         {account, QString::fromLatin1(Ledger::invoice)});
     if (!unpaid.exec())
         return;
+    // Read to the end before the list is filled: selecting a row works out
+    // the amount due with statements of its own, which would cut short a
+    // result still being read (PostgreSQL).
+    QList<QStringList> rows;
+    while (unpaid.next())
+        rows << QStringList{unpaid.value(0).toString(),
+                            utility->formatNumber(SqlNumber::toDouble(unpaid.value(1)), 2)};
     QTreeWidgetItem* last = nullptr;
-    while (unpaid.next()) {
+    for (const QStringList& texts : rows) {
         auto* row = new ColourListItem(form->PayListView, last);
-        row->setText(0, unpaid.value(0).toString());
-        row->setText(1, utility->formatNumber(SqlNumber::toDouble(unpaid.value(1)), 2));
+        row->setText(0, texts.at(0));
+        row->setText(1, texts.at(1));
         row->setSelected(true);
         last = row;
     }
