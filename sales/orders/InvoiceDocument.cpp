@@ -28,6 +28,17 @@ QString quoted(const QString& text)
     return utility->xmlQuote(text, false);
 }
 
+// Text from a client's record, kept as text on paper. The document
+// printer's reader turns xmlQuote's "&amp;", "&lt;" and "&gt;" back into the
+// characters, which a page would then take for markup and a slip for raw
+// bytes ("&27&"); written once more as "&amp;", they reach both renderers as
+// entity text, which each prints as the character, like "&apos;".
+QString clientQuoted(const QString& text)
+{
+    static const QRegularExpression reread(QStringLiteral("&(amp|lt|gt);"));
+    return quoted(text).replace(reread, QStringLiteral("&amp;\\1;"));
+}
+
 QString money(double value)
 {
     return utility->formatNumber(value, 2);
@@ -115,14 +126,14 @@ QString InvoiceDocument::build(int invoice, bool reprint, double tendered, int s
     writer.add(QStringLiteral("shortdate"), when.toString(QStringLiteral("yyyy-MM-dd")));
     writer.add(QStringLiteral("time"), when.toString(QStringLiteral("hh:mm:ss")));
     writer.add(QStringLiteral("acc"), QString::number(account));
-    QString clientText = quoted(client.name);
+    QString clientText = clientQuoted(client.name);
     if (!client.vat.isEmpty())
-        clientText += QStringLiteral("\\n") + quoted(tr("VAT No. ")) + quoted(client.vat);
+        clientText += QStringLiteral("\\n") + quoted(tr("VAT No. ")) + clientQuoted(client.vat);
     writer.add(QStringLiteral("client"), clientText);
-    writer.add(QStringLiteral("postal"), quoted(client.postal));
-    writer.add(QStringLiteral("shipping"), quoted(client.shipping));
-    writer.add(QStringLiteral("phone"), quoted(client.phone));
-    writer.add(QStringLiteral("cell"), quoted(client.cell));
+    writer.add(QStringLiteral("postal"), clientQuoted(client.postal));
+    writer.add(QStringLiteral("shipping"), clientQuoted(client.shipping));
+    writer.add(QStringLiteral("phone"), clientQuoted(client.phone));
+    writer.add(QStringLiteral("cell"), clientQuoted(client.cell));
     writer.add(QStringLiteral("email"), quoted(reprint ? head->value(4).toString() : client.email));
     const QStringList lines = utility->addressLines();
     for (int i = 0; i < 7; ++i)
@@ -220,7 +231,7 @@ QString InvoiceDocument::build(int invoice, bool reprint, double tendered, int s
     writer.add(QStringLiteral("sequence"), QString::number(sequence));
     writer.add(QStringLiteral("number"), QString::number(invoice));
     writer.add(QStringLiteral("acc"), QString::number(account));
-    writer.add(QStringLiteral("client"), quoted(client.name));
+    writer.add(QStringLiteral("client"), clientQuoted(client.name));
     writer.add(QStringLiteral("waiter"), quoted(waiter));
     if (mode == 0 || mode == 3) {
         const long long cents = std::llround(std::nearbyint((total - rounding) * 100));
