@@ -15,6 +15,7 @@
 #include "core/widgets/MoneyValidator.h"
 #include "sales/ColumnAlignDelegate.h"
 #include "sales/HelpViewer.h"
+#include "sales/OrderColumnsFit.h"
 #include "sales/orders/ChangeInvoiceCommand.h"
 #include "sales/orders/ClientDesk.h"
 #include "sales/orders/InvoiceSearchCommand.h"
@@ -303,9 +304,14 @@ void Sales::connectSignals()
     connect(upkeepTimer, &QTimer::timeout, this, &Sales::checkGuiPerms);
 
     // The layout on disk follows each drag of a column border, but only
-    // while a user is logged in and not while a layout is being restored.
+    // while a user is logged in and not while a layout is being restored;
+    // the description giving way to a narrow list is no drag.
+    m_columnsFit = new OrderColumnsFit(VendListView);
     connect(VendListView->header(), &QHeaderView::sectionResized, this,
             [this](int section, int oldSize, int newSize) {
+                if (m_columnsFit->fitting())
+                    return;
+                m_columnsFit->sectionResized(section, newSize);
                 if (m_saveLayoutOnResize)
                     doSizeChanges(section, oldSize, newSize);
             });
@@ -368,7 +374,8 @@ void Sales::saveLayout(const QString& user, bool smallWidthRule)
                                                          SettingsKeys::DescriptionWidth,
                                                          SettingsKeys::DiscWidth, SettingsKeys::AmountWidth};
     for (int column = 0; column < kShownOrderColumns; ++column) {
-        int width = VendListView->columnWidth(column);
+        // As its user chose it, not as the list fits it to the screen.
+        int width = m_columnsFit->chosenWidth(column);
         if (smallWidthRule && width <= kSmallWidth)
             width = 0;
         settings->writeEntry(SettingsKeys::personal(widthKeys[column], user), width);

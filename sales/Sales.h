@@ -3,9 +3,9 @@
 #include "core/db/Rights.h"
 #include "core/db/SiteLookup.h"
 #include "sales/form/SalesGui.h"
+#include "sales/orders/OrderWindow.h"
 #include "sales/tender/SemperSession.h"
 #include "sales/tender/TenderPanel.h"
-#include "sales/orders/OrderWindow.h"
 
 #include <QMap>
 #include <QRegularExpression>
@@ -22,6 +22,7 @@ class TouchPad;
 class VendTable;
 class InvoicePosting;
 class OrderDesk;
+class OrderColumnsFit;
 class QCloseEvent;
 class QLCDNumber;
 class QLineEdit;
@@ -277,6 +278,7 @@ private:
     int m_rightsCountdown = 5;
     bool m_rightsOwed = false;
     bool m_saveLayoutOnResize = false;
+    OrderColumnsFit* m_columnsFit = nullptr;
     bool m_closing = false;
     std::unique_ptr<ClientDesk> m_clientDesk;
     std::unique_ptr<TouchPad> m_touchPad;

@@ -380,6 +380,9 @@ void SalesGui::buildItemEntryPage()
     ItemComboBox->setEditable(true);
     ItemComboBox->setInsertPolicy(QComboBox::NoInsert);
     TypeComboBox = named(new QComboBox(GroupBox3), "TypeComboBox");
+    // Never narrower than its longest category, whatever the pane leaves it.
+    TypeComboBox->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    TypeComboBox->setSizePolicy(makePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed));
     NotesEdit = named(new QTextEdit(GroupBox3), "NotesEdit");
     PriceLabel = rowLabel(GroupBox3, "PriceLabel");
     LessEdit = named(new QLineEdit(GroupBox3), "LessEdit");

@@ -417,21 +417,28 @@ void TestSales::personalLayoutPerUser()
     QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/split/Ann1"), -1), annPanes.at(1));
     QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/split/Ann2"), -1), -1);
 
+    // The screen may fit the columns to a narrow list; the widths a user
+    // has are those his layout saves.
+    const auto savedWidths = [w](const QString& user) {
+        w->doSizeChanges();
+        QList<int> widths;
+        for (const char* key : {"QtyWidth", "DescriptionWidth", "DiscWidth", "AmountWidth"})
+            widths << settings->readNumEntry(QStringLiteral("/Personal/%1/%2").arg(QLatin1String(key), user),
+                                             -1);
+        return widths;
+    };
     till.logInWith({QStringLiteral("2222")});
     QCOMPARE(w->geometry(), QRect(30, 46, 800, 600));
-    QCOMPARE(w->VendListView->columnWidth(0), 75);
-    QCOMPARE(w->VendListView->columnWidth(1), 195);
-    QCOMPARE(w->VendListView->columnWidth(2), 50);
-    QCOMPARE(w->VendListView->columnWidth(3), 50);
     // The widths the restore set are not saved back for Ben.
     QVERIFY(!settings->hasEntry(QStringLiteral("/Personal/QtyWidth/Ben")));
+    QCOMPARE(savedWidths(QStringLiteral("Ben")), QList<int>({75, 195, 50, 50}));
 
     till.logInWith({QStringLiteral("1111")});
     QCOMPARE(w->geometry(), QRect(40, 50, 700, 500));
     QCOMPARE(w->VendListView->columnWidth(0), 0);
-    QCOMPARE(w->VendListView->columnWidth(1), 300);
     QCOMPARE(w->VendListView->columnWidth(2), 0);
     QCOMPARE(w->splitter1->sizes(), annPanes);
+    QCOMPARE(savedWidths(QStringLiteral("Ann")), QList<int>({0, 300, 0, 50}));
 }
 
 void TestSales::closeAsksAboutCashUp_data()
