@@ -93,14 +93,36 @@ void TestTillEntry::compositionAddsItsLines()
     QCOMPARE(w->VendListView->topLevelItemCount(), 8);
     QCOMPARE(line(w, 4)->text(OrderLine::Description), QStringLiteral("Burger meal"));
 
+    // Part of a description: the compositions ending with it are offered,
+    // nothing is added until Enter takes the offer.
+    till.enter(QStringLiteral("meal"));
+    QCOMPARE(w->VendListView->topLevelItemCount(), 8);
+    QCOMPARE(w->ItemComboBox->count(), 1);
+    QCOMPARE(w->ItemComboBox->currentText(), QStringLiteral("BURGER MEAL"));
+    w->itemReturnPressed();
+    QCOMPARE(w->VendListView->topLevelItemCount(), 12);
+
+    // A content no longer in the catalogue is refused; the rest is added.
+    QVERIFY(addComposition(8, QStringLiteral("KIDS BOX"), QStringLiteral("Kids")));
+    QVERIFY(
+        addContent(8, QStringLiteral("1"), QStringLiteral("GONE"), QStringLiteral("Y"), QStringLiteral("0")));
+    QVERIFY(
+        addContent(8, QStringLiteral("1"), QStringLiteral("C1"), QStringLiteral("Y"), QStringLiteral("0")));
+    MessageBox::clearHistory();
+    till.enter(QStringLiteral("kids box"));
+    QCOMPARE(OrderTill::lineTexts(w->VendListView, OrderLine::Description).section(QLatin1Char('|'), 12),
+             QStringLiteral("Kids|CHIPS"));
+    QCOMPARE(MessageBox::history().size(), 1);
+    QCOMPARE(MessageBox::history().at(0).text, QStringLiteral("No valid items to vend."));
+
     w->orderInvoice();
-    QCOMPARE(OrderTill::scalar("SELECT COUNT(*) FROM InvoiceItem"), QStringLiteral("8"));
+    QCOMPARE(OrderTill::scalar("SELECT COUNT(*) FROM InvoiceItem"), QStringLiteral("14"));
     QCOMPARE(OrderTill::scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Category='Remarks'"),
-             QStringLiteral("2"));
+             QStringLiteral("4"));
     // The stock of each content moves, the deposit's under its own code.
-    QCOMPARE(OrderTill::number("SELECT Quantity FROM Inventory WHERE Code='K1'"), 7.0);
-    QCOMPARE(OrderTill::number("SELECT Quantity FROM Inventory WHERE Code='ab12'"), 2.0);
-    QCOMPARE(OrderTill::number("SELECT SUM(Price) FROM InvoiceItem WHERE Code='K1'"), 21.60 + 10.80);
+    QCOMPARE(OrderTill::number("SELECT Quantity FROM Inventory WHERE Code='K1'"), 6.0);
+    QCOMPARE(OrderTill::number("SELECT Quantity FROM Inventory WHERE Code='ab12'"), 1.0);
+    QCOMPARE(OrderTill::number("SELECT SUM(Price) FROM InvoiceItem WHERE Code='K1'"), 21.60 + 2 * 10.80);
     // The burger goes to the kitchen, the cola to the bar; the remark
     // comes before any item of its pass, so it has no printer.
     const QString kitchen = till.printed(QStringLiteral("Kitchen"));
