@@ -28,15 +28,10 @@ QString quoted(const QString& text)
     return utility->xmlQuote(text, false);
 }
 
-// Text from a client's record, kept as text on paper. The document
-// printer's reader turns xmlQuote's "&amp;", "&lt;" and "&gt;" back into the
-// characters, which a page would then take for markup and a slip for raw
-// bytes ("&27&"); written once more as "&amp;", they reach both renderers as
-// entity text, which each prints as the character, like "&apos;".
+// Text from a client's record: printed as written.
 QString clientQuoted(const QString& text)
 {
-    static const QRegularExpression reread(QStringLiteral("&(amp|lt|gt);"));
-    return quoted(text).replace(reread, QStringLiteral("&amp;\\1;"));
+    return DocumentWriter::keptAsText(quoted(text));
 }
 
 QString money(double value)

@@ -82,7 +82,7 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role)
     writer.add(QStringLiteral("waiter"), quoted(utility->waiterName));
     writer.add(QStringLiteral("printer"), roleName(role));
     writer.add(QStringLiteral("number"), QString::number(invoice));
-    writer.add(QStringLiteral("client"), quoted(client->toString()));
+    writer.add(QStringLiteral("client"), DocumentWriter::keptAsText(quoted(client->toString())));
     DocumentDates::addInvoiceDates(writer, when);
     DocumentDates::addPrintDates(writer);
     writer.add(QStringLiteral("sequence"), QString::number(SqlNumber::toInt(head->value(1))));

@@ -11,6 +11,7 @@
 #include "sales/orders/BoundText.h"
 #include "sales/tender/Change.h"
 
+#include <QTextDocument>
 #include <QTextEdit>
 
 class TestBillPrinting : public QObject
@@ -98,21 +99,24 @@ void TestBillPrinting::clientTextStaysText_data()
     }
 }
 
-// A name and an address that look like markup, attributes and raw bytes are
-// printed as written and add nothing to the document's head.
+// A name and an address that look like markup, attributes, a printer code
+// and a raw byte escape are printed as written, on the bill and on the
+// kitchen docket, and add nothing to the document's head.
 void TestBillPrinting::clientTextStaysText()
 {
     QFETCH(QString, engine);
     QFETCH(QString, mode);
     OrderTill till;
     SET_UP_SHOP(till, engine);
-    const QString name = QStringLiteral("A\"B <x> & C' steer=\"1");
-    // "&27&" would be a raw byte (ESC) on a slip.
+    const QString name = QStringLiteral("A\"B <x> & C' steer=\"1 <CUT> &27&");
     const QString postal = QStringLiteral("\" auto=\"email\" email=\"x@example.com &27&p");
     addClient(till, name, postal);
     settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), mode);
+    settings->writeEntry(QStringLiteral("/KitchenPrinter/Mode"), mode);
+    settings->writeEntry(QStringLiteral("/KitchenPrinter/Preview"), QStringLiteral("ON"));
 
     till.enter(QStringLiteral("B1"));
+    PreviewAnswerer print(true); // the kitchen docket's preview
     till.window->processInvoice();
 
     QCOMPARE(scalar(QStringLiteral("SELECT Status FROM Invoice")), QStringLiteral("C"));
@@ -122,20 +126,24 @@ void TestBillPrinting::clientTextStaysText()
     QVERIFY(head.attribute(QStringLiteral("auto")) == QLatin1String("print"));
     QVERIFY(head.attribute(QStringLiteral("email")).isEmpty());
     // The reader keeps the name's special characters as entity text, which
-    // neither renderer takes for markup, codes or bytes.
+    // no renderer takes for markup, codes or bytes.
     QCOMPARE(head.attribute(QStringLiteral("client")),
-             QStringLiteral("A&quot;B &lt;x&gt; &amp; C&apos; steer=&quot;1"));
+             QStringLiteral("A&quot;B &lt;x&gt; &amp; C&apos; steer=&quot;1 &lt;CUT&gt; &amp;27&amp;"));
     // Nothing was mailed: the empty address stayed the document's address.
     QVERIFY(utility->docPrint->emailAddress.isEmpty());
 
+    // What a reader sees: the page as laid out, or the slip's bytes.
+    const QString bill = mode == QLatin1String("page") ? utility->docPrint->view->toPlainText()
+                                                       : till.printed(QStringLiteral("Invoice"));
+    QVERIFY2(bill.contains(name), qPrintable(bill));
+    QVERIFY2(bill.contains(postal), qPrintable(bill));
+    QCOMPARE(print.shown, 1);
+    QTextDocument docketPreview;
+    docketPreview.setHtml(print.texts.value(0));
+    QVERIFY2(docketPreview.toPlainText().contains(name), qPrintable(docketPreview.toPlainText()));
     if (mode == QLatin1String("slip")) {
-        const QString slip = till.printed(QStringLiteral("Invoice"));
-        QVERIFY2(slip.contains(name), qPrintable(slip));
-        QVERIFY2(slip.contains(postal), qPrintable(slip));
-    } else {
-        const QString page = utility->docPrint->view->toPlainText();
-        QVERIFY2(page.contains(name), qPrintable(page));
-        QVERIFY2(page.contains(postal), qPrintable(page));
+        const QString docket = till.printed(QStringLiteral("Kitchen"));
+        QVERIFY2(docket.contains(name), qPrintable(docket));
     }
 }
 
