@@ -213,7 +213,8 @@ void TestBillPrinting::takeAwayChangeOnlyForPrintedBill()
     settings->writeEntry(QStringLiteral("/Global/TakeOutChange"), true);
     addClient(till, QStringLiteral("Take-away Tom"));
     const int sequence = sequenceCounter();
-    ModalAnswerer boxes;
+    ModalAnswerer boxes; // records any message box; ANN serves any next customer
+    boxes.codes = QStringList(3, QStringLiteral("4321"));
 
     till.enter(QStringLiteral("B1"));
     {
