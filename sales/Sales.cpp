@@ -41,6 +41,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPainter>
+#include <QPointer>
 #include <QPushButton>
 #include <QShortcut>
 #include <QSplitter>
@@ -472,7 +473,11 @@ void Sales::logout()
     restorePersonalSettings();
     updateGuiControls(true);
     m_saveLayoutOnResize = true;
+    // The next customer's dialogs are open while the window might go.
+    const QPointer<Sales> window(this);
     clear();
+    if (!window)
+        return;
     QCoreApplication::processEvents();
     refreshTouchPad();
 }
@@ -1142,8 +1147,12 @@ void Sales::editReturns()
 
 void Sales::clear()
 {
-    clearTenderFields();
-    m_orderDesk->clearForNextCustomer();
+    m_nextCustomer->clear();
+}
+
+void Sales::F5clearAll()
+{
+    m_nextCustomer->F5clearAll();
 }
 
 void Sales::itemSelected(const QString& text)
@@ -1402,6 +1411,18 @@ void Sales::setUpNextCustomer()
 void Sales::transferTable()
 {
     m_nextCustomer->transferTable();
+}
+
+void Sales::selectWaiterForOrder()
+{
+    if (m_nextCustomer->selectWaiterForOrder() == NextCustomer::Picked::Cancelled)
+        F5clearAll();
+}
+
+void Sales::selectTable()
+{
+    if (m_nextCustomer->selectTable() == NextCustomer::Picked::Cancelled)
+        F5clearAll();
 }
 
 void Sales::invoiceSearch()

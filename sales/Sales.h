@@ -134,6 +134,7 @@ public slots:
 
     // Order entry: each hands its work to the order desk.
     void clear() override;
+    void F5clearAll() override;
     void itemSelected(const QString& text) override;
     void vendItemChanged(const QString& text) override;
     void vendAddItem() override;
@@ -190,6 +191,10 @@ public:
     void touchButton(int id) override;
 
     void transferTable() override;
+    // The waiter's code, then in touch mode the table; a cancelled picker
+    // clears everything and asks again.
+    void selectWaiterForOrder();
+    void selectTable();
     void invoiceSearch() override;
     // Opens the account of a posted bill found by its number; true when it did.
     bool searchInvoiceNumber();

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -46,23 +47,48 @@ void NextCustomer::emptyEverything()
     m_hooks.resetOrderEntry();
 }
 
+bool NextCustomer::confirmClear()
+{
+    if (!m_gui.VendListView->currentItem())
+        return true;
+    const int answer = MessageBox::ask(
+        &m_gui, QMessageBox::Warning, tr("Sales"),
+        tr("There are items in the Sales tab. Using clear they will be lost forever !\nMost likely you "
+           "still "
+           "need to press Order or Print Bill, If not, are you sure you wan't to clear everything ?\n\n"),
+        {tr("Yes"), tr("No")}, 0, 1);
+    return answer == 0;
+}
+
 bool NextCustomer::clear()
 {
-    if (m_gui.VendListView->currentItem()) {
-        const int answer = MessageBox::ask(
-            &m_gui, QMessageBox::Warning, tr("Sales"),
-            tr("There are items in the Sales tab. Using clear they will be lost forever !\nMost likely you "
-               "still "
-               "need to press Order or Print Bill, If not, are you sure you wan't to clear everything ?\n\n"),
-            {tr("Yes"), tr("No")}, 0, 1);
-        if (answer != 0)
-            return false;
+    if (!confirmClear())
+        return false;
+    if (m_running) {
+        m_restart = true;
+        return true;
     }
+    m_running = true;
+    if (runSequence())
+        m_running = false;
+    return true;
+}
+
+bool NextCustomer::runSequence()
+{
     // A cancelled picker comes back here through Clear All, in this loop
     // rather than by calling itself.
     for (;;) {
+        m_restart = false;
         nextCustomerSteps();
-        if (utility->currentUser == kAdmin || selectWaiterForOrder() != Picked::Cancelled)
+        if (utility->currentUser == kAdmin)
+            return true;
+        const Picked picked = selectWaiterForOrder();
+        if (picked == Picked::WindowGone)
+            return false;
+        if (m_restart)
+            continue;
+        if (picked != Picked::Cancelled)
             return true;
         emptyEverything();
     }
@@ -78,7 +104,8 @@ void NextCustomer::showIdleText()
 {
     const QString idle =
         utility->currentUser == kAdmin ? tr("Admin Mode - Till Closed") : QStringLiteral("Brovanel");
-    m_gui.invoicedItemLabel->setText(idle);
+    m_gui.invoicedItemLabel->setText(QStringLiteral("<center>") + idle.toHtmlEscaped() +
+                                     QStringLiteral("</center>"));
     const QStringList parts = idle.split(QStringLiteral(" - "));
     utility->poleDisplay(parts.value(0), parts.size() > 1 ? parts.value(1) : QString());
 }
@@ -124,32 +151,44 @@ void NextCustomer::nextCustomerSteps()
     m_gui.TabWidget2->setTabEnabled(0, !admin);
     m_gui.TabWidget2->setTabEnabled(1, !admin);
     m_hooks.pendingTotal();
+    // The open-order total asks for a waiter on the message band; Admin is
+    // asked for none, and the band keeps saying the till is closed.
+    if (admin)
+        showIdleText();
     m_hooks.touchButton(0);
 
     utility->setWaiter(QString());
     m_gui.WaiterEdit->clear();
     m_gui.NameComboBox->setFocus();
     m_hooks.updateClientLock();
+    // The tab and the page itself: a page whose tab is enabled stays
+    // disabled when the page was.
     m_gui.TabWidget2->setTabEnabled(0, m_state.clientSelected && !admin);
+    m_gui.tab->setEnabled(m_state.clientSelected && !admin);
     m_gui.WaiterEdit->setEnabled(m_state.clientSelected);
 }
 
 NextCustomer::Picked NextCustomer::selectWaiterForOrder()
 {
-    NumEntry pad(&m_gui);
+    const QPointer<SalesGui> window(&m_gui);
+    // A child of the window: it goes with the window, and exec() then returns.
+    auto* pad = new NumEntry(&m_gui);
     std::optional<UserLookup::Row> waiter;
     QString code;
     // The keypad cannot be left without a code that exists.
     for (;;) {
-        pad.setMode(0);
-        pad.clearEntry();
-        pad.exec();
-        code = pad.value();
+        pad->setMode(0);
+        pad->clearEntry();
+        pad->exec();
+        if (!window)
+            return Picked::WindowGone;
+        code = pad->value();
         if (UserLookup::byCode(code.toUpper(), &waiter) && waiter)
             break;
         QApplication::beep();
         m_gui.WaiterEdit->clear();
     }
+    delete pad;
     m_gui.WaiterEdit->setText(code);
     utility->setWaiter(waiter->name);
     m_gui.SalesGuiPersonEdit->setText(waiter->initials);
@@ -159,7 +198,7 @@ NextCustomer::Picked NextCustomer::selectWaiterForOrder()
 
     if (utility->waiter() == kAdmin) {
         m_hooks.logout();
-        return Picked::Table;
+        return window ? Picked::Table : Picked::WindowGone;
     }
     if (!touchMode()) {
         m_gui.invoicedItemLabel->setText(QStringLiteral("<center>") + tr("Please select table / client") +
@@ -174,9 +213,12 @@ NextCustomer::Picked NextCustomer::selectTable()
 {
     if (!touchMode())
         return Picked::NotTouchMode;
+    const QPointer<SalesGui> window(&m_gui);
     TableEntry picker;
     for (;;) {
         const int result = picker.exec();
+        if (!window)
+            return Picked::WindowGone;
         if (result == TableEntry::Rejected)
             return Picked::Cancelled;
         if (result == TableEntry::PayByInvoice) {
@@ -213,7 +255,10 @@ void NextCustomer::transferTable()
     }
     m_statusBar->showMessage(tr("Transfer from Table %1").arg(m_gui.NameComboBox->currentText()));
     m_gui.pushButton30->setEnabled(false);
-    if (selectTable() == Picked::Cancelled) {
+    const Picked picked = selectTable();
+    if (picked == Picked::WindowGone)
+        return;
+    if (picked == Picked::Cancelled) {
         // Cancel clears the order list, as it does anywhere else.
         F5clearAll();
         return;

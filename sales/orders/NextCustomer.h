@@ -12,6 +12,12 @@ class SalesGui;
 // waiter's code on the keypad, in touch mode the table from the picker, and
 // the table transfer. A cancelled picker starts the sequence again (Clear
 // All, waiter, picker) in a loop, however often it is cancelled.
+//
+// Next customer asked for while the sequence runs (the login that follows
+// Admin's code at the waiter prompt) starts the running sequence over
+// instead of nesting a second one. When the window goes while a dialog of
+// the sequence is open, the sequence stops without touching it again: its
+// owner, this object included, may be gone.
 class NextCustomer
 {
     Q_DECLARE_TR_FUNCTIONS(Sales)
@@ -53,6 +59,7 @@ public:
         Table,
         Cancelled,
         NotTouchMode,
+        WindowGone,
     };
     // The waiter's code, then in touch mode the table; Cancelled when the
     // picker was cancelled (the caller starts over from Clear All).
@@ -61,6 +68,10 @@ public:
 
 private:
     bool touchMode() const;
+    bool confirmClear();
+    // The steps, the waiter and the table, again after a cancelled picker
+    // or a restart; false when the window went meanwhile.
+    bool runSequence();
     void emptyEverything();
     void nextCustomerSteps();
     void showIdleText();
@@ -69,4 +80,6 @@ private:
     QStatusBar* m_statusBar;
     State m_state;
     Hooks m_hooks;
+    bool m_running = false;
+    bool m_restart = false;
 };

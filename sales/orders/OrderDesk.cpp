@@ -214,16 +214,6 @@ void OrderDesk::resetOrderEntry()
     tickTaxBoxes();
 }
 
-void OrderDesk::clearForNextCustomer()
-{
-    resetOrderEntry();
-    const bool admin = utility->currentUser == QLatin1String("Admin");
-    const QString title = admin ? salesTr("Admin Mode - Till Closed") : QStringLiteral("Brovanel");
-    m_form->invoicedItemLabel->setText(QStringLiteral("<center>") + title.toHtmlEscaped() +
-                                       QStringLiteral("</center>"));
-    utility->poleDisplay(title, QString());
-}
-
 // ---------------------------------------------------------------------------
 // The open order
 

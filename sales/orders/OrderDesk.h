@@ -51,7 +51,6 @@ public:
     void previewInvoice();
 
     // The order area made ready for the next customer.
-    void clearForNextCustomer();
 
 private:
     QString categoryKeyword() const;

@@ -131,7 +131,7 @@ void TestSales::logoutAndLogin()
     Sales* w = till.window;
 
     // Start-up's first log-out: nobody to log out, so no log-out row.
-    till.logInWith({QStringLiteral("1234")});
+    till.logInAsWaiter(QStringLiteral("1234"));
     QCOMPARE(utility->currentUser, QStringLiteral("O'Brien"));
     QVERIFY2(w->windowTitle().startsWith(QStringLiteral("Brovanel - O'Brien Logged in at ")),
              qPrintable(w->windowTitle()));
@@ -161,7 +161,7 @@ void TestSales::logoutAndLogin()
     QVERIFY(w->GroupBox1->isHidden());
 
     // Admin has no Login row; logging out still logs the log-out.
-    till.logInWith({QStringLiteral("1234")});
+    till.logInAsWaiter(QStringLiteral("1234"));
     QCOMPARE(
         TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGOUT'")).toString(),
         QStringLiteral("2"));
@@ -213,7 +213,7 @@ void TestSales::lostSessionEndsProgram()
     TillWindowFixture<Sales> till;
     TEST_REQUIRE(till.setUp(
         engine, [] { QVERIFY(TillFixture::addUser(QStringLiteral("O'Brien"), QStringLiteral("1234"))); }));
-    till.logInWith({code});
+    till.logInAsWaiter(code);
     QCOMPARE(till.sessionEnds, 0);
 
     QVERIFY(till.runElsewhere({statement}));
@@ -238,10 +238,12 @@ void TestSales::rightsFollowPersonel()
         settings->writeEntry(QStringLiteral("/Personal/VendPage/Clerk"), false);
     }));
     Sales* w = till.window;
-    till.logInWith({QStringLiteral("4321")});
+    till.logInAsWaiter(QStringLiteral("4321"));
 
     QVERIFY(w->fileCashUpAction->isEnabled());
-    QVERIFY(w->LessEdit->isEnabled());
+    // Without touch mode the order page waits for a table or client after
+    // the waiter; the right is the field's own.
+    QVERIFY(w->LessEdit->isEnabledTo(w->tab));
     QVERIFY(w->editPreferencesAction->isEnabled());
     QVERIFY(w->TabWidget2->isTabEnabled(3));
     QVERIFY(w->stickyCash);
@@ -255,7 +257,7 @@ void TestSales::rightsFollowPersonel()
         w->checkGuiPerms();
 
     QVERIFY(!w->fileCashUpAction->isEnabled());
-    QVERIFY(!w->LessEdit->isEnabled());
+    QVERIFY(!w->LessEdit->isEnabledTo(w->tab));
     QVERIFY(!w->SetDiscountAEdit->isEnabled());
     QVERIFY(!w->SetDiscountCEdit->isEnabled());
     QVERIFY(!w->pushButton29->isEnabled());
@@ -301,7 +303,7 @@ void TestSales::forcedTickCountsTowardsFive()
     }));
     Sales* w = till.window;
     w->upkeepTimer->stop();                   // the test counts the ticks itself
-    till.logInWith({QStringLiteral("4321")}); // the forced call after login is the first of five
+    till.logInAsWaiter(QStringLiteral("4321")); // the forced call after login is the first of five
     QVERIFY(w->fileMonthEndAction->isEnabled());
 
     const auto setMonthEnd = [](const char* value) {
@@ -338,7 +340,7 @@ void TestSales::unreadableRightsAreWithheldUntilRead()
     }));
     Sales* w = till.window;
     w->upkeepTimer->stop(); // the test counts the ticks itself
-    till.logInWith({QStringLiteral("4321")});
+    till.logInAsWaiter(QStringLiteral("4321"));
     QVERIFY(w->fileMonthEndAction->isEnabled());
     QVERIFY(w->LessEdit->isEnabled());
     QVERIFY(w->stickyCash);
@@ -402,7 +404,7 @@ void TestSales::personalLayoutPerUser()
     w->show();
     QVERIFY(QTest::qWaitForWindowExposed(w));
 
-    till.logInWith({QStringLiteral("1111")});
+    till.logInAsWaiter(QStringLiteral("1111"));
     w->setGeometry(40, 50, 700, 500);
     w->splitter1->setSizes({200, 480});
     const QList<int> annPanes = w->splitter1->sizes();
@@ -427,13 +429,13 @@ void TestSales::personalLayoutPerUser()
                                              -1);
         return widths;
     };
-    till.logInWith({QStringLiteral("2222")});
+    till.logInAsWaiter(QStringLiteral("2222"));
     QCOMPARE(w->geometry(), QRect(30, 46, 800, 600));
     // The widths the restore set are not saved back for Ben.
     QVERIFY(!settings->hasEntry(QStringLiteral("/Personal/QtyWidth/Ben")));
     QCOMPARE(savedWidths(QStringLiteral("Ben")), QList<int>({75, 195, 50, 50}));
 
-    till.logInWith({QStringLiteral("1111")});
+    till.logInAsWaiter(QStringLiteral("1111"));
     QCOMPARE(w->geometry(), QRect(40, 50, 700, 500));
     QCOMPARE(w->VendListView->columnWidth(0), 0);
     QCOMPARE(w->VendListView->columnWidth(2), 0);
@@ -460,7 +462,7 @@ void TestSales::closeAsksAboutCashUp()
     }));
     Sales* w = till.window;
     w->show();
-    till.logInWith({QStringLiteral("1111")});
+    till.logInAsWaiter(QStringLiteral("1111"));
     const bool layoutBefore = settings->hasEntry(QStringLiteral("/Personal/left/Ann"));
 
     MessageBox::clearHistory();

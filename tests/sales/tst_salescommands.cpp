@@ -469,7 +469,7 @@ void TestSalesCommands::changeInvoiceKeyOnEveryPage()
         QVERIFY(TillFixture::addUser(QStringLiteral("Ann"), QStringLiteral("1234")));
     }));
     Sales* w = till.window;
-    till.logInWith({QStringLiteral("1234")});
+    till.logInAsWaiter(QStringLiteral("1234"));
     w->show();
     w->activateWindow();
     QVERIFY(QTest::qWaitForWindowActive(w));

@@ -88,7 +88,11 @@ void TestSalesStartup::startLogoutAndShutDown()
         QStringList actions;
         while (query.next())
             actions << query.value(0).toString();
-        QCOMPARE(actions, QStringList({"START UP", "LOGIN", "LOGOUT", "LOGIN", "SHUT DOWN"}));
+        // Each login readies the till for the next customer, which loads
+        // Admin's cash account (Admin has the sticky cash right).
+        const QStringList cashAccount = {"SEARCH FOR TABLE BY ACC#", "FOUND CLIENT MATCH"};
+        QCOMPARE(actions, QStringList({"START UP", "LOGIN"}) + cashAccount + QStringList({"LOGOUT", "LOGIN"}) +
+                              cashAccount + QStringList({"SHUT DOWN"}));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
     TillWindow::setSessionLostHandler({});

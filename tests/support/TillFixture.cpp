@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -154,6 +155,8 @@ void TillFixture::answerKeypad(const QString& code, bool pressOk)
     timer->start();
 }
 
+const QString ModalAnswerer::NewTable = QStringLiteral("<New Table>");
+
 ModalAnswerer::ModalAnswerer()
 {
     m_timer.setInterval(10);
@@ -179,6 +182,8 @@ void ModalAnswerer::poll()
             button->click();
         else
             box->done(0);
+    } else if (modal && modal->inherits("TableEntry")) {
+        answerPicker(qobject_cast<QDialog*>(modal));
     } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
         const QString text = inputs.isEmpty() ? QString() : inputs.takeFirst();
         if (text.isNull()) {
@@ -187,6 +192,69 @@ void ModalAnswerer::poll()
             input->setTextValue(text);
             input->accept();
         }
+    }
+}
+
+void ModalAnswerer::answerPicker(QDialog* picker)
+{
+    ++pickersShown;
+    // Out of picks: cancel, so a failing test ends at the keypad's
+    // administrator instead of waiting at the picker for ever.
+    if (picks.isEmpty())
+        ranOutOfPicks = true;
+    if (!pickInTablePicker(picker, picks.isEmpty() ? QString() : picks.takeFirst()))
+        ranOutOfPicks = true; // no such table in view: the test expected another list
+}
+
+// The picker is known by its class and its widgets' names: this fixture
+// sits below the order entry that builds it.
+bool pickInTablePicker(QDialog* picker, const QString& pick)
+{
+    const auto button = [picker](const char* name) {
+        return picker->findChild<QPushButton*>(QLatin1String(name));
+    };
+    if (pick.isNull()) {
+        button("pushButton2")->click();
+        return true;
+    }
+    if (pick == ModalAnswerer::NewTable) {
+        button("pushButton1")->click();
+        return true;
+    }
+    auto* pictures = picker->findChild<QListWidget*>(QStringLiteral("iconView1"));
+    for (int row = 0; row < pictures->count(); ++row) {
+        if (pictures->item(row)->toolTip() == pick) {
+            pictures->setCurrentRow(row);
+            QTest::keyClick(pictures, Qt::Key_Return);
+            return true;
+        }
+    }
+    button("pushButton2")->click();
+    return false;
+}
+
+WaiterAnswerer::WaiterAnswerer(const QString& code, const QString& table) : m_code(code), m_table(table)
+{
+    m_timer.setInterval(10);
+    connect(&m_timer, &QTimer::timeout, this, &WaiterAnswerer::poll);
+    m_timer.start();
+}
+
+void WaiterAnswerer::poll()
+{
+    QWidget* modal = QApplication::activeModalWidget();
+    auto* pad = qobject_cast<NumEntry*>(modal);
+    // Only the code keypad hides what is typed; amounts are left alone.
+    if (pad && pad->lineEdit1->echoMode() == QLineEdit::Password) {
+        ++keypadsShown;
+        pad->lineEdit1->setText(m_code);
+        pad->pushButton11->click();
+    } else if (modal && modal->inherits("TableEntry")) {
+        if (m_picks.isEmpty()) {
+            ++pickersShown;
+            m_picks = QStringList{ModalAnswerer::NewTable, m_table};
+        }
+        pickInTablePicker(qobject_cast<QDialog*>(modal), m_picks.takeFirst());
     }
 }
 

@@ -8,6 +8,7 @@
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 
+#include <QDialog>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -71,21 +72,55 @@ private:
     bool m_created = false;
 };
 
-// Answers the login keypad, message boxes and text input dialogs as they
-// come up.
+// Answers the login and waiter keypads, the table picker, message boxes
+// and text input dialogs as they come up.
 class ModalAnswerer : public QObject
 {
 public:
     ModalAnswerer();
 
+    // The button of the table picker that shows the free tables.
+    static const QString NewTable;
+
     QStringList codes;  // typed on the keypad, one per keypad shown
     QStringList inputs; // typed into input dialogs; a null text cancels
+    // Done in the table picker, one per look at it: a table's name chooses
+    // that table, NewTable presses New Table, a null text cancels.
+    QStringList picks;
     int keypadsShown = 0;
+    int pickersShown = 0; // looks at a table picker, one per pick
     bool ranOutOfCodes = false;
+    bool ranOutOfPicks = false;
     QStringList messages; // texts of the message boxes closed
 
 private:
     void poll();
+    void answerPicker(QDialog* picker);
+    QTimer m_timer;
+};
+
+// Does `pick` in the table picker (a table's name, ModalAnswerer::NewTable,
+// or a null text to cancel); false, and cancelled, when no such table is
+// in view.
+bool pickInTablePicker(QDialog* picker, const QString& pick);
+
+// Serves every next customer that a test brings about (an order for a table
+// saved, a payment): types `code` on each waiter keypad and takes `table`
+// from the free tables in each table picker. Leaves the other dialogs, amount
+// keypads included, to the test.
+class WaiterAnswerer : public QObject
+{
+public:
+    explicit WaiterAnswerer(const QString& code, const QString& table = QStringLiteral("TABLE 2"));
+
+    int keypadsShown = 0;
+    int pickersShown = 0;
+
+private:
+    void poll();
+    QString m_code;
+    QString m_table;
+    QStringList m_picks;
     QTimer m_timer;
 };
 
@@ -127,13 +162,24 @@ public:
         TillFixture::tearDown();
     }
 
-    // Logs in through the real keypad; the codes are typed one per keypad.
-    void logInWith(const QStringList& codes)
+    // Logs in through the real keypad; the codes are typed one per keypad
+    // (the login, then the waiter for the next customer), the picks made in
+    // the table picker.
+    void logInWith(const QStringList& codes, const QStringList& picks = {})
     {
         ModalAnswerer answerer;
         answerer.codes = codes;
+        answerer.picks = picks;
         window->logout();
         QVERIFY2(!answerer.ranOutOfCodes, "the keypad was shown more often than expected");
+        QVERIFY2(!answerer.ranOutOfPicks, "the table picker was shown more often than expected");
+    }
+
+    // Logs in a user who serves the next customer as waiter too and, in
+    // touch mode, takes `table` from the free tables.
+    void logInAsWaiter(const QString& code, const QString& table = QStringLiteral("TABLE 1"))
+    {
+        logInWith({code, code}, {ModalAnswerer::NewTable, table});
     }
 
     Window* window = nullptr;

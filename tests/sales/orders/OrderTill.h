@@ -25,6 +25,8 @@
 #include <QLabel>
 #include <QTreeWidget>
 
+#include <memory>
+
 // Presses Print (or Close) in every document preview that comes up.
 class PreviewAnswerer : public QObject
 {
@@ -104,6 +106,7 @@ private:
 class OrderTill : public TillWindowFixture<Sales>
 {
 public:
+    std::unique_ptr<WaiterAnswerer> nextCustomer;
     static constexpr int TableAccount = 2;
 
     TestStep setUpShop(const QString& engineName)
@@ -145,6 +148,8 @@ public:
         waiter.exec(QStringLiteral("INSERT INTO Personel (Name,SP,Code) VALUES ('ANN','AN','4321')"));
         utility->currentUser = QStringLiteral("ANN");
         utility->setWaiter(QStringLiteral("ANN"));
+        // An order for a table saved brings the next customer: ANN serves again.
+        nextCustomer = std::make_unique<WaiterAnswerer>(QStringLiteral("4321"));
         window->qtyCheck = false;
         chooseAccount(TableAccount, QStringLiteral("TABLE 1"));
         return TestStep::done();

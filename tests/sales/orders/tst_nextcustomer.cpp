@@ -183,7 +183,7 @@ void TestNextCustomer::adminClosesTill()
     TillAnswerer answerer;
     QVERIFY(m_desk->clear());
     QCOMPARE(answerer.keypads, 0);
-    QCOMPARE(m_gui->invoicedItemLabel->text(), QStringLiteral("Admin Mode - Till Closed"));
+    QCOMPARE(m_gui->invoicedItemLabel->text(), QStringLiteral("<center>Admin Mode - Till Closed</center>"));
     QVERIFY(!m_gui->TabWidget2->isTabEnabled(0));
     QVERIFY(!m_gui->TabWidget2->isTabEnabled(1));
 }

@@ -5,6 +5,7 @@
 #include "sales/Sales.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -104,6 +105,9 @@ void TestPayment::tenderCases()
     TEST_REQUIRE(till.setUp(engineName));
     Sales* window = till.window;
     printReceiptsTo(m_dir.filePath(engineName + QStringLiteral(".prn")), false);
+    // A settled payment readies the till for the next customer, served by ANN.
+    QVERIFY(TillFixture::addUser(QStringLiteral("ANN"), QStringLiteral("4321")));
+    WaiterAnswerer nextCustomer(QStringLiteral("4321"));
     utility->currentUser = QStringLiteral("ANN");
 
     struct Case
@@ -143,7 +147,16 @@ void TestPayment::tenderCases()
         if (c.tip != 0)
             window->TipAmountEdit->setText(utility->formatNumber(c.tip, 2));
         window->amountTenderedChanged();
+        const int waiterPrompts = nextCustomer.keypadsShown;
         window->processReceipt();
+        // Settled, the till is handed to the next customer: the waiter's
+        // code, then a table from the picker.
+        QCOMPARE(nextCustomer.keypadsShown - waiterPrompts, c.settled ? 1 : 0);
+        if (c.settled) {
+            QCOMPARE(utility->waiter(), QStringLiteral("ANN"));
+            QCOMPARE(window->NameComboBox->currentText(), QStringLiteral("TABLE 2"));
+            QCOMPARE(window->PayListView->topLevelItemCount(), 0);
+        }
 
         const QString number =
             TestDatabase::scalar(QStringLiteral("SELECT MyNumber FROM Receipt WHERE AccountNumber=?"),
@@ -242,6 +255,9 @@ void TestPayment::cancelledPreviewKeepsTheNumber()
     TEST_REQUIRE(till.setUp(engineName));
     Sales* window = till.window;
     printReceiptsTo(m_dir.filePath(engineName + QStringLiteral("-preview.prn")), true);
+    // A settled payment readies the till for the next customer, served by ANN.
+    QVERIFY(TillFixture::addUser(QStringLiteral("ANN"), QStringLiteral("4321")));
+    WaiterAnswerer nextCustomer(QStringLiteral("4321"));
     const Bill bill = postBill(QStringLiteral("PREVIEWED"), 50);
     loadPanel(window, bill.account);
     window->CashAmountEdit->setText(utility->formatNumber(50, 2));

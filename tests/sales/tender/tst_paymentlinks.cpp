@@ -108,6 +108,7 @@ void TestPaymentLinks::setUpTill(TillWindowFixture<Sales>& till)
                          m_dir.filePath(QStringLiteral("receipts.prn")));
     utility->resetDocPrint();
     utility->currentUser = QStringLiteral("ANN");
+    QVERIFY(TillFixture::addUser(QStringLiteral("ANN"), QStringLiteral("4321")));
 }
 
 void TestPaymentLinks::pickWhenShown(QObject* context, const QString& entry)
@@ -135,6 +136,7 @@ void TestPaymentLinks::snapScanPaymentIsTakenOnce()
     TillWindowFixture<Sales> till;
     TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
     setUpTill(till);
+    WaiterAnswerer nextCustomer(QStringLiteral("4321")); // a settled payment brings the next customer
     Sales* window = till.window;
     settings->writeEntry(QStringLiteral("/Global/SnapScan/Host"),
                          QStringLiteral("127.0.0.1:%1").arg(m_verifyPort));
@@ -167,8 +169,13 @@ void TestPaymentLinks::snapScanPaymentIsTakenOnce()
     for (const MessageBox::Record& box : MessageBox::history())
         QVERIFY2(!box.text.contains(QLatin1String("Semper")), qPrintable(box.text));
 
+    // Settled: the next customer was served, on another table.
+    QCOMPARE(nextCustomer.keypadsShown, 1);
+    QVERIFY(utility->account() != account);
+
     // The same authorisation again, for a new bill: refused, nothing taken.
     postBill(QString(), 40, account);
+    utility->setAccount(account);
     window->refreshReceipt(account);
     MessageBox::clearHistory();
     window->F12();
@@ -213,6 +220,7 @@ void TestPaymentLinks::semperCharge()
     TillWindowFixture<Sales> till;
     TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
     setUpTill(till);
+    WaiterAnswerer nextCustomer(QStringLiteral("4321")); // a settled payment brings the next customer
     Sales* window = till.window;
     SemperTestServer semper;
     semper.answers = {"<GST>101,4711,x,JONES,y,In House<EOF>", "<ACC>12,x,SMITH,y<EOF>", postingAnswer};
@@ -262,6 +270,7 @@ void TestPaymentLinks::historyReprints()
     TillWindowFixture<Sales> till;
     TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
     setUpTill(till);
+    WaiterAnswerer nextCustomer(QStringLiteral("4321")); // a settled payment brings the next customer
     Sales* window = till.window;
     const QString printed = m_dir.filePath(QStringLiteral("reprint.prn"));
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), printed);
@@ -340,6 +349,7 @@ void TestPaymentLinks::historyVoids()
     TillWindowFixture<Sales> till;
     TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
     setUpTill(till);
+    WaiterAnswerer nextCustomer(QStringLiteral("4321")); // a settled payment brings the next customer
     QVERIFY(TillFixture::addUser(QStringLiteral("ANN"), QStringLiteral("4711")));
     QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE Personel SET VoidInvoice='Y' WHERE Name='ANN'")));
     Sales* window = till.window;

@@ -1,0 +1,208 @@
+#include "TillFixture.h"
+#include "core/Utility.h"
+#include "core/base/MessageBox.h"
+#include "core/widgets/NumEntry.h"
+#include "sales/Sales.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPointer>
+#include <QPushButton>
+#include <QSqlQuery>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTimer>
+#include <QTreeWidget>
+
+// The whole window readied for the next customer: after a login, by Clear
+// All and F5 Clear All, for Admin, and when the window goes meanwhile.
+class TestTillNextCustomer : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+    void init() { MessageBox::resetTestHooks(); }
+    void cleanup() { MessageBox::resetTestHooks(); }
+
+    void loginAsksWaiterThenTable_data() { TestEnvironment::addEngineRows("engine"); }
+    void loginAsksWaiterThenTable();
+    void loginWithoutTouchModeAsksWaiterOnly();
+    void adminClosesTill();
+    void adminCodeAtWaiterPromptLogsOut();
+    void clearAllKeepsLinesOnNo();
+    void f5ClearAllAsksNothing();
+    void windowGoesAtWaiterPrompt();
+
+private:
+    static TestStep setUpWithAnn(TillWindowFixture<Sales>& till, const QString& engine, bool touchMode = true);
+};
+
+TestStep TestTillNextCustomer::setUpWithAnn(TillWindowFixture<Sales>& till, const QString& engine,
+                                            bool touchMode)
+{
+    return till.setUp(engine, [touchMode] {
+        QVERIFY(TillFixture::addUser(QStringLiteral("Ann"), QStringLiteral("1111")));
+        settings->writeEntry(QStringLiteral("/Personal/VendPage/Ann"), touchMode);
+    });
+}
+
+// In touch mode: the login, an unknown waiter code asked again, a cancelled
+// picker that starts over from the waiter, then a free table.
+void TestTillNextCustomer::loginAsksWaiterThenTable()
+{
+    QFETCH(QString, engine);
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(setUpWithAnn(till, engine));
+    Sales* w = till.window;
+
+    ModalAnswerer answerer;
+    answerer.codes = {QStringLiteral("1111"), QStringLiteral("999"), QStringLiteral("1111"),
+                      QStringLiteral("1111")};
+    answerer.picks = {QString(), ModalAnswerer::NewTable, QStringLiteral("TABLE 2")};
+    w->logout();
+    QVERIFY(!answerer.ranOutOfCodes);
+    QVERIFY(!answerer.ranOutOfPicks);
+    QCOMPARE(answerer.keypadsShown, 4);
+    QCOMPARE(answerer.pickersShown, 3);
+
+    QCOMPARE(utility->currentUser, QStringLiteral("Ann"));
+    QCOMPARE(utility->waiter(), QStringLiteral("Ann"));
+    QCOMPARE(w->WaiterEdit->text(), QStringLiteral("1111"));
+    QCOMPARE(w->NameComboBox->currentText(), QStringLiteral("TABLE 2"));
+    QCOMPARE(utility->account(),
+             TestDatabase::scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name='TABLE 2'")).toInt());
+    QVERIFY(w->accountFound);
+    QVERIFY(w->tab->isEnabled());
+}
+
+void TestTillNextCustomer::loginWithoutTouchModeAsksWaiterOnly()
+{
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(setUpWithAnn(till, QStringLiteral("sqlite"), false));
+    Sales* w = till.window;
+
+    ModalAnswerer answerer;
+    answerer.codes = {QStringLiteral("1111"), QStringLiteral("1111")};
+    w->logout();
+    QVERIFY(!answerer.ranOutOfCodes);
+    QCOMPARE(answerer.keypadsShown, 2);
+    QCOMPARE(answerer.pickersShown, 0);
+    QCOMPARE(utility->waiter(), QStringLiteral("Ann"));
+    QCOMPARE(w->invoicedItemLabel->text(), QStringLiteral("<center>Please select table / client</center>"));
+}
+
+void TestTillNextCustomer::adminClosesTill()
+{
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
+    Sales* w = till.window;
+
+    ModalAnswerer answerer;
+    answerer.codes = {QStringLiteral("wyb")};
+    w->logout();
+    QCOMPARE(answerer.keypadsShown, 1); // the login only: no waiter for Admin
+    QCOMPARE(answerer.pickersShown, 0);
+    QCOMPARE(w->invoicedItemLabel->text(), QStringLiteral("<center>Admin Mode - Till Closed</center>"));
+    QVERIFY(!w->TabWidget2->isTabEnabled(0));
+    QVERIFY(!w->TabWidget2->isTabEnabled(1));
+    QVERIFY(w->WaiterEdit->text().isEmpty());
+}
+
+// Admin's code typed as the waiter logs the till out; the login that follows
+// readies the till once for the new user, without a second sequence inside
+// the first.
+void TestTillNextCustomer::adminCodeAtWaiterPromptLogsOut()
+{
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(setUpWithAnn(till, QStringLiteral("sqlite")));
+    Sales* w = till.window;
+    // The waiter's code is looked up in upper case: a code of digits, as
+    // the keypad types them.
+    QVERIFY(QSqlQuery().exec(QStringLiteral("UPDATE Personel SET Code='9999' WHERE Name='Admin'")));
+
+    ModalAnswerer answerer;
+    answerer.codes = {QStringLiteral("1111"), QStringLiteral("9999"), QStringLiteral("1111"),
+                      QStringLiteral("1111")};
+    answerer.picks = {ModalAnswerer::NewTable, QStringLiteral("TABLE 1")};
+    w->logout();
+    QVERIFY(!answerer.ranOutOfCodes);
+    QVERIFY(!answerer.ranOutOfPicks);
+    // Ann's login, Admin's code as waiter, Ann's login again, Ann as waiter.
+    QCOMPARE(answerer.keypadsShown, 4);
+    QCOMPARE(answerer.pickersShown, 2);
+    QCOMPARE(utility->currentUser, QStringLiteral("Ann"));
+    QCOMPARE(utility->waiter(), QStringLiteral("Ann"));
+    QCOMPARE(w->NameComboBox->currentText(), QStringLiteral("TABLE 1"));
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGOUT'")).toInt(),
+             1);
+}
+
+void TestTillNextCustomer::clearAllKeepsLinesOnNo()
+{
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(setUpWithAnn(till, QStringLiteral("sqlite")));
+    Sales* w = till.window;
+    till.logInAsWaiter(QStringLiteral("1111"), QStringLiteral("TABLE 1"));
+    const int table = utility->account();
+    w->VendListView->setCurrentItem(new QTreeWidgetItem(w->VendListView, QStringList{"1", "SOUP"}));
+
+    MessageBox::setAutoAnswer(true);
+    MessageBox::setNextAnswer(1); // No
+    ModalAnswerer answerer;
+    QMetaObject::invokeMethod(w, "clear");
+    QCOMPARE(MessageBox::history().size(), 1);
+    QCOMPARE(MessageBox::history().first().buttons, QStringList({"Yes", "No"}));
+    QCOMPARE(answerer.keypadsShown, 0);
+    QCOMPARE(w->VendListView->topLevelItemCount(), 1);
+    QCOMPARE(utility->account(), table);
+}
+
+// F5 Clear All drops the lines without asking and serves the next customer.
+void TestTillNextCustomer::f5ClearAllAsksNothing()
+{
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(setUpWithAnn(till, QStringLiteral("sqlite")));
+    Sales* w = till.window;
+    till.logInAsWaiter(QStringLiteral("1111"), QStringLiteral("TABLE 1"));
+    w->VendListView->setCurrentItem(new QTreeWidgetItem(w->VendListView, QStringList{"1", "SOUP"}));
+
+    MessageBox::setAutoAnswer(true);
+    ModalAnswerer answerer;
+    answerer.codes = {QStringLiteral("1111")};
+    answerer.picks = {ModalAnswerer::NewTable, QStringLiteral("TABLE 2")};
+    w->PushButton3->click();
+    QVERIFY(MessageBox::history().isEmpty());
+    QCOMPARE(answerer.keypadsShown, 1);
+    QCOMPARE(w->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(w->NameComboBox->currentText(), QStringLiteral("TABLE 2"));
+}
+
+// The window may go while the waiter keypad is open: the sequence stops
+// without touching it.
+void TestTillNextCustomer::windowGoesAtWaiterPrompt()
+{
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(setUpWithAnn(till, QStringLiteral("sqlite")));
+    till.logInAsWaiter(QStringLiteral("1111"), QStringLiteral("TABLE 1"));
+    QPointer<Sales> w = till.window;
+
+    QTimer closer;
+    closer.setInterval(10);
+    connect(&closer, &QTimer::timeout, &closer, [&] {
+        if (qobject_cast<NumEntry*>(QApplication::activeModalWidget())) {
+            closer.stop();
+            delete till.window;
+            till.window = nullptr;
+        }
+    });
+    closer.start();
+    w->PushButton3->click();
+    QVERIFY(w.isNull());
+    QVERIFY(!QApplication::activeModalWidget());
+}
+
+QTEST_MAIN(TestTillNextCustomer)
+#include "tst_tillnextcustomer.moc"
