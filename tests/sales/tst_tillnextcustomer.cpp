@@ -59,6 +59,7 @@ void TestTillNextCustomer::loginAsksWaiterThenTable()
     Sales* w = till.window;
 
     ModalAnswerer answerer;
+    answerer.cancelsExtraPickers = true;
     answerer.codes = {QStringLiteral("1111"), QStringLiteral("999"), QStringLiteral("1111"),
                       QStringLiteral("1111")};
     answerer.picks = {QString(), ModalAnswerer::NewTable, QStringLiteral("TABLE 2")};
@@ -85,6 +86,7 @@ void TestTillNextCustomer::loginWithoutTouchModeAsksWaiterOnly()
     Sales* w = till.window;
 
     ModalAnswerer answerer;
+    answerer.cancelsExtraPickers = true;
     answerer.codes = {QStringLiteral("1111"), QStringLiteral("1111")};
     w->logout();
     QVERIFY(!answerer.ranOutOfCodes);
@@ -101,6 +103,7 @@ void TestTillNextCustomer::adminClosesTill()
     Sales* w = till.window;
 
     ModalAnswerer answerer;
+    answerer.cancelsExtraPickers = true;
     answerer.codes = {QStringLiteral("wyb")};
     w->logout();
     QCOMPARE(answerer.keypadsShown, 1); // the login only: no waiter for Admin
@@ -124,6 +127,7 @@ void TestTillNextCustomer::adminCodeAtWaiterPromptLogsOut()
     QVERIFY(QSqlQuery().exec(QStringLiteral("UPDATE Personel SET Code='9999' WHERE Name='Admin'")));
 
     ModalAnswerer answerer;
+    answerer.cancelsExtraPickers = true;
     answerer.codes = {QStringLiteral("1111"), QStringLiteral("9999"), QStringLiteral("1111"),
                       QStringLiteral("1111")};
     answerer.picks = {ModalAnswerer::NewTable, QStringLiteral("TABLE 1")};
@@ -152,6 +156,7 @@ void TestTillNextCustomer::clearAllKeepsLinesOnNo()
     MessageBox::setAutoAnswer(true);
     MessageBox::setNextAnswer(1); // No
     ModalAnswerer answerer;
+    answerer.cancelsExtraPickers = true;
     QMetaObject::invokeMethod(w, "clear");
     QCOMPARE(MessageBox::history().size(), 1);
     QCOMPARE(MessageBox::history().first().buttons, QStringList({"Yes", "No"}));
@@ -171,6 +176,7 @@ void TestTillNextCustomer::f5ClearAllAsksNothing()
 
     MessageBox::setAutoAnswer(true);
     ModalAnswerer answerer;
+    answerer.cancelsExtraPickers = true;
     answerer.codes = {QStringLiteral("1111")};
     answerer.picks = {ModalAnswerer::NewTable, QStringLiteral("TABLE 2")};
     w->PushButton3->click();

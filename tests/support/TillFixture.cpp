@@ -182,7 +182,7 @@ void ModalAnswerer::poll()
             button->click();
         else
             box->done(0);
-    } else if (modal && modal->inherits("TableEntry")) {
+    } else if (modal && modal->inherits("TableEntry") && (!picks.isEmpty() || cancelsExtraPickers)) {
         answerPicker(qobject_cast<QDialog*>(modal));
     } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
         const QString text = inputs.isEmpty() ? QString() : inputs.takeFirst();
@@ -198,8 +198,6 @@ void ModalAnswerer::poll()
 void ModalAnswerer::answerPicker(QDialog* picker)
 {
     ++pickersShown;
-    // Out of picks: cancel, so a failing test ends at the keypad's
-    // administrator instead of waiting at the picker for ever.
     if (picks.isEmpty())
         ranOutOfPicks = true;
     if (!pickInTablePicker(picker, picks.isEmpty() ? QString() : picks.takeFirst()))

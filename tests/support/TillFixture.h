@@ -87,6 +87,10 @@ public:
     // Done in the table picker, one per look at it: a table's name chooses
     // that table, NewTable presses New Table, a null text cancels.
     QStringList picks;
+    // With no picks left a picker is left to others (a WaiterAnswerer), or,
+    // with this set, cancelled and counted as one too many, so a test that
+    // expected none ends at the keypad's administrator instead of waiting.
+    bool cancelsExtraPickers = false;
     int keypadsShown = 0;
     int pickersShown = 0; // looks at a table picker, one per pick
     bool ranOutOfCodes = false;
@@ -170,6 +174,7 @@ public:
         ModalAnswerer answerer;
         answerer.codes = codes;
         answerer.picks = picks;
+        answerer.cancelsExtraPickers = true;
         window->logout();
         QVERIFY2(!answerer.ranOutOfCodes, "the keypad was shown more often than expected");
         QVERIFY2(!answerer.ranOutOfPicks, "the table picker was shown more often than expected");
