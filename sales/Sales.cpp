@@ -16,6 +16,7 @@
 #include "sales/ColumnAlignDelegate.h"
 #include "sales/HelpViewer.h"
 #include "sales/OrderColumnsFit.h"
+#include "sales/ScreenFit.h"
 #include "sales/orders/ChangeInvoiceCommand.h"
 #include "sales/orders/ClientDesk.h"
 #include "sales/orders/InvoiceSearchCommand.h"
@@ -423,7 +424,7 @@ void Sales::restorePersonalSettings()
     const int width = settings->readNumEntry(SettingsKeys::personal(SettingsKeys::Width, user), 800);
     const int top = settings->readNumEntry(SettingsKeys::personal(SettingsKeys::Top, user), 46);
     const int left = settings->readNumEntry(SettingsKeys::personal(SettingsKeys::Left, user), 30);
-    setGeometry(left, top, width, height);
+    ScreenFit::place(this, QRect(left, top, width, height));
 
     QList<int> panes;
     for (int pane = 0;; ++pane) {

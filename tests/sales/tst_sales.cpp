@@ -3,12 +3,14 @@
 #include "core/base/MessageBox.h"
 #include "core/widgets/NumEntry.h"
 #include "sales/Sales.h"
+#include "sales/ScreenFit.h"
 
 #include <QApplication>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScreen>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTranslator>
@@ -89,7 +91,10 @@ void TestSales::startsInWaitingLayout()
 
     QCOMPARE(w->objectName(), QStringLiteral("sales"));
     QCOMPARE(w->windowTitle(), QStringLiteral("Brovanel"));
-    QCOMPARE(w->geometry(), QRect(30, 46, 800, 600));
+    // 30, 46, 800 x 600, moved onto the test screen where it does not fit
+    const QRect screen = w->screen()->availableGeometry();
+    QCOMPARE(w->geometry(), ScreenFit::fitted(QRect(30, 46, 800, 600), screen));
+    QVERIFY(screen.contains(w->geometry()));
     QCOMPARE(w->tabWidget3->currentIndex(), touchPage);
     QVERIFY(w->menuBar()->isHidden());
     QVERIFY(w->GroupBox1->isHidden());
@@ -430,7 +435,11 @@ void TestSales::personalLayoutPerUser()
         return widths;
     };
     till.logInAsWaiter(QStringLiteral("2222"));
-    QCOMPARE(w->geometry(), QRect(30, 46, 800, 600));
+    // 30, 46, 800 x 600; the shown window, frame and all, kept on the screen
+    const QRect screen = w->screen()->availableGeometry();
+    QVERIFY(screen.contains(w->frameGeometry()));
+    QCOMPARE(w->geometry().top(), 46);
+    QVERIFY(w->width() <= 800 && w->width() >= 780);
     // The widths the restore set are not saved back for Ben.
     QVERIFY(!settings->hasEntry(QStringLiteral("/Personal/QtyWidth/Ben")));
     QCOMPARE(savedWidths(QStringLiteral("Ben")), QList<int>({75, 195, 50, 50}));
