@@ -26,6 +26,7 @@
 #include <QTextEdit>
 #include <QTreeWidget>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -53,6 +54,16 @@ double number(const QString& text)
 QString money(double value)
 {
     return utility->formatNumber(value, 2);
+}
+
+// A composition's quantity with the decimals it is stored with, written
+// as the till's locale reads it back ("1.50" becomes "1,50" where the
+// decimal sign is a comma).
+QString storedQuantity(const ItemCatalogue::Content& content)
+{
+    const int point = content.quantityText.indexOf(QLatin1Char('.'));
+    const int decimals = point < 0 ? 0 : int(content.quantityText.size()) - point - 1;
+    return utility->formatNumber(content.quantity, std::min(decimals, 3));
 }
 
 } // namespace
@@ -675,7 +686,7 @@ bool OrderDesk::addComposition(QString text)
         if (!description)
             return false;
         fillItemBox({*description}, {content.code});
-        m_form->QuantityEdit->setText(sold == 1 ? content.quantityText
+        m_form->QuantityEdit->setText(sold == 1 ? storedQuantity(content)
                                                 : utility->formatNumber(content.quantity * sold, 2));
         itemSelected(content.code);
         vendAddItem();

@@ -7,6 +7,8 @@
 #include "core/db/SqlStatement.h"
 #include "sales/orders/OrderLine.h"
 
+#include <QScopeGuard>
+
 class TestTillEntry : public QObject
 {
     Q_OBJECT
@@ -16,6 +18,7 @@ private slots:
 
     void compositionAddsItsLines_data() { TestEnvironment::addEngineRows("engine"); }
     void compositionAddsItsLines();
+    void compositionInCommaLocale();
     void removeUnsavedLine_data() { TestEnvironment::addEngineRows("engine"); }
     void removeUnsavedLine();
     void removeDocketedLine_data() { TestEnvironment::addEngineRows("engine"); }
@@ -129,6 +132,28 @@ void TestTillEntry::compositionAddsItsLines()
     QVERIFY2(kitchen.contains(QLatin1String("BURGER")), qPrintable(kitchen));
     QVERIFY2(!kitchen.contains(QLatin1String("MEAL")), qPrintable(kitchen));
     QVERIFY(till.printed(QStringLiteral("Label")).contains(QLatin1String("COLA 330ML")));
+}
+
+// Where the decimal sign is a comma, a stored quantity of one and a half
+// must still be read as one and a half, not as nothing.
+void TestTillEntry::compositionInCommaLocale()
+{
+    OrderTill till;
+    SET_UP_SHOP(till, QStringLiteral("sqlite"));
+    Sales* w = till.window;
+    const QString before = utility->locale.name();
+    const auto restore = qScopeGuard([&] { utility->setLocale(before); });
+    utility->setLocale(QStringLiteral("de_DE"));
+    QVERIFY(addComposition(9, QStringLiteral("SHARING PLATE"), QStringLiteral("Sharing")));
+    QVERIFY(
+        addContent(9, QStringLiteral("1.5"), QStringLiteral("B1"), QStringLiteral("Y"), QStringLiteral("0")));
+
+    till.enter(QStringLiteral("sharing plate"));
+
+    QCOMPARE(w->VendListView->topLevelItemCount(), 2);
+    QCOMPARE(line(w, 1)->text(OrderLine::Quantity), QStringLiteral("1,5"));
+    w->orderInvoice();
+    QCOMPARE(OrderTill::number("SELECT Quantity FROM InvoiceItem WHERE Code='B1'"), 1.5);
 }
 
 void TestTillEntry::removeUnsavedLine()
