@@ -1,7 +1,5 @@
 #include "sales/orders/DocumentWriter.h"
 
-#include <QRegularExpression>
-
 DocumentWriter::DocumentWriter() : m_text(QStringLiteral("<velkora>\n")) {}
 
 void DocumentWriter::open(const QString& element)
@@ -31,10 +29,4 @@ void DocumentWriter::inlineElement(const QString& element, const QList<QPair<QSt
 QString DocumentWriter::finish()
 {
     return m_text + QStringLiteral("</velkora>\n");
-}
-
-QString DocumentWriter::keptAsText(QString xmlQuoted)
-{
-    static const QRegularExpression reread(QStringLiteral("&(amp|lt|gt);"));
-    return xmlQuoted.replace(reread, QStringLiteral("&amp;\\1;"));
 }

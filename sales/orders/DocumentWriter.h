@@ -23,15 +23,6 @@ public:
 
     QString finish();
 
-    // Outside text (a client's record), already through Utility::xmlQuote,
-    // made to print as written on a page too. The document printer's reader
-    // turns "&amp;", "&lt;" and "&gt;" back into the characters, which the
-    // page renderer passes on as markup ("<x>" vanishes, "<img ...>" shows a
-    // picture); written once more as "&amp;", they reach the renderers as
-    // entity text, which a page and a slip print as the character, as they do
-    // "&apos;" and "&quot;".
-    static QString keptAsText(QString xmlQuoted);
-
 private:
     QString m_text;
 };

@@ -6,6 +6,7 @@
 #include "core/db/Ledger.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
+#include "documents/DocumentText.h"
 #include "sales/orders/DocumentDates.h"
 #include "sales/orders/DocumentWriter.h"
 #include "sales/orders/ScratchLines.h"
@@ -31,7 +32,7 @@ QString quoted(const QString& text)
 // Text from a client's record: printed as written.
 QString clientQuoted(const QString& text)
 {
-    return DocumentWriter::keptAsText(quoted(text));
+    return DocumentText::keptAsText(quoted(text));
 }
 
 QString money(double value)

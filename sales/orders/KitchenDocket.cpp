@@ -5,6 +5,7 @@
 #include "core/base/Settings.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
+#include "documents/DocumentText.h"
 #include "sales/orders/DocumentDates.h"
 #include "sales/orders/DocumentWriter.h"
 #include "sales/orders/ScratchLines.h"
@@ -82,7 +83,7 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role)
     writer.add(QStringLiteral("waiter"), quoted(utility->waiterName));
     writer.add(QStringLiteral("printer"), roleName(role));
     writer.add(QStringLiteral("number"), QString::number(invoice));
-    writer.add(QStringLiteral("client"), DocumentWriter::keptAsText(quoted(client->toString())));
+    writer.add(QStringLiteral("client"), DocumentText::keptAsText(quoted(client->toString())));
     DocumentDates::addInvoiceDates(writer, when);
     DocumentDates::addPrintDates(writer);
     writer.add(QStringLiteral("sequence"), QString::number(SqlNumber::toInt(head->value(1))));

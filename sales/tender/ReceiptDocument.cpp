@@ -6,6 +6,7 @@
 #include "core/base/SettingsKeys.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
+#include "documents/DocumentText.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -48,6 +49,12 @@ QString money(double value)
 QString escaped(const QString& text)
 {
     return utility->xmlQuote(text, false);
+}
+
+// Text from a client's record: printed as written.
+QString clientEscaped(const QString& text)
+{
+    return DocumentText::keptAsText(escaped(text));
 }
 
 void writeDates(DocumentWriter& doc, const QDateTime& when)
@@ -130,14 +137,14 @@ ReceiptDocument::Built ReceiptDocument::build(int number, bool isNew, double ten
     doc.attribute("number", QString::number(number));
     writeDates(doc, when);
     doc.attribute("acc", QString::number(account));
-    QString name = escaped(clientValue(0));
+    QString name = clientEscaped(clientValue(0));
     if (!clientValue(6).isEmpty())
-        name += QStringLiteral("\\n") + escaped(tr("VAT No. ")) + escaped(clientValue(6));
+        name += QStringLiteral("\\n") + escaped(tr("VAT No. ")) + clientEscaped(clientValue(6));
     doc.attribute("client", name);
-    doc.attribute("postal", escaped(clientValue(1)));
-    doc.attribute("shipping", escaped(clientValue(2)));
-    doc.attribute("phone", escaped(clientValue(3)));
-    doc.attribute("cell", escaped(clientValue(4)));
+    doc.attribute("postal", clientEscaped(clientValue(1)));
+    doc.attribute("shipping", clientEscaped(clientValue(2)));
+    doc.attribute("phone", clientEscaped(clientValue(3)));
+    doc.attribute("cell", clientEscaped(clientValue(4)));
     built.email = isNew ? clientValue(5) : receipt->value(12).toString();
     doc.attribute("email", escaped(built.email));
     const QStringList lines = utility->addressLines();

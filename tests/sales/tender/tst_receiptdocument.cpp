@@ -13,6 +13,7 @@
 #include <QRegularExpression>
 #include <QSerialPort>
 #include <QStandardPaths>
+#include <QTextDocument>
 #include <QtTest>
 
 // The receipt's print document on every engine: its type and items from
@@ -104,7 +105,9 @@ void TestReceiptDocument::documents()
     QCOMPARE(doc.head.attribute(QStringLiteral("printer")), QStringLiteral("Receipt"));
     QCOMPARE(doc.head.attribute(QStringLiteral("number")), QString::number(paid));
     QCOMPARE(doc.head.attribute(QStringLiteral("acc")), QString::number(acme));
-    QCOMPARE(doc.head.attribute(QStringLiteral("client")), QStringLiteral("ACME & SONS\\nVAT No.V123"));
+    // The client's text reaches the renderers as entity text, so a page
+    // prints it as written rather than taking it for markup.
+    QCOMPARE(doc.head.attribute(QStringLiteral("client")), QStringLiteral("ACME &amp; SONS\\nVAT No.V123"));
     QCOMPARE(doc.head.attribute(QStringLiteral("shortdate")), QStringLiteral("2026-12-01"));
     QCOMPARE(doc.head.attribute(QStringLiteral("time")), QStringLiteral("10:20:30"));
     QCOMPARE(doc.head.attribute(QStringLiteral("email")), QStringLiteral("kept@example.com"));
@@ -159,6 +162,17 @@ void TestReceiptDocument::documents()
     QVERIFY(!doc.head.hasAttribute(QStringLiteral("auto")));
     QVERIFY(!doc.head.hasAttribute(QStringLiteral("logo")));
     QCOMPARE(doc.tail.attribute(QStringLiteral("outstanding")), money(0));
+
+    // Markup in a client's record adds no attribute and prints as written.
+    SqlStatement::run(QStringLiteral("UPDATE Clients SET Name=?, PostalAddr=? WHERE AccountNumber=?"),
+                      {QStringLiteral("<img src=x> & \" steer=\"1"), QStringLiteral("<b>PO Box 5</b>"), acme});
+    const QDomElement head =
+        parse(ReceiptDocument::build(storeReceipt(acme, 5, 0, 0, 0, QStringLiteral("")), true, 5, 0, 0).text).head;
+    QVERIFY(!head.hasAttribute(QStringLiteral("steer")));
+    QTextDocument page;
+    page.setHtml(head.attribute(QStringLiteral("client")) + QLatin1Char(' ') +
+                 head.attribute(QStringLiteral("postal")));
+    QCOMPARE(page.toPlainText(), QStringLiteral("<img src=x> & \" steer=\"1\\nVAT No.V123 <b>PO Box 5</b>"));
 
     // A receipt that is not there gives no document.
     QVERIFY(ReceiptDocument::build(999999, false, 0, 0, 0).text.isEmpty());
