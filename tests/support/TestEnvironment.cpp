@@ -25,6 +25,23 @@ TestEngine serverFromEnvironment(const QString& name, const QString& prefix, con
     return engine;
 }
 
+// A test run straight from the build folder, not through CTest, finds the
+// staged share folder and the test data as CTest would give them.
+void defaultFolders()
+{
+    const struct
+    {
+        const char* name;
+        const char* value;
+    } folders[] = {{"BROVANEL_STAGE_DIR", BROVANEL_DEFAULT_STAGE_DIR},
+                   {"BROVANEL_TEST_DATA", BROVANEL_DEFAULT_SOURCE_DIR "/tests/data"},
+                   {"BROVANEL_SOURCE_DIR", BROVANEL_DEFAULT_SOURCE_DIR}};
+    for (const auto& folder : folders)
+        if (!qEnvironmentVariableIsSet(folder.name))
+            qputenv(folder.name, folder.value);
+}
+Q_CONSTRUCTOR_FUNCTION(defaultFolders)
+
 } // namespace
 
 TestEngine TestEnvironment::sqlite()
