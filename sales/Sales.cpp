@@ -1,5 +1,6 @@
 #include "sales/Sales.h"
 
+#include "accounts/AccountHistory.h"
 #include "catalogue/CompTable.h"
 #include "catalogue/DepTable.h"
 #include "catalogue/VendTable.h"
@@ -1244,6 +1245,22 @@ void Sales::pullQuote()
     hooks.itemSelected = [this](const QString& code) { itemSelected(code); };
     hooks.itemReturnPressed = [this] { itemReturnPressed(); };
     QuotePull(*this, *this, hooks).pullQuote();
+}
+
+// The argument is not used: the box's current period counts, so callers
+// that set the box first (the invoice search) and those that only refresh
+// both get what the box shows.
+void Sales::historyPeriod(int)
+{
+    clearDocumentLists();
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const AccountHistory::Lists lists{InvoiceListView, ReceiptListView, QuoteListView, RefundListView};
+    if (!AccountHistory(lists).show(selectedAccountNumber(), AccountHistory::periodOf(comboBox5->currentIndex()),
+                                    QDate::currentDate()))
+        return; // the error box has taken the wait cursor away
+    WaiterEdit->setFocus();
+    pendingTotal(nullptr, nullptr); // restores the open bill's waiter and served-by header
+    QApplication::restoreOverrideCursor();
 }
 
 void Sales::addMessageLine()

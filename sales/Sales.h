@@ -153,6 +153,9 @@ public slots:
     bool addComposition(QString composition) override;
     void pullQuote() override;
 
+    // The Documents tab's lists for the period of the "History Over" box.
+    void historyPeriod(int period) override;
+
 public:
     // Order entry's entries that the Parts name as window members.
     void addMessageLine();
