@@ -50,7 +50,7 @@ public:
     {
         QString code; // the ledger code, trimmed
         int number = 0;
-        QString date;   // yyyy-MM-dd
+        QString date;        // yyyy-MM-dd
         double amount = 0.0; // as shown: receipts positive
         int crossRef = 0;
     };

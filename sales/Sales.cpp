@@ -242,8 +242,12 @@ void Sales::setUpTouchPad()
 void Sales::setUpOrderList()
 {
     const Qt::Alignment right = Qt::AlignRight | Qt::AlignVCenter;
-    for (QTreeWidget* list : {InvoiceListView, ReceiptListView, QuoteListView, RefundListView})
+    for (QTreeWidget* list : {InvoiceListView, ReceiptListView, QuoteListView, RefundListView}) {
         list->setItemDelegateForColumn(2, new ColumnAlignDelegate(right, list));
+        // A stretched last column would claim a default width the narrow
+        // lists do not have; each column takes what its texts need.
+        list->header()->setStretchLastSection(false);
+    }
     PayListView->setItemDelegateForColumn(1, new ColumnAlignDelegate(right, PayListView));
     VendListView->setItemDelegateForColumn(2, new ColumnAlignDelegate(right, VendListView));
     VendListView->setItemDelegateForColumn(3, new ColumnAlignDelegate(right, VendListView));
@@ -1255,7 +1259,8 @@ void Sales::historyPeriod(int)
     clearDocumentLists();
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const AccountHistory::Lists lists{InvoiceListView, ReceiptListView, QuoteListView, RefundListView};
-    if (!AccountHistory(lists).show(selectedAccountNumber(), AccountHistory::periodOf(comboBox5->currentIndex()),
+    if (!AccountHistory(lists).show(selectedAccountNumber(),
+                                    AccountHistory::periodOf(comboBox5->currentIndex()),
                                     QDate::currentDate()))
         return; // the error box has taken the wait cursor away
     WaiterEdit->setFocus();

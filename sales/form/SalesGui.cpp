@@ -683,6 +683,10 @@ void SalesGui::buildDocumentsPage()
         layout12_2->addWidget(widget);
     layout12_2->addItem(spacer(21, 20, QSizePolicy::Minimum, QSizePolicy::Expanding));
     tabLayout_5->addLayout(layout12_2, 0, 3);
+    // The invoice list has a fourth column: at 800x600 it needs the most room.
+    tabLayout_5->setColumnStretch(0, 4);
+    tabLayout_5->setColumnStretch(1, 3);
+    tabLayout_5->setColumnStretch(2, 3);
 
     TabWidget2->addTab(tab_5, QString());
 }

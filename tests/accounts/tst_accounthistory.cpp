@@ -76,8 +76,8 @@ bool TestAccountHistory::addLedgerRows(bool withTimes)
         int crossRef;
     };
     const Entry entries[] = {
-        {false, "I", "2025-03-01", 40, 100, 0},    // unpaid since last year
-        {false, "I", "2025-05-05", 30, 101, 500},  // paid last year
+        {false, "I", "2025-03-01", 40, 100, 0},     // unpaid since last year
+        {false, "I", "2025-05-05", 30, 101, 500},   // paid last year
         {false, "I", "2026-06-17", 25.5, 102, 501}, // paid today
         {false, "VI", "2026-06-17", 12, 103, 0},
         {false, "R", "2026-06-17", -50, 501, 0},
@@ -99,8 +99,9 @@ bool TestAccountHistory::addLedgerRows(bool withTimes)
         if (withTimes)
             date += QStringLiteral(" 23:59:59");
         if (!TestDatabase::exec(
-                QStringLiteral("INSERT INTO %1 (AccountNumber, Description, MyDate, Amount, MyNumber, CrossRef) "
-                               "VALUES (7,?,?,?,?,?)")
+                QStringLiteral(
+                    "INSERT INTO %1 (AccountNumber, Description, MyDate, Amount, MyNumber, CrossRef) "
+                    "VALUES (7,?,?,?,?,?)")
                     .arg(entry.archived ? "JournalArchive" : "Journal"),
                 {QString::fromLatin1(entry.code), date, SqlNumber::money(entry.amount), entry.number,
                  entry.crossRef}))
@@ -140,14 +141,19 @@ void TestAccountHistory::periodsListTheirRows()
             list->setColumnCount(3);
         QVERIFY(AccountHistory({&invoices, &receipts, &quotes, &refunds}).show(7, c.period, today()));
         const QByteArray period = "period " + QByteArray::number(c.period);
-        QVERIFY2(column(&invoices, 0) == QLatin1String(c.invoices), period + ": " + column(&invoices, 0).toLatin1());
-        QVERIFY2(column(&receipts, 0) == QLatin1String(c.receipts), period + ": " + column(&receipts, 0).toLatin1());
-        QVERIFY2(column(&quotes, 0) == QLatin1String(c.quotes), period + ": " + column(&quotes, 0).toLatin1());
-        QVERIFY2(column(&refunds, 0) == QLatin1String(c.refunds), period + ": " + column(&refunds, 0).toLatin1());
+        QVERIFY2(column(&invoices, 0) == QLatin1String(c.invoices),
+                 period + ": " + column(&invoices, 0).toLatin1());
+        QVERIFY2(column(&receipts, 0) == QLatin1String(c.receipts),
+                 period + ": " + column(&receipts, 0).toLatin1());
+        QVERIFY2(column(&quotes, 0) == QLatin1String(c.quotes),
+                 period + ": " + column(&quotes, 0).toLatin1());
+        QVERIFY2(column(&refunds, 0) == QLatin1String(c.refunds),
+                 period + ": " + column(&refunds, 0).toLatin1());
     }
 
     // Nothing chosen (-1): empty lists, no error.
-    const std::optional<QList<AccountHistory::Row>> none = AccountHistory::read(-1, AccountHistory::Forever, today());
+    const std::optional<QList<AccountHistory::Row>> none =
+        AccountHistory::read(-1, AccountHistory::Forever, today());
     QVERIFY(none);
     QVERIFY(none->isEmpty());
 }
@@ -161,7 +167,8 @@ void TestAccountHistory::rowsShowAsTheirKind()
     invoices.setColumnCount(4);
     for (QTreeWidget* list : {&receipts, &quotes, &refunds})
         list->setColumnCount(3);
-    QVERIFY(AccountHistory({&invoices, &receipts, &quotes, &refunds}).show(7, AccountHistory::Today, today()));
+    QVERIFY(
+        AccountHistory({&invoices, &receipts, &quotes, &refunds}).show(7, AccountHistory::Today, today()));
 
     const auto n = [](double value) { return utility->formatNumber(value, 2); };
     QCOMPARE(column(&invoices, 1), QStringLiteral("2026-06-17|2026-06-17|2025-03-01"));

@@ -21,19 +21,6 @@ private slots:
     void accountFillsDocumentsAndVoids();
 };
 
-namespace {
-
-void savePicture(QWidget* window, const char* step)
-{
-    const QString folder = qEnvironmentVariable("BROVANEL_SHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QApplication::processEvents();
-    window->grab().save(folder + QStringLiteral("/till-%1.png").arg(QLatin1String(step)));
-}
-
-} // namespace
-
 void TestHistoryWindow::accountFillsDocumentsAndVoids()
 {
     QFETCH(QString, engine);
@@ -70,7 +57,7 @@ void TestHistoryWindow::accountFillsDocumentsAndVoids()
     QCOMPARE(OrderTill::lineTexts(w->ReceiptListView, 2), utility->formatNumber(1234.5, 2));
     QCOMPARE(OrderTill::lineTexts(w->QuoteListView, 0), QStringLiteral("103"));
     QCOMPARE(OrderTill::lineTexts(w->RefundListView, 0), QStringLiteral("104"));
-    savePicture(w, "documents");
+    OrderTill::savePicture(w, "documents");
 
     // The other periods list the same documents of today.
     w->comboBox5->setCurrentIndex(4);

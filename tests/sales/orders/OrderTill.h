@@ -7,10 +7,10 @@
 #include "TillFixture.h"
 #include "core/Utility.h"
 #include "core/base/MessageBox.h"
+#include "core/db/LockedTransaction.h"
 #include "core/db/ScratchTable.h"
 #include "documents/DocPrint.h"
 #include "sales/Sales.h"
-#include "core/db/LockedTransaction.h"
 #include "sales/orders/OrderDesk.h"
 
 #include <QApplication>
@@ -224,6 +224,17 @@ public:
     {
         for (const char* role : {"Invoice", "Kitchen", "Label"})
             QFile::remove(printerFile(QLatin1String(role)));
+    }
+
+    // With BROVANEL_SHOT_DIR set, saves a picture of the window there as
+    // till-<step>.png (run under xvfb-run to look at it).
+    static void savePicture(QWidget* window, const char* step)
+    {
+        const QString folder = qEnvironmentVariable("BROVANEL_SHOT_DIR");
+        if (folder.isEmpty())
+            return;
+        QApplication::processEvents();
+        window->grab().save(folder + QStringLiteral("/till-%1.png").arg(QLatin1String(step)));
     }
 
     static QString lineTexts(QTreeWidget* list, int column)

@@ -21,16 +21,6 @@ private slots:
 
 namespace {
 
-void savePicture(QWidget* window, const char* step)
-{
-
-    const QString folder = qEnvironmentVariable("BROVANEL_SHOT_DIR");
-    if (folder.isEmpty())
-        return;
-    QApplication::processEvents();
-    window->grab().save(folder + QStringLiteral("/till-%1.png").arg(QLatin1String(step)));
-}
-
 // The column lies wholly inside the list's visible width.
 bool columnInView(QTreeWidget* list, int column)
 {
@@ -73,7 +63,7 @@ void TestTillLook::waiterRingsUpAndBills()
     till.enter(QStringLiteral("2000017012503")); // a weight barcode
     till.enter(QStringLiteral("K1"), QStringLiteral("120"));
     QCOMPARE(OrderTill::lineTexts(w->VendListView, OrderLine::Code), QStringLiteral("B1|C1|2000017|K1"));
-    savePicture(w, "1-rung-up");
+    OrderTill::savePicture(w, "1-rung-up");
     checkColumnsInView(w->VendListView);
     // The layout saved is the one the user chose, not the one fitted to
     // this narrow list.
@@ -87,14 +77,14 @@ void TestTillLook::waiterRingsUpAndBills()
     QVERIFY(till.printed(QStringLiteral("Label")).contains(QLatin1String("COLA")));
     till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
     w->pendingTotal(nullptr, nullptr);
-    savePicture(w, "2-sent-to-kitchen");
+    OrderTill::savePicture(w, "2-sent-to-kitchen");
     checkColumnsInView(w->VendListView);
 
     w->processInvoice();
     QCOMPARE(OrderTill::scalar("SELECT COUNT(*) FROM Journal WHERE Description='I'"), QStringLiteral("1"));
     QCOMPARE(OrderTill::number("SELECT Amount FROM Journal"), 45.0 + 15.0 + 100.0 + 1440.0);
     QVERIFY(!till.printed(QStringLiteral("Invoice")).isEmpty());
-    savePicture(w, "3-billed");
+    OrderTill::savePicture(w, "3-billed");
     checkColumnsInView(w->VendListView);
 }
 
