@@ -245,8 +245,13 @@ void Sales::setUpOrderList()
     for (QTreeWidget* list : {InvoiceListView, ReceiptListView, QuoteListView, RefundListView}) {
         list->setItemDelegateForColumn(2, new ColumnAlignDelegate(right, list));
         // A stretched last column would claim a default width the narrow
-        // lists do not have; each column takes what its texts need.
+        // lists do not have; each column takes what its texts need, in a
+        // face a little smaller than the window's, so at 800x600 every
+        // column stays in view beside a scroll bar.
         list->header()->setStretchLastSection(false);
+        QFont font = list->font();
+        font.setPointSizeF(font.pointSizeF() * 0.9);
+        list->setFont(font);
     }
     PayListView->setItemDelegateForColumn(1, new ColumnAlignDelegate(right, PayListView));
     VendListView->setItemDelegateForColumn(2, new ColumnAlignDelegate(right, VendListView));

@@ -8,6 +8,7 @@
 
 #include "core/widgets/ColourListItem.h"
 
+#include <QHeaderView>
 #include <QTabWidget>
 
 class TestHistoryWindow : public QObject
@@ -58,6 +59,15 @@ void TestHistoryWindow::accountFillsDocumentsAndVoids()
     QCOMPARE(OrderTill::lineTexts(w->QuoteListView, 0), QStringLiteral("103"));
     QCOMPARE(OrderTill::lineTexts(w->RefundListView, 0), QStringLiteral("104"));
     OrderTill::savePicture(w, "documents");
+    // At 800x600 every column of the four lists is in view.
+    QApplication::processEvents();
+    for (QTreeWidget* list : {w->InvoiceListView, w->ReceiptListView, w->QuoteListView, w->RefundListView}) {
+        const QHeaderView* header = list->header();
+        const int last = list->columnCount() - 1;
+        QVERIFY2(header->sectionViewportPosition(last) + header->sectionSize(last) <=
+                     list->viewport()->width(),
+                 qPrintable(list->objectName()));
+    }
 
     // The other periods list the same documents of today.
     w->comboBox5->setCurrentIndex(4);
