@@ -29,6 +29,10 @@ bool selectRows(QTreeWidget* list, const QString& number)
         QTreeWidgetItem* item = list->topLevelItem(row);
         const bool match = item->text(0) == number;
         item->setSelected(match);
+        // The documents buttons act on the current row: the found bill
+        // becomes it, the selection stays as set here.
+        if (match && !any)
+            list->setCurrentItem(item, 0, QItemSelectionModel::NoUpdate);
         any = any || match;
     }
     return any;

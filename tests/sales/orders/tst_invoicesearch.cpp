@@ -94,13 +94,18 @@ void TestInvoiceSearch::findsPostedBills()
     // A posted bill: its account is loaded, the receipt tab shows with the
     // bill alone selected among the unpaid ones.
     answerer.inputs = QStringList{"100"};
-        QVERIFY(w->searchInvoiceNumber());
+    QVERIFY(w->searchInvoiceNumber());
     QVERIFY(messages().isEmpty());
     QCOMPARE(w->AccEdit->text(), QStringLiteral("2"));
     QCOMPARE(utility->account(), OrderTill::TableAccount);
     QCOMPARE(w->TabWidget2->currentWidget(), w->tab_4);
     QCOMPARE(w->PayListView->topLevelItemCount(), 2);
     QCOMPARE(selectedRows(w->PayListView), QStringList{"100"});
+    // The documents list stands on the bill too, so View Invoice and Void
+    // Invoice act on it without another tap.
+    QCOMPARE(selectedRows(w->InvoiceListView), QStringList{"100"});
+    QVERIFY(w->InvoiceListView->currentItem());
+    QCOMPARE(w->InvoiceListView->currentItem()->text(0), QStringLiteral("100"));
 }
 
 void TestInvoiceSearch::touchTillFindsOwnUnpaidBills()
