@@ -1431,6 +1431,7 @@ void Sales::setUpNextCustomer()
     hooks.clearTenderFields = [this] { clearTenderFields(); };
     hooks.clearDocumentLists = [this] { clearDocumentLists(); };
     hooks.updateClientLock = [this] { updateClientLock(); };
+    hooks.putBackTakenOrder = [this](int account) { return m_orderDesk->putBackTakenOrder(account); };
     m_nextCustomer = std::make_unique<NextCustomer>(
         *this, statusBarWidget, NextCustomer::State{accountFound, cashOnlyLock, stickyCash, touchFirstIndex},
         hooks);

@@ -255,11 +255,17 @@ void NextCustomer::transferTable()
     }
     m_statusBar->showMessage(tr("Transfer from Table %1").arg(m_gui.NameComboBox->currentText()));
     m_gui.pushButton30->setEnabled(false);
+    const int leaving = utility->account();
     const Picked picked = selectTable();
     if (picked == Picked::WindowGone)
         return;
     if (picked == Picked::Cancelled) {
-        // Cancel clears the order list, as it does anywhere else.
+        // Cancel clears the order list, as it does anywhere else; an order
+        // the table being left had stored goes back to it first, so lines
+        // already sent to the kitchen are not lost. Should that fail, the
+        // lines stay on the screen.
+        if (!m_hooks.putBackTakenOrder(leaving))
+            return;
         F5clearAll();
         return;
     }

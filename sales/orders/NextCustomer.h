@@ -36,6 +36,10 @@ public:
         std::function<void()> clearTenderFields;
         std::function<void()> clearDocumentLists;
         std::function<void()> updateClientLock;
+        // An order taken back from the database with Edit goes back to the
+        // account given, before the order list is emptied; false when that
+        // failed (reported).
+        std::function<bool(int)> putBackTakenOrder;
     };
     // The window's state: the account chosen flag, the two cash rights and
     // the touch page's offset.

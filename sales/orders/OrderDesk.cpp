@@ -778,6 +778,36 @@ void OrderDesk::F6DeleteItem()
 // ---------------------------------------------------------------------------
 // Saving and the commands
 
+OrderSaver::Order OrderDesk::currentOrder() const
+{
+    OrderSaver::Order order;
+    order.account = utility->account();
+    order.waiter = utility->waiter();
+    order.tax1 = utility->tax1Rate();
+    order.tax2 = utility->tax2Rate();
+    order.keptNumber = m_window->keptInvoiceNumber;
+    order.when = QDateTime::currentDateTime();
+    order.lines = OrderLine::linesOf(m_form->VendListView);
+    order.takesStock = utility->documentMode != 1;
+    return order;
+}
+
+bool OrderDesk::putBackTakenOrder(int account)
+{
+    if (account == -1 || m_window->keptInvoiceNumber == -1 || m_form->VendListView->topLevelItemCount() == 0)
+        return true;
+    utility->setAccount(account);
+    OrderSaver::Order order = currentOrder();
+    order.takesStock = true; // Edit gave the stock back
+    int invoice = 0;
+    bool usedKept = false;
+    if (OrderSaver::save(order, &invoice, &usedKept) == OrderSaver::Failed)
+        return false;
+    if (usedKept)
+        m_window->keptInvoiceNumber = -1;
+    return true;
+}
+
 bool OrderDesk::saveOrder()
 {
     if (utility->account() == -1) {
@@ -794,18 +824,9 @@ bool OrderDesk::saveOrder()
     }
     const bool cashSale = utility->cashAccount() == utility->account();
 
-    OrderSaver::Order order;
-    order.account = utility->account();
-    order.waiter = utility->waiter();
-    order.tax1 = utility->tax1Rate();
-    order.tax2 = utility->tax2Rate();
-    order.keptNumber = m_window->keptInvoiceNumber;
-    order.when = QDateTime::currentDateTime();
-    order.lines = OrderLine::linesOf(m_form->VendListView);
-    order.takesStock = utility->documentMode != 1;
     int invoice = 0;
     bool usedKept = false;
-    switch (OrderSaver::save(order, &invoice, &usedKept)) {
+    switch (OrderSaver::save(currentOrder(), &invoice, &usedKept)) {
     case OrderSaver::Failed:
         return false;
     case OrderSaver::NothingToSave:

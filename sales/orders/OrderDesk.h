@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sales/orders/OrderSaver.h"
+
 #include <QObject>
 #include <QString>
 
@@ -43,6 +45,11 @@ public:
     // Saving and the commands.
     // False when a statement failed: the order list still holds the lines.
     bool saveOrder();
+    // An order taken back from the database with Edit and still in the
+    // order list goes back to `account` as its open order, printing
+    // nothing; the lines stay in the list. False when a statement failed
+    // (reported).
+    bool putBackTakenOrder(int account);
     void placeOrder(bool clearAfter);
     void orderInvoice();
     void processInvoice();
@@ -53,6 +60,8 @@ public:
     // The order area made ready for the next customer.
 
 private:
+    // The order list as an order of the current account.
+    OrderSaver::Order currentOrder() const;
     QString categoryKeyword() const;
     bool messageCategory() const;
     void showLine(QTreeWidgetItem* line);

@@ -128,6 +128,10 @@ void TestNextCustomer::init()
     hooks.clearTenderFields = record("clearTenderFields");
     hooks.clearDocumentLists = record("clearDocumentLists");
     hooks.updateClientLock = record("updateClientLock");
+    hooks.putBackTakenOrder = [this](int account) {
+        m_calls << QStringLiteral("putBack %1").arg(account);
+        return true;
+    };
     m_desk = new NextCustomer(*m_gui, m_statusBar,
                               {m_clientSelected, m_cashOnlyLock, m_stickyCash, m_touchOffset}, hooks);
 }

@@ -19,8 +19,11 @@ private slots:
 
     void transferMovesOpenOrder_data() { TestEnvironment::addEngineRows("engine"); }
     void transferMovesOpenOrder();
+    void cancelledTransferKeepsOrder_data() { TestEnvironment::addEngineRows("engine"); }
+    void cancelledTransferKeepsOrder();
 
 private:
+    static void sendOrder(OrderTill& till);
     static void sendFirstRound(OrderTill& till);
     static void takeBackAtOtherTill(OrderTill& till);
 };
@@ -57,6 +60,12 @@ QString linesOf(const QString& table)
     return codes.join(QLatin1Char('|'));
 }
 
+QString invoiceOf(const QString& table)
+{
+    return OrderTill::scalar(QStringLiteral("SELECT MyNumber FROM Invoice WHERE AccountNumber=?"),
+                             {accountOf(table)});
+}
+
 double stockOfCola()
 {
     return OrderTill::number(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='K1'"));
@@ -69,9 +78,21 @@ QString ledgerRows()
 
 } // namespace
 
+// F7 Order for a table; the next customer is ANN again, on TABLE 3.
+void TestTableTransfer::sendOrder(OrderTill& till)
+{
+    ModalAnswerer answerer;
+    answerer.cancelsExtraPickers = true;
+    answerer.codes = {kAnn};
+    answerer.picks = {ModalAnswerer::NewTable, QStringLiteral("TABLE 3")};
+    till.window->OrderButton->click();
+    QVERIFY(!answerer.ranOutOfCodes && !answerer.ranOutOfPicks);
+    QVERIFY(answerer.messages.isEmpty());
+    QCOMPARE(till.window->NameComboBox->currentText(), QStringLiteral("TABLE 3"));
+}
+
 // The first till: ANN logs in, takes TABLE 1 from the free tables, rings up
-// a burger and two colas and sends them with F7; the till then waits for the
-// next customer on TABLE 3.
+// a burger and two colas and sends them with F7.
 void TestTableTransfer::sendFirstRound(OrderTill& till)
 {
     Sales* w = till.window;
@@ -84,14 +105,7 @@ void TestTableTransfer::sendFirstRound(OrderTill& till)
 
     till.enter(QStringLiteral("B1"));
     till.enter(QStringLiteral("K1"), QStringLiteral("2"));
-    ModalAnswerer answerer;
-    answerer.cancelsExtraPickers = true;
-    answerer.codes = {kAnn};
-    answerer.picks = {ModalAnswerer::NewTable, QStringLiteral("TABLE 3")};
-    w->OrderButton->click();
-    QVERIFY(!answerer.ranOutOfCodes && !answerer.ranOutOfPicks);
-    QVERIFY(answerer.messages.isEmpty());
-    QCOMPARE(w->NameComboBox->currentText(), QStringLiteral("TABLE 3"));
+    sendOrder(till);
 
     QCOMPARE(linesOf(QStringLiteral("TABLE 1")), QStringLiteral("B1|K1"));
     QCOMPARE(stockOfCola(), 8.0);
@@ -124,9 +138,7 @@ void TestTableTransfer::transferMovesOpenOrder()
     SET_UP_SHOP(till, engine);
     Sales* w = till.window;
     sendFirstRound(till);
-    const QString number =
-        OrderTill::scalar(QStringLiteral("SELECT MyNumber FROM Invoice WHERE AccountNumber=?"),
-                          {accountOf(QStringLiteral("TABLE 1"))});
+    const QString number = invoiceOf(QStringLiteral("TABLE 1"));
     takeBackAtOtherTill(till);
     till.enter(QStringLiteral("C1")); // a new round, not yet in the kitchen
 
@@ -141,20 +153,12 @@ void TestTableTransfer::transferMovesOpenOrder()
     QCOMPARE(utility->account(), accountOf(QStringLiteral("TABLE 2")));
     QCOMPARE(OrderTill::lineTexts(w->VendListView, OrderLine::Code), QStringLiteral("B1|K1|C1"));
 
-    ModalAnswerer answerer;
-    answerer.cancelsExtraPickers = true;
-    answerer.codes = {kAnn};
-    answerer.picks = {ModalAnswerer::NewTable, QStringLiteral("TABLE 3")};
-    w->OrderButton->click();
-    QVERIFY(!answerer.ranOutOfCodes && !answerer.ranOutOfPicks);
-    QVERIFY(answerer.messages.isEmpty());
+    sendOrder(till);
 
     // TABLE 2 holds the whole order under its old number; TABLE 1 nothing.
     QCOMPARE(openInvoicesOf(QStringLiteral("TABLE 2")), QStringLiteral("1"));
     QCOMPARE(linesOf(QStringLiteral("TABLE 2")), QStringLiteral("B1|K1|C1"));
-    QCOMPARE(OrderTill::scalar(QStringLiteral("SELECT MyNumber FROM Invoice WHERE AccountNumber=?"),
-                               {accountOf(QStringLiteral("TABLE 2"))}),
-             number);
+    QCOMPARE(invoiceOf(QStringLiteral("TABLE 2")), number);
     QCOMPARE(OrderTill::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE AccountNumber=?"),
                                {accountOf(QStringLiteral("TABLE 1"))}),
              QStringLiteral("0"));
@@ -169,6 +173,40 @@ void TestTableTransfer::transferMovesOpenOrder()
     QCOMPARE(OrderTill::scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=0")),
              QStringLiteral("0"));
     // An open order posts nothing.
+    QCOMPARE(ledgerRows(), QStringLiteral("0"));
+}
+
+// The waiter thinks better of it: a cancelled picker clears the till for the
+// next customer, and TABLE 1 keeps its order, stock taken once.
+void TestTableTransfer::cancelledTransferKeepsOrder()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    Sales* w = till.window;
+    sendFirstRound(till);
+    const QString number = invoiceOf(QStringLiteral("TABLE 1"));
+    takeBackAtOtherTill(till);
+    QCOMPARE(stockOfCola(), 10.0); // given back while the lines are on screen
+
+    ModalAnswerer answerer;
+    answerer.cancelsExtraPickers = true;
+    // Cancel in the picker; Clear All then serves the next customer.
+    answerer.picks = {QString(), ModalAnswerer::NewTable, QStringLiteral("TABLE 3")};
+    answerer.codes = {kAnn};
+    w->pushButton30->click();
+    QVERIFY(!answerer.ranOutOfCodes && !answerer.ranOutOfPicks);
+    QCOMPARE(w->NameComboBox->currentText(), QStringLiteral("TABLE 3"));
+    QCOMPARE(w->VendListView->topLevelItemCount(), 0);
+
+    QCOMPARE(openInvoicesOf(QStringLiteral("TABLE 1")), QStringLiteral("1"));
+    QCOMPARE(linesOf(QStringLiteral("TABLE 1")), QStringLiteral("B1|K1"));
+    QCOMPARE(invoiceOf(QStringLiteral("TABLE 1")), number);
+    QCOMPARE(stockOfCola(), 8.0);
+    QCOMPARE(OrderTill::scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=0")),
+             QStringLiteral("0"));
+    // Nothing printed, nothing posted.
+    QVERIFY(till.printed(QStringLiteral("Kitchen")).isEmpty());
     QCOMPARE(ledgerRows(), QStringLiteral("0"));
 }
 
