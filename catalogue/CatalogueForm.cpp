@@ -65,6 +65,15 @@ bool CatalogueForm::confirmIconRemoval(QWidget* parent)
                            {translated(parent, "&Yes"), translated(parent, "&No")}, 1, 1) == 0;
 }
 
+std::optional<QString> CatalogueForm::chooseTouchIconFile(QFileDialog* chooser, QWidget* parent)
+{
+    if (const std::optional<QString> file = chooseImageFile(chooser))
+        return file->isEmpty() ? std::nullopt : file;
+    if (confirmIconRemoval(parent))
+        return QString();
+    return std::nullopt;
+}
+
 QImage CatalogueForm::touchIconFrom(const QString& fileName)
 {
     QImage picture;

@@ -26,6 +26,10 @@ public:
     static std::optional<QString> chooseImageFile(QFileDialog* chooser);
     // "Do you wish to remove the Touch Icon ?", No being the default.
     static bool confirmIconRemoval(QWidget* parent);
+    // A touch button's picture: the file chosen, an empty text when the
+    // user cancelled the chooser and then confirmed removing the picture,
+    // nullopt when the picture stays as it is.
+    static std::optional<QString> chooseTouchIconFile(QFileDialog* chooser, QWidget* parent);
     // The picture in `fileName` scaled smoothly to fit 56 x 56; null when the
     // file is no picture.
     static QImage touchIconFrom(const QString& fileName);

@@ -480,13 +480,13 @@ void CompTable::deleteComposition()
 
 void CompTable::imageSelection()
 {
-    if (const std::optional<QString> file = CatalogueForm::chooseImageFile(imageDialog)) {
-        if (!file->isEmpty())
-            chooseTouchIcon(*file);
+    const std::optional<QString> file = CatalogueForm::chooseTouchIconFile(imageDialog, this);
+    if (!file)
         return;
-    }
-    if (CatalogueForm::confirmIconRemoval(this))
+    if (file->isEmpty())
         setTouchIcon(QImage(), QByteArray(), true);
+    else
+        chooseTouchIcon(*file);
 }
 
 void CompTable::chooseTouchIcon(const QString& fileName)

@@ -801,13 +801,13 @@ QTreeWidgetItem* VendTable::selectRow(QTreeWidgetItem* row)
 
 void VendTable::imageSelection()
 {
-    if (const std::optional<QString> file = CatalogueForm::chooseImageFile(imageDialog)) {
-        if (!file->isEmpty())
-            chooseTouchIcon(*file);
+    const std::optional<QString> file = CatalogueForm::chooseTouchIconFile(imageDialog, this);
+    if (!file)
         return;
-    }
-    if (CatalogueForm::confirmIconRemoval(this))
+    if (file->isEmpty())
         setTouchIcon(QImage(), QByteArray(), true);
+    else
+        chooseTouchIcon(*file);
 }
 
 void VendTable::chooseTouchIcon(const QString& fileName)
