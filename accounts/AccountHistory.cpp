@@ -3,6 +3,7 @@
 #include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/db/Ledger.h"
+#include "core/db/SqlDate.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
@@ -35,11 +36,8 @@ QString periodCondition(int account, const AccountHistory::Range& range, QVarian
 // (SQLite may keep a time beside the date).
 QString dateText(const QVariant& stored)
 {
-    if (stored.typeId() == QMetaType::QDate)
-        return stored.toDate().toString(QStringLiteral("yyyy-MM-dd"));
-    if (stored.typeId() == QMetaType::QDateTime)
-        return stored.toDateTime().date().toString(QStringLiteral("yyyy-MM-dd"));
-    return stored.toString().left(10);
+    const QDate date = SqlDate::toDateTime(stored).date();
+    return date.isValid() ? date.toString(QStringLiteral("yyyy-MM-dd")) : stored.toString().left(10);
 }
 
 } // namespace

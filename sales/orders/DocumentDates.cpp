@@ -5,21 +5,6 @@
 #include <QCoreApplication>
 #include <QLocale>
 
-QDateTime DocumentDates::toDateTime(const QVariant& stored)
-{
-    if (stored.typeId() == QMetaType::QDateTime)
-        return stored.toDateTime();
-    if (stored.typeId() == QMetaType::QDate)
-        return stored.toDate().startOfDay();
-    const QString text = stored.toString().trimmed();
-    QDateTime when = QDateTime::fromString(text.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    if (!when.isValid())
-        when = QDateTime::fromString(text.left(19), Qt::ISODate);
-    if (!when.isValid())
-        when = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd")).startOfDay();
-    return when;
-}
-
 void DocumentDates::addInvoiceDates(DocumentWriter& writer, const QDateTime& when, bool localDateTime)
 {
     writer.add(QStringLiteral("date"), when.date().toString(Qt::TextDate));

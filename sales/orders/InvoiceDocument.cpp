@@ -4,6 +4,7 @@
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
 #include "core/db/Ledger.h"
+#include "core/db/SqlDate.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "documents/DocumentText.h"
@@ -85,7 +86,7 @@ QString InvoiceDocument::build(int invoice, bool reprint, double tendered, int s
         qDebug("I Can't locate Invoice # %d", invoice);
         return {};
     }
-    const QDateTime when = DocumentDates::toDateTime(head->value(0));
+    const QDateTime when = SqlDate::toDateTime(head->value(0));
     const double rate1 = SqlNumber::toDouble(head->value(1));
     const double rate2 = SqlNumber::toDouble(head->value(2));
     const int account = SqlNumber::toInt(head->value(3));
@@ -175,7 +176,7 @@ QString InvoiceDocument::build(int invoice, bool reprint, double tendered, int s
         if (!row.value(7).toString().isEmpty())
             description += QStringLiteral("\\nSerial No: ") + quoted(row.value(7).toString());
         writer.add(QStringLiteral("description"), description);
-        DocumentDates::addInvoiceDates(writer, DocumentDates::toDateTime(row.value(8)), true);
+        DocumentDates::addInvoiceDates(writer, SqlDate::toDateTime(row.value(8)), true);
         writer.add(QStringLiteral("price"), remark ? QString() : money(price));
         // A line without quantity has no unit price: its amount stands.
         writer.add(QStringLiteral("unitprice"),

@@ -3,6 +3,7 @@
 #include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
+#include "core/db/SqlDate.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "documents/DocumentText.h"
@@ -76,7 +77,7 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role)
     if (!client)
         return docket;
 
-    const QDateTime when = DocumentDates::toDateTime(head->value(0));
+    const QDateTime when = SqlDate::toDateTime(head->value(0));
     DocumentWriter writer;
     writer.open(QStringLiteral("head"));
     writer.add(QStringLiteral("type"), QStringLiteral("Kitchen"));

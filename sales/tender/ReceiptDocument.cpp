@@ -4,6 +4,7 @@
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
+#include "core/db/SqlDate.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "documents/DocumentText.h"
@@ -67,21 +68,6 @@ void writeDates(DocumentWriter& doc, const QDateTime& when)
 
 } // namespace
 
-QDateTime ReceiptDocument::storedDateTime(const QVariant& value)
-{
-    if (value.typeId() == QMetaType::QDateTime)
-        return value.toDateTime();
-    if (value.typeId() == QMetaType::QDate)
-        return value.toDate().startOfDay();
-    const QString text = value.toString().trimmed();
-    QDateTime when = QDateTime::fromString(text, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    if (!when.isValid())
-        when = QDateTime::fromString(text, Qt::ISODate);
-    if (!when.isValid())
-        when = QDate::fromString(text, QStringLiteral("yyyy-MM-dd")).startOfDay();
-    return when;
-}
-
 ReceiptDocument::Built ReceiptDocument::build(int number, bool isNew, double tendered, double change,
                                               double tip, QSqlDatabase db)
 {
@@ -98,7 +84,7 @@ ReceiptDocument::Built ReceiptDocument::build(int number, bool isNew, double ten
         qWarning("can't locate receipt # %d", number);
         return built;
     }
-    const QDateTime when = storedDateTime(receipt->value(0));
+    const QDateTime when = SqlDate::toDateTime(receipt->value(0));
     const int account = SqlNumber::toInt(receipt->value(1));
     const double amounts[6] = {
         SqlNumber::toDouble(receipt->value(2)), SqlNumber::toDouble(receipt->value(3)),

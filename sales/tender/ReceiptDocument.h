@@ -1,9 +1,7 @@
 #pragma once
 
-#include <QDateTime>
 #include <QSqlDatabase>
 #include <QString>
-#include <QVariant>
 
 // The print document of one Receipt row, of type "receipt" or "refund", for
 // the document printer. A new receipt (its ledger row not yet posted) shows
@@ -20,7 +18,4 @@ public:
 
     static Built build(int number, bool isNew, double tendered, double change, double tip,
                        QSqlDatabase db = QSqlDatabase::database());
-
-    // The row's MyDate as the engines hand it back (a date-time, or text).
-    static QDateTime storedDateTime(const QVariant& value);
 };
