@@ -57,8 +57,6 @@ public:
     void quoteInvoice();
     void previewInvoice();
 
-    // The order area made ready for the next customer.
-
 private:
     // The order list as an order of the current account.
     OrderSaver::Order currentOrder() const;
