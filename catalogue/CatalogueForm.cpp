@@ -1,6 +1,8 @@
 #include "catalogue/CatalogueForm.h"
 
+#include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
+#include "till/Utility.h"
 
 #include <QCoreApplication>
 #include <QFileDialog>
@@ -80,4 +82,22 @@ QImage CatalogueForm::touchIconFrom(const QString& fileName)
     if (!picture.load(fileName))
         return QImage();
     return picture.scaled(56, 56, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+}
+
+std::optional<CatalogueForm::TouchIcon> CatalogueForm::chooseTouchIcon(QFileDialog* chooser, QWidget* parent)
+{
+    const std::optional<QString> file = chooseTouchIconFile(chooser, parent);
+    if (!file)
+        return std::nullopt;
+    if (file->isEmpty())
+        return TouchIcon{};
+    return touchIconFromFile(*file);
+}
+
+std::optional<CatalogueForm::TouchIcon> CatalogueForm::touchIconFromFile(const QString& fileName)
+{
+    const QImage icon = touchIconFrom(fileName);
+    if (icon.isNull())
+        return std::nullopt;
+    return TouchIcon{icon, utility->imageToText(icon, 32)};
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QImage>
 #include <QString>
 
@@ -33,4 +34,17 @@ public:
     // The picture in `fileName` scaled smoothly to fit 56 x 56; null when the
     // file is no picture.
     static QImage touchIconFrom(const QString& fileName);
+
+    // A touch button's picture and its text as stored.
+    struct TouchIcon
+    {
+        QImage image;
+        QByteArray stored;
+    };
+    // Runs the chooser for an item's or a composition's touch button: the
+    // new picture, an empty one when the user removed it, or nullopt when
+    // the picture stays as it is (cancelled, or a file that is no picture).
+    static std::optional<TouchIcon> chooseTouchIcon(QFileDialog* chooser, QWidget* parent);
+    // The picture in `fileName`; nullopt when the file is no picture.
+    static std::optional<TouchIcon> touchIconFromFile(const QString& fileName);
 };

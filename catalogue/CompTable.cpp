@@ -5,11 +5,11 @@
 #include "catalogue/DepartmentStore.h"
 #include "catalogue/MarkerText.h"
 #include "catalogue/TouchImages.h"
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/TillPalettes.h"
 #include "core/widgets/ColourListItem.h"
+#include "till/Utility.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -480,21 +480,16 @@ void CompTable::deleteComposition()
 
 void CompTable::imageSelection()
 {
-    const std::optional<QString> file = CatalogueForm::chooseTouchIconFile(imageDialog, this);
-    if (!file)
-        return;
-    if (file->isEmpty())
-        setTouchIcon(QImage(), QByteArray(), true);
-    else
-        chooseTouchIcon(*file);
+    if (const std::optional<CatalogueForm::TouchIcon> icon =
+            CatalogueForm::chooseTouchIcon(imageDialog, this))
+        setTouchIcon(icon->image, icon->stored, true);
 }
 
+// A file that is no picture leaves the picture as it was.
 void CompTable::chooseTouchIcon(const QString& fileName)
 {
-    const QImage icon = CatalogueForm::touchIconFrom(fileName);
-    if (icon.isNull())
-        return; // the icon stays as it was
-    setTouchIcon(icon, utility->imageToText(icon, 32), true);
+    if (const std::optional<CatalogueForm::TouchIcon> icon = CatalogueForm::touchIconFromFile(fileName))
+        setTouchIcon(icon->image, icon->stored, true);
 }
 
 void CompTable::setTouchIcon(const QImage& icon, const QByteArray& stored, bool chosen)

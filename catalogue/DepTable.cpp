@@ -3,11 +3,11 @@
 #include "catalogue/CatalogueForm.h"
 #include "catalogue/CataloguePictures.h"
 #include "catalogue/DepartmentStore.h"
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/TillPalettes.h"
 #include "core/widgets/ColourListItem.h"
+#include "till/Utility.h"
 
 #include <QCheckBox>
 #include <QFileDialog>

@@ -1,6 +1,6 @@
 #include "catalogue/PriceRule.h"
 
-#include "core/Utility.h"
+#include "till/Utility.h"
 
 namespace {
 

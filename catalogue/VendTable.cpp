@@ -7,12 +7,12 @@
 #include "catalogue/MarkerText.h"
 #include "catalogue/PriceRule.h"
 #include "catalogue/TouchImages.h"
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/TillPalettes.h"
 #include "core/db/SqlStatement.h"
 #include "core/widgets/ColourListItem.h"
+#include "till/Utility.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -801,19 +801,16 @@ QTreeWidgetItem* VendTable::selectRow(QTreeWidgetItem* row)
 
 void VendTable::imageSelection()
 {
-    const std::optional<QString> file = CatalogueForm::chooseTouchIconFile(imageDialog, this);
-    if (!file)
-        return;
-    if (file->isEmpty())
-        setTouchIcon(QImage(), QByteArray(), true);
-    else
-        chooseTouchIcon(*file);
+    if (const std::optional<CatalogueForm::TouchIcon> icon =
+            CatalogueForm::chooseTouchIcon(imageDialog, this))
+        setTouchIcon(icon->image, icon->stored, true);
 }
 
+// A file that is no picture leaves the picture as it was.
 void VendTable::chooseTouchIcon(const QString& fileName)
 {
-    const QImage icon = CatalogueForm::touchIconFrom(fileName);
-    setTouchIcon(icon, icon.isNull() ? QByteArray() : utility->imageToText(icon, 32), true);
+    if (const std::optional<CatalogueForm::TouchIcon> icon = CatalogueForm::touchIconFromFile(fileName))
+        setTouchIcon(icon->image, icon->stored, true);
 }
 
 // Entries ----------------------------------------------------------------------

@@ -1,8 +1,8 @@
 #include "TillFixture.h"
 #include "catalogue/CompTable.h"
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QCheckBox>

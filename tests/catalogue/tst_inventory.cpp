@@ -1,8 +1,8 @@
 #include "TillFixture.h"
 #include "catalogue/VendTable.h"
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -251,6 +251,13 @@ void TestInventory::touchIconsFollowTheItem()
     typeEntry(table, QStringLiteral("C1"), QStringLiteral("Cola"), QString());
     table.TouchEdit->setText(QStringLiteral("Cola"));
     table.chooseTouchIcon(file);
+    QCOMPARE(table.touchIcon.size(), QSize(56, 28));
+    // A file that is no picture leaves the chosen one as it was.
+    const QString notAPicture = m_dir.filePath(QStringLiteral("notes.png"));
+    QFile notes(notAPicture);
+    QVERIFY(notes.open(QIODevice::WriteOnly) && notes.write("not a picture") > 0);
+    notes.close();
+    table.chooseTouchIcon(notAPicture);
     QCOMPARE(table.touchIcon.size(), QSize(56, 28));
     table.NewButton->click();
     const QByteArray stored =
