@@ -1,6 +1,5 @@
 #include "accounts/AccountHistory.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/db/Ledger.h"
 #include "core/db/SqlDate.h"
@@ -8,6 +7,7 @@
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "core/widgets/ColourListItem.h"
+#include "till/Utility.h"
 
 #include <QBrush>
 #include <QTreeWidget>

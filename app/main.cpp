@@ -1,5 +1,5 @@
 #include "sales/Sales.h"
-#include "core/Startup.h"
+#include "till/Startup.h"
 
 #include <QApplication>
 

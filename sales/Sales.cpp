@@ -8,11 +8,11 @@
 #include "sales/orders/OrderDesk.h"
 #include "sales/tender/Change.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
+#include "core/db/SqlStatement.h"
 #include "core/widgets/MoneyValidator.h"
 #include "sales/ColumnAlignDelegate.h"
 #include "sales/HelpViewer.h"
@@ -25,6 +25,7 @@
 #include "sales/orders/QuotePull.h"
 #include "sales/orders/ReturnsCommand.h"
 #include "sales/orders/TouchPad.h"
+#include "till/Utility.h"
 
 #include <QActionGroup>
 #include <QApplication>
@@ -896,9 +897,7 @@ void Sales::receiveStock()
 
 void Sales::resetSequence()
 {
-    QSqlQuery query;
-    if (!query.exec(QStringLiteral("UPDATE SysInfo set SequenceNo=1")))
-        utility->sqlError(query);
+    SqlStatement::run(QStringLiteral("UPDATE SysInfo set SequenceNo=1"));
 }
 
 void Sales::emailRun()
@@ -1091,13 +1090,15 @@ void Sales::touchButton(int id)
 
 bool Sales::searchSerial(const QString& table, const QString& serial, int* invoice, bool* failed)
 {
-    QSqlQuery query;
-    query.prepare(QStringLiteral("SELECT InvoiceNumber FROM ") + table +
-                  QStringLiteral(" WHERE SerialNo = ?"));
-    query.addBindValue(serial);
+    // The status text goes before the error box shows the failure.
+    QSqlQuery failure;
+    SqlStatement query(QStringLiteral("SELECT InvoiceNumber FROM ") + table +
+                           QStringLiteral(" WHERE SerialNo = ?"),
+                       {serial});
+    query.keepFailureIn(&failure);
     if (!query.exec()) {
         statusBarWidget->clearMessage();
-        utility->sqlError(query);
+        utility->sqlError(failure);
         *failed = true;
         return false;
     }

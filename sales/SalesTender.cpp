@@ -2,7 +2,6 @@
 // tender library.
 #include "sales/Sales.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "sales/orders/VoidCommand.h"
@@ -11,6 +10,7 @@
 #include "sales/tender/SemperLink.h"
 #include "sales/tender/SemperSession.h"
 #include "sales/tender/SnapScanPayment.h"
+#include "till/Utility.h"
 
 #include <QComboBox>
 #include <QDebug>

@@ -1,12 +1,12 @@
-#include "core/Startup.h"
+#include "till/Startup.h"
 
-#include "core/TillWindow.h"
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/db/SqlDialect.h"
+#include "till/TillWindow.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QDir>

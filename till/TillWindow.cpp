@@ -1,8 +1,8 @@
-#include "core/TillWindow.h"
+#include "till/TillWindow.h"
 
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
-#include "core/Utility.h"
+#include "till/Utility.h"
 
 #include <QSqlDatabase>
 

@@ -1,8 +1,7 @@
-#include "core/Utility.h"
+#include "till/Utility.h"
 
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
-#include "core/widgets/NumEntry.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/base/TillPalettes.h"
@@ -17,6 +16,7 @@
 #include "core/devices/CashDrawer.h"
 #include "core/devices/CustomerPole.h"
 #include "core/devices/DevicePorts.h"
+#include "core/widgets/NumEntry.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -388,21 +388,16 @@ void Utility::logAction(const QString& action, const QString& info, QString who,
         return;
     if (who.isEmpty())
         who = waiterName.isEmpty() ? currentUser : waiterName;
-    QSqlQuery q(QSqlDatabase::database());
-    q.prepare(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) VALUES (?,?,?,?,?)"));
-    q.addBindValue(SqlDialect::dateTimeText(QDateTime::currentDateTime()));
     // A null text would be bound as NULL; the columns want empty texts. A
     // text longer than its column (a long host name appears twice in the
     // start-up row) is cut to fit, or strict engines would refuse the row.
     const auto text = [](const QString& t, int width) {
         return t.isNull() ? QStringLiteral("") : t.toUpper().left(width);
     };
-    q.addBindValue(text(action, 255));
-    q.addBindValue(text(who + QStringLiteral(" : ") + hostName, 64));
-    q.addBindValue(text(info, 255));
-    q.addBindValue(QString(QLatin1Char(status)));
-    if (!q.exec())
-        sqlError(q);
+    SqlStatement::run(
+        QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) VALUES (?,?,?,?,?)"),
+        {SqlDialect::dateTimeText(QDateTime::currentDateTime()), text(action, 255),
+         text(who + QStringLiteral(" : ") + hostName, 64), text(info, 255), QString(QLatin1Char(status))});
 }
 
 // Pictures stored as text -----------------------------------------------------

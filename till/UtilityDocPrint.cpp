@@ -1,11 +1,11 @@
 // The Utility object's hand-offs to the document printer, kept in one file
 // because they need the documents library.
-#include "core/Utility.h"
+#include "till/Utility.h"
 
-#include "documents/DocPrint.h"
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
+#include "documents/DocPrint.h"
 
 void Utility::createDocPrint()
 {

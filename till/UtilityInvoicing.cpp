@@ -1,7 +1,7 @@
 // The Utility object's invoice members: entries into order entry, which
 // installs the work with setInvoicing(). Without it nothing is printed.
-#include "core/InvoicingService.h"
-#include "core/Utility.h"
+#include "till/InvoicingService.h"
+#include "till/Utility.h"
 
 bool Utility::printInvoice(int invoice, bool reprint, double* total, double* tax1, double* tax2,
                            bool computeOnly)

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/TillWindow.h"
+#include "till/TillWindow.h"
 
 #include <QList>
 #include <QPixmap>

@@ -1,11 +1,11 @@
 #include "sales/orders/ChangeInvoiceCommand.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/db/Rights.h"
 #include "sales/orders/DocumentNumber.h"
 #include "sales/orders/InvoiceReopening.h"
+#include "till/Utility.h"
 
 #include <QInputDialog>
 #include <QStatusBar>

@@ -1,10 +1,10 @@
 #include "sales/orders/ClientDesk.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/db/Ledger.h"
 #include "sales/form/SalesGui.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,5 @@
 #include "sales/orders/InvoiceDocument.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
 #include "core/db/Ledger.h"
@@ -11,6 +10,7 @@
 #include "sales/orders/DocumentDates.h"
 #include "sales/orders/DocumentWriter.h"
 #include "sales/orders/ScratchLines.h"
+#include "till/Utility.h"
 
 #include <QCoreApplication>
 #include <QRegularExpression>

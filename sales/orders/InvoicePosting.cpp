@@ -1,6 +1,5 @@
 #include "sales/orders/InvoicePosting.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
 #include "core/db/Ledger.h"
@@ -13,6 +12,7 @@
 #include "sales/orders/InvoiceDocument.h"
 #include "sales/orders/KitchenDocket.h"
 #include "sales/orders/ScratchLines.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/InvoicingService.h"
+#include "till/InvoicingService.h"
 
 #include <functional>
 

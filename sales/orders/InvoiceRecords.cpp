@@ -1,10 +1,10 @@
 #include "sales/orders/InvoiceRecords.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/db/LockedTransaction.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
+#include "till/Utility.h"
 
 std::optional<int> InvoiceRecords::openInvoice(int account)
 {

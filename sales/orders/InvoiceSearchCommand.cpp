@@ -1,6 +1,5 @@
 #include "sales/orders/InvoiceSearchCommand.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/db/Ledger.h"
@@ -9,6 +8,7 @@
 #include "sales/form/SalesGui.h"
 #include "sales/orders/DocumentNumber.h"
 #include "sales/orders/InvoiceReopening.h"
+#include "till/Utility.h"
 
 #include <QComboBox>
 #include <QInputDialog>

@@ -1,6 +1,5 @@
 #include "sales/orders/KitchenDocket.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
 #include "core/db/SqlDate.h"
@@ -10,6 +9,7 @@
 #include "sales/orders/DocumentDates.h"
 #include "sales/orders/DocumentWriter.h"
 #include "sales/orders/ScratchLines.h"
+#include "till/Utility.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

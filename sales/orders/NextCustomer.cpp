@@ -1,6 +1,5 @@
 #include "sales/orders/NextCustomer.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
@@ -9,6 +8,7 @@
 #include "core/widgets/NumEntry.h"
 #include "sales/form/SalesGui.h"
 #include "sales/orders/TableEntry.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,6 +1,5 @@
 #include "sales/orders/OrderDesk.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
@@ -11,6 +10,7 @@
 #include "sales/orders/OrderLine.h"
 #include "sales/orders/OrderSaver.h"
 #include "sales/orders/OrderWindow.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,6 +1,5 @@
 #include "sales/orders/OrderSaver.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/db/LockedTransaction.h"
 #include "core/db/SqlDialect.h"
@@ -8,6 +7,7 @@
 #include "core/db/SqlStatement.h"
 #include "sales/orders/BoundText.h"
 #include "sales/orders/InvoiceRecords.h"
+#include "till/Utility.h"
 
 namespace {
 

@@ -1,11 +1,11 @@
 #include "sales/orders/QuotePull.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "sales/form/SalesGui.h"
 #include "sales/orders/OrderWindow.h"
+#include "till/Utility.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -23,7 +23,8 @@ QuotePull::QuotePull(SalesGui& gui, OrderWindow& window, Hooks hooks)
 // statements of its own.
 bool QuotePull::readLines(const QString& table, int quote, QList<Line>* lines)
 {
-    const QString key = table == QLatin1String("InvoiceItem") ? QStringLiteral("MyNumber") : QStringLiteral("id");
+    const QString key =
+        table == QLatin1String("InvoiceItem") ? QStringLiteral("MyNumber") : QStringLiteral("id");
     SqlStatement rows(QStringLiteral("SELECT Quantity,Category,Code,Discount,Description FROM %1 "
                                      "WHERE InvoiceNumber=? ORDER BY %2")
                           .arg(table, key),

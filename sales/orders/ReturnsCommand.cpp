@@ -1,10 +1,10 @@
 #include "sales/orders/ReturnsCommand.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "sales/orders/DocumentNumber.h"
 #include "sales/orders/InvoiceReturns.h"
+#include "till/Utility.h"
 
 #include <QInputDialog>
 #include <QStatusBar>

@@ -1,6 +1,5 @@
 #include "sales/orders/TableEntry.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
@@ -8,6 +7,7 @@
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "sales/orders/TablePictures.h"
+#include "till/Utility.h"
 
 #include <QGridLayout>
 #include <QKeyEvent>

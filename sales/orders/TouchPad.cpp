@@ -1,9 +1,9 @@
 #include "sales/orders/TouchPad.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/db/SqlStatement.h"
 #include "sales/form/SalesGui.h"
+#include "till/Utility.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

@@ -1,10 +1,10 @@
 #include "sales/orders/VoidCommand.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/db/Rights.h"
 #include "sales/orders/DocumentVoid.h"
+#include "till/Utility.h"
 
 #include <QInputDialog>
 

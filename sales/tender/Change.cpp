@@ -1,11 +1,11 @@
 #include "sales/tender/Change.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/base/TillPalettes.h"
 #include "core/widgets/MoneyValidator.h"
+#include "till/Utility.h"
 
 #include <QFrame>
 #include <QGridLayout>

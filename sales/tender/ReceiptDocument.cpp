@@ -1,6 +1,5 @@
 #include "sales/tender/ReceiptDocument.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
@@ -8,6 +7,7 @@
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "documents/DocumentText.h"
+#include "till/Utility.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

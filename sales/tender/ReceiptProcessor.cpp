@@ -1,6 +1,5 @@
 #include "sales/tender/ReceiptProcessor.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
@@ -12,6 +11,7 @@
 #include "sales/tender/SemperPosting.h"
 #include "sales/tender/SemperSession.h"
 #include "sales/tender/TenderPanel.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -1,11 +1,11 @@
 #include "sales/tender/ReceiptRecorder.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "documents/DocPrint.h"
 #include "sales/tender/ReceiptStore.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 

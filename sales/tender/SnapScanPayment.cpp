@@ -1,6 +1,5 @@
 #include "sales/tender/SnapScanPayment.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
@@ -9,6 +8,7 @@
 #include "sales/tender/ReceiptStore.h"
 #include "sales/tender/SnapScanReply.h"
 #include "sales/tender/TenderPanel.h"
+#include "till/Utility.h"
 
 #include <QCoreApplication>
 #include <QDebug>

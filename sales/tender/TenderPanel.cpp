@@ -1,6 +1,5 @@
 #include "sales/tender/TenderPanel.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
@@ -10,6 +9,7 @@
 #include "core/widgets/ColourListItem.h"
 #include "core/widgets/PadEntry.h"
 #include "sales/form/SalesGui.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QCheckBox>

@@ -5,10 +5,10 @@
 #include "TillFixture.h"
 
 #include "accounts/AccountHistory.h"
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/db/SqlNumber.h"
 #include "core/widgets/ColourListItem.h"
+#include "till/Utility.h"
 
 #include <QTreeWidget>
 #include <QtTest>

@@ -1,15 +1,16 @@
 #include "SmtpTestServer.h"
 #include "TestEnvironment.h"
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "documents/DebugDump.h"
 #include "documents/DocPrint.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QProcess>
 #include <QPushButton>
@@ -17,7 +18,6 @@
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QFileInfo>
 #include <QTimer>
 
 #include <functional>

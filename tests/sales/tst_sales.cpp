@@ -1,9 +1,9 @@
 #include "TillFixture.h"
-#include "core/Utility.h"
 #include "core/base/MessageBox.h"
 #include "core/widgets/NumEntry.h"
 #include "sales/Sales.h"
 #include "sales/ScreenFit.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -307,7 +307,7 @@ void TestSales::forcedTickCountsTowardsFive()
         QVERIFY(TillFixture::addUser(QStringLiteral("Clerk"), QStringLiteral("4321")));
     }));
     Sales* w = till.window;
-    w->upkeepTimer->stop();                   // the test counts the ticks itself
+    w->upkeepTimer->stop();                     // the test counts the ticks itself
     till.logInAsWaiter(QStringLiteral("4321")); // the forced call after login is the first of five
     QVERIFY(w->fileMonthEndAction->isEnabled());
 

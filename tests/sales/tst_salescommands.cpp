@@ -1,9 +1,9 @@
 #include "TillFixture.h"
-#include "core/Utility.h"
 #include "core/base/MessageBox.h"
 #include "core/widgets/NumEntry.h"
 #include "documents/DocPrint.h"
 #include "sales/Sales.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QInputDialog>

@@ -1,8 +1,8 @@
 #include "TillFixture.h"
-#include "core/Utility.h"
 #include "core/base/MessageBox.h"
 #include "core/widgets/NumEntry.h"
 #include "sales/Sales.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -13,7 +13,7 @@
 #include <QSqlQuery>
 #include <QTranslator>
 
-#include "core/Startup.h"
+#include "till/Startup.h"
 
 #include <QAction>
 
@@ -91,8 +91,8 @@ void TestSalesStartup::startLogoutAndShutDown()
         // Each login readies the till for the next customer, which loads
         // Admin's cash account (Admin has the sticky cash right).
         const QStringList cashAccount = {"SEARCH FOR TABLE BY ACC#", "FOUND CLIENT MATCH"};
-        QCOMPARE(actions, QStringList({"START UP", "LOGIN"}) + cashAccount + QStringList({"LOGOUT", "LOGIN"}) +
-                              cashAccount + QStringList({"SHUT DOWN"}));
+        QCOMPARE(actions, QStringList({"START UP", "LOGIN"}) + cashAccount +
+                              QStringList({"LOGOUT", "LOGIN"}) + cashAccount + QStringList({"SHUT DOWN"}));
     }
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
     TillWindow::setSessionLostHandler({});

@@ -1,8 +1,8 @@
 #include "TillFixture.h"
-#include "core/Utility.h"
 #include "core/base/MessageBox.h"
 #include "core/widgets/NumEntry.h"
 #include "sales/Sales.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -37,7 +37,8 @@ private slots:
     void windowGoesAtWaiterPrompt();
 
 private:
-    static TestStep setUpWithAnn(TillWindowFixture<Sales>& till, const QString& engine, bool touchMode = true);
+    static TestStep setUpWithAnn(TillWindowFixture<Sales>& till, const QString& engine,
+                                 bool touchMode = true);
 };
 
 TestStep TestTillNextCustomer::setUpWithAnn(TillWindowFixture<Sales>& till, const QString& engine,
@@ -74,7 +75,8 @@ void TestTillNextCustomer::loginAsksWaiterThenTable()
     QCOMPARE(w->WaiterEdit->text(), QStringLiteral("1111"));
     QCOMPARE(w->NameComboBox->currentText(), QStringLiteral("TABLE 2"));
     QCOMPARE(utility->account(),
-             TestDatabase::scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name='TABLE 2'")).toInt());
+             TestDatabase::scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name='TABLE 2'"))
+                 .toInt());
     QVERIFY(w->accountFound);
     QVERIFY(w->tab->isEnabled());
 }
@@ -140,8 +142,9 @@ void TestTillNextCustomer::adminCodeAtWaiterPromptLogsOut()
     QCOMPARE(utility->currentUser, QStringLiteral("Ann"));
     QCOMPARE(utility->waiter(), QStringLiteral("Ann"));
     QCOMPARE(w->NameComboBox->currentText(), QStringLiteral("TABLE 1"));
-    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGOUT'")).toInt(),
-             1);
+    QCOMPARE(
+        TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='LOGOUT'")).toInt(),
+        1);
 }
 
 void TestTillNextCustomer::clearAllKeepsLinesOnNo()

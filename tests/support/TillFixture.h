@@ -3,10 +3,10 @@
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 
-#include "core/TillWindow.h"
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
+#include "till/TillWindow.h"
 
 #include <QDialog>
 #include <QObject>

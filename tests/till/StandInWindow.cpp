@@ -1,7 +1,7 @@
 #include "StandInWindow.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QDateTime>

@@ -1,5 +1,4 @@
 #include "TillFixture.h"
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
@@ -7,6 +6,7 @@
 #include "core/db/SessionLookup.h"
 #include "core/db/SqlDialect.h"
 #include "core/widgets/NumEntry.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QPushButton>

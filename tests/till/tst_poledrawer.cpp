@@ -1,8 +1,8 @@
 #include "TillFixture.h"
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
+#include "till/Utility.h"
 
 #include <QProcess>
 #include <QRegularExpression>

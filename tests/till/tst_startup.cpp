@@ -1,11 +1,11 @@
 #include "StandInWindow.h"
 #include "TillFixture.h"
-#include "core/Startup.h"
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "core/widgets/NumEntry.h"
+#include "till/Startup.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -1,10 +1,10 @@
 #include "InstallSettings.h"
 #include "TillFixture.h"
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QBuffer>

@@ -1,11 +1,11 @@
 #include "TillFixture.h"
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/TransactionGuard.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QSqlError>

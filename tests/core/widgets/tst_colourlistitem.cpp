@@ -1,8 +1,8 @@
-#include "core/widgets/ColourListItem.h"
+#include "TestEnvironment.h"
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
-#include "TestEnvironment.h"
-#include "core/Utility.h"
+#include "core/widgets/ColourListItem.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QHeaderView>

@@ -1,8 +1,8 @@
-#include "core/widgets/DateDialog.h"
+#include "TestEnvironment.h"
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
-#include "TestEnvironment.h"
-#include "core/Utility.h"
+#include "core/widgets/DateDialog.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QDateEdit>

@@ -1,9 +1,9 @@
+#include "TestEnvironment.h"
 #include "core/base/Globals.h"
+#include "core/base/Settings.h"
 #include "core/widgets/NumEntry.h"
 #include "core/widgets/PadEntry.h"
-#include "core/base/Settings.h"
-#include "TestEnvironment.h"
-#include "core/Utility.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QLabel>

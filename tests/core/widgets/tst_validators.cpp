@@ -1,9 +1,9 @@
+#include "TestEnvironment.h"
 #include "core/base/Globals.h"
+#include "core/base/Settings.h"
 #include "core/widgets/LimitValidator.h"
 #include "core/widgets/MoneyValidator.h"
-#include "core/base/Settings.h"
-#include "TestEnvironment.h"
-#include "core/Utility.h"
+#include "till/Utility.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>

@@ -5,13 +5,13 @@
 // the window on table 1 (account 2).
 
 #include "TillFixture.h"
-#include "core/Utility.h"
 #include "core/base/MessageBox.h"
 #include "core/db/LockedTransaction.h"
 #include "core/db/ScratchTable.h"
 #include "documents/DocPrint.h"
 #include "sales/Sales.h"
 #include "sales/orders/OrderDesk.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QLineEdit>

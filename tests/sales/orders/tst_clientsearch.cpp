@@ -1,7 +1,7 @@
 #include "TillFixture.h"
-#include "core/Utility.h"
 #include "core/base/MessageBox.h"
 #include "sales/Sales.h"
+#include "till/Utility.h"
 
 #include <QLineEdit>
 #include <QSqlError>

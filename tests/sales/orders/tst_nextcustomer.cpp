@@ -1,6 +1,5 @@
 #include "OrdersFixture.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
@@ -8,6 +7,7 @@
 #include "sales/form/SalesGui.h"
 #include "sales/orders/NextCustomer.h"
 #include "sales/orders/TableEntry.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "OrdersFixture.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "sales/orders/TableEntry.h"
 #include "sales/orders/TablePictures.h"
+#include "till/Utility.h"
 
 #include <QListWidget>
 #include <QPushButton>

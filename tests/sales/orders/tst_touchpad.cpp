@@ -1,10 +1,10 @@
 #include "OrdersFixture.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "sales/form/SalesGui.h"
 #include "sales/orders/TouchPad.h"
+#include "till/Utility.h"
 
 #include <QButtonGroup>
 #include <QComboBox>

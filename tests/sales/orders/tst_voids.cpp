@@ -1,10 +1,10 @@
 #include "OrdersFixture.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/db/Ledger.h"
 #include "sales/orders/VoidCommand.h"
+#include "till/Utility.h"
 
 #include <QtTest>
 

@@ -1,8 +1,8 @@
 #include "TestEnvironment.h"
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
 #include "sales/tender/Change.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QImage>

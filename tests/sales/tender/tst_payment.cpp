@@ -1,8 +1,8 @@
 #include "TillFixture.h"
-#include "core/Utility.h"
 #include "core/base/MessageBox.h"
 #include "core/widgets/NumEntry.h"
 #include "sales/Sales.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QComboBox>

@@ -1,11 +1,11 @@
 #include "TillFixture.h"
 
-#include "core/Utility.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "core/db/SqlStatement.h"
 #include "sales/tender/ReceiptDocument.h"
+#include "till/Utility.h"
 
 #include <QDeadlineTimer>
 #include <QDomDocument>
@@ -164,10 +164,12 @@ void TestReceiptDocument::documents()
     QCOMPARE(doc.tail.attribute(QStringLiteral("outstanding")), money(0));
 
     // Markup in a client's record adds no attribute and prints as written.
-    SqlStatement::run(QStringLiteral("UPDATE Clients SET Name=?, PostalAddr=? WHERE AccountNumber=?"),
-                      {QStringLiteral("<img src=x> & \" steer=\"1"), QStringLiteral("<b>PO Box 5</b>"), acme});
+    SqlStatement::run(
+        QStringLiteral("UPDATE Clients SET Name=?, PostalAddr=? WHERE AccountNumber=?"),
+        {QStringLiteral("<img src=x> & \" steer=\"1"), QStringLiteral("<b>PO Box 5</b>"), acme});
     const QDomElement head =
-        parse(ReceiptDocument::build(storeReceipt(acme, 5, 0, 0, 0, QStringLiteral("")), true, 5, 0, 0).text).head;
+        parse(ReceiptDocument::build(storeReceipt(acme, 5, 0, 0, 0, QStringLiteral("")), true, 5, 0, 0).text)
+            .head;
     QVERIFY(!head.hasAttribute(QStringLiteral("steer")));
     QTextDocument page;
     page.setHtml(head.attribute(QStringLiteral("client")) + QLatin1Char(' ') +
