@@ -3,6 +3,7 @@
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
+#include "core/base/SettingsCatalogue.h"
 #include "core/base/SettingsKeys.h"
 #include "core/base/TillPalettes.h"
 #include "documents/DebugDump.h"
@@ -35,29 +36,31 @@
 
 namespace {
 
-QString setting(const QString& key, const QString& defaultValue = QString())
+// Settings read with their catalogued defaults (the document printer also
+// runs before the till's settings object exists, in the tests of this layer).
+QString setting(const QString& key)
 {
-    return settings ? settings->readEntry(key, defaultValue) : defaultValue;
+    return settings ? settings->text(key) : SettingsCatalogue::defaultText(key);
 }
 
-int numSetting(const QString& key, int defaultValue)
+int numSetting(const QString& key)
 {
-    return settings ? settings->readNumEntry(key, defaultValue) : defaultValue;
+    return settings ? settings->number(key) : SettingsCatalogue::defaultNumber(key);
 }
 
-bool boolSetting(const QString& key, bool defaultValue)
+bool boolSetting(const QString& key)
 {
-    return settings ? settings->readBoolEntry(key, defaultValue) : defaultValue;
+    return settings ? settings->flag(key) : SettingsCatalogue::defaultFlag(key);
 }
 
-double doubleSetting(const QString& key, double defaultValue)
+double doubleSetting(const QString& key)
 {
-    return settings ? settings->readDoubleEntry(key, defaultValue) : defaultValue;
+    return settings ? settings->decimal(key) : SettingsCatalogue::defaultDecimal(key);
 }
 
 QString installDir()
 {
-    return setting(SettingsKeys::InstallDir, defaultInstallDir());
+    return setting(SettingsKeys::InstallDir);
 }
 
 bool debugOn()
@@ -72,7 +75,6 @@ QDomElement firstBelow(const QDomElement& root, const QString& tag)
 
 const QString snapScanImage = QStringLiteral("SnapScanQR");
 const QString printLogoImage = QStringLiteral("PrintLogo");
-const QString defaultSnapScanHost = QStringLiteral("pos.snapscan.io");
 
 } // namespace
 
@@ -102,7 +104,7 @@ DocPrint::~DocPrint()
 
 void DocPrint::loadLogo()
 {
-    const QString path = setting(SettingsKeys::PrintLogo, installDir() + QStringLiteral("/vadezevuv.png"));
+    const QString path = setting(SettingsKeys::PrintLogo);
     if (path.isEmpty())
         return;
     logoPixmap = QPixmap(path);
@@ -158,14 +160,14 @@ void DocPrint::setupPrinters()
             if (!name.isEmpty())
                 printer->setPrinterName(name);
         }
-        const int orientation = numSetting(group + SettingsKeys::PrinterOrientation, 0);
+        const int orientation = numSetting(group + SettingsKeys::PrinterOrientation);
         printer->setPageOrientation(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
-        const int pageSize = numSetting(group + SettingsKeys::PrinterPageSize, 0);
+        const int pageSize = numSetting(group + SettingsKeys::PrinterPageSize);
         if (pageSize >= 0 && pageSize < QPageSize::LastPageSize)
             printer->setPageSize(QPageSize(QPageSize::PageSizeId(pageSize)));
-        const int colour = numSetting(group + SettingsKeys::PrinterColorMode, 0);
+        const int colour = numSetting(group + SettingsKeys::PrinterColorMode);
         printer->setColorMode(colour == 1 ? QPrinter::Color : QPrinter::GrayScale);
-        printer->setCopyCount(qMax(1, numSetting(group + SettingsKeys::PrinterNumCopies, 0)));
+        printer->setCopyCount(qMax(1, numSetting(group + SettingsKeys::PrinterNumCopies)));
     }
 }
 
@@ -274,7 +276,7 @@ void DocPrint::loadDocument(const QString& text)
         role = Kitchen;
     const QString group = roleGroup(role);
     currentPrinter = rolePrinter(role);
-    margin = doubleSetting(group + SettingsKeys::PrinterMargin, 0.6);
+    margin = doubleSetting(group + SettingsKeys::PrinterMargin);
     rawPrinterName = m_roleNames[role].toLocal8Bit();
     const QString mode = setting(group + SettingsKeys::PrinterMode);
     slipMode = mode == QLatin1String("slip");
@@ -312,15 +314,15 @@ void DocPrint::finishAction()
 
 void DocPrint::makeQrCode(const QDomElement& documentRoot)
 {
-    if (!boolSetting(SettingsKeys::SnapScanEnabled, false))
+    if (!boolSetting(SettingsKeys::SnapScanEnabled))
         return;
     QDomElement tail = firstBelow(documentRoot, QStringLiteral("tail"));
     const QString info = tail.attribute(QStringLiteral("snapinfo"));
     if (info.isEmpty())
         return;
-    const QString url = QStringLiteral("https://") +
-                        setting(SettingsKeys::SnapScanHost, defaultSnapScanHost) + QStringLiteral("/qr/") +
-                        setting(SettingsKeys::SnapScanMerchantId) + QLatin1Char('?') + info;
+    const QString url = QStringLiteral("https://") + setting(SettingsKeys::SnapScanHost) +
+                        QStringLiteral("/qr/") + setting(SettingsKeys::SnapScanMerchantId) +
+                        QLatin1Char('?') + info;
     const QrCode code = QrCode::encode(url.toUtf8());
     if (code.isNull())
         return;
@@ -394,7 +396,7 @@ QString DocPrint::templateBase(const QString& prefix, const QString& headFile) c
     TemplateFolder::Place place;
     place.installDir = installDir();
     place.product = productName;
-    place.language = setting(SettingsKeys::Language, QStringLiteral("English"));
+    place.language = setting(SettingsKeys::Language);
     place.tax1 = m_tax1Rate;
     place.tax2 = m_tax2Rate;
     return TemplateFolder::basePath(place, prefix, headFile);
@@ -428,7 +430,7 @@ void DocPrint::renderPage(QString prefix, QDomElement documentRoot)
 
 void DocPrint::renderSlip(QString prefix, QDomElement documentRoot)
 {
-    const bool snapScan = boolSetting(SettingsKeys::SnapScanEnabled, false);
+    const bool snapScan = boolSetting(SettingsKeys::SnapScanEnabled);
     const QString width = slip40Mode ? QStringLiteral("40") : QString();
     const QString headFile = QStringLiteral("Head.slip") + width;
     const QString base = templateBase(prefix, headFile);
@@ -461,8 +463,8 @@ void DocPrint::renderSlip(QString prefix, QDomElement documentRoot)
     setPreview(preview);
 
     const bool forty = slip40Mode;
-    const SlipCodes codes(forty, [forty](const QString& name, const QString& defaultValue) {
-        return setting(SlipCodes::group(forty) + name, defaultValue);
+    const SlipCodes codes(forty, [forty](const QString& name, const QString&) {
+        return setting(SlipCodes::group(forty) + name);
     });
     slipText = SlipTemplate::resolveLineEndsAndBytes(slipText);
     slipText = codes.apply(slipText, withImage, withImage ? qrCode.bitImage() : QByteArray());
@@ -644,8 +646,7 @@ bool DocPrint::paintPages(QPagedPaintDevice* device, const QString& deviceName)
 
     QAbstractTextDocumentLayout::PaintContext context;
     context.palette = palette();
-    context.palette.setColor(QPalette::Text,
-                             QColor(setting(SettingsKeys::TextColor, QStringLiteral("#000000"))));
+    context.palette.setColor(QPalette::Text, QColor(setting(SettingsKeys::TextColor)));
     context.palette.setColor(QPalette::Link, Qt::black);
 
     const QFontMetrics metrics(painter.font(), device);
@@ -682,12 +683,11 @@ bool DocPrint::paintPages(QPagedPaintDevice* device, const QString& deviceName)
 
 bool DocPrint::openDrawer()
 {
-    const QString mode = setting(QStringLiteral("/ReceiptPrinter/Mode"));
+    const QString mode = setting(QString(SettingsKeys::ReceiptPrinterGroup) + SettingsKeys::PrinterMode);
     if (mode != QLatin1String("slip") && mode != QLatin1String("slip40"))
         return false;
     const bool forty = mode == QLatin1String("slip40");
-    const QString kick = QStringLiteral("KICK");
-    const QString list = setting(SlipCodes::group(forty) + kick, SlipCodes::defaultValue(forty, kick));
+    const QString list = setting(SlipCodes::group(forty) + QStringLiteral("KICK"));
     rawPrinterName = m_roleNames[Receipt].toLocal8Bit();
     // Every listed byte goes out, 0 included: the standard kick holds one.
     slipBytes = SlipCodes::parseList(list);

@@ -1,5 +1,6 @@
 #include "documents/SlipCodes.h"
 
+#include "core/base/SettingsCatalogue.h"
 #include "core/base/SettingsKeys.h"
 
 namespace {
@@ -16,29 +17,6 @@ const TagCode tagsBeforeImage[] = {
     {"</D>", "DOUBLEOFF"}, {"<EM>", "EMP"}, {"</EM>", "EMPOFF"},
 };
 const TagCode tagsAfterImage[] = {{"<CUT>", "CUT"}, {"<ICUT>", "ICUT"}};
-
-struct Default
-{
-    const char* name;
-    const char* slip80;
-    const char* slip40;
-};
-
-const Default defaults[] = {
-    {"LOGO", "", "28,112,1,48"},
-    {"BOLD", "27,69", "27,71,33"},
-    {"BOLDOFF", "27,70", "27,71,32"},
-    {"DOUBLE", "27,119,1,14", "27,104,1,14"},
-    {"DOUBLEOFF", "27,119,48,20", "27,104,48,20"},
-    {"EMP", "27,52", "27,69,33"},
-    {"EMPOFF", "27,53", "27,69,32"},
-    {"BitImage", "ESC * m nL nH d1...dk", "ESC * m nL nH d1...dk"},
-    {"CUT", "", "29,86,66,6"},
-    {"ICUT", "", "29,86,66,6"},
-    {"INIT", "27,120,48,27,67,33,27,106,216,27,106,216,26,106,85", ""},
-    {"EOP", "12", ""},
-    {"KICK", "27,112,48,55,121", "27,112,48,55,121"},
-};
 
 const QString snapScanTag = QStringLiteral("<SNAPSCAN>");
 
@@ -67,11 +45,7 @@ QByteArray SlipCodes::parseList(const QString& text)
 
 QString SlipCodes::defaultValue(bool slip40, const QString& name)
 {
-    for (const Default& d : defaults) {
-        if (name == QLatin1String(d.name))
-            return QString::fromLatin1(slip40 ? d.slip40 : d.slip80);
-    }
-    return QString();
+    return SettingsCatalogue::defaultText(group(slip40) + name);
 }
 
 QString SlipCodes::group(bool slip40)

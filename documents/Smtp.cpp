@@ -162,9 +162,9 @@ QByteArray Smtp::toWireLines(const QByteArray& text)
 
 void Smtp::connectToServer()
 {
-    m_server = readSetting([](const Settings& s) { return s.readEntry(SettingsKeys::SmtpServer); });
-    m_port = static_cast<quint16>(
-        readSetting([](const Settings& s) { return s.readNumEntry(SettingsKeys::SmtpPort, 25); }));
+    m_server = readSetting([](const Settings& s) { return s.text(SettingsKeys::SmtpServer); });
+    m_port =
+        static_cast<quint16>(readSetting([](const Settings& s) { return s.number(SettingsKeys::SmtpPort); }));
 
     socket = new QTcpSocket(this);
     // An endless line can then not grow the buffer past a few lines.

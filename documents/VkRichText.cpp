@@ -27,14 +27,14 @@ template <typename Read> auto readSetting(Read read)
     return read(local);
 }
 
-QString readText(const QString& key, const QString& defaultValue)
+QString readText(const QString& key)
 {
-    return readSetting([&](const Settings& s) { return s.readEntry(key, defaultValue); });
+    return readSetting([&](const Settings& s) { return s.text(key); });
 }
 
-int readNumber(const QString& key, int defaultValue)
+int readNumber(const QString& key)
 {
-    return readSetting([&](const Settings& s) { return s.readNumEntry(key, defaultValue); });
+    return readSetting([&](const Settings& s) { return s.number(key); });
 }
 
 // The wait cursor for as long as the object lives.
@@ -99,16 +99,15 @@ VkRichText::~VkRichText()
 
 void VkRichText::readSettings()
 {
-    const int fontSize = readNumber(SettingsKeys::RichTextFontSize, 22);
+    const int fontSize = readNumber(SettingsKeys::RichTextFontSize);
     // The preferences keep the divisor within 1 to 8; a stored 0 or less
     // must not divide by zero.
-    const int zoom = qMax(1, readNumber(SettingsKeys::RichTextZoom, 2));
+    const int zoom = qMax(1, readNumber(SettingsKeys::RichTextZoom));
     QFont font = m_view->font();
-    font.setFamily(readText(SettingsKeys::RichTextFont, QStringLiteral("Sans Serif")));
+    font.setFamily(readText(SettingsKeys::RichTextFont));
     font.setPointSize(qMax(1, fontSize / zoom));
     m_view->setFont(font);
-    resize(readNumber(SettingsKeys::RichTextWidth, 652),
-           readNumber(SettingsKeys::RichTextHeight, 702));
+    resize(readNumber(SettingsKeys::RichTextWidth), readNumber(SettingsKeys::RichTextHeight));
 }
 
 void VkRichText::setText(const char* html)
@@ -166,7 +165,7 @@ void VkRichText::drawPage(QPainter* painter, const QString& html) const
     document.setHtml(html);
     document.setPageSize(page.size());
 
-    QColor textColour(readText(SettingsKeys::TextColor, QStringLiteral("#000000")));
+    QColor textColour(readText(SettingsKeys::TextColor));
     if (!textColour.isValid())
         textColour = Qt::black;
     QAbstractTextDocumentLayout::PaintContext context;

@@ -124,7 +124,7 @@ QPixmap aboutPicture()
 Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Window)
 {
     touchKeys = QStringList(21);
-    installDir = settings->readEntry(SettingsKeys::InstallDir, defaultInstallDir());
+    installDir = settings->text(SettingsKeys::InstallDir);
 
     GroupBox1->hide();
     menuBar()->hide();
@@ -156,8 +156,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     accountFound = false;
     utility->setAccount(-1);
 
-    const bool touchMode =
-        settings->readBoolEntry(SettingsKeys::personal(SettingsKeys::VendPage, kNobody), true);
+    const bool touchMode = settings->flag(SettingsKeys::personal(SettingsKeys::VendPage, kNobody));
     tabWidget3->setCurrentIndex(touchMode ? 1 : 0);
     utility->poleDisplay(kMakerAddress, kProductLine);
 
@@ -272,9 +271,9 @@ void Sales::setUpOrderList()
     header->setMinimumSectionSize(0);
     header->setSectionResizeMode(QHeaderView::Interactive);
 
-    const int weight = settings->readNumEntry(SettingsKeys::ListFontWeight, 50);
-    QFont font(settings->readEntry(SettingsKeys::ListFont, QStringLiteral("Arial")),
-               settings->readNumEntry(SettingsKeys::ListFontSize, 10), fontWeight(weight), false);
+    const int weight = settings->number(SettingsKeys::ListFontWeight);
+    QFont font(settings->text(SettingsKeys::ListFont), settings->number(SettingsKeys::ListFontSize),
+               fontWeight(weight), false);
     VendListView->setFont(font);
 }
 
@@ -346,9 +345,9 @@ void Sales::connectSignals()
 
 void Sales::loadLanguage()
 {
-    const QString language = settings->readEntry(SettingsKeys::Language, QStringLiteral("English"));
+    const QString language = settings->text(SettingsKeys::Language);
     if (!language.isEmpty()) {
-        const QString folder = settings->readEntry(SettingsKeys::InstallDir, defaultInstallDir());
+        const QString folder = settings->text(SettingsKeys::InstallDir);
         utility->setLocale(language);
         (void)translator->load(language + QStringLiteral(".qm"), folder + QStringLiteral("/i18n/Brovanel/"));
     }
@@ -358,7 +357,7 @@ void Sales::loadLanguage()
         categoryNames.insert(QCoreApplication::translate("SalesGui", category),
                              QString::fromLatin1(category));
 
-    const bool semper = settings->readBoolEntry(SettingsKeys::SemperEnabled, false);
+    const bool semper = settings->flag(SettingsKeys::SemperEnabled);
     EFTAssistPushButton->setText(semper ? tr("On Acc") : tr("EFT"));
 }
 
@@ -410,8 +409,7 @@ void Sales::saveLayout(const QString& user, bool smallWidthRule)
 void Sales::restorePersonalSettings()
 {
     const QString user = utility->currentUser;
-    const QString style =
-        settings->readEntry(SettingsKeys::personal(SettingsKeys::GUIStyle, user), QStringLiteral("Default"));
+    const QString style = settings->text(SettingsKeys::personal(SettingsKeys::GUIStyle, user));
     if (style != QLatin1String("Default"))
         QApplication::setStyle(style);
 
@@ -431,10 +429,10 @@ void Sales::restorePersonalSettings()
                                      settings->readNumEntry(SettingsKeys::personal(widths[column].key, user),
                                                             widths[column].fallback));
 
-    const int height = settings->readNumEntry(SettingsKeys::personal(SettingsKeys::Height, user), 600);
-    const int width = settings->readNumEntry(SettingsKeys::personal(SettingsKeys::Width, user), 800);
-    const int top = settings->readNumEntry(SettingsKeys::personal(SettingsKeys::Top, user), 46);
-    const int left = settings->readNumEntry(SettingsKeys::personal(SettingsKeys::Left, user), 30);
+    const int height = settings->number(SettingsKeys::personal(SettingsKeys::Height, user));
+    const int width = settings->number(SettingsKeys::personal(SettingsKeys::Width, user));
+    const int top = settings->number(SettingsKeys::personal(SettingsKeys::Top, user));
+    const int left = settings->number(SettingsKeys::personal(SettingsKeys::Left, user));
     ScreenFit::place(this, QRect(left, top, width, height));
 
     QList<int> panes;
@@ -550,8 +548,7 @@ void Sales::updateGuiControls(bool force)
     const QString user = utility->currentUser;
 
     const bool admin = user == kAdmin;
-    const bool touchMode =
-        !admin && settings->readBoolEntry(SettingsKeys::personal(SettingsKeys::VendPage, user), true);
+    const bool touchMode = !admin && settings->flag(SettingsKeys::personal(SettingsKeys::VendPage, user));
     menuBar()->setVisible(!touchMode);
     GroupBox1->setVisible(!admin && !touchMode);
     logoLabel->setVisible(admin || touchMode);
@@ -610,7 +607,7 @@ bool Sales::runRightsTick(bool force)
 
 void Sales::keepFullScreen()
 {
-    const bool fullScreen = settings->readBoolEntry(SettingsKeys::FullScreen, false);
+    const bool fullScreen = settings->flag(SettingsKeys::FullScreen);
     if (fullScreen && !isFullScreen())
         showFullScreen();
     else if (!fullScreen && isFullScreen())
@@ -642,7 +639,7 @@ bool Sales::applyRights()
     applyBankNotes();
     if (utility->currentUser == kAdmin)
         editPreferencesAction->setEnabled(true);
-    qtyCheck = settings->readBoolEntry(SettingsKeys::QtyCheck, true);
+    qtyCheck = settings->flag(SettingsKeys::QtyCheck);
     return true;
 }
 
@@ -735,7 +732,7 @@ void Sales::applyBankNotes()
                                     bankNoteButton4, bankNoteButton5, bankNoteButton6};
     for (int note = 0; note < 6; ++note) {
         QPushButton* button = buttons[note];
-        const QString file = settings->readEntry(SettingsKeys::bankNoteLogo(note + 1), QString());
+        const QString file = settings->text(SettingsKeys::bankNoteLogo(note + 1));
         if (file.isEmpty()) {
             button->hide();
             continue;
@@ -927,7 +924,7 @@ void Sales::helpAbout()
         QStringLiteral("Brovanel Ver 1.5<br>Velkora, 2003-2026<br>Support through your dealer<br>") +
         kMakerAddress + QStringLiteral("<br>Linux Release");
     const QString user = utility->currentUser;
-    const QString cashAccount = settings->readEntry(SettingsKeys::cashAccount(user), QStringLiteral("CASH"));
+    const QString cashAccount = settings->text(SettingsKeys::cashAccount(user));
     const QString text = QStringLiteral("<h3>") + tr("Brovanel - Resturant Point Of Sale") +
                          QStringLiteral("</h3>") + product + QStringLiteral("<P>") + tr("You are <b><em>") +
                          user.toHtmlEscaped() + QStringLiteral("</em></b>") + tr(" on <b><em>") +

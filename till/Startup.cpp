@@ -65,7 +65,7 @@ int Startup::run()
         translator = nullptr;
     });
 
-    const QString installDir = settings->readEntry(SettingsKeys::InstallDir, defaultInstallDir());
+    const QString installDir = settings->text(SettingsKeys::InstallDir);
     settings->writeEntry(SettingsKeys::InstallDir, installDir);
     settings->sync();
     QCoreApplication::addLibraryPath(installDir + QStringLiteral("/lib"));
@@ -147,12 +147,12 @@ bool Startup::openDatabase(QWidget* splash)
         return false;
     }
     const bool sqlite = SqlDialect::fromDriverName(stored).isSqlite();
-    db.setHostName(settings->readEntry(SettingsKeys::DBServer, QStringLiteral("localhost")));
-    db.setDatabaseName(
-        settings->readEntry(SettingsKeys::DBName, sqlite ? defaultSqliteFile() : QStringLiteral("Brovanel")));
-    db.setUserName(settings->readEntry(SettingsKeys::DBUser, QStringLiteral("Brovanel")));
-    db.setPassword(settings->readEntry(SettingsKeys::DBPassword, QStringLiteral("wyb")));
-    db.setPort(settings->readNumEntry(SettingsKeys::DBPort, db.port()));
+    db.setHostName(settings->text(SettingsKeys::DBServer));
+    db.setDatabaseName(sqlite ? settings->readEntry(SettingsKeys::DBName, defaultSqliteFile())
+                              : settings->text(SettingsKeys::DBName));
+    db.setUserName(settings->text(SettingsKeys::DBUser));
+    db.setPassword(settings->text(SettingsKeys::DBPassword));
+    db.setPort(settings->number(SettingsKeys::DBPort));
 
     if (sqlite && !QFileInfo::exists(db.databaseName())) {
         MessageBox::critical(splash, QStringLiteral("Brovanel"),

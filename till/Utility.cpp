@@ -3,6 +3,7 @@
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
+#include "core/base/SettingsCatalogue.h"
 #include "core/base/SettingsKeys.h"
 #include "core/base/TillPalettes.h"
 #include "core/db/Ledger.h"
@@ -60,8 +61,8 @@ Utility::Utility() : currentUser(QStringLiteral("noone"))
     buildPalettes();
     createDocPrint();
     if (settings && settings->readEntry(SettingsKeys::PrintLogo).isEmpty()) {
-        const QString folder = settings->readEntry(SettingsKeys::InstallDir, defaultInstallDir());
-        settings->writeEntry(SettingsKeys::PrintLogo, folder + QStringLiteral("/vadezevuv.png"));
+        settings->writeEntry(SettingsKeys::PrintLogo,
+                             SettingsCatalogue::defaultText(SettingsKeys::PrintLogo));
         resetDocPrint();
     }
 }
@@ -75,7 +76,8 @@ Utility::~Utility()
 
 void Utility::buildPalettes()
 {
-    const int mode = settings ? settings->readNumEntry(SettingsKeys::ButtonColourMode, 1) : 1;
+    const int mode = settings ? settings->number(SettingsKeys::ButtonColourMode)
+                              : SettingsCatalogue::defaultNumber(SettingsKeys::ButtonColourMode);
     const TillPalettes palettes = TillPalettes::build(mode);
     TillPalettes::setCurrent(palettes);
     redPalette = palettes.red;
@@ -163,7 +165,7 @@ bool Utility::loadSysInfo(bool requireRow)
 
     openPorts();
     applyPreviewSettings();
-    logActions = settings ? settings->readBoolEntry(SettingsKeys::LogActions, false) : false;
+    logActions = settings && settings->flag(SettingsKeys::LogActions);
     restoreCursor();
     return true;
 }
@@ -185,7 +187,7 @@ void Utility::closePorts()
 
 void Utility::poleDisplay(const QString& line1, const QString& line2)
 {
-    const bool debug = settings && settings->readEntry(SettingsKeys::Debug) == QLatin1String("ON");
+    const bool debug = settings && settings->text(SettingsKeys::Debug) == QLatin1String("ON");
     CustomerPole::show(polePort, line1, line2, line1 == tr("Till Closed"), debug);
 }
 
@@ -193,14 +195,14 @@ bool Utility::hasCashDrawer() const
 {
     if (drawerPort)
         return true;
-    return settings && CashDrawer::isSlipDrawer(settings->readEntry(SettingsKeys::CashDraw));
+    return settings && CashDrawer::isSlipDrawer(settings->text(SettingsKeys::CashDraw));
 }
 
 void Utility::openCashDrawer()
 {
     if (drawerPort)
         CashDrawer::kick(drawerPort, drawerPort == polePort);
-    else if (settings && CashDrawer::isSlipDrawer(settings->readEntry(SettingsKeys::CashDraw)))
+    else if (settings && CashDrawer::isSlipDrawer(settings->text(SettingsKeys::CashDraw)))
         kickDrawerThroughPrinter();
 }
 

@@ -32,9 +32,9 @@ void Utility::applyPreviewSettings()
     docPrint->setTaxRates(tax1, tax2);
     if (!settings)
         return;
-    docPrint->resize(settings->readNumEntry(SettingsKeys::PreviewWidth, 525),
-                     settings->readNumEntry(SettingsKeys::PreviewHeight, 790));
-    docPrint->setZoom(settings->readNumEntry(SettingsKeys::PreviewFontSize, 8));
+    docPrint->resize(settings->number(SettingsKeys::PreviewWidth),
+                     settings->number(SettingsKeys::PreviewHeight));
+    docPrint->setZoom(settings->number(SettingsKeys::PreviewFontSize));
 }
 
 void Utility::kickDrawerThroughPrinter()

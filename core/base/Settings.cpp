@@ -1,5 +1,7 @@
 #include "core/base/Settings.h"
 
+#include "core/base/SettingsCatalogue.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -100,6 +102,26 @@ double Settings::readDoubleEntry(const QString& key, double defaultValue) const
     bool ok = false;
     const double value = QLocale::c().toDouble(m_store.value(k).toString().trimmed(), &ok);
     return ok ? value : defaultValue;
+}
+
+QString Settings::text(const QString& key) const
+{
+    return readEntry(key, SettingsCatalogue::defaultText(key));
+}
+
+int Settings::number(const QString& key) const
+{
+    return readNumEntry(key, SettingsCatalogue::defaultNumber(key));
+}
+
+bool Settings::flag(const QString& key) const
+{
+    return readBoolEntry(key, SettingsCatalogue::defaultFlag(key));
+}
+
+double Settings::decimal(const QString& key) const
+{
+    return readDoubleEntry(key, SettingsCatalogue::defaultDecimal(key));
 }
 
 void Settings::store(const QString& key, const QString& text)

@@ -27,6 +27,13 @@ public:
     double readDoubleEntry(const QString& key, double defaultValue = 0.0) const;
     bool hasEntry(const QString& key) const;
 
+    // Reads with the key's one default from SettingsCatalogue; the key must
+    // be catalogued with that type.
+    QString text(const QString& key) const;
+    int number(const QString& key) const;
+    bool flag(const QString& key) const;
+    double decimal(const QString& key) const;
+
     void writeEntry(const QString& key, const QString& value);
     void writeEntry(const QString& key, const char* value);
     void writeEntry(const QString& key, int value);

@@ -5,8 +5,9 @@
 
 // The names of the till's settings, spelled once. The keys keep the spelling
 // the shops' settings files already hold; the store compares them without
-// regard to case. Each reader keeps its own default beside its read, since
-// two readers of one key may fall back differently.
+// regard to case. Each key's type, writers, readers and its one default are
+// in SettingsCatalogue: read with Settings::text(), number(), flag() or
+// decimal(), which take the default from there.
 namespace SettingsKeys {
 
 // Installation and database connection
@@ -33,6 +34,9 @@ inline constexpr QLatin1String ListFontWeight("/Global/ListFontWeight");
 inline constexpr QLatin1String TableSelectWidth("/Global/TableSelectWidth");
 inline constexpr QLatin1String TableSelectHeight("/Global/TableSelectHeight");
 inline constexpr QLatin1String TextColor("/Global/TextColor");
+inline constexpr QLatin1String RedBg("/Global/RedBg");
+inline constexpr QLatin1String BlueBg("/Global/BlueBg");
+inline constexpr QLatin1String DarkBlueBg("/Global/DarkBlueBg");
 inline constexpr QLatin1String SemperEnabled("/Global/Semper/Enabled");
 // The preferences save the port as "/Global/Semper/Port"; the store's keys
 // ignore case, so both spellings are this one entry.
@@ -42,6 +46,7 @@ inline constexpr QLatin1String SemperTerm("/Global/Semper/Term");
 inline constexpr QLatin1String SemperNewVersion("/Global/Semper/NewVersion");
 inline constexpr QLatin1String PrintReceipt("/Global/PrintReceipt");
 inline constexpr QLatin1String TakeOutChange("/Global/TakeOutChange");
+inline constexpr QLatin1String BackupCmd("/Global/BackupCmd");
 inline constexpr QLatin1String Debug("/Jorv/Debug");
 
 // Customer display pole and cash drawer
@@ -68,6 +73,7 @@ inline constexpr QLatin1String RichTextFontSize("/Misc/RichTextFontSize");
 inline constexpr QLatin1String RichTextZoom("/Misc/RichTextZoom");
 inline constexpr QLatin1String RichTextWidth("/Misc/RichTextWidth");
 inline constexpr QLatin1String RichTextHeight("/Misc/RichTextHeight");
+inline constexpr QLatin1String RichTextLines("/Misc/RichTextLines");
 
 // The five printer roles: a group each, with the same entries.
 inline constexpr QLatin1String ReceiptPrinterGroup("/ReceiptPrinter/");

@@ -2,6 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
+#include "core/base/SettingsCatalogue.h"
 #include "core/base/SettingsKeys.h"
 
 #include <QDateTime>
@@ -26,8 +27,8 @@ SqlDialect SqlDialect::fromDriverName(const QString& storedName)
 
 QString SqlDialect::storedDriverName()
 {
-    const QString fallback = QStringLiteral("QMYSQL3");
-    return settings ? settings->readEntry(SettingsKeys::DBDriver, fallback) : fallback;
+    return settings ? settings->text(SettingsKeys::DBDriver)
+                    : SettingsCatalogue::defaultText(SettingsKeys::DBDriver);
 }
 
 SqlDialect SqlDialect::fromSettings()

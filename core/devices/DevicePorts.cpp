@@ -9,20 +9,19 @@
 void DevicePorts::reopen(const Settings& settings, QSerialPort** pole, QSerialPort** drawer)
 {
     close(pole, drawer);
-    const QString poleLine = settings.readEntry(SettingsKeys::DisplayPole);
-    *pole = SerialLine::open(poleLine, settings.readEntry(SettingsKeys::DisplaySpeed, QStringLiteral("1200")),
-                             settings.readEntry(SettingsKeys::DisplayDSR, QStringLiteral("No")));
+    const QString poleLine = settings.text(SettingsKeys::DisplayPole);
+    *pole = SerialLine::open(poleLine, settings.text(SettingsKeys::DisplaySpeed),
+                             settings.text(SettingsKeys::DisplayDSR));
 
-    const QString drawerLine = settings.readEntry(SettingsKeys::CashDraw);
+    const QString drawerLine = settings.text(SettingsKeys::CashDraw);
     if (SerialLine::device(drawerLine).isEmpty())
         return;
-    if (drawerLine == settings.readEntry(SettingsKeys::DisplayPole) && *pole) {
+    if (drawerLine == settings.text(SettingsKeys::DisplayPole) && *pole) {
         *drawer = *pole;
         return;
     }
-    *drawer =
-        SerialLine::open(drawerLine, settings.readEntry(SettingsKeys::CashDrawSpeed, QStringLiteral("1200")),
-                         settings.readEntry(SettingsKeys::CashDrawDSR, QStringLiteral("No")));
+    *drawer = SerialLine::open(drawerLine, settings.text(SettingsKeys::CashDrawSpeed),
+                               settings.text(SettingsKeys::CashDrawDSR));
 }
 
 void DevicePorts::close(QSerialPort** pole, QSerialPort** drawer)

@@ -2,6 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
+#include "core/base/SettingsKeys.h"
 #include "core/db/Ledger.h"
 #include "core/db/SqlDate.h"
 #include "core/db/SqlNumber.h"
@@ -115,7 +116,8 @@ QString InvoiceDocument::build(int invoice, bool reprint, double tendered, int s
     writer.open(QStringLiteral("head"));
     writer.add(QStringLiteral("type"), typeFor(mode, inclusive));
     writer.add(QStringLiteral("printer"), QStringLiteral("Invoice"));
-    if (settings->readEntry(QStringLiteral("/InvoicePrinter/Mode")) == QLatin1String("logo"))
+    if (settings->text(QString(SettingsKeys::InvoicePrinterGroup) + SettingsKeys::PrinterMode) ==
+        QLatin1String("logo"))
         writer.add(QStringLiteral("logo"), QStringLiteral("&lt;img src=PrintLogo&gt;"));
     writer.add(QStringLiteral("number"), QString::number(invoice));
     writer.add(QStringLiteral("date"), when.date().toString(Qt::TextDate));
@@ -138,7 +140,9 @@ QString InvoiceDocument::build(int invoice, bool reprint, double tendered, int s
     writer.add(QStringLiteral("waiter"), quoted(waiter));
     DocumentDates::addPrintDates(writer);
     writer.add(QStringLiteral("sequence"), QString::number(sequence));
-    if (settings->readEntry(QStringLiteral("/InvoicePrinter/Preview")) != QLatin1String("ON") && !reprint)
+    if (settings->text(QString(SettingsKeys::InvoicePrinterGroup) + SettingsKeys::PrinterPreview) !=
+            QLatin1String("ON") &&
+        !reprint)
         writer.add(QStringLiteral("auto"), QStringLiteral("print"));
     if (mode == 3)
         writer.add(QStringLiteral("autoclose"), QStringLiteral("true"));

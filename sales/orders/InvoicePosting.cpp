@@ -2,6 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
+#include "core/base/SettingsKeys.h"
 #include "core/db/Ledger.h"
 #include "core/db/LockedTransaction.h"
 #include "core/db/SqlDialect.h"
@@ -106,8 +107,7 @@ bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, doub
     // The change question belongs to a bill that is really printed; its
     // Cancel stops the bill.
     double tendered = 0.0;
-    if (printing && mode == 0 && !reprint &&
-        settings->readBoolEntry(QStringLiteral("/Global/TakeOutChange"), false)) {
+    if (printing && mode == 0 && !reprint && settings->flag(SettingsKeys::TakeOutChange)) {
         bool missing = false;
         if (!askTendered(invoice, &tendered, &missing))
             return missing;
@@ -153,7 +153,7 @@ void InvoicePosting::sendDockets(int invoice)
     for (int role : {1, 2}) {
         const QString modeKey =
             QLatin1Char('/') + KitchenDocket::roleName(role) + QStringLiteral("Printer/Mode");
-        if (settings->readEntry(modeKey) == QLatin1String("off"))
+        if (settings->text(modeKey) == QLatin1String("off"))
             continue;
         const KitchenDocket::Docket docket = KitchenDocket::build(invoice, role);
         if (docket.text.isEmpty())

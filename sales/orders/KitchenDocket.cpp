@@ -2,6 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
+#include "core/base/SettingsKeys.h"
 #include "core/db/SqlDate.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
@@ -89,7 +90,7 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role)
     DocumentDates::addPrintDates(writer);
     writer.add(QStringLiteral("sequence"), QString::number(SqlNumber::toInt(head->value(1))));
     const QString previewKey = QLatin1Char('/') + roleName(role) + QStringLiteral("Printer/Preview");
-    if (settings->readEntry(previewKey) != QLatin1String("ON"))
+    if (settings->text(previewKey) != QLatin1String("ON"))
         writer.add(QStringLiteral("auto"), QStringLiteral("print"));
     writer.close();
 
@@ -143,7 +144,7 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role)
     if (docket.lines.isEmpty())
         return docket;
     docket.text = writer.finish();
-    if (settings->readEntry(QStringLiteral("/Jorv/Debug")) == QLatin1String("ON"))
+    if (settings->text(SettingsKeys::Debug) == QLatin1String("ON"))
         qDebug("%s", qPrintable(docket.text));
     return docket;
 }

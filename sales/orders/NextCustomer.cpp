@@ -34,8 +34,7 @@ NextCustomer::NextCustomer(SalesGui& gui, QStatusBar* statusBar, State state, Ho
 
 bool NextCustomer::touchMode() const
 {
-    return settings->readBoolEntry(SettingsKeys::personal(SettingsKeys::VendPage, utility->currentUser),
-                                   true);
+    return settings->flag(SettingsKeys::personal(SettingsKeys::VendPage, utility->currentUser));
 }
 
 void NextCustomer::emptyEverything()

@@ -3,6 +3,7 @@
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
+#include "core/base/SettingsKeys.h"
 #include "sales/form/SalesGui.h"
 #include "sales/form/SalesGuiPictures.h"
 #include "sales/orders/InvoiceRecords.h"
@@ -217,7 +218,7 @@ void OrderDesk::resetOrderEntry()
     m_form->TotalEdit->clear();
     m_window->switchCategory(0);
     pendingTotal();
-    const QString initials = settings->readEntry(QStringLiteral("/Volatile/Initials"));
+    const QString initials = settings->text(SettingsKeys::Initials);
     if (!initials.isEmpty())
         m_form->SalesGuiPersonEdit->setText(initials);
     m_form->codeLabel->clear();

@@ -203,12 +203,12 @@ void TableEntry::addPicture(Picture picture, const QString& name, int account, i
 void TableEntry::loadPending()
 {
     startList(false);
-    const int fontSize = settings->readNumEntry(SettingsKeys::ListFontSize, 10);
-    iconView1->setFont(QFont(settings->readEntry(SettingsKeys::ListFont, QStringLiteral("Arial")), fontSize,
-                             fontWeight(settings->readNumEntry(SettingsKeys::ListFontWeight, 50)), false));
+    const int fontSize = settings->number(SettingsKeys::ListFontSize);
+    iconView1->setFont(QFont(settings->text(SettingsKeys::ListFont), fontSize,
+                             fontWeight(settings->number(SettingsKeys::ListFontWeight)), false));
     iconView1->setSpacing(fontSize);
-    resize(QSize(settings->readNumEntry(SettingsKeys::TableSelectWidth, 800),
-                 settings->readNumEntry(SettingsKeys::TableSelectHeight, 600))
+    resize(QSize(settings->number(SettingsKeys::TableSelectWidth),
+                 settings->number(SettingsKeys::TableSelectHeight))
                .expandedTo(minimumSizeHint()));
     pushButton1->setPalette(utility->greenPalette);
     pushButton2->setPalette(utility->redPalette);
@@ -220,7 +220,7 @@ void TableEntry::loadPending()
                                   "Invoice.Status='P' AND Clients.AccountNumber=Invoice.AccountNumber");
     QVariantList values;
     const QString waiter = utility->waiter();
-    if (settings->readBoolEntry(SettingsKeys::personal(SettingsKeys::VendPage, waiter), true)) {
+    if (settings->flag(SettingsKeys::personal(SettingsKeys::VendPage, waiter))) {
         text += QStringLiteral(" AND Invoice.Waiter=?");
         values << waiter.toUpper();
     }

@@ -98,7 +98,7 @@ void Change::init()
     pushButton8->setPalette(TillPalettes::current().red);
     for (int note = 1; note <= 6; ++note) {
         QPushButton* button = noteButton(note);
-        const QString logo = settings->readEntry(SettingsKeys::bankNoteLogo(note));
+        const QString logo = settings->text(SettingsKeys::bankNoteLogo(note));
         if (logo.isEmpty()) {
             button->hide();
             continue;
@@ -130,7 +130,7 @@ QPushButton* Change::noteButton(int note) const
 
 void Change::addBankNote(int note)
 {
-    const double value = settings->readDoubleEntry(SettingsKeys::bankNoteValue(note), 0.0);
+    const double value = settings->decimal(SettingsKeys::bankNoteValue(note));
     CashAmountEdit->setText(utility->formatNumber(utility->toDouble(CashAmountEdit->text()) + value, 2));
     CashAmountEdit->setFocus();
 }

@@ -118,7 +118,7 @@ ReceiptDocument::Built ReceiptDocument::build(int number, bool isNew, double ten
     doc.attribute("type", cash + tip < 0 ? QStringLiteral("refund") : QStringLiteral("receipt"));
     doc.attribute("printer", QStringLiteral("Receipt"));
     const QString group = SettingsKeys::ReceiptPrinterGroup;
-    if (settings->readEntry(group + SettingsKeys::PrinterMode) == QLatin1String("logo"))
+    if (settings->text(group + SettingsKeys::PrinterMode) == QLatin1String("logo"))
         doc.attribute("logo", QStringLiteral("&lt;img src=PrintLogo&gt;"));
     doc.attribute("number", QString::number(number));
     writeDates(doc, when);
@@ -139,7 +139,7 @@ ReceiptDocument::Built ReceiptDocument::build(int number, bool isNew, double ten
     const QDateTime now = QDateTime::currentDateTime();
     doc.attribute("printtime", escaped(now.time().toString(tr("hh:mm:ss"))));
     doc.attribute("printdate", escaped(now.date().toString(tr("yyyy-MM-dd"))));
-    if (isNew && settings->readEntry(group + SettingsKeys::PrinterPreview) != QLatin1String("ON"))
+    if (isNew && settings->text(group + SettingsKeys::PrinterPreview) != QLatin1String("ON"))
         doc.attribute("auto", QStringLiteral("print"));
     doc.close();
 
@@ -155,7 +155,7 @@ ReceiptDocument::Built ReceiptDocument::build(int number, bool isNew, double ten
         sum += amount;
     if (sum < 0)
         item(tr("Refund"), money(sum));
-    const bool semper = settings->readBoolEntry(SettingsKeys::SemperEnabled, false);
+    const bool semper = settings->flag(SettingsKeys::SemperEnabled);
     const char* const thanks[6] = {"Payment - Thank you",
                                    "C/Card Payment - Thank you",
                                    "Cheque Payment - Thank you",

@@ -128,7 +128,7 @@ SemperPosting::Sale ReceiptProcessor::semperSale(const QString& entry, const QLi
         sale.tax2 += tax2;
     }
     sale.taxInclusive = utility->taxInclusive == 1;
-    sale.newVersion = settings->readBoolEntry(SettingsKeys::SemperNewVersion, false);
+    sale.newVersion = settings->flag(SettingsKeys::SemperNewVersion);
     sale.terminal = SemperPosting::terminalSetting(sale.newVersion);
     const bool touch = m_hooks.touchMode && m_hooks.touchMode();
     sale.waiter = touch ? utility->waiter() : utility->currentUser;
@@ -182,7 +182,7 @@ void ReceiptProcessor::process(bool fromSnapScan)
     // already paid and is never charged to a room as well.
     QString semperEntry;
     const bool semperCharge =
-        !fromSnapScan && settings->readBoolEntry(SettingsKeys::SemperEnabled, false) && !isZero(receipt.eft);
+        !fromSnapScan && settings->flag(SettingsKeys::SemperEnabled) && !isZero(receipt.eft);
     if (semperCharge) {
         cursor.release();
         semperEntry = pickSemperEntry();

@@ -21,7 +21,7 @@ bool ReceiptRecorder::print(const QString& document)
 ReceiptRecorder::Outcome ReceiptRecorder::printNew(int number, const ReceiptDocument::Built& document)
 {
     ReceiptStore store;
-    if (!settings->readBoolEntry(SettingsKeys::PrintReceipt, true)) {
+    if (!settings->flag(SettingsKeys::PrintReceipt)) {
         // Not printed: the receipt's own document names the recipient.
         store.storeEmail(number, document.email);
         return Stands;

@@ -25,12 +25,12 @@ SemperLink::~SemperLink() = default;
 
 QString SemperLink::host()
 {
-    return settings->readEntry(SettingsKeys::SemperHost, QHostAddress(QHostAddress::LocalHost).toString());
+    return settings->text(SettingsKeys::SemperHost);
 }
 
 int SemperLink::port()
 {
-    return settings->readNumEntry(SettingsKeys::SemperPort, 1600);
+    return settings->number(SettingsKeys::SemperPort);
 }
 
 bool SemperLink::exchange(const QByteArray& request, QByteArray* reply)

@@ -2,6 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
+#include "core/base/SettingsCatalogue.h"
 #include "core/base/SettingsKeys.h"
 
 #include <QStringList>
@@ -38,8 +39,7 @@ QString SemperPosting::amount(double value)
 
 QString SemperPosting::terminalSetting(bool newVersion)
 {
-    return settings->readEntry(SettingsKeys::SemperTerm,
-                               newVersion ? QStringLiteral("0101,") : QStringLiteral("0101"));
+    return settings->readEntry(SettingsKeys::SemperTerm, SettingsCatalogue::semperTerminal(newVersion));
 }
 
 QByteArray SemperPosting::posting(const Sale& sale)

@@ -23,9 +23,6 @@ QString tr(const char* text)
     return QCoreApplication::translate("Sales", text);
 }
 
-// The verify host of the payment service, where the settings name none.
-const QString defaultVerifyHost = QStringLiteral("pos.snapscan.io");
-
 } // namespace
 
 SnapScanPayment::SnapScanPayment(SalesGui* form, TenderPanel* panel) : m_form(form), m_panel(panel) {}
@@ -49,8 +46,8 @@ bool SnapScanPayment::verify()
     }
     const int invoice = invoices.first();
     const QByteArray url =
-        SnapScanClient::verifyUrl(settings->readEntry(SettingsKeys::SnapScanHost, defaultVerifyHost),
-                                  settings->readEntry(SettingsKeys::SnapScanMerchantId), invoice);
+        SnapScanClient::verifyUrl(settings->text(SettingsKeys::SnapScanHost),
+                                  settings->text(SettingsKeys::SnapScanMerchantId), invoice);
     qDebug("snapUrl %s", url.constData());
 
     m_form->statusBar()->showMessage(tr("Processing SnapScan payment for Invoice #%1").arg(invoice));

@@ -189,7 +189,7 @@ void TenderPanel::assist(TenderArithmetic::Assist which)
 
 void TenderPanel::fastCash(int note)
 {
-    const double value = settings->readDoubleEntry(SettingsKeys::bankNoteValue(note), 0.0);
+    const double value = settings->decimal(SettingsKeys::bankNoteValue(note));
     setAmount(m_form->CashAmountEdit, amount(m_form->CashAmountEdit) + value);
 }
 
