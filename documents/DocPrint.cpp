@@ -200,6 +200,8 @@ void DocPrint::resetDocumentState()
     m_previewText.clear();
     m_handled = false;
     m_refused = false;
+    m_autoActionFailed = false;
+    m_lastFailure.clear();
     pushButton3->setPalette(QPalette());
     pushButton4->setEnabled(true);
     setWindowTitle(productName);
@@ -307,7 +309,9 @@ void DocPrint::finishAction()
         m_handled = true;
         setResult(autoClose ? 0 : 1);
     } else {
-        // Nothing went out: run() shows the preview so it can be done by hand.
+        // Nothing went out: run() shows the preview so it can be done by
+        // hand, unless nobody is there to do it.
+        m_autoActionFailed = m_unattended;
         autoAction.clear();
     }
 }
@@ -344,6 +348,8 @@ int DocPrint::run(bool viewOnly)
         return 0;
     if (!viewOnly && m_handled)
         return 1;
+    if (m_autoActionFailed)
+        return 0;
     return exec();
 }
 
@@ -476,7 +482,9 @@ void DocPrint::renderSlip(QString prefix, QDomElement documentRoot)
 
 void DocPrint::printError(const QString& text)
 {
-    MessageBox::critical(this, tr("%1 Error").arg(productName), text);
+    m_lastFailure = text;
+    if (!m_unattended)
+        MessageBox::critical(this, tr("%1 Error").arg(productName), text);
 }
 
 void DocPrint::printPage()
@@ -746,8 +754,9 @@ bool DocPrint::sendEmail()
         if (!chooseRecipient())
             return false;
     } else if (!Smtp::isAcceptableAddress(emailAddress)) {
-        MessageBox::critical(this, tr("Email Error"),
-                             tr("The address %1 cannot be used for e-mail.").arg(emailAddress));
+        m_lastFailure = tr("The address %1 cannot be used for e-mail.").arg(emailAddress);
+        if (!m_unattended)
+            MessageBox::critical(this, tr("Email Error"), m_lastFailure);
         autoAction.clear();
         return false;
     }
@@ -764,7 +773,8 @@ bool DocPrint::sendEmail()
     setWindowTitle(emailAddress);
     bool sent = false;
     {
-        Smtp smtp(setting(SettingsKeys::FromEmail), emailAddress, docTitle, body);
+        Smtp smtp(setting(SettingsKeys::FromEmail), emailAddress, docTitle, body, Smtp::DefaultTimeoutMs,
+                  !m_unattended);
         QTimer clock;
         connect(&clock, &QTimer::timeout, this, [this] {
             setWindowTitle(emailAddress + QStringLiteral(" - ") +
@@ -772,6 +782,8 @@ bool DocPrint::sendEmail()
         });
         clock.start(1000);
         sent = smtp.waitForFinished();
+        if (!sent)
+            m_lastFailure = smtp.errorText();
     }
     setEnabled(true);
     if (!sent) {

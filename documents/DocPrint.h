@@ -46,6 +46,13 @@ public:
     // printer; true when the kick job went out.
     bool openDrawer();
 
+    // A run of many documents (the statement mailing run): while it is on,
+    // an automatic print or mail that fails shows neither an error box nor
+    // the preview; run() returns 0 at once and lastFailure() tells why.
+    void setUnattended(bool on) { m_unattended = on; }
+    // Why the document's last print or mail failed; empty after success.
+    QString lastFailure() const { return m_lastFailure; }
+
     // The HTML or slip preview the view shows (what page printing and mail
     // take).
     QString previewText() const { return m_previewText; }
@@ -130,4 +137,7 @@ private:
     QString m_previewText;
     bool m_handled = false; // the automatic action of this document went out
     bool m_refused = false; // the text did not parse as a whole: nothing of it goes out
+    bool m_unattended = false;
+    bool m_autoActionFailed = false; // unattended: the automatic action did not go out
+    QString m_lastFailure;
 };

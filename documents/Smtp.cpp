@@ -44,8 +44,9 @@ bool hasGui()
 
 } // namespace
 
-Smtp::Smtp(const QString& from, const QString& to, const QString& subject, const QString& body, int timeoutMs)
-    : m_timeoutMs(timeoutMs)
+Smtp::Smtp(const QString& from, const QString& to, const QString& subject, const QString& body, int timeoutMs,
+           bool reportInBox)
+    : m_timeoutMs(timeoutMs), m_reportInBox(reportInBox)
 {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
@@ -333,7 +334,9 @@ void Smtp::fail(const QString& text, bool critical)
         socket->disconnect(this);
         socket->abort();
     }
-    if (hasGui()) {
+    if (!m_reportInBox) {
+        // The caller tells it with the others.
+    } else if (hasGui()) {
         QWidget* parent = QApplication::activeWindow();
         if (critical)
             MessageBox::critical(parent, tr("Email Error"), text);

@@ -48,8 +48,10 @@ public:
     static constexpr int DefaultTimeoutMs = 30000;
     static constexpr const char* Boundary = "------------090904000900050707080002";
 
+    // `reportInBox` false keeps a failure in errorText() alone, for a run of
+    // many mails that tells its failures at the end.
     Smtp(const QString& from, const QString& to, const QString& subject, const QString& body,
-         int timeoutMs = DefaultTimeoutMs);
+         int timeoutMs = DefaultTimeoutMs, bool reportInBox = true);
     ~Smtp() override;
 
     // Runs the event loop until the mail is sent or has failed; true when
@@ -103,6 +105,7 @@ private:
     QString m_server;
     quint16 m_port = 25;
     int m_timeoutMs;
+    bool m_reportInBox;
     bool m_connected = false;
     QTimer m_timer;
     QString m_errorText;

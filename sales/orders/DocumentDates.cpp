@@ -1,6 +1,6 @@
 #include "sales/orders/DocumentDates.h"
 
-#include "sales/orders/DocumentWriter.h"
+#include "documents/DocumentWriter.h"
 
 #include <QCoreApplication>
 #include <QLocale>

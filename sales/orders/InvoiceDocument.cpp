@@ -8,8 +8,8 @@
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "documents/DocumentText.h"
+#include "documents/DocumentWriter.h"
 #include "sales/orders/DocumentDates.h"
-#include "sales/orders/DocumentWriter.h"
 #include "sales/orders/ScratchLines.h"
 #include "till/Utility.h"
 

@@ -110,6 +110,8 @@ private slots:
     void mailsADocument();
     void failedMailShowsThePreview_data();
     void failedMailShowsThePreview();
+    void unattendedMailFailsQuietly_data() { failedMailShowsThePreview_data(); }
+    void unattendedMailFailsQuietly();
     void keepsTheAddressHistory();
     void shipsTemplatesForEveryType_data();
     void shipsTemplatesForEveryType();
@@ -756,6 +758,31 @@ void TestDocPrint::failedMailShowsThePreview()
     QCOMPARE(MessageBox::history().at(0).caption, QStringLiteral("Email Error"));
     whenModal([&](QWidget*) { doc.pushButton4->click(); });
     QCOMPARE(doc.run(false), 0);
+}
+
+// In a run of many mails a failure shows nothing and waits for nobody: the
+// run learns why it failed, and the next document starts clean.
+void TestDocPrint::unattendedMailFailsQuietly()
+{
+    QFETCH(QString, address);
+    QFETCH(bool, refusedByServer);
+    SmtpTestServer server;
+    QVERIFY(server.listen());
+    server.refuseRecipient("nobody@mail.example");
+    settings->writeEntry(QStringLiteral("/Global/SmtpServer"), QStringLiteral("127.0.0.1"));
+    settings->writeEntry(QStringLiteral("/Global/SmtpPort"), int(server.port()));
+    DocPrint doc(QStringLiteral("Brovanel"));
+    doc.setUnattended(true);
+    doc.loadDocument(document({{"type", "Invoice"}, {"auto", "email"}, {"email", address}}));
+    QCOMPARE(doc.run(false), 0); // no preview to wait for
+    QVERIFY(MessageBox::history().isEmpty());
+    QCOMPARE(server.connectionCount() > 0, refusedByServer);
+    QVERIFY(!doc.lastFailure().isEmpty());
+
+    doc.loadDocument(document({{"type", "Invoice"}, {"auto", "email"}, {"email", "guest@mail.example"}}));
+    QCOMPARE(doc.run(false), 1);
+    QVERIFY(doc.lastFailure().isEmpty());
+    QCOMPARE(server.messageCount(), 1);
 }
 
 void TestDocPrint::keepsTheAddressHistory()

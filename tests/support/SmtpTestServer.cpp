@@ -91,6 +91,7 @@ void SmtpTestServer::handleLine(const QByteArray& line)
         if (line == ".") {
             m_inData = false;
             m_messageComplete = true;
+            ++m_messageCount;
             emit messageReceived();
             respond(Message);
         } else {
@@ -105,6 +106,15 @@ void SmtpTestServer::handleLine(const QByteArray& line)
         if (m_client)
             m_client->write("500 Unknown command\r\n");
         return;
+    }
+    if (step == RcptTo) {
+        const qsizetype open = line.indexOf('<');
+        const QByteArray address = line.mid(open + 1, line.lastIndexOf('>') - open - 1);
+        if (open >= 0 && m_refusedRecipients.contains(address)) {
+            if (m_client)
+                m_client->write("550 no such user\r\n");
+            return;
+        }
     }
     const bool goAhead = step == Data && m_replies.value(Data).value(0).startsWith('3') &&
                          m_actions.value(Data, Action::Answer) == Action::Answer;

@@ -49,6 +49,9 @@ public:
     void setReply(Step step, const QList<QByteArray>& pieces);
     void setAction(Step step, Action action);
     void setPiecePauseMs(int ms) { m_piecePauseMs = ms; }
+    // RCPT TO for `address` is answered "550 no such user"; other
+    // recipients get the reply of the step.
+    void refuseRecipient(const QByteArray& address) { m_refusedRecipients.append(address); }
 
     // Command lines as received, without their CR LF (the data excluded).
     QList<QByteArray> commands() const { return m_commands; }
@@ -61,6 +64,8 @@ public:
     // Everything the client sent, byte for byte.
     QByteArray received() const { return m_received; }
     bool messageComplete() const { return m_messageComplete; }
+    // Messages taken to the end of their data, over every connection.
+    int messageCount() const { return m_messageCount; }
     int connectionCount() const { return m_connectionCount; }
 
     static QByteArray stepName(Step step);
@@ -84,6 +89,8 @@ private:
     bool m_inData = false;
     bool m_messageComplete = false;
     int m_connectionCount = 0;
+    int m_messageCount = 0;
+    QList<QByteArray> m_refusedRecipients;
     QList<QByteArray> m_commands;
     QByteArray m_message;
     QByteArray m_received;

@@ -1,4 +1,4 @@
-#include "sales/orders/DocumentWriter.h"
+#include "documents/DocumentWriter.h"
 
 DocumentWriter::DocumentWriter() : m_text(QStringLiteral("<velkora>\n")) {}
 
