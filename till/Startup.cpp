@@ -5,6 +5,7 @@
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/db/SqlDialect.h"
+#include "core/widgets/ScreenFit.h"
 #include "till/TillWindow.h"
 #include "till/Utility.h"
 
@@ -55,6 +56,7 @@ Startup::Startup(WindowFactory makeWindow) : m_makeWindow(std::move(makeWindow))
 
 int Startup::run()
 {
+    ScreenFit::fitEveryWindow();
     settings = new Settings;
     translator = new QTranslator;
     QCoreApplication::installTranslator(translator);

@@ -8,9 +8,10 @@ class QWidget;
 class TillWindow;
 
 // Start-up and shut-down of the till, with the application object already
-// made: settings, translator, splash picture, the database from the
-// settings, the Utility object with the site settings, the main window, the
-// "Start up" row, the first login, the event loop, the "Shut Down" row.
+// made: every window fitted onto the screen as it is shown, settings,
+// translator, splash picture, the database from the settings, the Utility
+// object with the site settings, the main window, the "Start up" row, the
+// first login, the event loop, the "Shut Down" row.
 class Startup
 {
 public:

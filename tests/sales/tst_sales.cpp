@@ -1,8 +1,8 @@
 #include "TillFixture.h"
 #include "core/base/MessageBox.h"
 #include "core/widgets/NumEntry.h"
+#include "core/widgets/ScreenFit.h"
 #include "sales/Sales.h"
-#include "sales/ScreenFit.h"
 #include "till/Utility.h"
 
 #include <QApplication>
@@ -435,11 +435,11 @@ void TestSales::personalLayoutPerUser()
         return widths;
     };
     till.logInAsWaiter(QStringLiteral("2222"));
-    // 30, 46, 800 x 600; the shown window, frame and all, kept on the screen
+    // 30, 46, 800 x 600; the shown window, frame and all, kept on the
+    // screen of 800 x 600, which it fills
     const QRect screen = w->screen()->availableGeometry();
     QVERIFY(screen.contains(w->frameGeometry()));
-    QCOMPARE(w->geometry().top(), 46);
-    QVERIFY(w->width() <= 800 && w->width() >= 780);
+    QVERIFY(w->frameGeometry().height() == screen.height() && w->frameGeometry().width() == screen.width());
     // The widths the restore set are not saved back for Ben.
     QVERIFY(!settings->hasEntry(QStringLiteral("/Personal/QtyWidth/Ben")));
     QCOMPARE(savedWidths(QStringLiteral("Ben")), QList<int>({75, 195, 50, 50}));

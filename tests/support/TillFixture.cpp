@@ -2,6 +2,7 @@
 
 #include "core/base/MessageBox.h"
 #include "core/widgets/NumEntry.h"
+#include "core/widgets/ScreenFit.h"
 #include "till/Utility.h"
 
 #include <QApplication>
@@ -259,6 +260,7 @@ void WaiterAnswerer::poll()
 void setUpTestApplication()
 {
     QApplication::setQuitOnLastWindowClosed(false);
+    ScreenFit::fitEveryWindow();
     if (!translator) {
         translator = new QTranslator;
         QCoreApplication::installTranslator(translator);

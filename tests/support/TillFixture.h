@@ -128,8 +128,9 @@ private:
     QTimer m_timer;
 };
 
-// The GUI application as the till sets it up: a translator to load, the
-// style name to return to at log-out, and no quitting with the last window.
+// The GUI application as the till sets it up: every window fitted onto the
+// screen as it is shown, a translator to load, the style name to return to
+// at log-out, and no quitting with the last window.
 void setUpTestApplication();
 
 // The window layer: the till's main window `Window` (made as the program
