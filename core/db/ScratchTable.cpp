@@ -66,8 +66,14 @@ bool ScratchTable::exists(QSqlDatabase db)
 
 void ScratchTable::release(QSqlDatabase db)
 {
-    QSqlQuery query(db);
-    query.exec(QStringLiteral("DROP TABLE temp"));
+    // A drop refused for a moment (a busy SQLite file) would leave every
+    // till waiting for a table nobody holds: try again while it stands.
+    for (int attempt = 1;; ++attempt) {
+        QSqlQuery query(db);
+        if (query.exec(QStringLiteral("DROP TABLE temp")) || attempt == FailedCreations || !exists(db))
+            return;
+        pause();
+    }
 }
 
 void ScratchTable::setSleeper(std::function<void()> newSleeper)
@@ -80,22 +86,25 @@ bool ScratchTable::acquire(const QString& columns, QSqlDatabase db)
     WaitCursor cursor;
     const QString create = QStringLiteral("CREATE TABLE temp (") + columns + QLatin1Char(')');
     int attempts = 0;
+    int failedCreations = 0;
     for (;;) {
         if (!exists(db)) {
             QSqlQuery query(db);
             if (query.exec(create))
                 return true;
-            // Another till created it between the test and the creation:
-            // wait for it like for any other holder.
-            if (!exists(db)) {
+            // Lost the race: another till created the table between the test
+            // and the creation (and may have dropped it again already), or
+            // the engine was busy. Both mean waiting like for any holder;
+            // only a creation that keeps failing with no table in the way is
+            // a fault.
+            if (!exists(db) && ++failedCreations == FailedCreations) {
                 SqlStatement::report(query);
                 return false;
             }
+        } else {
+            failedCreations = 0;
         }
-        if (sleeper())
-            sleeper()();
-        else
-            QThread::msleep(1000);
+        pause();
         if (attempts == AskAfter) {
             attempts = 0;
             if (askToForce()) {
@@ -107,4 +116,12 @@ bool ScratchTable::acquire(const QString& columns, QSqlDatabase db)
         }
         ++attempts;
     }
+}
+
+void ScratchTable::pause()
+{
+    if (sleeper())
+        sleeper()();
+    else
+        QThread::msleep(1000);
 }

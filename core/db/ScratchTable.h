@@ -13,7 +13,8 @@
 //
 // acquire() takes the table only when this till's own CREATE succeeded, so
 // a till that loses the race between the test and the creation keeps
-// waiting instead of using the other till's table.
+// waiting instead of using the other till's table, whatever the engine
+// answered its creation with ("already exists", a busy file).
 class ScratchTable
 {
 public:
@@ -32,4 +33,11 @@ public:
     // free the table.
     static constexpr int AskAfter = 15;
     static constexpr int AfterForce = 10;
+    // Attempts whose creation fails while no table stands in the way,
+    // before the failure is taken as a fault and reported.
+    static constexpr int FailedCreations = 3;
+
+private:
+    // The wait between two attempts.
+    static void pause();
 };
