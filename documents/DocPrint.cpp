@@ -7,6 +7,7 @@
 #include "core/base/SettingsKeys.h"
 #include "core/base/TillPalettes.h"
 #include "documents/DebugDump.h"
+#include "documents/DefaultPrinter.h"
 #include "documents/DocumentImages.h"
 #include "documents/DocumentMail.h"
 #include "documents/PageTemplate.h"
@@ -14,6 +15,7 @@
 #include "documents/SlipCodes.h"
 #include "documents/SlipTemplate.h"
 #include "documents/Smtp.h"
+#include "documents/StoredPageSize.h"
 #include "documents/TemplateFolder.h"
 #include "documents/VkBase64.h"
 
@@ -33,6 +35,9 @@
 #include <QRegularExpression>
 #include <QTime>
 #include <QTimer>
+
+#include <memory>
+#include <optional>
 
 namespace {
 
@@ -73,6 +78,34 @@ QDomElement firstBelow(const QDomElement& root, const QString& tag)
     return root.elementsByTagName(tag).item(0).toElement();
 }
 
+bool isFilePath(const QString& name)
+{
+    return name.startsWith(QLatin1Char('/'));
+}
+
+// A printer of its own for one page job, with the settings of `from`: a
+// printer whose job failed stays active and takes no further settings (a
+// file chosen in the set-up dialog among them), so a role's printer is
+// never painted on.
+std::unique_ptr<QPrinter> jobPrinter(const QPrinter& from)
+{
+    auto job = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    if (!from.printerName().isEmpty())
+        job->setPrinterName(from.printerName()); // first: a new printer brings its own defaults
+    job->setOutputFormat(from.outputFormat());
+    job->setOutputFileName(from.outputFileName());
+    job->setPageLayout(from.pageLayout());
+    job->setCopyCount(from.copyCount());
+    job->setCollateCopies(from.collateCopies());
+    job->setColorMode(from.colorMode());
+    job->setDuplex(from.duplex());
+    job->setPageOrder(from.pageOrder());
+    job->setFullPage(from.fullPage());
+    job->setDocName(from.docName());
+    job->setCreator(from.creator());
+    return job;
+}
+
 const QString snapScanImage = QStringLiteral("SnapScanQR");
 const QString printLogoImage = QStringLiteral("PrintLogo");
 
@@ -84,12 +117,6 @@ DocPrint::DocPrint(const QString& name, QWidget* parent, const char* objectName)
     setWindowTitle(name);
     productName = name;
     loadLogo();
-    receiptPrinter = new QPrinter(QPrinter::HighResolution);
-    invoicePrinter = new QPrinter(QPrinter::HighResolution);
-    mailPrinter = new QPrinter(QPrinter::HighResolution);
-    labelPrinter = new QPrinter(QPrinter::HighResolution);
-    kitchenPrinter = new QPrinter(QPrinter::HighResolution);
-    currentPrinter = invoicePrinter;
     setupPrinters();
 }
 
@@ -127,7 +154,28 @@ QString DocPrint::roleGroup(int role)
     }
 }
 
+QString DocPrint::roleCaption(int role)
+{
+    switch (role) {
+    case Receipt:
+        return tr("Receipt");
+    case Mail:
+        return tr("Mailing");
+    case Label:
+        return tr("Kitchen 1");
+    case Kitchen:
+        return tr("Kitchen 2");
+    default:
+        return tr("Invoice");
+    }
+}
+
 QPrinter* DocPrint::rolePrinter(int role) const
+{
+    return const_cast<DocPrint*>(this)->rolePrinterSlot(role);
+}
+
+QPrinter*& DocPrint::rolePrinterSlot(int role)
 {
     switch (role) {
     case Receipt:
@@ -145,30 +193,42 @@ QPrinter* DocPrint::rolePrinter(int role) const
 
 void DocPrint::setupPrinters()
 {
+    // Asked once for all roles, and only when a role leaves its name empty.
+    std::optional<QString> defaultPrinter;
     const int order[] = {Receipt, Invoice, Mail, Label, Kitchen};
     for (int role : order) {
-        const QString group = roleGroup(role);
-        QPrinter* printer = rolePrinter(role);
-        const QString name = setting(group + SettingsKeys::PrinterName);
-        m_roleNames[role] = name;
-        if (name.startsWith(QLatin1Char('/'))) {
-            // A path: raw slips are written there, pages as PDF.
-            printer->setOutputFormat(QPrinter::PdfFormat);
-            printer->setOutputFileName(name);
-        } else {
-            printer->setOutputFileName(QString());
-            if (!name.isEmpty())
-                printer->setPrinterName(name);
-        }
-        const int orientation = numSetting(group + SettingsKeys::PrinterOrientation);
-        printer->setPageOrientation(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
-        const int pageSize = numSetting(group + SettingsKeys::PrinterPageSize);
-        if (pageSize >= 0 && pageSize < QPageSize::LastPageSize)
-            printer->setPageSize(QPageSize(QPageSize::PageSizeId(pageSize)));
-        const int colour = numSetting(group + SettingsKeys::PrinterColorMode);
-        printer->setColorMode(colour == 1 ? QPrinter::Color : QPrinter::GrayScale);
-        printer->setCopyCount(qMax(1, numSetting(group + SettingsKeys::PrinterNumCopies)));
+        if (!defaultPrinter && setting(roleGroup(role) + SettingsKeys::PrinterName).isEmpty())
+            defaultPrinter = DefaultPrinter::name();
+        setUpRolePrinter(role, defaultPrinter.value_or(QString()));
     }
+    currentPrinter = rolePrinter(m_currentRole);
+}
+
+// Every document gets new printers from the settings as they are now: a
+// printer that failed, or that a set-up dialog changed, for an earlier
+// document passes nothing on.
+void DocPrint::setUpRolePrinter(int role, const QString& defaultPrinter)
+{
+    const QString group = roleGroup(role);
+    QPrinter*& printer = rolePrinterSlot(role);
+    delete printer;
+    printer = new QPrinter(QPrinter::HighResolution);
+    const QString name = setting(group + SettingsKeys::PrinterName);
+    m_targets[role] = name.isEmpty() ? defaultPrinter : name;
+    const QString& target = m_targets[role];
+    if (isFilePath(target)) {
+        // A path: raw slips are written there, pages as PDF.
+        printer->setOutputFormat(QPrinter::PdfFormat);
+        printer->setOutputFileName(target);
+    } else if (!target.isEmpty()) {
+        printer->setPrinterName(target);
+    }
+    const int orientation = numSetting(group + SettingsKeys::PrinterOrientation);
+    printer->setPageOrientation(orientation == 1 ? QPageLayout::Landscape : QPageLayout::Portrait);
+    printer->setPageSize(StoredPageSize::toPageSize(numSetting(group + SettingsKeys::PrinterPageSize)));
+    const int colour = numSetting(group + SettingsKeys::PrinterColorMode);
+    printer->setColorMode(colour == 1 ? QPrinter::Color : QPrinter::GrayScale);
+    printer->setCopyCount(qMax(1, numSetting(group + SettingsKeys::PrinterNumCopies)));
 }
 
 void DocPrint::setZoom(int zoom)
@@ -194,6 +254,7 @@ void DocPrint::resetDocumentState()
     docName.clear();
     autoAction.clear();
     autoClose = false;
+    m_currentRole = Invoice;
     currentPrinter = invoicePrinter;
     templatePrefix.clear();
     root = QDomElement();
@@ -277,9 +338,10 @@ void DocPrint::loadDocument(const QString& text)
     else if (printer == QLatin1String("Kitchen"))
         role = Kitchen;
     const QString group = roleGroup(role);
+    m_currentRole = role;
     currentPrinter = rolePrinter(role);
     margin = doubleSetting(group + SettingsKeys::PrinterMargin);
-    rawPrinterName = m_roleNames[role].toLocal8Bit();
+    rawPrinterName = m_targets[role].toLocal8Bit();
     const QString mode = setting(group + SettingsKeys::PrinterMode);
     slipMode = mode == QLatin1String("slip");
     slip40Mode = mode == QLatin1String("slip40");
@@ -510,8 +572,13 @@ bool DocPrint::printDocument()
         if (!currentPrinter->outputFileName().isEmpty() && slip)
             return printSlipToFile();
     }
-    if (slip && target == rawPrinterName)
+    if (slip && target == rawPrinterName) {
+        if (target.isEmpty()) {
+            reportNoPrinter(m_currentRole);
+            return false;
+        }
         return printRawCopies(target);
+    }
     if (comboBox1->currentIndex() == 0 && !hasConfiguredPrinter())
         return false;
     return printPages();
@@ -522,16 +589,34 @@ bool DocPrint::printDocument()
 // printing somewhere else.
 bool DocPrint::hasConfiguredPrinter()
 {
-    for (int role = 0; role < RoleCount; ++role) {
-        if (rolePrinter(role) != currentPrinter)
-            continue;
-        const QString& name = m_roleNames[role];
-        if (name.isEmpty() || name.startsWith(QLatin1Char('/')) || currentPrinter->printerName() == name)
-            return true;
-        printError(tr("Error openeing printer %1").arg(name));
+    const QString& target = m_targets[m_currentRole];
+    if (target.isEmpty()) {
+        reportNoPrinter(m_currentRole);
         return false;
     }
-    return true;
+    if (isFilePath(target) || currentPrinter->printerName() == target)
+        return true;
+    printError(tr("Error openeing printer %1").arg(target));
+    return false;
+}
+
+void DocPrint::reportNoPrinter(int role)
+{
+    const QString caption = roleCaption(role);
+    setWindowTitle(tr("%1 - no printer for %2").arg(productName, caption));
+    const QString text =
+        tr("No printer is chosen for \"%1\" and this computer has no default printer.\n\n"
+           "Choose one under Edit > Preferences, page Printers & Email, group \"%1\", "
+           "or make a printer this computer's default.\n\n"
+           "To keep this document as a PDF file, choose Page in the preview, press Print and "
+           "choose Print to File (PDF).")
+            .arg(caption);
+    if (m_toldNoPrinter[role]) {
+        m_lastFailure = text;
+        return;
+    }
+    m_toldNoPrinter[role] = true;
+    printError(text);
 }
 
 bool DocPrint::printRawJob(const QByteArray& printerName, const QByteArray& bytes)
@@ -596,8 +681,14 @@ bool DocPrint::printPages()
     currentPrinter->setDocName(docName);
     currentPrinter->setFullPage(true);
     const QString fileName = currentPrinter->outputFileName();
-    if (fileName.isEmpty() || currentPrinter->outputFormat() != QPrinter::PdfFormat)
-        return paintPages(currentPrinter, currentPrinter->printerName());
+    if (fileName.isEmpty() || currentPrinter->outputFormat() != QPrinter::PdfFormat) {
+        if (currentPrinter->printerName().isEmpty()) {
+            reportNoPrinter(m_currentRole);
+            return false;
+        }
+        const std::unique_ptr<QPrinter> job = jobPrinter(*currentPrinter);
+        return paintPages(job.get(), job->printerName());
+    }
 
     // A PDF file goes through a file of our own: the printer's own file
     // output never says that a write failed (a full disk).
@@ -696,10 +787,14 @@ bool DocPrint::openDrawer()
         return false;
     const bool forty = mode == QLatin1String("slip40");
     const QString list = setting(SlipCodes::group(forty) + QStringLiteral("KICK"));
-    rawPrinterName = m_roleNames[Receipt].toLocal8Bit();
+    rawPrinterName = m_targets[Receipt].toLocal8Bit();
     // Every listed byte goes out, 0 included: the standard kick holds one.
     slipBytes = SlipCodes::parseList(list);
     slipText = QString::fromLatin1(slipBytes);
+    if (rawPrinterName.isEmpty()) {
+        reportNoPrinter(Receipt);
+        return false;
+    }
     return printRawJob(rawPrinterName, slipBytes);
 }
 

@@ -109,7 +109,11 @@ private:
     };
 
     static QString roleGroup(int role);
+    // The role as the preferences caption it ("Kitchen 1" for Label).
+    static QString roleCaption(int role);
     QPrinter* rolePrinter(int role) const;
+    QPrinter*& rolePrinterSlot(int role);
+    void setUpRolePrinter(int role, const QString& defaultPrinter);
     void resetDocumentState();
     void loadLogo();
     void makeQrCode(const QDomElement& documentRoot);
@@ -128,12 +132,19 @@ private:
     bool paintPages(QPagedPaintDevice* device, const QString& deviceName);
     bool hasConfiguredPrinter();
     void printError(const QString& text);
+    // The role has no printer and the machine no default one: said once a
+    // role, the preview's caption says it every time.
+    void reportNoPrinter(int role);
 
     // Mail.
     bool chooseRecipient();
     bool sendEmail();
 
-    QString m_roleNames[RoleCount];
+    // Where each role prints: its printer name, or this machine's default
+    // printer when the name is empty; empty when there is neither.
+    QString m_targets[RoleCount];
+    int m_currentRole = Invoice;
+    bool m_toldNoPrinter[RoleCount] = {};
     QString m_previewText;
     bool m_handled = false; // the automatic action of this document went out
     bool m_refused = false; // the text did not parse as a whole: nothing of it goes out

@@ -4,7 +4,9 @@
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "documents/DebugDump.h"
+#include "documents/DefaultPrinter.h"
 #include "documents/DocPrint.h"
+#include "documents/StoredPageSize.h"
 #include "till/Utility.h"
 
 #include <QApplication>
@@ -12,8 +14,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QProcess>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QSettings>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -103,6 +107,14 @@ private slots:
     void printsToTheSetUpFile();
     void printsPagesWithPageNotes_data();
     void printsPagesWithPageNotes();
+    void mapsStoredPageSizes_data();
+    void mapsStoredPageSizes();
+    void printsOnTheStoredPageSize_data();
+    void printsOnTheStoredPageSize();
+    void emptyNameMeansTheDefaultPrinter();
+    void printsToAFileAfterAFailure_data();
+    void printsToAFileAfterAFailure();
+    void noPrinterIsSaidOnceARole();
     void kicksTheDrawer_data();
     void kicksTheDrawer();
     void makesTheSnapScanCode();
@@ -118,6 +130,9 @@ private slots:
 
 private:
     void whenModal(std::function<void(QWidget*)> action);
+    // Chooses Page in the open preview, presses Print and prints to the
+    // PDF file `path` in the set-up dialog.
+    void printToFileFromThePreview(DocPrint& doc, const QString& path);
     void useSlipPrinter(const QString& role, const QString& mode, const QString& printer);
     static QString pdfText(const QString& path);
 
@@ -164,6 +179,7 @@ void TestDocPrint::init()
     MessageBox::resetTestHooks();
     MessageBox::setAutoAnswer(true);
     MessageBox::clearHistory();
+    DefaultPrinter::setForTests(QString()); // no default printer unless a test names one
 }
 
 void TestDocPrint::cleanup()
@@ -183,6 +199,21 @@ void TestDocPrint::whenModal(std::function<void(QWidget*)> action)
         action(modal);
     });
     timer->start(10);
+}
+
+void TestDocPrint::printToFileFromThePreview(DocPrint& doc, const QString& path)
+{
+    whenModal([&doc, path, this](QWidget*) {
+        doc.comboBox1->setCurrentIndex(3);
+        doc.mode_activated(3);
+        whenModal([path](QWidget* setup) {
+            auto* file = setup->findChild<QLineEdit*>(QStringLiteral("filename"));
+            QVERIFY(file);
+            file->setText(path);
+            static_cast<QDialog*>(setup)->accept();
+        });
+        doc.pushButton1->click();
+    });
 }
 
 void TestDocPrint::useSlipPrinter(const QString& role, const QString& mode, const QString& printer)
@@ -589,6 +620,162 @@ void TestDocPrint::printsPagesWithPageNotes()
     }
     QVERIFY(pageTexts.value(0).contains(QStringLiteral("Line 1\n")));
     QVERIFY(pageTexts.value(pages - 1).contains(QStringLiteral("Line %1").arg(lines)));
+}
+
+void TestDocPrint::mapsStoredPageSizes_data()
+{
+    QTest::addColumn<int>("stored");
+    QTest::addColumn<int>("id"); // QPageSize::PageSizeId
+    QTest::addColumn<int>("storedBack");
+    QTest::newRow("0 is A4") << 0 << int(QPageSize::A4) << 0;
+    QTest::newRow("1 is B5") << 1 << int(QPageSize::B5) << 1;
+    QTest::newRow("2 is Letter") << 2 << int(QPageSize::Letter) << 2;
+    QTest::newRow("3 is Legal") << 3 << int(QPageSize::Legal) << 3;
+    QTest::newRow("8 is A3") << 8 << int(QPageSize::A3) << 8;
+    QTest::newRow("9 is A5") << 9 << int(QPageSize::A5) << 9;
+    QTest::newRow("16 is B10") << 16 << int(QPageSize::B10) << 16;
+    QTest::newRow("29 is Tabloid") << 29 << int(QPageSize::Tabloid) << 29;
+    QTest::newRow("Custom prints on A4") << 30 << int(QPageSize::A4) << 0;
+    QTest::newRow("out of range") << 77 << int(QPageSize::A4) << 0;
+    QTest::newRow("negative") << -1 << int(QPageSize::A4) << 0;
+}
+
+void TestDocPrint::mapsStoredPageSizes()
+{
+    QFETCH(int, stored);
+    QFETCH(int, id);
+    QFETCH(int, storedBack);
+    const QPageSize size = StoredPageSize::toPageSize(stored);
+    QCOMPARE(int(size.id()), id);
+    QCOMPARE(StoredPageSize::fromPageSize(size), storedBack);
+    // A size the old list lacks is stored as Custom.
+    QCOMPARE(StoredPageSize::fromPageSize(QPageSize(QPageSize::A10)), StoredPageSize::Custom);
+}
+
+void TestDocPrint::printsOnTheStoredPageSize_data()
+{
+    QTest::addColumn<int>("pageSize");
+    QTest::addColumn<int>("orientation");
+    QTest::addColumn<QSize>("points");
+    QTest::newRow("A4, the default") << -1 << 0 << QSize(595, 842);
+    QTest::newRow("A4 stored") << 0 << 0 << QSize(595, 842);
+    QTest::newRow("A4 landscape") << 0 << 1 << QSize(842, 595);
+    QTest::newRow("Letter") << 2 << 0 << QSize(612, 792);
+    QTest::newRow("A5") << 9 << 0 << QSize(420, 595);
+}
+
+void TestDocPrint::printsOnTheStoredPageSize()
+{
+    QFETCH(int, pageSize);
+    QFETCH(int, orientation);
+    QFETCH(QSize, points);
+    const QString pdf = m_dir.filePath(QStringLiteral("size-%1-%2.pdf").arg(pageSize).arg(orientation));
+    useSlipPrinter(QStringLiteral("Invoice"), QStringLiteral("page"), pdf);
+    // No number stored (-1) reads as the default.
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/PageSize"),
+                         pageSize >= 0 ? QString::number(pageSize) : QString());
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Orientation"), orientation);
+    DocPrint doc(QStringLiteral("Brovanel"));
+    doc.loadDocument(
+        document({{"type", "Invoice"}, {"printer", "Invoice"}, {"auto", "print"}}, receiptItems()));
+    QCOMPARE(doc.run(false), 1);
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/PageSize"), 0);
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Orientation"), 0);
+
+    static const QRegularExpression mediaBox(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"));
+    const QRegularExpressionMatch box = mediaBox.match(QString::fromLatin1(readFile(pdf)));
+    QVERIFY(box.hasMatch());
+    QCOMPARE(QSize(qRound(box.captured(1).toDouble()), qRound(box.captured(2).toDouble())), points);
+}
+
+void TestDocPrint::emptyNameMeansTheDefaultPrinter()
+{
+    // A slip goes raw to the default printer, a page document is printed
+    // there (here files stand in for the machine's default printer).
+    const QString slipPrinter = m_dir.filePath(QStringLiteral("default.prn"));
+    DefaultPrinter::setForTests(slipPrinter);
+    useSlipPrinter(QStringLiteral("Receipt"), QStringLiteral("slip"), QString());
+    DocPrint doc(QStringLiteral("Brovanel"));
+    doc.loadDocument(
+        document({{"type", "receipt"}, {"printer", "Receipt"}, {"auto", "print"}}, receiptItems()));
+    QCOMPARE(doc.run(false), 1);
+    QCOMPARE(readFile(slipPrinter), doc.slipBytes);
+
+    const QString pagePrinter = m_dir.filePath(QStringLiteral("default.pdf"));
+    DefaultPrinter::setForTests(pagePrinter);
+    doc.loadDocument(
+        document({{"type", "Invoice"}, {"printer", "Invoice"}, {"auto", "print"}}, receiptItems()));
+    QCOMPARE(doc.run(false), 1);
+    QVERIFY(readFile(pagePrinter).startsWith("%PDF"));
+    QVERIFY(MessageBox::history().isEmpty());
+}
+
+void TestDocPrint::printsToAFileAfterAFailure_data()
+{
+    QTest::addColumn<QString>("printer");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("no printer at all")
+        << ""
+        << "No printer is chosen for \"Kitchen 2\" and this computer has no default printer.";
+    QTest::newRow("a file that cannot be written") << "/no/such/folder/docket.pdf"
+                                                   << "Error openeing printer /no/such/folder/docket.pdf";
+}
+
+// The printer of a failed job takes the user's next choice: Page, then
+// Print to File from the preview gives the file.
+void TestDocPrint::printsToAFileAfterAFailure()
+{
+    QFETCH(QString, printer);
+    QFETCH(QString, message);
+    useSlipPrinter(QStringLiteral("Kitchen"), QStringLiteral("page"), printer);
+    DocPrint doc(QStringLiteral("Brovanel"));
+    doc.loadDocument(
+        document({{"type", "Invoice"}, {"printer", "Kitchen"}, {"auto", "print"}}, receiptItems()));
+    QCOMPARE(MessageBox::history().size(), 1);
+    QVERIFY2(MessageBox::history().at(0).text.startsWith(message),
+             qPrintable(MessageBox::history().at(0).text));
+
+    const QString pdf = m_dir.filePath(QStringLiteral("docket-%1.pdf").arg(QTest::currentDataTag()));
+    printToFileFromThePreview(doc, pdf);
+    QCOMPARE(doc.run(false), 1); // the preview stayed open until then
+    const QByteArray bytes = readFile(pdf);
+    QVERIFY(bytes.startsWith("%PDF"));
+    QVERIFY(bytes.contains("/MediaBox [0 0 595")); // A4
+    QCOMPARE(MessageBox::history().size(), 1);
+}
+
+void TestDocPrint::noPrinterIsSaidOnceARole()
+{
+    useSlipPrinter(QStringLiteral("Label"), QStringLiteral("slip"), QString());
+    useSlipPrinter(QStringLiteral("Invoice"), QStringLiteral("page"), QString());
+    DocPrint doc(QStringLiteral("Brovanel"));
+    const QString docket =
+        document({{"type", "receipt"}, {"printer", "Label"}, {"auto", "print"}}, receiptItems());
+    for (int round = 1; round <= 2; ++round) {
+        doc.loadDocument(docket);
+        QCOMPARE(MessageBox::history().size(), 1);
+        QVERIFY(MessageBox::history().at(0).text.contains(QStringLiteral("\"Kitchen 1\"")));
+        QVERIFY(MessageBox::history().at(0).text.contains(QStringLiteral("Preferences")));
+        // The preview opens, its caption saying why, every time.
+        QString caption;
+        whenModal([&](QWidget* modal) {
+            caption = modal->windowTitle();
+            doc.pushButton4->click();
+        });
+        QCOMPARE(doc.run(false), 0);
+        QCOMPARE(caption, QStringLiteral("Brovanel - no printer for Kitchen 1"));
+    }
+    // Another role is said once of its own; a printer chosen meanwhile is
+    // used from the next document on.
+    doc.loadDocument(document({{"type", "Invoice"}, {"printer", "Invoice"}, {"auto", "print"}}));
+    QCOMPARE(MessageBox::history().size(), 2);
+    QVERIFY(MessageBox::history().at(1).text.contains(QStringLiteral("\"Invoice\"")));
+    const QString chosen = m_dir.filePath(QStringLiteral("chosen.prn"));
+    useSlipPrinter(QStringLiteral("Label"), QStringLiteral("slip"), chosen);
+    doc.loadDocument(docket);
+    QCOMPARE(doc.run(false), 1);
+    QCOMPARE(readFile(chosen), doc.slipBytes);
+    QCOMPARE(doc.windowTitle(), QStringLiteral("Brovanel"));
 }
 
 void TestDocPrint::kicksTheDrawer_data()
