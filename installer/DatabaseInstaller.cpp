@@ -4,6 +4,7 @@
 #include "InstallObserver.h"
 #include "InstallSchema.h"
 #include "InstallSettings.h"
+#include "SchemaUpgrade.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -98,7 +99,7 @@ DatabaseInstaller::Outcome DatabaseInstaller::run(const InstallRequest& request)
 
     if (request.create && !createDatabase(request))
         return Outcome::Fatal;
-    if (!connectAsUser(request))
+    if (!connectAsUser(request) || !upgradeSchema(request))
         return Outcome::Fatal;
     if (request.restore) {
         if (!restoreBackup(request))
@@ -261,6 +262,42 @@ bool DatabaseInstaller::connectAsUser(const InstallRequest& request)
                     tr("The Brovanel database could not be opened\non the server using the details provided\n"
                        "This wizard has no option but to terminate"));
     return true;
+}
+
+bool DatabaseInstaller::upgradeSchema(const InstallRequest& request)
+{
+    const SchemaUpgrade upgrade(m_db, m_dialect);
+    const auto narrow = upgrade.narrowColumns();
+    if (!narrow || narrow->isEmpty())
+        return true; // types that cannot be read are left as they are
+    // On a server the tables belong to the administrator, who alone may
+    // change them.
+    if (!m_dialect.isSqlite()) {
+        m_db.close();
+        if (!openAs(request.databaseName, request.adminName, request.adminPassword))
+            return fail(tr("Upgrade Database"),
+                        tr("The Brovanel database was made by an older installer and its order lines\n"
+                           "must be widened, which needs the server administrator's name and password.\n"
+                           "This wizard has no option but to terminate"));
+    }
+    const QStringList statements = upgrade.statements(*narrow);
+    if (m_observer) {
+        m_observer->phaseChanged(tr("Upgrading Database Structure"));
+        m_observer->progressTotal(int(statements.size()));
+    }
+    // All or nothing: a table is never left half rebuilt. A failed
+    // statement is reported and counted like any other.
+    bool upgraded = execute(QStringLiteral("BEGIN"));
+    for (int index = 0; upgraded && index < statements.size(); ++index) {
+        if (m_observer)
+            m_observer->progressValue(index);
+        upgraded = execute(statements.at(index));
+    }
+    if (!upgraded || !execute(QStringLiteral("COMMIT")))
+        executeUnchecked(QStringLiteral("ROLLBACK"));
+    if (m_observer)
+        m_observer->progressValue(int(statements.size()));
+    return m_dialect.isSqlite() || connectAsUser(request);
 }
 
 bool DatabaseInstaller::restoreBackup(const InstallRequest& request)

@@ -43,6 +43,9 @@ private:
     bool createSqliteFile(const InstallRequest& request);
     bool createByHand(const InstallRequest& request);
     bool connectAsUser(const InstallRequest& request);
+    // Widens what an older installer made narrower; a failed statement
+    // counts as failed and leaves the database as it was.
+    bool upgradeSchema(const InstallRequest& request);
     bool restoreBackup(const InstallRequest& request);
     void addInitialRows();
     bool writeSettings(const InstallRequest& request);

@@ -39,6 +39,10 @@ constexpr const char* kMoneyZero = "DECIMAL(10,2) DEFAULT '0'";
 constexpr const char* kMoneyZeroNotNull = "DECIMAL(10,2) DEFAULT '0.00' NOT NULL";
 constexpr const char* kRate = "DECIMAL(10,4) DEFAULT '1'";
 constexpr const char* kDiscount = "DECIMAL(5,3) DEFAULT '0.0' NOT NULL";
+// Order lines hold a whole 100 % discount (a comped dish) and weighed
+// quantities with three decimals.
+constexpr const char* kLineDiscount = "DECIMAL(6,3) DEFAULT '0.0' NOT NULL";
+constexpr const char* kLineQuantity = "DECIMAL(10,3)";
 constexpr const char* kOptional255 = "VARCHAR(255)";
 constexpr const char* kMySqlAddress = "VARCHAR(255) DEFAULT '' NOT NULL";
 constexpr const char* kInt = "INTEGER";
@@ -58,7 +62,7 @@ std::vector<Column> invoiceLineColumns()
         {"MyDate", kDate},
         {"InvoiceNumber", kInt},
         {"SP", kText10},
-        {"Quantity", kMoney},
+        {"Quantity", kLineQuantity},
         {"Category", kText64},
         {"Department", kText25},
         {"Code", kCode},
@@ -66,7 +70,7 @@ std::vector<Column> invoiceLineColumns()
         {"DTR", kIntZeroQuoted},
         {"Cost", kMoney},
         {"Price", kMoney},
-        {"Discount", kDiscount},
+        {"Discount", kLineDiscount},
         {"Description", "TEXT NOT NULL"},
         {"Tax1", kNo},
         {"Tax2", kNo},
@@ -431,7 +435,7 @@ std::vector<Column> orderedFor(const Table& table, InstallDialect::Kind kind)
     return result;
 }
 
-QString createTable(const Table& table, InstallDialect::Kind kind)
+QString createTable(const Table& table, InstallDialect::Kind kind, const QString& name = {})
 {
     QStringList parts;
     bool keyDeclaredInColumn = false;
@@ -444,7 +448,7 @@ QString createTable(const Table& table, InstallDialect::Kind kind)
     if (table.key && !keyDeclaredInColumn)
         parts << QStringLiteral("PRIMARY KEY (%1)").arg(QLatin1String(table.key));
     return QStringLiteral("CREATE TABLE %1 (%2)")
-        .arg(QLatin1String(table.name), parts.join(QStringLiteral(", ")));
+        .arg(name.isEmpty() ? QLatin1String(table.name) : name, parts.join(QStringLiteral(", ")));
 }
 
 QStringList createAll(InstallDialect::Kind kind)
@@ -516,6 +520,47 @@ QStringList InstallSchema::initialRows(InstallDialect::Kind kind)
         replace + QStringLiteral(" Personel (Name,Code) VALUES ('%1', '%2')")
                       .arg(InstallDefaults::adminName, InstallDefaults::adminLoginCode),
     };
+}
+
+namespace {
+
+const Table* findTable(const QString& name)
+{
+    for (const Table& table : tables()) {
+        if (name.compare(QLatin1String(table.name), Qt::CaseInsensitive) == 0)
+            return &table;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+QString InstallSchema::createStatement(const QString& table, InstallDialect::Kind kind, const QString& asName)
+{
+    const Table* found = findTable(table);
+    return found ? createTable(*found, kind, asName) : QString();
+}
+
+QStringList InstallSchema::columnNames(const QString& table)
+{
+    QStringList names;
+    if (const Table* found = findTable(table)) {
+        for (const Column& column : columnsOf(*found))
+            names << QLatin1String(column.name);
+    }
+    return names;
+}
+
+QString InstallSchema::columnDefinition(const QString& table, const QString& column,
+                                        InstallDialect::Kind kind)
+{
+    if (const Table* found = findTable(table)) {
+        for (const Column& candidate : columnsOf(*found)) {
+            if (column.compare(QLatin1String(candidate.name), Qt::CaseInsensitive) == 0)
+                return QLatin1String(definitionFor(candidate, kind));
+        }
+    }
+    return {};
 }
 
 QStringList InstallSchema::tableNames()

@@ -19,6 +19,12 @@ public:
     static QStringList initialRows(InstallDialect::Kind kind);
 
     static QStringList tableNames();
+    // One table's CREATE TABLE statement, under another name when asked.
+    static QString createStatement(const QString& table, InstallDialect::Kind kind,
+                                   const QString& asName = {});
+    // A table's columns in creation order, and one column's definition.
+    static QStringList columnNames(const QString& table);
+    static QString columnDefinition(const QString& table, const QString& column, InstallDialect::Kind kind);
     // The primary key column of a table (case-insensitive name), or empty.
     static QString keyColumn(const QString& table);
 

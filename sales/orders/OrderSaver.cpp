@@ -98,7 +98,7 @@ bool OrderSaver::saveLine(const OrderLine& line, int invoice, bool takesStock)
          boundText(line.text(OrderLine::Department).toUpper()), boundText(line.text(OrderLine::Code)),
          boundText(line.text(OrderLine::UnitOfMeasure).toUpper()),
          SqlNumber::money(number(line, OrderLine::Price)), SqlNumber::money(number(line, OrderLine::Cost)),
-         SqlNumber::rate(number(line, OrderLine::Discount)),
+         SqlNumber::fixed(number(line, OrderLine::Discount), 3),
          boundText(line.text(OrderLine::Description).toUpper()), boundText(line.text(OrderLine::Tax1)),
          boundText(line.text(OrderLine::Tax2)), boundText(line.text(OrderLine::SerialNo).toUpper()),
          boundText(line.text(OrderLine::Returnable)), wholeNumber(line.text(OrderLine::DTR)),

@@ -1,7 +1,9 @@
 #include "BackupReplay.h"
 #include "DatabaseInstaller.h"
+#include "InstallSchema.h"
 #include "InstallSettings.h"
 #include "RecordingObserver.h"
+#include "SchemaUpgrade.h"
 #include "TestDatabase.h"
 
 #include <QFile>
@@ -12,7 +14,8 @@
 #include <QtTest>
 
 // Installation runs on every engine: backup replay, a second run over an
-// existing database, restore instead of first rows, refused names.
+// existing database, restore instead of first rows, refused names, and the
+// upgrade of a database an older installer made.
 class TestInstallRun : public QObject
 {
     Q_OBJECT
@@ -29,6 +32,8 @@ private slots:
     void replayRunsOnlyBackupRows();
     void rerunOverExistingDatabase_data();
     void rerunOverExistingDatabase();
+    void upgradeWidensOrderLines_data() { TestEnvironment::addEngineRows(); }
+    void upgradeWidensOrderLines();
     void restoreReplacesFirstRows();
     void unreadableBackupStopsTheRun();
     void administratorAsUserKeepsItsPassword_data();
@@ -265,6 +270,104 @@ void TestInstallRun::rerunOverExistingDatabase()
     // The tables are still there and usable after the rolled-back list.
     QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=1")),
              QStringLiteral("CASH"));
+}
+
+namespace {
+
+// Runs statements as the server's administrator on the test's database (on
+// SQLite, on the file itself).
+bool runAsAdministrator(const TestDatabaseInfo& info, const QStringList& statements)
+{
+    if (info.engine.name == QLatin1String("sqlite")) {
+        for (const QString& statement : statements) {
+            if (!TestDatabase::exec(statement, {}, kConnection))
+                return false;
+        }
+        return true;
+    }
+    const QString name = QStringLiteral("installrun_admin");
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(info.engine.qtDriver, name);
+        db.setHostName(info.engine.host);
+        db.setPort(info.engine.port);
+        db.setUserName(info.engine.adminUser);
+        db.setPassword(info.engine.adminPassword);
+        db.setDatabaseName(info.databaseName);
+        ok = db.open();
+        for (const QString& statement : statements) {
+            if (ok)
+                ok = TestDatabase::exec(statement, {}, name);
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
+}
+
+} // namespace
+
+// A database made when order lines held two decimals of quantity and
+// discounts below 100 %: a run over it widens the two line tables and keeps
+// every row, key and later number.
+void TestInstallRun::upgradeWidensOrderLines()
+{
+    QFETCH(QString, engineName);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
+    QVERIFY(createDatabase(engine));
+    const InstallDialect dialect = InstallDialect::forDriver(engine.specDriver);
+
+    QStringList older;
+    for (const QString& table : {QStringLiteral("InvoiceItem"), QStringLiteral("InvoiceItemArchive")}) {
+        QString create = InstallSchema::createStatement(table, dialect.kind());
+        create.replace(QStringLiteral("Quantity DECIMAL(10,3)"), QStringLiteral("Quantity DECIMAL(10,2)"));
+        create.replace(QStringLiteral("Discount DECIMAL(6,3)"), QStringLiteral("Discount DECIMAL(5,3)"));
+        older << QStringLiteral("DROP TABLE ") + table << create;
+    }
+    if (dialect.isPostgres())
+        older << QStringLiteral(
+                     "GRANT SELECT, INSERT, UPDATE, DELETE ON InvoiceItem, InvoiceItemArchive TO %1")
+                     .arg(m_info.user);
+    QVERIFY(runAsAdministrator(m_info, older));
+    QCOMPARE(SchemaUpgrade(QSqlDatabase::database(kConnection), dialect).narrowColumns()->size(), 4);
+
+    const auto exec = [](const QString& sql) { return TestDatabase::exec(sql, {}, kConnection); };
+    QVERIFY(exec("INSERT INTO InvoiceItem (InvoiceNumber,Quantity,Discount,Price,Description) "
+                 "VALUES (3,'2.50','12.500','10.00','BURGER')"));
+    const int kept = scalar("SELECT MyNumber FROM InvoiceItem").toInt();
+    QVERIFY(exec("INSERT INTO InvoiceItemArchive (id,MyNumber,InvoiceNumber,Quantity,Discount,Price,"
+                 "Description) VALUES (3,5,2,'1.00','99.500','4.00','COLA')"));
+    QSqlDatabase::database(kConnection).close();
+    QSqlDatabase::removeDatabase(kConnection);
+
+    RecordingObserver observer;
+    DatabaseInstaller installer(kConnection, &observer);
+    InstallRequest request = TestDatabase::installRequest(m_info);
+    request.create = false; // the wizard's "Continue" with a database that exists
+    QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Done);
+    QVERIFY(observer.phases.contains(QStringLiteral("Upgrading Database Structure")));
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    if (!m_info.user.isEmpty())
+        QCOMPARE(db.userName(), m_info.user);
+    QCOMPARE(SchemaUpgrade(db, dialect).narrowColumns()->size(), 0);
+
+    // The rows as they were, with their keys; new rows hold what the
+    // widened columns promise and take the numbers after the kept ones.
+    QCOMPARE(scalar("SELECT Quantity FROM InvoiceItem WHERE Description='BURGER'").toDouble(), 2.5);
+    QCOMPARE(scalar("SELECT MyNumber FROM InvoiceItem WHERE Description='BURGER'").toInt(), kept);
+    QCOMPARE(scalar("SELECT Discount FROM InvoiceItemArchive WHERE id=3").toDouble(), 99.5);
+    QCOMPARE(scalar("SELECT Description FROM InvoiceItemArchive WHERE MyNumber=5"), QStringLiteral("COLA"));
+    QVERIFY(exec("INSERT INTO InvoiceItem (InvoiceNumber,Quantity,Discount,Price,Description) "
+                 "VALUES (3,'2.555','100.000','0.00','STEAK')"));
+    QCOMPARE(scalar("SELECT MyNumber FROM InvoiceItem WHERE Description='STEAK'").toInt(), kept + 1);
+    QCOMPARE(scalar("SELECT Quantity FROM InvoiceItem WHERE Description='STEAK'").toDouble(), 2.555);
+    QCOMPARE(scalar("SELECT Discount FROM InvoiceItem WHERE Description='STEAK'").toDouble(), 100.0);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Clients"), QStringLiteral("3"));
+
+    // A second run finds nothing left to widen.
+    RecordingObserver again;
+    QCOMPARE(DatabaseInstaller(kConnection, &again).run(request), DatabaseInstaller::Outcome::Done);
+    QVERIFY(!again.phases.contains(QStringLiteral("Upgrading Database Structure")));
 }
 
 void TestInstallRun::restoreReplacesFirstRows()

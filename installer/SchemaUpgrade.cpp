@@ -1,0 +1,121 @@
+#include "SchemaUpgrade.h"
+
+#include "InstallSchema.h"
+
+#include <QRegularExpression>
+#include <QSqlQuery>
+
+namespace {
+
+const QRegularExpression& decimalPattern()
+{
+    static const QRegularExpression pattern(QStringLiteral("DECIMAL\\s*\\(\\s*(\\d+)\\s*,\\s*(\\d+)\\s*\\)"),
+                                            QRegularExpression::CaseInsensitiveOption);
+    return pattern;
+}
+
+} // namespace
+
+SchemaUpgrade::SchemaUpgrade(QSqlDatabase db, const InstallDialect& dialect) : m_db(db), m_dialect(dialect) {}
+
+QList<SchemaUpgrade::Column> SchemaUpgrade::widenedColumns()
+{
+    QList<Column> columns;
+    for (const char* table : {"InvoiceItem", "InvoiceItemArchive"}) {
+        for (const char* name : {"Quantity", "Discount"})
+            columns.append({QLatin1String(table), QLatin1String(name)});
+    }
+    return columns;
+}
+
+std::optional<SchemaUpgrade::Decimal> SchemaUpgrade::decimalOf(const QString& definition)
+{
+    const QRegularExpressionMatch match = decimalPattern().match(definition);
+    if (!match.hasMatch())
+        return std::nullopt;
+    return Decimal{match.captured(1).toInt(), match.captured(2).toInt()};
+}
+
+std::optional<SchemaUpgrade::Decimal> SchemaUpgrade::storedDecimal(const Column& column) const
+{
+    QSqlQuery query(m_db);
+    if (m_dialect.isSqlite()) {
+        if (!query.exec(QStringLiteral("PRAGMA table_info(%1)").arg(column.table)))
+            return std::nullopt;
+        while (query.next()) {
+            if (query.value(1).toString().compare(column.name, Qt::CaseInsensitive) == 0)
+                return decimalOf(query.value(2).toString());
+        }
+        return Decimal{};
+    }
+    if (m_dialect.isMySql()) {
+        query.prepare(
+            QStringLiteral("SELECT NUMERIC_PRECISION, NUMERIC_SCALE FROM information_schema.COLUMNS "
+                           "WHERE TABLE_SCHEMA=DATABASE() AND TABLE_NAME=? AND COLUMN_NAME=?"));
+        query.addBindValue(column.table);
+        query.addBindValue(column.name);
+    } else {
+        query.prepare(
+            QStringLiteral("SELECT numeric_precision, numeric_scale FROM information_schema.columns "
+                           "WHERE table_schema=current_schema() AND table_name=? AND column_name=?"));
+        query.addBindValue(column.table.toLower());
+        query.addBindValue(column.name.toLower());
+    }
+    if (!query.exec())
+        return std::nullopt;
+    if (!query.next())
+        return Decimal{};
+    return Decimal{query.value(0).toInt(), query.value(1).toInt()};
+}
+
+std::optional<QList<SchemaUpgrade::Column>> SchemaUpgrade::narrowColumns() const
+{
+    QList<Column> narrow;
+    for (const Column& column : widenedColumns()) {
+        const auto wanted =
+            decimalOf(InstallSchema::columnDefinition(column.table, column.name, m_dialect.kind()));
+        const auto stored = storedDecimal(column);
+        if (!stored)
+            return std::nullopt;
+        // A table or column that is not there at all is none of this step's business.
+        if (!wanted || stored->precision == 0)
+            continue;
+        if (stored->precision < wanted->precision || stored->scale < wanted->scale)
+            narrow.append(column);
+    }
+    return narrow;
+}
+
+QStringList SchemaUpgrade::statements(const QList<Column>& narrow) const
+{
+    QStringList tables;
+    for (const Column& column : narrow) {
+        if (!tables.contains(column.table))
+            tables << column.table;
+    }
+    QStringList result;
+    for (const QString& table : tables) {
+        if (m_dialect.isSqlite()) {
+            const QString widened = table + QStringLiteral("_widened");
+            const QString columns = InstallSchema::columnNames(table).join(QLatin1Char(','));
+            result << InstallSchema::createStatement(table, m_dialect.kind(), widened)
+                   << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(widened, columns, table)
+                   << QStringLiteral("DROP TABLE %1").arg(table)
+                   << QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(widened, table);
+            continue;
+        }
+        QStringList changes;
+        for (const Column& column : narrow) {
+            if (column.table != table)
+                continue;
+            const QString definition = InstallSchema::columnDefinition(table, column.name, m_dialect.kind());
+            if (m_dialect.isMySql())
+                changes << QStringLiteral("MODIFY %1 %2").arg(column.name, definition);
+            else
+                changes << QStringLiteral("ALTER COLUMN %1 TYPE %2")
+                               .arg(column.name, decimalPattern().match(definition).captured(0));
+        }
+        result << QStringLiteral("ALTER TABLE %1 %2").arg(table, changes.join(QStringLiteral(", ")));
+    }
+    return result;
+}

@@ -1,0 +1,51 @@
+#pragma once
+
+#include "InstallDialect.h"
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// Brings a database made by an older installer up to the schema of this
+// one without losing a row: the order line tables (InvoiceItem and
+// InvoiceItemArchive, which the cash up copies rows between) take a whole
+// 100 % discount and quantities with three decimals. Every other table and
+// column stays as it is.
+class SchemaUpgrade
+{
+public:
+    struct Column
+    {
+        QString table;
+        QString name;
+    };
+
+    SchemaUpgrade(QSqlDatabase db, const InstallDialect& dialect);
+
+    // The columns the present schema declares wider than older ones did.
+    static QList<Column> widenedColumns();
+
+    // Those of them this database still holds narrower than the schema
+    // declares; nullopt when their types could not be read.
+    std::optional<QList<Column>> narrowColumns() const;
+
+    // The statements that widen `narrow`, to run in one transaction. SQLite
+    // changes no column type in place: its tables are built anew and their
+    // rows copied over, keys included.
+    QStringList statements(const QList<Column>& narrow) const;
+
+private:
+    struct Decimal
+    {
+        int precision = 0;
+        int scale = 0;
+    };
+    static std::optional<Decimal> decimalOf(const QString& definition);
+    std::optional<Decimal> storedDecimal(const Column& column) const;
+
+    QSqlDatabase m_db;
+    InstallDialect m_dialect;
+};
