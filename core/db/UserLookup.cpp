@@ -17,6 +17,16 @@ bool UserLookup::byCode(const QString& code, std::optional<Row>* row, QSqlQuery*
     return true;
 }
 
+bool UserLookup::byWaiterCode(const QString& typed, std::optional<Row>* row, QSqlQuery* failure)
+{
+    const QString capitals = typed.toUpper();
+    if (!byCode(capitals, row, failure))
+        return false;
+    if (*row || capitals == typed)
+        return true;
+    return byCode(typed, row, failure);
+}
+
 bool UserLookup::cashAccount(const QString& name, std::optional<int>* account, QSqlQuery* failure)
 {
     account->reset();

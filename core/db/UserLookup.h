@@ -22,6 +22,10 @@ public:
 
     // The user whose login code is `code`.
     static bool byCode(const QString& code, std::optional<Row>* row, QSqlQuery* failure = nullptr);
+    // The user whose code was typed at the waiter prompt: the code in
+    // capitals, as the prompt reads it, else exactly as typed, so a code
+    // stored in small letters (the installer's administrator) is found too.
+    static bool byWaiterCode(const QString& typed, std::optional<Row>* row, QSqlQuery* failure = nullptr);
     // The cash account number (Personel.CashAcc) of the user `name`.
     static bool cashAccount(const QString& name, std::optional<int>* account, QSqlQuery* failure = nullptr);
     // The Clients.Name of the account numbered `account`.

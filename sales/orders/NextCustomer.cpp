@@ -182,7 +182,7 @@ NextCustomer::Picked NextCustomer::selectWaiterForOrder()
         if (!window)
             return Picked::WindowGone;
         code = pad->value();
-        if (UserLookup::byCode(code.toUpper(), &waiter) && waiter)
+        if (UserLookup::byWaiterCode(code, &waiter) && waiter)
             break;
         QApplication::beep();
         m_gui.WaiterEdit->clear();

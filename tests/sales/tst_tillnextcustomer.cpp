@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenuBar>
 #include <QPointer>
 #include <QPushButton>
 #include <QSqlQuery>
@@ -31,6 +32,7 @@ private slots:
     void loginAsksWaiterThenTable();
     void loginWithoutTouchModeAsksWaiterOnly();
     void adminClosesTill();
+    void adminCodeAtWaiterPromptLogsOut_data();
     void adminCodeAtWaiterPromptLogsOut();
     void clearAllKeepsLinesOnNo();
     void f5ClearAllAsksNothing();
@@ -116,21 +118,33 @@ void TestTillNextCustomer::adminClosesTill()
     QVERIFY(w->WaiterEdit->text().isEmpty());
 }
 
-// Admin's code typed as the waiter logs the till out; the login that follows
-// readies the till once for the new user, without a second sequence inside
-// the first.
+void TestTillNextCustomer::adminCodeAtWaiterPromptLogsOut_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("stored"); // Admin's code in Personel
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QByteArray name = engine.name.toLatin1();
+        QTest::addRow("%s, as installed", name.constData()) << engine.name << QStringLiteral("wyb");
+        QTest::addRow("%s, in capitals", name.constData()) << engine.name << QStringLiteral("WYB");
+    }
+}
+
+// In touch mode, where the menu bar is hidden, Admin's code typed as the
+// waiter logs the till out, whichever case the code is stored in; the login
+// that follows readies the till once for the new user, without a second
+// sequence inside the first.
 void TestTillNextCustomer::adminCodeAtWaiterPromptLogsOut()
 {
+    QFETCH(QString, engine);
+    QFETCH(QString, stored);
     TillWindowFixture<Sales> till;
-    TEST_REQUIRE(setUpWithAnn(till, QStringLiteral("sqlite")));
+    TEST_REQUIRE(setUpWithAnn(till, engine));
     Sales* w = till.window;
-    // The waiter's code is looked up in upper case: a code of digits, as
-    // the keypad types them.
-    QVERIFY(QSqlQuery().exec(QStringLiteral("UPDATE Personel SET Code='9999' WHERE Name='Admin'")));
+    QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE Personel SET Code=? WHERE Name='Admin'"), {stored}));
 
     ModalAnswerer answerer;
     answerer.cancelsExtraPickers = true;
-    answerer.codes = {QStringLiteral("1111"), QStringLiteral("9999"), QStringLiteral("1111"),
+    answerer.codes = {QStringLiteral("1111"), QStringLiteral("wyb"), QStringLiteral("1111"),
                       QStringLiteral("1111")};
     answerer.picks = {ModalAnswerer::NewTable, QStringLiteral("TABLE 1")};
     w->logout();
@@ -139,6 +153,7 @@ void TestTillNextCustomer::adminCodeAtWaiterPromptLogsOut()
     // Ann's login, Admin's code as waiter, Ann's login again, Ann as waiter.
     QCOMPARE(answerer.keypadsShown, 4);
     QCOMPARE(answerer.pickersShown, 2);
+    QVERIFY(w->menuBar()->isHidden());
     QCOMPARE(utility->currentUser, QStringLiteral("Ann"));
     QCOMPARE(utility->waiter(), QStringLiteral("Ann"));
     QCOMPARE(w->NameComboBox->currentText(), QStringLiteral("TABLE 1"));

@@ -80,6 +80,24 @@ void TestLookups::users()
     QVERIFY(UserLookup::byCode(QStringLiteral("0000"), &user));
     QVERIFY(!user);
 
+    // At the waiter prompt a code stored in capitals is found however it is
+    // typed; one stored otherwise (the installer's "wyb") only as stored.
+    QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO Personel (Name, SP, Code) VALUES "
+                                              "('Caps', 'C', 'ABC'), ('Mixed', 'M', 'MiX')")));
+    const struct
+    {
+        const char* typed;
+        const char* name; // nullptr: nobody
+    } waiterCodes[] = {{"wyb", "Admin"}, {"WYB", nullptr}, {"Wyb", nullptr}, {"abc", "Caps"},
+                       {"aBc", "Caps"},  {"ABC", "Caps"},  {"MiX", "Mixed"}, {"mix", nullptr},
+                       {"MIX", nullptr}, {"4321", "Mary"}, {"", nullptr}};
+    for (const auto& [typed, name] : waiterCodes) {
+        QVERIFY(UserLookup::byWaiterCode(QString::fromLatin1(typed), &user));
+        QVERIFY2(user.has_value() == (name != nullptr), typed);
+        if (name)
+            QCOMPARE(user->name, QString::fromLatin1(name));
+    }
+
     std::optional<int> account;
     QVERIFY(UserLookup::cashAccount(QStringLiteral("Mary"), &account));
     QCOMPARE(account, std::optional<int>(3));
