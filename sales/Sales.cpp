@@ -1,5 +1,6 @@
 #include "sales/Sales.h"
 
+#include "accounts/AccountCommands.h"
 #include "accounts/AccountHistory.h"
 #include "catalogue/CompTable.h"
 #include "catalogue/DepTable.h"
@@ -174,6 +175,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
 
     itemLineEdit = ItemComboBox->lineEdit();
     setUpClientDesk();
+    setUpAccounts();
     setUpTouchPages();
     setUpNextCustomer();
     connectSignals();
@@ -1269,6 +1271,39 @@ void Sales::historyPeriod(int)
     WaiterEdit->setFocus();
     pendingTotal(nullptr, nullptr); // restores the open bill's waiter and served-by header
     QApplication::restoreOverrideCursor();
+}
+
+void Sales::setUpAccounts()
+{
+    AccountCommands::Hooks hooks;
+    hooks.selectedAccountNumber = [this] { return selectedAccountNumber(); };
+    hooks.nextCustomer = [this] { clear(); };
+    hooks.viewStatement = [this] { viewStatement(); };
+    m_accounts = std::make_unique<AccountCommands>(*this, statusBarWidget, std::move(hooks));
+}
+
+void Sales::newAccount()
+{
+    if (checkRight(Right::ModifyClient))
+        m_accounts->newAccount(hasRight(Right::Discount));
+}
+
+void Sales::updateAccount()
+{
+    if (checkRight(Right::ModifyClient))
+        m_accounts->updateAccount(hasRight(Right::Discount));
+}
+
+void Sales::purgeClient()
+{
+    if (checkRight(Right::PurgeClient))
+        m_accounts->purgeClient();
+}
+
+void Sales::mergeClient()
+{
+    if (checkRight(Right::MergeClient))
+        m_accounts->mergeClient();
 }
 
 void Sales::addMessageLine()

@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class AccountCommands;
 class ClientDesk;
 class HelpViewer;
 class NextCustomer;
@@ -156,6 +157,12 @@ public slots:
     // The Documents tab's lists for the period of the "History Over" box.
     void historyPeriod(int period) override;
 
+    // Client accounts (the work is the accounts library's).
+    void newAccount() override;
+    void updateAccount() override;
+    void purgeClient() override;
+    void mergeClient() override;
+
 public:
     // Order entry's entries that the Parts name as window members.
     void addMessageLine();
@@ -251,6 +258,7 @@ private:
     void setUpValidators();
     void connectSignals();
     void setUpClientDesk();
+    void setUpAccounts();
     void setUpTouchPages();
     void setUpNextCustomer();
 
@@ -289,6 +297,7 @@ private:
     OrderColumnsFit* m_columnsFit = nullptr;
     bool m_closing = false;
     std::unique_ptr<ClientDesk> m_clientDesk;
+    std::unique_ptr<AccountCommands> m_accounts;
     std::unique_ptr<TouchPad> m_touchPad;
     std::unique_ptr<NextCustomer> m_nextCustomer;
 };

@@ -37,15 +37,15 @@ bool OrdersFixture::addLine(int lineNumber, int invoice, const QString& code, do
 }
 
 bool OrdersFixture::addJournal(int account, const QString& code, double amount, int number, int crossRef,
-                               bool archived)
+                               bool archived, const QString& date, double rounding)
 {
     const QString table = archived ? QStringLiteral("JournalArchive") : QStringLiteral("Journal");
     return TestDatabase::exec(
         QStringLiteral("INSERT INTO %1 (AccountNumber, Description, MyDate, Amount, MyNumber, "
-                       "CrossRef) VALUES (?,?,?,?,?,?)")
+                       "CrossRef, Rounding) VALUES (?,?,?,?,?,?,?)")
             .arg(table),
-        {account, code, QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")), SqlNumber::money(amount),
-         number, crossRef});
+        {account, code, date.isEmpty() ? QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd")) : date,
+         SqlNumber::money(amount), number, crossRef, SqlNumber::money(rounding)});
 }
 
 bool OrdersFixture::addItem(const QString& code, const QString& department, double stock, int rank)

@@ -21,8 +21,9 @@ public:
     static bool addLine(int lineNumber, int invoice, const QString& code, double quantity,
                         const QString& description, bool returnable = false, bool archived = false,
                         int dtr = 0);
+    // A ledger row dated `date` ("yyyy-MM-dd", a time may follow), today when empty.
     static bool addJournal(int account, const QString& code, double amount, int number, int crossRef = 0,
-                           bool archived = false);
+                           bool archived = false, const QString& date = QString(), double rounding = 0.0);
     static bool addItem(const QString& code, const QString& department, double stock, int rank = 0);
     static bool addReturn(int invoice, int line, const QString& status = QStringLiteral("O"));
 
