@@ -61,6 +61,16 @@ ClientRecord AccountCommands::formRecord() const
     return record;
 }
 
+bool AccountCommands::refuseAccount(int account, const QString& caption, const QString& noAccount,
+                                    const QString& cashAccount)
+{
+    // Below 1: nothing chosen, or no number in the account box.
+    if (account > 0 && account != CashAccount)
+        return false;
+    MessageBox::warning(&m_gui, caption, account > 0 ? cashAccount : noAccount);
+    return true;
+}
+
 bool AccountCommands::refuse(const ClientRecord& record, const QString& caption)
 {
     const QString reason = record.refusal();
@@ -101,16 +111,10 @@ void AccountCommands::newAccount(bool discountRight)
 void AccountCommands::updateAccount(bool discountRight)
 {
     const int account = utility->account();
-    if (account == -1) {
-        MessageBox::warning(&m_gui, tr("Brovanel - Update Client"),
-                            tr("You must select a Client before you can execute an update"));
+    if (refuseAccount(account, tr("Brovanel - Update Client"),
+                      tr("You must select a Client before you can execute an update"),
+                      tr("You may not modify the CASH account !")))
         return;
-    }
-    if (account == CashAccount) {
-        MessageBox::warning(&m_gui, tr("Brovanel - Update Client"),
-                            tr("You may not modify the CASH account !"));
-        return;
-    }
     const ClientRecord record = formRecord();
     utility->logAction(tr("Update Client"), tr("Acc: %1 - %2").arg(QString::number(account), record.name),
                        QString(), '0');
@@ -148,14 +152,9 @@ void AccountCommands::purgeClient()
 {
     const QString caption = tr("Brovanel - Purge Client");
     const int account = utility->account();
-    if (account == -1) {
-        MessageBox::warning(&m_gui, caption, tr("There is no Client selected, purge impossible !"));
+    if (refuseAccount(account, caption, tr("There is no Client selected, purge impossible !"),
+                      tr("You may not purge the CASH account !")))
         return;
-    }
-    if (account == CashAccount) {
-        MessageBox::warning(&m_gui, caption, tr("You may not purge the CASH account !"));
-        return;
-    }
     const std::optional<AccountMaintenance::Holdings> held = AccountMaintenance::holdings(account);
     if (!held)
         return;
@@ -197,16 +196,10 @@ void AccountCommands::mergeClient()
 void AccountCommands::chooseMergeSource()
 {
     const int source = m_hooks.selectedAccountNumber();
-    if (source <= 0) { // nothing chosen, or no number in the account box
-        MessageBox::warning(&m_gui, tr("Merge Clients"),
-                            tr("You must first select the old client you are going to merge from"));
+    if (refuseAccount(source, tr("Merge Clients"),
+                      tr("You must first select the old client you are going to merge from"),
+                      tr("You may not merge the CASH account into another client !")))
         return;
-    }
-    if (source == CashAccount) {
-        MessageBox::warning(&m_gui, tr("Merge Clients"),
-                            tr("You may not merge the CASH account into another client !"));
-        return;
-    }
     mergeSourceAccount = source;
     const int answer = MessageBox::ask(&m_gui, QMessageBox::Information, tr("Merge Clients"),
                                        tr("Now select the new client\nthen select Merge Clients again"),

@@ -46,6 +46,9 @@ public:
 
 private:
     bool refuse(const ClientRecord& record, const QString& caption);
+    // Warns and answers true when `account` is none or the CASH account.
+    bool refuseAccount(int account, const QString& caption, const QString& noAccount,
+                       const QString& cashAccount);
     void chooseMergeSource();
     void mergeInto(int target);
     void cancelMerge();

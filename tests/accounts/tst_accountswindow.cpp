@@ -26,9 +26,7 @@ void TestAccountsWindow::clientTabCommands()
     OrderTill till;
     SET_UP_SHOP(till, QStringLiteral("sqlite"));
     Sales* w = till.window;
-    w->resize(800, 600);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(till.showAtSmallestScreen());
     MessageBox::resetTestHooks();
     MessageBox::setAutoAnswer(true);
     QVERIFY(TestDatabase::exec(QStringLiteral(

@@ -28,9 +28,7 @@ void TestHistoryWindow::accountFillsDocumentsAndVoids()
     OrderTill till;
     SET_UP_SHOP(till, engine);
     Sales* w = till.window;
-    w->resize(800, 600);
-    w->show();
-    QVERIFY(QTest::qWaitForWindowExposed(w));
+    QVERIFY(till.showAtSmallestScreen());
     MessageBox::resetTestHooks();
     MessageBox::setAutoAnswer(true);
 

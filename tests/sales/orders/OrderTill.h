@@ -201,6 +201,14 @@ public:
         window->tab->setEnabled(true);
     }
 
+    // Shows the window at 800x600, the smallest screen a till has.
+    bool showAtSmallestScreen()
+    {
+        window->resize(800, 600);
+        window->show();
+        return QTest::qWaitForWindowExposed(window);
+    }
+
     // Types a code or text into the item box and presses Enter.
     void enter(const QString& text, const QString& quantity = QStringLiteral("1"))
     {
