@@ -1382,7 +1382,7 @@ void Sales::editBill()
         AccEdit->setText(QString::number(account));
         stickyClientSearch(true, false);
     };
-    hooks.loadOpenOrder = [this] { editInvoice(); };
+    hooks.loadOpenOrder = [this](int invoice) { m_orderDesk->editInvoice(invoice); };
     ChangeInvoiceCommand(this, statusBarWidget, hooks).run();
 }
 

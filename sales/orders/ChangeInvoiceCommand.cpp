@@ -59,11 +59,13 @@ void ChangeInvoiceCommand::run()
 
     int billAccount = 0;
     QString waiter;
+    int reopened = 0;
     switch (InvoiceReopening::reopen(invoice, &billAccount, &waiter)) {
     case InvoiceReopening::Result::Reopened:
         // The bill's own account and waiter, whatever the cash rule says.
         utility->currentAccount = billAccount;
         utility->setWaiter(waiter);
+        reopened = invoice;
         break;
     case InvoiceReopening::Result::Paid:
         MessageBox::warning(
@@ -76,5 +78,5 @@ void ChangeInvoiceCommand::run()
         break;
     }
     m_statusBar->clearMessage();
-    m_hooks.loadOpenOrder();
+    m_hooks.loadOpenOrder(reopened);
 }

@@ -23,7 +23,9 @@ public:
     {
         std::function<bool()> orderInProgress; // the order list has lines
         std::function<void(int)> openAccount;  // loads the account into the client box
-        std::function<void()> loadOpenOrder;   // the account's open order into the order list
+        // An open order into the order list: the reopened bill, or with 0
+        // the account's open order.
+        std::function<void(int invoice)> loadOpenOrder;
     };
 
     ChangeInvoiceCommand(QWidget* parent, QStatusBar* statusBar, Hooks hooks);

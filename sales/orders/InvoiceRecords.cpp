@@ -16,6 +16,16 @@ std::optional<int> InvoiceRecords::openInvoice(int account)
     return number->isNull() ? 0 : SqlNumber::toInt(*number);
 }
 
+std::optional<int> InvoiceRecords::openInvoiceNumbered(int account, int invoice)
+{
+    const auto found = SqlStatement::scalar(
+        QStringLiteral("SELECT MyNumber FROM Invoice WHERE MyNumber=? AND AccountNumber=? AND Status='P'"),
+        {invoice, account});
+    if (!found)
+        return std::nullopt;
+    return found->isValid() ? invoice : 0;
+}
+
 InvoiceRecords::Totals InvoiceRecords::totals(int invoice)
 {
     Totals totals;
@@ -80,7 +90,7 @@ QString storedDate(const QVariant& value)
 
 } // namespace
 
-std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int account, int* invoice)
+std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int account, int* invoice, int only)
 {
     *invoice = 0;
     LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"),
@@ -89,7 +99,7 @@ std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int account, int* invo
         SqlStatement::report(lock.error());
         return std::nullopt;
     }
-    const std::optional<int> open = openInvoice(account);
+    const std::optional<int> open = only > 0 ? openInvoiceNumbered(account, only) : openInvoice(account);
     if (!open)
         return std::nullopt;
     if (*open == 0)

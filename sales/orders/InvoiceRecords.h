@@ -15,6 +15,8 @@ public:
     // The account's open invoice: the highest-numbered one with status 'P';
     // 0 when it has none; nullopt after a reported failure.
     static std::optional<int> openInvoice(int account);
+    // `invoice` when it is an open invoice of the account, else 0.
+    static std::optional<int> openInvoiceNumbered(int account, int invoice);
 
     struct Totals
     {
@@ -37,11 +39,13 @@ public:
     // The person with this login code; nullopt when there is none.
     static std::optional<Waiter> personWithCode(const QString& code);
 
-    // Takes the account's open invoice apart in one transaction under the
-    // invoice lock, so that no till adds to it, posts it or takes it apart
-    // between the look-up and the delete: reads its lines (newest first),
-    // gives their stock back, and deletes its line, return and invoice
-    // rows. *invoice gets its number, 0 when the account has none open.
-    // nullopt after a reported failure (nothing changed).
-    static std::optional<QList<OrderLine>> takeApart(int account, int* invoice);
+    // Takes an open invoice of the account apart in one transaction under
+    // the invoice lock, so that no till adds to it, posts it or takes it
+    // apart between the look-up and the delete: reads its lines (newest
+    // first), gives their stock back, and deletes its line, return and
+    // invoice rows. With `only` given, that invoice and no other, and only
+    // while it is still open; else the account's open invoice. *invoice
+    // gets its number, 0 when there is none open. nullopt after a reported
+    // failure (nothing changed).
+    static std::optional<QList<OrderLine>> takeApart(int account, int* invoice, int only = 0);
 };

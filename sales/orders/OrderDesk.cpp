@@ -247,7 +247,7 @@ double OrderDesk::pendingTotal(double* tax1, double* tax2)
         m_form->invoicedItemLabel->clear();
         return 0.0;
     }
-    const int open = InvoiceRecords::openInvoice(utility->account()).value_or(0);
+    const int open = openOrder().value_or(0);
     if (open == 0) {
         showOrderState(false);
         if (m_window->touchMode())
@@ -277,12 +277,26 @@ double OrderDesk::pendingTotal(double* tax1, double* tax2)
     return totals.total;
 }
 
-void OrderDesk::editInvoice()
+bool OrderDesk::cashSale() const
+{
+    return utility->cashAccount() == utility->account();
+}
+
+std::optional<int> OrderDesk::openOrder() const
+{
+    if (cashSale())
+        return 0;
+    return InvoiceRecords::openInvoice(utility->account());
+}
+
+void OrderDesk::editInvoice(int invoice)
 {
     m_form->invoicedItemLabel->setText(kVersionLine);
     utility->poleDisplay(QString(), QString());
     int open = 0;
-    const auto lines = InvoiceRecords::takeApart(utility->account(), &open);
+    std::optional<QList<OrderLine>> lines = QList<OrderLine>();
+    if (invoice > 0 || !cashSale())
+        lines = InvoiceRecords::takeApart(utility->account(), &open, invoice);
     if (!lines)
         return;
     if (open == 0) {
@@ -823,11 +837,13 @@ bool OrderDesk::saveOrder()
         m_form->NameComboBox->setEditText(QStringLiteral("CASH"));
         utility->logAction(salesTr("Process Invoice"), salesTr("Fallback to Cash acc"), QString(), '0');
     }
-    const bool cashSale = utility->cashAccount() == utility->account();
+    const bool cash = cashSale();
+    OrderSaver::Order order = currentOrder();
+    order.joinsOpenInvoice = !cash;
 
     int invoice = 0;
     bool usedKept = false;
-    switch (OrderSaver::save(currentOrder(), &invoice, &usedKept)) {
+    switch (OrderSaver::save(order, &invoice, &usedKept)) {
     case OrderSaver::Failed:
         return false;
     case OrderSaver::NothingToSave:
@@ -855,9 +871,11 @@ bool OrderDesk::saveOrder()
         }
         return true;
     }
-    if (cashSale) {
+    if (cash) {
+        // Exactly the invoice saved just now: the cash account's other open
+        // invoices are other tills' orders.
         pendingTotal();
-        editInvoice();
+        editInvoice(invoice);
     }
     return true;
 }
@@ -930,7 +948,7 @@ void OrderDesk::quoteInvoice()
 
 void OrderDesk::previewInvoice()
 {
-    const auto open = InvoiceRecords::openInvoice(utility->account());
+    const auto open = openOrder();
     if (!open)
         return;
     if (*open == 0) {

@@ -30,7 +30,10 @@ public:
 
     // The open order.
     double pendingTotal(double* tax1 = nullptr, double* tax2 = nullptr);
-    void editInvoice();
+    // Takes an open order back into the list: `invoice` while it is still
+    // open, or with 0 the account's open order (a cash sale has none: its
+    // order lives in this till's list until its bill prints).
+    void editInvoice(int invoice = 0);
     void waiterSelected();
 
     // Item entry.
@@ -58,6 +61,11 @@ public:
     void previewInvoice();
 
 private:
+    // The account's open invoice as this till sees it: none for a cash
+    // sale, whose invoices are each till's own; nullopt after a reported
+    // failure.
+    std::optional<int> openOrder() const;
+    bool cashSale() const;
     // The order list as an order of the current account.
     OrderSaver::Order currentOrder() const;
     QString categoryKeyword() const;

@@ -37,7 +37,8 @@ OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* used
     }
     // Looked up under the lock, so two tills never open two invoices for
     // one account.
-    const std::optional<int> open = InvoiceRecords::openInvoice(order.account);
+    const std::optional<int> open =
+        order.joinsOpenInvoice ? InvoiceRecords::openInvoice(order.account) : std::optional<int>(0);
     if (!open)
         return Failed;
     if (*open == 0 && order.lines.isEmpty())
@@ -67,7 +68,17 @@ bool OrderSaver::createInvoice(const Order& order, int* invoice)
     const QString when = SqlDialect::dateTimeText(order.when);
     const QVariantList common = {when, order.account, SqlNumber::rate(order.tax1),
                                  SqlNumber::rate(order.tax2), boundText(order.waiter)};
-    if (order.keptNumber != -1) {
+    // A kept number another till has been given meanwhile (SQLite hands out
+    // the highest deleted number again) is given up for a new one.
+    bool keptFree = order.keptNumber != -1;
+    if (keptFree) {
+        const auto holders = SqlStatement::scalar(
+            QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber=?"), {order.keptNumber});
+        if (!holders)
+            return false;
+        keptFree = SqlNumber::toInt(*holders) == 0;
+    }
+    if (keptFree) {
         *invoice = order.keptNumber;
         return SqlStatement::run(
             QStringLiteral("INSERT INTO Invoice (MyNumber,MyDate,AccountNumber,Status,Tax1,Tax2,"

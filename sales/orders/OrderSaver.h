@@ -10,6 +10,9 @@
 // invoice when the account has none, in one transaction under the till
 // lock on Invoice: a failure leaves no invoice, line, return or stock
 // movement behind, so saving again never writes anything twice.
+//
+// A cash sale joins no open invoice: every user's cash account is the same
+// account, and an open cash invoice belongs to the till that is billing it.
 class OrderSaver
 {
 public:
@@ -22,7 +25,8 @@ public:
         int keptNumber = -1; // number to re-create a taken-apart invoice under
         QDateTime when;
         QList<OrderLine> lines;
-        bool takesStock = true; // a quote takes no stock off
+        bool takesStock = true;       // a quote takes no stock off
+        bool joinsOpenInvoice = true; // false: always an invoice of its own (a cash sale)
     };
 
     enum Result
@@ -33,7 +37,8 @@ public:
     };
 
     // `invoice` receives the invoice the lines went to; `usedKept` tells
-    // whether the kept number was used for a new invoice.
+    // whether the kept number is done with: a new invoice was made under
+    // it, or under a new number because another till holds it meanwhile.
     static Result save(const Order& order, int* invoice, bool* usedKept);
 
 private:
