@@ -9,10 +9,20 @@ namespace {
 class Scanner
 {
 public:
+    // An escape text E'...' as it stands in the line, and the text it means.
+    struct EscapeText
+    {
+        qsizetype start = 0;
+        qsizetype end = 0; // one past the closing apostrophe
+        QString value;
+    };
+
     Scanner(const QString& text, BackupLine::Backslash backslash)
         : m_text(text), m_escapes(backslash == BackupLine::Backslash::Escape)
     {
     }
+
+    const QList<EscapeText>& escapeTexts() const { return m_escapeTexts; }
 
     bool atEnd()
     {
@@ -69,7 +79,7 @@ public:
         return true;
     }
 
-    bool literal() { return quotedText() || number() || keyword(QLatin1StringView("NULL")); }
+    bool literal() { return quotedText() || escapeText() || number() || keyword(QLatin1StringView("NULL")); }
 
 private:
     static bool isWordChar(QChar c)
@@ -114,6 +124,49 @@ private:
         return false; // never closed
     }
 
+    // E'...' with the escapes \\, \n, \r, \' and '' only: what it means does
+    // not depend on the server.
+    bool escapeText()
+    {
+        skipBlanks();
+        if (m_pos + 1 >= m_text.size() ||
+            (m_text.at(m_pos) != QLatin1Char('E') && m_text.at(m_pos) != QLatin1Char('e')) ||
+            m_text.at(m_pos + 1) != QLatin1Char('\''))
+            return false;
+        QString value;
+        qsizetype at = m_pos + 2;
+        while (at < m_text.size()) {
+            const QChar c = m_text.at(at);
+            if (c == QLatin1Char('\\')) {
+                if (at + 1 >= m_text.size())
+                    return false;
+                const QChar escaped = m_text.at(at + 1);
+                if (escaped == QLatin1Char('\\') || escaped == QLatin1Char('\''))
+                    value += escaped;
+                else if (escaped == QLatin1Char('n'))
+                    value += QLatin1Char('\n');
+                else if (escaped == QLatin1Char('r'))
+                    value += QLatin1Char('\r');
+                else
+                    return false; // an escape some server would read otherwise
+                at += 2;
+            } else if (c == QLatin1Char('\'')) {
+                if (at + 1 < m_text.size() && m_text.at(at + 1) == QLatin1Char('\'')) {
+                    value += c;
+                    at += 2;
+                } else {
+                    m_escapeTexts.append({m_pos, at + 1, value});
+                    m_pos = at + 1;
+                    return true;
+                }
+            } else {
+                value += c;
+                ++at;
+            }
+        }
+        return false; // never closed
+    }
+
     // [+-] digits [. digits] [e [+-] digits], not running on into a word.
     bool number()
     {
@@ -152,6 +205,7 @@ private:
     const QString& m_text;
     bool m_escapes;
     qsizetype m_pos = 0;
+    QList<EscapeText> m_escapeTexts;
 };
 
 bool isTable(const QString& name)
@@ -202,9 +256,41 @@ bool upsert(Scanner& scanner)
     return true;
 }
 
+QString plainLiteral(const QString& value)
+{
+    return QLatin1Char('\'') + QString(value).replace(QLatin1Char('\''), QLatin1String("''")) +
+           QLatin1Char('\'');
+}
+
+// The statement with each escape text as the server must be handed it.
+QString withEscapeTexts(const QString& statement, const QList<Scanner::EscapeText>& texts,
+                        BackupLine::EscapeText how)
+{
+    if (texts.isEmpty() || how == BackupLine::EscapeText::Native)
+        return statement;
+    QString out;
+    qsizetype from = 0;
+    for (const Scanner::EscapeText& text : texts) {
+        out += QStringView(statement).mid(from, text.start - from);
+        if (how == BackupLine::EscapeText::WithoutPrefix)
+            out += QStringView(statement).mid(text.start + 1, text.end - text.start - 1);
+        else
+            out += plainLiteral(text.value);
+        from = text.end;
+    }
+    out += QStringView(statement).mid(from);
+    return out;
+}
+
 } // namespace
 
 bool BackupLine::isAccepted(const QString& statement, Backslash backslash)
+{
+    return accept(statement, backslash, EscapeText::Native, nullptr);
+}
+
+bool BackupLine::accept(const QString& statement, Backslash backslash, EscapeText escapeText,
+                        QString* runnable)
 {
     // Some drivers pass statement text on as a C string: a NUL would cut it.
     if (statement.contains(QChar(0)))
@@ -220,5 +306,9 @@ bool BackupLine::isAccepted(const QString& statement, Backslash backslash)
     if (scanner.keyword(QLatin1StringView("ON")) && !upsert(scanner))
         return false;
     scanner.symbol(QLatin1Char(';'));
-    return scanner.atEnd();
+    if (!scanner.atEnd())
+        return false;
+    if (runnable)
+        *runnable = withEscapeTexts(statement, scanner.escapeTexts(), escapeText);
+    return true;
 }

@@ -104,9 +104,18 @@ BackupLine::Backslash BackupReplay::backslashRule() const
     return BackupLine::Backslash::Plain;
 }
 
+BackupLine::EscapeText BackupReplay::escapeTextRule() const
+{
+    if (m_dialect.isPostgres())
+        return BackupLine::EscapeText::Native;
+    return m_backslash == BackupLine::Backslash::Escape ? BackupLine::EscapeText::WithoutPrefix
+                                                        : BackupLine::EscapeText::Decoded;
+}
+
 void BackupReplay::replayLine(const QString& statement)
 {
-    if (!BackupLine::isAccepted(statement, m_backslash)) {
+    QString runnable;
+    if (!BackupLine::accept(statement, m_backslash, escapeTextRule(), &runnable)) {
         ++m_failures;
         if (m_observer)
             m_observer->statementFailed(
@@ -117,7 +126,7 @@ void BackupReplay::replayLine(const QString& statement)
                 statement);
         return;
     }
-    const QString sql = m_dialect.backupStatement(statement);
+    const QString sql = m_dialect.backupStatement(runnable);
     QSqlQuery query(m_database);
     if (query.exec(sql))
         return;

@@ -31,6 +31,8 @@ public:
 private:
     // How this connection reads a backslash in a quoted text.
     BackupLine::Backslash backslashRule() const;
+    // How this connection is handed an escape text E'...'.
+    BackupLine::EscapeText escapeTextRule() const;
     void replayLine(const QString& statement);
     // PostgreSQL: a replayed key does not move its sequence; do it here so
     // the next new row does not collide with a restored one.

@@ -22,6 +22,8 @@ private slots:
     void backupLines();
     void acceptedBackupLines_data();
     void acceptedBackupLines();
+    void escapeTextsPerServer_data();
+    void escapeTextsPerServer();
     void backupLineEncoding_data();
     void backupLineEncoding();
     void schemaLists();
@@ -170,6 +172,10 @@ void TestInstallDialect::acceptedBackupLines_data()
     QTest::newRow("backslash plain") << row + "('C:\\',1,'')" << false << true;
     QTest::newRow("backslash escape") << row + "('it\\'s',1,'C:\\\\')" << true << true;
 
+    QTest::newRow("escape text, both readings")
+        << row + "(E'it''s \\\\ a\\nb\\rc \\'x',7,e'')" << false << true;
+    QTest::newRow("escape text read escaping") << row + "(E'C:\\\\',7,'')" << true << true;
+
     QTest::newRow("attach") << "ATTACH DATABASE '/tmp/x.db' AS x" << false << false;
     QTest::newRow("copy to program") << "COPY clients TO PROGRAM 'touch /tmp/x'" << false << false;
     QTest::newRow("delete") << "DELETE FROM Login" << false << false;
@@ -190,6 +196,9 @@ void TestInstallDialect::acceptedBackupLines_data()
         << false;
     QTest::newRow("number running on") << row + "(1x,1,'')" << false << false;
     QTest::newRow("hex number") << row + "(0x41,1,'')" << false << false;
+    QTest::newRow("escape read otherwise by some server") << row + "(E'a\\tb',1,'')" << false << false;
+    QTest::newRow("escape text cut off") << row + "(E'a\\',1,'')" << false << false;
+    QTest::newRow("escape text, blank after E") << row + "(E 'a',1,'')" << false << false;
     QTest::newRow("nul") << row + QStringLiteral("('a") + QChar(0) + "',1,'')" << false << false;
 }
 
@@ -201,6 +210,35 @@ void TestInstallDialect::acceptedBackupLines()
     QCOMPARE(
         BackupLine::isAccepted(line, escapes ? BackupLine::Backslash::Escape : BackupLine::Backslash::Plain),
         accepted);
+}
+
+void TestInstallDialect::escapeTextsPerServer_data()
+{
+    QTest::addColumn<int>("rule");
+    QTest::addColumn<QString>("runnable");
+    const QString line = QStringLiteral("REPLACE INTO Clients (Name,Notes,AccountNumber) VALUES "
+                                        "(E'O''Hara \\\\n\\n2\\r',NULL,'7')");
+    QTest::newRow("postgres reads it itself") << int(BackupLine::EscapeText::Native) << line;
+    QTest::newRow("mysql without the E")
+        << int(BackupLine::EscapeText::WithoutPrefix)
+        << QStringLiteral("REPLACE INTO Clients (Name,Notes,AccountNumber) VALUES "
+                          "('O''Hara \\\\n\\n2\\r',NULL,'7')");
+    QTest::newRow("sqlite gets the text")
+        << int(BackupLine::EscapeText::Decoded)
+        << QStringLiteral("REPLACE INTO Clients (Name,Notes,AccountNumber) VALUES "
+                          "('O''Hara \\n\n2\r',NULL,'7')");
+}
+
+// An escape text reaches each server as a literal it reads as the same text.
+void TestInstallDialect::escapeTextsPerServer()
+{
+    QFETCH(int, rule);
+    QFETCH(QString, runnable);
+    const QString line = QStringLiteral("REPLACE INTO Clients (Name,Notes,AccountNumber) VALUES "
+                                        "(E'O''Hara \\\\n\\n2\\r',NULL,'7')");
+    QString statement;
+    QVERIFY(BackupLine::accept(line, BackupLine::Backslash::Plain, BackupLine::EscapeText(rule), &statement));
+    QCOMPARE(statement, runnable);
 }
 
 void TestInstallDialect::backupLineEncoding_data()

@@ -30,6 +30,8 @@ private slots:
     void replayKeepsEveryByte();
     void replayRunsOnlyBackupRows_data() { TestEnvironment::addEngineRows(); }
     void replayRunsOnlyBackupRows();
+    void replayReadsEscapeTexts_data() { TestEnvironment::addEngineRows(); }
+    void replayReadsEscapeTexts();
     void rerunOverExistingDatabase_data();
     void rerunOverExistingDatabase();
     void upgradeWidensOrderLines_data() { TestEnvironment::addEngineRows(); }
@@ -231,6 +233,33 @@ void TestInstallRun::replayRunsOnlyBackupRows()
              QString::fromUtf8("Café"));
     QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=31")),
              QStringLiteral("it's \\"));
+}
+
+// A text with backslashes and line breaks comes back as it was written on
+// every engine, whatever that server makes of a backslash.
+void TestInstallRun::replayReadsEscapeTexts()
+{
+    QFETCH(QString, engineName);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
+    QVERIFY(createDatabase(engine));
+
+    const QString path = writeBackup(
+        engineName + QStringLiteral("-escapes.qbk"),
+        "REPLACE INTO Clients (Name,AccountNumber,Notes) VALUES (E'two\\nlines, \\\\n, \\\\N, "
+        "C:\\\\ and it''s\\r',40,E'\\\\')\n"
+        "REPLACE INTO Clients (Name,AccountNumber,Notes) VALUES ('plain',41,e'caf\xc3\xa9 \\'x\\'')\n");
+    RecordingObserver observer;
+    BackupReplay replay(QSqlDatabase::database(kConnection), InstallDialect::forDriver(engine.specDriver),
+                        &observer);
+    QVERIFY(replay.run(path));
+    QCOMPARE(replay.failures(), 0);
+    QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=40")),
+             QStringLiteral("two\nlines, \\n, \\N, C:\\ and it's\r"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Notes FROM Clients WHERE AccountNumber=40")),
+             QStringLiteral("\\"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Notes FROM Clients WHERE AccountNumber=41")),
+             QString::fromUtf8("café 'x'"));
 }
 
 void TestInstallRun::rerunOverExistingDatabase_data()
