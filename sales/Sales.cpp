@@ -5,6 +5,7 @@
 #include "catalogue/CompTable.h"
 #include "catalogue/DepTable.h"
 #include "catalogue/VendTable.h"
+#include "dayend/BackupRun.h"
 #include "sales/orders/InvoicePosting.h"
 #include "sales/orders/OrderDesk.h"
 #include "sales/tender/Change.h"
@@ -788,6 +789,14 @@ void Sales::cashDate()
 void Sales::waiterCashUp()
 {
     runWithStatus(tr("Performing Waiter Cash Up ..."), [this] { SalesGui::waiterCashUp(); });
+}
+
+void Sales::backup()
+{
+    if (!checkRight(Right::Backup))
+        return;
+    BackupRun run(this, [this](const QString& text) { statusBarWidget->showMessage(text); });
+    run.run();
 }
 
 void Sales::monthEnd()

@@ -115,6 +115,7 @@ public slots:
     void cashUp() override;
     void cashDate() override;
     void waiterCashUp() override;
+    void backup() override;
     void monthEnd() override;
     void mailStatements() override;
     void auditTrail() override;

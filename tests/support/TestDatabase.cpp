@@ -44,7 +44,7 @@ void runAsSuperuser(const TestEngine& engine, const QStringList& statements)
 } // namespace
 
 bool TestDatabase::create(const TestEngine& engine, const QString& folder, const QString& connectionName,
-                          TestDatabaseInfo* info, QString* error)
+                          TestDatabaseInfo* info, QString* error, const QString& backupFile)
 {
     TestDatabaseInfo created;
     created.engine = engine;
@@ -60,7 +60,8 @@ bool TestDatabase::create(const TestEngine& engine, const QString& folder, const
     InstallRequest request = installRequest(created);
     request.create = true;
     request.updateSettings = false;
-    request.restore = false;
+    request.restore = !backupFile.isEmpty();
+    request.backupFile = backupFile;
 
     DatabaseInstaller installer(connectionName);
     const DatabaseInstaller::Outcome outcome = installer.run(request);

@@ -21,9 +21,11 @@ class TestDatabase
 public:
     // Creates the database with all tables and the initial rows on the
     // engine (SQLite: a file in `folder`), as brovanel-dbsetup does, and
-    // opens it under `connectionName` as the program's own user.
+    // opens it under `connectionName` as the program's own user. With a
+    // `backupFile` the rows come from that backup instead, replayed by the
+    // installer as its restore does.
     static bool create(const TestEngine& engine, const QString& folder, const QString& connectionName,
-                       TestDatabaseInfo* info, QString* error);
+                       TestDatabaseInfo* info, QString* error, const QString& backupFile = QString());
 
     // create(), with the reason written as a warning when it fails.
     static bool createOrWarn(const TestEngine& engine, const QString& folder, const QString& connectionName,

@@ -1,0 +1,151 @@
+#include "dayend/BackupRun.h"
+
+#include "core/base/Globals.h"
+#include "core/base/MessageBox.h"
+#include "core/base/Settings.h"
+#include "core/base/SettingsKeys.h"
+#include "core/widgets/LongPass.h"
+#include "dayend/BackupWriter.h"
+#include "dayend/MediaCommand.h"
+#include "till/Utility.h"
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileDialog>
+#include <QSaveFile>
+#include <QSqlDatabase>
+#include <QSqlError>
+
+#include <algorithm>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Sales", text);
+}
+
+const char* const kCaption = "Brovanel Backup";
+
+} // namespace
+
+BackupRun::BackupRun(QWidget* window, std::function<void(const QString&)> status)
+    : m_window(window), m_status(std::move(status))
+{
+}
+
+void BackupRun::log(const QString& info, const QString& who, char status)
+{
+    utility->logAction(QStringLiteral("Backup"), info, who, status);
+}
+
+QString BackupRun::withExtension(const QString& path)
+{
+    return path.contains(QLatin1String(".qbk")) ? path : path + QStringLiteral(".qbk");
+}
+
+void BackupRun::run()
+{
+    if (LongPass::busy())
+        return;
+    log(QString());
+    const QString chosen = QFileDialog::getSaveFileName(m_window, tr("Choose a destination backup"),
+                                                        QString(), QStringLiteral("Brovanel Backup (*.qbk)"));
+    if (chosen.isEmpty()) {
+        QApplication::beep();
+        m_status(tr("Backup aborted, no destination choosen"));
+        log(QStringLiteral("Backup aborted, no destination choosen"));
+        return;
+    }
+    const QString path = withExtension(chosen);
+    if (writeFile(path))
+        writeToMedia(path);
+}
+
+bool BackupRun::writeFile(const QString& path)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly) ||
+        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
+        file.cancelWriting();
+        QApplication::beep();
+        m_status(tr("Backup aborted, can't create %1").arg(path));
+        log(QStringLiteral("Backup aborted, can't create %1").arg(path));
+        return false;
+    }
+
+    QApplication::setOverrideCursor(Qt::WaitCursor);
+    const auto writeFailed = [&file](const QString& reason) {
+        file.cancelWriting(); // nothing is left that looks like a backup
+        QApplication::beep();
+        MessageBox::warning(mainWidget(), QString::fromLatin1(kCaption),
+                            tr("Backup aborted, %1").arg(reason));
+        QApplication::restoreOverrideCursor();
+        return false;
+    };
+
+    const BackupWriter writer;
+    const QStringList tables = writer.listedTables();
+    // A connection that has gone lists no tables: that is no empty backup.
+    if (std::none_of(tables.begin(), tables.end(), BackupWriter::isBackedUp)) {
+        return writeFailed(tr("the database lists none of its tables (%1)")
+                               .arg(QSqlDatabase::database().lastError().text()));
+    }
+    LongPass pass(m_window, QString::fromLatin1(kCaption), QString(), int(tables.size()));
+    for (int i = 0; i < tables.size(); ++i) {
+        const QString& table = tables.at(i);
+        const QString processing = tr("Processing %1").arg(table);
+        m_status(processing);
+        pass.setLabel(processing);
+        pass.step(i);
+        if (!BackupWriter::isBackedUp(table))
+            continue;
+        const BackupWriter::Outcome outcome = writer.writeTable(table, &file, [&pass, i](int rows) {
+            if (rows % 500 == 0)
+                pass.step(i); // the window repaints through a long table
+        });
+        if (outcome == BackupWriter::Outcome::QueryFailed) {
+            file.cancelWriting(); // the error box has lifted the wait cursor
+            return false;
+        }
+        if (outcome == BackupWriter::Outcome::WriteFailed)
+            return writeFailed(file.errorString());
+    }
+    pass.step(int(tables.size()));
+    if (!file.flush() || !file.commit())
+        return writeFailed(file.errorString());
+    QApplication::restoreOverrideCursor();
+    return true;
+}
+
+void BackupRun::writeToMedia(const QString& path)
+{
+    const QString command = settings->text(SettingsKeys::BackupCmd);
+    if (command.trimmed().isEmpty()) {
+        log(QStringLiteral("No Backup Media App"), QStringLiteral("Skiping Writing Backup to media"), '2');
+        m_status(tr("Backup complete"));
+        QApplication::beep();
+        return;
+    }
+    m_status(tr("Writing Backup to media ..."));
+    const QString step = QStringLiteral("Writing Backup to media ...");
+    log(step);
+    const MediaCommand::Result result = MediaCommand::run(command, path, m_window);
+    switch (result.outcome) {
+    case MediaCommand::Outcome::Done:
+        log(step, QStringLiteral("Complete"), '3');
+        m_status(tr("Backup complete"));
+        break;
+    case MediaCommand::Outcome::NotStarted:
+        log(step, QStringLiteral("Failed"), '2');
+        m_status(
+            tr("Backup created, but the backup media command could not be started: %1").arg(result.reason));
+        break;
+    case MediaCommand::Outcome::Failed:
+    case MediaCommand::Outcome::Cancelled:
+        log(step, QStringLiteral("Failed"), '2');
+        m_status(tr("Backup created, but writing to media failed."));
+        break;
+    }
+    QApplication::beep();
+}

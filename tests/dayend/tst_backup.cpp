@@ -1,0 +1,470 @@
+// The backup file: every value written so that the installer's replay gives
+// it back exactly on each engine (NULLs, quotes, backslashes, line breaks,
+// non-ASCII text, long picture rows), twice in a row; the Backup command of
+// the window with its file dialog and media command; and the ways a backup
+// fails without leaving a file that looks complete.
+
+#include "TillFixture.h"
+
+#include "core/base/MessageBox.h"
+#include "core/db/SqlStatement.h"
+#include "dayend/BackupRun.h"
+#include "dayend/BackupText.h"
+#include "dayend/BackupWriter.h"
+#include "dayend/MediaCommand.h"
+#include "sales/Sales.h"
+#include "till/Utility.h"
+
+#include <QApplication>
+#include <QBuffer>
+#include <QFileDialog>
+#include <QImage>
+#include <QLineEdit>
+#include <QRandomGenerator>
+#include <QSaveFile>
+#include <QSqlRecord>
+#include <QStatusBar>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+
+class TestBackup : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+
+    void literals_data();
+    void literals();
+    void replayGivesBackEveryRowTwice_data() { TillFixture::addEngineRows(); }
+    void replayGivesBackEveryRowTwice();
+    void backupCommandOfTheWindow();
+    void mediaCommandOutcomes();
+    void failedBackupsLeaveNoFile();
+    void lostConnectionLeavesNoFile_data() { TillFixture::addEngineRows(); }
+    void lostConnectionLeavesNoFile();
+};
+
+namespace {
+
+// A picture as the catalogue stores it: PNG data escaped into plain text.
+QString pictureText(int side)
+{
+    QImage image(side, side, QImage::Format_RGB32);
+    auto* random = QRandomGenerator::global();
+    for (int y = 0; y < side; ++y)
+        for (int x = 0; x < side; ++x)
+            image.setPixel(x, y, random->generate());
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return QString::fromLatin1(Utility::escapePicture(png));
+}
+
+bool run(const QString& sql, const QVariantList& values = {}, const QString& connection = QString())
+{
+    return TestDatabase::exec(sql, values, connection);
+}
+
+// Rows a shop's database may hold that are hard to write as SQL text.
+void addAwkwardRows()
+{
+    const QStringList names = {
+        QStringLiteral("O'Hara's \"Grill\""),
+        QStringLiteral("two\nlines"),
+        QStringLiteral("windows\r\nline"),
+        QStringLiteral("a \\n that stays, a \\N too"),
+        QStringLiteral("C:\\till\\"),
+        QStringLiteral("\\'; DROP TABLE Clients; --"),
+        QString::fromUtf8("Zoë Łódź 食堂 € ½"),
+        QStringLiteral("E'x' NULL"),
+        QStringLiteral("tab\there"),
+    };
+    int account = 20;
+    for (const QString& name : names) {
+        QVERIFY(run(QStringLiteral("INSERT INTO Clients (AccountNumber,Name,Notes,Email) VALUES (?,?,?,?)"),
+                    {account, name, name + QStringLiteral("\n\n"), QStringLiteral("")}));
+        ++account;
+    }
+    // NULLs where the columns allow them, next to empty texts and zeros.
+    QVERIFY(
+        run(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,MyNumber,Rounding,"
+                           "Status,CrossRef) VALUES (20,'I',NULL,NULL,7,'0.00','',NULL)")));
+    QVERIFY(
+        run(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,MyNumber,Rounding,"
+                           "Status,CrossRef) VALUES (21,'R','2024-02-29','-12345678.91',8,'-0.04','P',0)")));
+    QVERIFY(run(QStringLiteral("INSERT INTO Invoice (MyNumber,MyDate,AccountNumber,Status,Tax1,Tax2,Waiter) "
+                               "VALUES (7,'2024-02-29 19:45:07',20,NULL,'0.1400','0.0125','MARY')")));
+    QVERIFY(run(QStringLiteral("INSERT INTO DTRHistory (AccountNumber,InvoiceItemNumber,Code,DateDue) "
+                               "VALUES (20,NULL,NULL,NULL)")));
+    QVERIFY(run(QStringLiteral("INSERT INTO StockTraceItem (TraceNumber,Quantity,Description,MarkUp,Cost) "
+                               "VALUES (1,'0.75','CHEESE','1.234567','79.995')")));
+    QVERIFY(run(QStringLiteral("INSERT INTO Images (Code,Label,Image) VALUES ('P1','big',?)"),
+                {pictureText(400)}));
+    QVERIFY(run(QStringLiteral("INSERT INTO Departments (Department,Rank,Image,Printer) VALUES (?,3,?,2)"),
+                {QStringLiteral("Bar & 'Grill'"), pictureText(56)}));
+}
+
+// Every backed-up table's rows as sorted texts, NULL told apart from ''.
+QMap<QString, QStringList> allRows(const QString& connection)
+{
+    QSqlDatabase db = connection.isEmpty() ? QSqlDatabase::database() : QSqlDatabase::database(connection);
+    QMap<QString, QStringList> rows;
+    for (const QString& table : db.tables()) {
+        if (!BackupWriter::isBackedUp(table))
+            continue;
+        QSqlQuery query(db);
+        query.setNumericalPrecisionPolicy(QSql::HighPrecision);
+        if (!query.exec(QStringLiteral("SELECT * FROM ") + table))
+            qWarning("%s", qPrintable(table));
+        QStringList& list = rows[table.toLower()];
+        while (query.next()) {
+            QStringList fields;
+            for (int i = 0; i < query.record().count(); ++i)
+                fields << (query.isNull(i) ? QStringLiteral("<NULL>")
+                                           : query.record().fieldName(i) + QLatin1Char('=') +
+                                                 BackupText::valueText(query.value(i)));
+            list << fields.join(QLatin1Char('|'));
+        }
+        list.sort();
+    }
+    return rows;
+}
+
+QByteArray backUp(const QString& connection, const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        return {};
+    const BackupWriter writer(connection.isEmpty() ? QSqlDatabase::database()
+                                                   : QSqlDatabase::database(connection));
+    for (const QString& table : writer.listedTables()) {
+        if (BackupWriter::isBackedUp(table) &&
+            writer.writeTable(table, &file) != BackupWriter::Outcome::Written)
+            return {};
+    }
+    file.close();
+    file.open(QIODevice::ReadOnly);
+    return file.readAll();
+}
+
+QStringList sortedLines(const QByteArray& file)
+{
+    QStringList lines = QString::fromUtf8(file).split(QLatin1Char('\n'));
+    lines.sort();
+    return lines;
+}
+
+// Accepts the next file dialog with `path` typed as its name, or cancels it.
+void answerFileDialog(const QString& path)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, path] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
+        if (!name)
+            return;
+        timer->deleteLater();
+        if (path.isNull()) {
+            dialog->reject();
+            return;
+        }
+        name->setText(path);
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    timer->start(20);
+}
+
+// A media command that writes its arguments, one a line, to `record` and
+// ends with `status`.
+QString mediaScript(const QString& folder, const QString& record, int status)
+{
+    const QString path = folder + QStringLiteral("/media-%1.sh").arg(status);
+    QFile script(path);
+    script.open(QIODevice::WriteOnly);
+    script.write(
+        QStringLiteral("#!/bin/sh\nfor a in \"$@\"; do printf '%s\\n' \"$a\"; done > '%1'\nexit %2\n")
+            .arg(record)
+            .arg(status)
+            .toUtf8());
+    script.close();
+    script.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    return path;
+}
+
+QStringList logged(const QString& action)
+{
+    QStringList rows;
+    SqlStatement query(QStringLiteral("SELECT Info, Who, Status FROM Actions WHERE Action=? ORDER BY id"),
+                       {action.toUpper()}); // the log keeps its texts in capitals
+    if (query.exec()) {
+        while (query.next())
+            rows << query.value(0).toString() + QLatin1Char('/') +
+                        query.value(1).toString().section(QStringLiteral(" : "), 0, 0) + QLatin1Char('/') +
+                        query.value(2).toString();
+    }
+    return rows;
+}
+
+QString fileText(const QString& path)
+{
+    QFile file(path);
+    file.open(QIODevice::ReadOnly);
+    return QString::fromUtf8(file.readAll());
+}
+
+} // namespace
+
+void TestBackup::literals_data()
+{
+    QTest::addColumn<QVariant>("value");
+    QTest::addColumn<bool>("isNull");
+    QTest::addColumn<QString>("literal");
+    QTest::newRow("null") << QVariant(QString()) << true << "NULL";
+    QTest::newRow("empty") << QVariant(QStringLiteral("")) << false << "''";
+    QTest::newRow("apostrophe") << QVariant(QStringLiteral("O'Hara")) << false << "'O''Hara'";
+    QTest::newRow("line break") << QVariant(QStringLiteral("a\nb")) << false << "E'a\\nb'";
+    QTest::newRow("backslash n stays two characters")
+        << QVariant(QStringLiteral("a\\nb\\N")) << false << "E'a\\\\nb\\\\N'";
+    QTest::newRow("carriage return and quote")
+        << QVariant(QStringLiteral("it's\r\n")) << false << "E'it''s\\r\\n'";
+    QTest::newRow("non-ASCII") << QVariant(QString::fromUtf8("Zoë 食堂")) << false
+                               << QString::fromUtf8("'Zoë 食堂'");
+    QTest::newRow("decimal as the server wrote it")
+        << QVariant(QStringLiteral("12.50")) << false << "'12.50'";
+    QTest::newRow("integer") << QVariant(qlonglong(-7)) << false << "'-7'";
+    QTest::newRow("date") << QVariant(QDate(2024, 2, 29)) << false << "'2024-02-29'";
+    QTest::newRow("date-time") << QVariant(QDateTime(QDate(2024, 2, 29), QTime(19, 45, 7))) << false
+                               << "'2024-02-29 19:45:07'";
+    QTest::newRow("bytes") << QVariant(QByteArray("x1f\\2")) << false << "E'x1f\\\\2'";
+}
+
+void TestBackup::literals()
+{
+    QFETCH(QVariant, value);
+    QFETCH(bool, isNull);
+    QFETCH(QString, literal);
+    QCOMPARE(BackupText::literal(value, isNull), literal);
+}
+
+// A shop backed up, restored into a fresh database by the installer, backed
+// up and restored again: the same rows every time, and the same file.
+void TestBackup::replayGivesBackEveryRowTwice()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    addAwkwardRows();
+    const QMap<QString, QStringList> original = allRows(QString());
+    QVERIFY(original.value(QStringLiteral("clients")).size() >= 12);
+
+    QTemporaryDir dir;
+    const QByteArray first = backUp(QString(), dir.filePath(QStringLiteral("first.qbk")));
+    QVERIFY(!first.isEmpty());
+    QVERIFY(!first.contains("REPLACE INTO Login") && !first.contains("REPLACE INTO login"));
+    // One line per row: no value breaks a line.
+    int rowCount = 0;
+    for (const QStringList& rows : original)
+        rowCount += int(rows.size());
+    QCOMPARE(int(first.count('\n')), rowCount);
+
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    const QString connections[2] = {QStringLiteral("restored1"), QStringLiteral("restored2")};
+    struct Restored
+    {
+        const QString* connections;
+        TestDatabaseInfo info[2];
+        ~Restored()
+        {
+            for (int round = 0; round < 2; ++round)
+                TestDatabase::release(connections[round], &info[round]);
+        }
+    } restored{connections, {}};
+    QByteArray backups[2] = {first, {}};
+    for (int round = 0; round < 2; ++round) {
+        const QString path = dir.filePath(QStringLiteral("round%1.qbk").arg(round));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(backups[round]);
+        file.close();
+        QString error;
+        QVERIFY2(
+            TestDatabase::create(engine, dir.path(), connections[round], &restored.info[round], &error, path),
+            qPrintable(error));
+        const QMap<QString, QStringList> replayed = allRows(connections[round]);
+        QCOMPARE(replayed.keys(), original.keys());
+        for (const QString& table : original.keys())
+            QCOMPARE(replayed.value(table), original.value(table));
+        if (round == 0) {
+            backups[1] = backUp(connections[0], dir.filePath(QStringLiteral("second.qbk")));
+            QCOMPARE(sortedLines(backups[1]), sortedLines(first));
+        }
+    }
+}
+
+// Backup from the Admin menu: the file the user named, with ".qbk" added,
+// readable by its owner alone, handed to the media command as one argument
+// however many blanks its path holds.
+void TestBackup::backupCommandOfTheWindow()
+{
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
+    utility->currentUser = QStringLiteral("Admin");
+    QTemporaryDir dir;
+    const QString record = dir.filePath(QStringLiteral("arguments"));
+    settings->writeEntry(SettingsKeys::BackupCmd, QLatin1Char('"') + mediaScript(dir.path(), record, 0) +
+                                                      QStringLiteral("\" --eject"));
+    const QString chosen = dir.filePath(QStringLiteral("Friday night backup"));
+
+    answerFileDialog(chosen);
+    till.window->backup();
+
+    const QString written = chosen + QStringLiteral(".qbk");
+    QVERIFY(QFile::exists(written));
+    struct stat info;
+    QCOMPARE(::stat(QFile::encodeName(written).constData(), &info), 0);
+    QCOMPARE(int(info.st_mode & 0777), 0600);
+    QVERIFY(fileText(written).contains(QLatin1String("REPLACE INTO Clients (")));
+    QCOMPARE(fileText(record), QStringLiteral("--eject\n") + written + QLatin1Char('\n'));
+    QCOMPARE(till.window->statusBar()->currentMessage(), QStringLiteral("Backup complete"));
+    QCOMPARE(logged(QStringLiteral("Backup")),
+             (QStringList{QStringLiteral("/ADMIN/0"), QStringLiteral("WRITING BACKUP TO MEDIA .../ADMIN/0"),
+                          QStringLiteral("WRITING BACKUP TO MEDIA .../COMPLETE/3")}));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3); // no temporary left
+
+    // Cancelled: nothing written, and the status bar says why.
+    answerFileDialog(QString());
+    till.window->backup();
+    QCOMPARE(till.window->statusBar()->currentMessage(),
+             QStringLiteral("Backup aborted, no destination choosen"));
+    QCOMPARE(logged(QStringLiteral("Backup")).last(),
+             QStringLiteral("BACKUP ABORTED, NO DESTINATION CHOOSEN/ADMIN/0"));
+}
+
+void TestBackup::mediaCommandOutcomes()
+{
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
+    QTemporaryDir dir;
+    QString status;
+    QWidget window;
+    BackupRun backup(&window, [&status](const QString& text) { status = text; });
+    const QString path = dir.filePath(QStringLiteral("x.qbk"));
+
+    QCOMPARE(
+        MediaCommand::commandLine(QStringLiteral("/usr/bin/tar  -c"), QStringLiteral("/a b/x.qbk")),
+        (QStringList{QStringLiteral("/usr/bin/tar"), QStringLiteral("-c"), QStringLiteral("/a b/x.qbk")}));
+    QCOMPARE(BackupRun::withExtension(QStringLiteral("/b/x.QBK")), QStringLiteral("/b/x.QBK.qbk"));
+    QCOMPARE(BackupRun::withExtension(QStringLiteral("/b/old.qbk.txt")), QStringLiteral("/b/old.qbk.txt"));
+
+    const struct
+    {
+        QString command;
+        QString status;
+        QString logged;
+    } cases[] = {
+        {QString(), QStringLiteral("Backup complete"),
+         QStringLiteral("NO BACKUP MEDIA APP/SKIPING WRITING BACKUP TO MEDIA/2")},
+        {mediaScript(dir.path(), dir.filePath(QStringLiteral("r")), 3),
+         QStringLiteral("Backup created, but writing to media failed."),
+         QStringLiteral("WRITING BACKUP TO MEDIA .../FAILED/2")},
+        {dir.filePath(QStringLiteral("no such program")),
+         QStringLiteral("Backup created, but the backup media command could not be started: "),
+         QStringLiteral("WRITING BACKUP TO MEDIA .../FAILED/2")},
+    };
+    for (const auto& c : cases) {
+        settings->writeEntry(SettingsKeys::BackupCmd, c.command);
+        QVERIFY(backup.writeFile(path));
+        backup.writeToMedia(path);
+        QVERIFY2(status.startsWith(c.status), qPrintable(status));
+        QCOMPARE(logged(QStringLiteral("Backup")).last(), c.logged);
+        QVERIFY(QFile::exists(path)); // the backup stays whatever the media step did
+    }
+}
+
+// A folder that cannot take the file, and a disk that fills up: a clear
+// message, no file that looks complete, and an older backup of that name
+// kept as it was.
+void TestBackup::failedBackupsLeaveNoFile()
+{
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
+    QVERIFY(run(QStringLiteral("INSERT INTO Images (Code,Label,Image) VALUES ('P1','big',?)"),
+                {pictureText(300)}));
+    QTemporaryDir dir;
+    QString status;
+    QWidget window;
+    BackupRun backup(&window, [&status](const QString& text) { status = text; });
+
+    const QString blocked = dir.filePath(QStringLiteral("a file")) + QStringLiteral("/x.qbk");
+    QFile(dir.filePath(QStringLiteral("a file"))).open(QIODevice::WriteOnly);
+    QVERIFY(!backup.writeFile(blocked));
+    QCOMPARE(status, QStringLiteral("Backup aborted, can't create %1").arg(blocked));
+    QCOMPARE(logged(QStringLiteral("Backup")).last(),
+             QStringLiteral("BACKUP ABORTED, CAN'T CREATE %1/NOONE/0").arg(blocked.toUpper()));
+
+    const QString path = dir.filePath(QStringLiteral("full.qbk"));
+    QFile older(path);
+    QVERIFY(older.open(QIODevice::WriteOnly));
+    older.write("an older backup\n");
+    older.close();
+    // The disk is full after 64 kB: writing beyond fails as on a full disk.
+    std::signal(SIGXFSZ, SIG_IGN);
+    rlimit saved{};
+    getrlimit(RLIMIT_FSIZE, &saved);
+    rlimit small = saved;
+    small.rlim_cur = 64 * 1024;
+    setrlimit(RLIMIT_FSIZE, &small);
+    MessageBox::clearHistory();
+    const bool written = backup.writeFile(path);
+    setrlimit(RLIMIT_FSIZE, &saved);
+    QVERIFY(!written);
+    QCOMPARE(MessageBox::history().size(), 1);
+    QCOMPARE(MessageBox::history().first().caption, QStringLiteral("Brovanel Backup"));
+    QVERIFY(MessageBox::history().first().text.startsWith(QLatin1String("Backup aborted, ")));
+    QCOMPARE(fileText(path), QStringLiteral("an older backup\n"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+// The database connection is gone when the backup starts: no empty file
+// that looks like a backup of an empty shop.
+void TestBackup::lostConnectionLeavesNoFile()
+{
+    QFETCH(QString, engineName);
+    if (engineName == QLatin1String("sqlite"))
+        QSKIP("a database file has no connection to lose");
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QTemporaryDir dir;
+    QString status;
+    QWidget window;
+    BackupRun backup(&window, [&status](const QString& text) { status = text; });
+    {
+        const bool mysql = engineName == QLatin1String("mysql");
+        const QString session = TestDatabase::scalar(mysql ? QStringLiteral("SELECT CONNECTION_ID()")
+                                                           : QStringLiteral("SELECT pg_backend_pid()"))
+                                    .toString();
+        bool killed = false;
+        {
+            QSqlDatabase other = till.openSecondConnection(QStringLiteral("killer"));
+            killed =
+                TestDatabase::exec(mysql ? QStringLiteral("KILL %1").arg(session)
+                                         : QStringLiteral("SELECT pg_terminate_backend(%1)").arg(session),
+                                   {}, QStringLiteral("killer"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("killer"));
+        QVERIFY(killed);
+    }
+    MessageBox::clearHistory();
+    const QString path = dir.filePath(QStringLiteral("gone.qbk"));
+    QVERIFY(!backup.writeFile(path));
+    QVERIFY(!MessageBox::history().isEmpty());
+    QVERIFY(!QFile::exists(path));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+QTEST_MAIN(TestBackup)
+#include "tst_backup.moc"
