@@ -1,6 +1,7 @@
 #include "sales/orders/InvoicePosting.h"
 
 #include "core/base/Globals.h"
+#include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/db/Ledger.h"
@@ -98,6 +99,41 @@ bool InvoicePosting::askTendered(int invoice, double* tendered, bool* missing)
     return *tendered >= 0.0;
 }
 
+InvoicePosting::Claim InvoicePosting::claim(int invoice)
+{
+    SqlStatement take(QStringLiteral("UPDATE Invoice SET Status='C' WHERE MyNumber=? AND Status='P'"),
+                      {invoice});
+    if (!take.exec())
+        return Claim::Failed;
+    if (take.rowsAffected() == 1)
+        return Claim::Taken;
+    const auto status =
+        SqlStatement::scalar(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {invoice});
+    if (!status)
+        return Claim::Failed;
+    if (!status->isValid()) {
+        qDebug("I Can't locate Invoice # %d", invoice);
+        return Claim::Missing;
+    }
+    const auto posted = SqlStatement::scalar(
+        QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND (Description=? OR Description=? OR "
+                       "Description=?)"),
+        {invoice, QString::fromLatin1(Ledger::invoice), QString::fromLatin1(Ledger::quote),
+         QString::fromLatin1(Ledger::refund)});
+    if (!posted)
+        return Claim::Failed;
+    const QString text = SqlNumber::toInt(*posted) > 0 ? tr("Invoice # %1 has been printed at another till")
+                                                       : tr("Invoice # %1 is being printed at another till");
+    MessageBox::warning(mainWidget(), tr("Brovanel - Print Bill"), text.arg(invoice));
+    return Claim::Elsewhere;
+}
+
+void InvoicePosting::giveBack(int invoice)
+{
+    SqlStatement::run(QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=? AND Status='C'"),
+                      {invoice});
+}
+
 bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, double* tax1, double* tax2,
                                   bool computeOnly)
 {
@@ -107,17 +143,27 @@ bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, doub
     // The change question belongs to a bill that is really printed; its
     // Cancel stops the bill.
     double tendered = 0.0;
-    if (printing && mode == 0 && !reprint && settings->flag(SettingsKeys::TakeOutChange)) {
+    if (printing && mode == 0 && !reprint &&
+        settings->readBoolEntry(QStringLiteral("/Global/TakeOutChange"), false)) {
         bool missing = false;
         if (!askTendered(invoice, &tendered, &missing))
             return missing;
     }
 
+    // A first print owns its invoice before it reads the lines or draws a
+    // number; a reprint changes nothing that another till could.
+    const bool claimed = printing && !reprint;
+    if (claimed && claim(invoice) != Claim::Taken)
+        return false;
+
     int sequence = 0;
     if (!reprint)
         sequence = printing ? drawSequence() : nextSequence();
-    if (!reprint && sequence == 0)
+    if (!reprint && sequence == 0) {
+        if (claimed)
+            giveBack(invoice);
         return false;
+    }
 
     InvoiceDocument::Totals totals;
     const QString document = InvoiceDocument::build(invoice, reprint, tendered, sequence, &totals);
@@ -128,8 +174,10 @@ bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, doub
     if (tax2)
         *tax2 = totals.tax2;
     if (document.isEmpty() || !printing) {
-        if (printing && !reprint)
+        if (claimed) {
             returnSequence(sequence);
+            giveBack(invoice);
+        }
         if (!computeOnly && !document.isEmpty() && mode == 3 && !reprint)
             sendDockets(invoice);
         return false;
@@ -139,13 +187,15 @@ bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, doub
     printer->loadDocument(document);
     const bool printed = printer->run(false) != 0;
     if (!printed) {
-        if (!reprint)
+        if (claimed) {
             returnSequence(sequence);
+            giveBack(invoice);
+        }
         if (mode == 0 && !reprint)
             sendDockets(invoice);
         return false;
     }
-    return post(invoice, reprint, sequence, printer->emailAddress);
+    return post(invoice, claimed, sequence, printer->emailAddress, totals.total, totals.rounding);
 }
 
 void InvoicePosting::sendDockets(int invoice)
@@ -159,18 +209,17 @@ void InvoicePosting::sendDockets(int invoice)
         if (docket.text.isEmpty())
             continue;
         utility->docPrint->loadDocument(docket.text);
-        if (utility->docPrint->run(false) != 0)
-            KitchenDocket::markPrinted(invoice, docket.lines);
+        if (utility->docPrint->run(false) == 0)
+            KitchenDocket::giveBack(invoice, docket.lines);
     }
 }
 
-bool InvoicePosting::post(int invoice, bool reprint, int sequence, const QString& email)
+bool InvoicePosting::post(int invoice, bool claimed, int sequence, const QString& email, double total,
+                          double rounding)
 {
     const int mode = utility->documentMode;
     int account = -1;
-    bool firstPrint = false;
-    double amount = 0.0;
-    double rounding = 0.0;
+    bool firstPrint = claimed;
     {
         LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"),
                                 QStringLiteral("Journal"), QStringLiteral("DTRHistory")});
@@ -178,73 +227,40 @@ bool InvoicePosting::post(int invoice, bool reprint, int sequence, const QString
             SqlStatement::report(lock.error());
             return false;
         }
-        const auto closed = SqlStatement::scalar(
-            QStringLiteral("SELECT AccountNumber FROM Invoice WHERE MyNumber=? AND Status='C'"), {invoice});
-        if (!closed)
-            return false;
-        firstPrint = !closed->isValid();
-
-        const bool closedNow =
-            reprint
-                ? SqlStatement::run(QStringLiteral("UPDATE Invoice SET Status='C',Email=? WHERE MyNumber=?"),
-                                    {boundText(email), invoice})
-                : SqlStatement::run(
-                      QStringLiteral("UPDATE Invoice SET Status='C',Email=?,SequenceNo=? WHERE MyNumber=?"),
-                      {boundText(email), sequence, invoice});
-        if (!closedNow)
-            return false;
-        const auto owner = SqlStatement::scalar(
-            QStringLiteral("SELECT AccountNumber FROM Invoice WHERE MyNumber=?"), {invoice});
+        // Nothing is posted for an invoice that is no longer there.
+        const auto owner = SqlStatement::row(
+            QStringLiteral("SELECT AccountNumber,Status FROM Invoice WHERE MyNumber=?"), {invoice});
         if (!owner)
             return false;
-        account = owner->isValid() ? SqlNumber::toInt(*owner) : -1;
+        if (owner->isEmpty()) {
+            qDebug("I Can't locate Invoice # %d", invoice);
+            return false;
+        }
+        account = SqlNumber::toInt(owner->value(0));
+        // A reprint of a document never posted (reopened meanwhile) posts it.
+        if (!claimed)
+            firstPrint = owner->value(1).toString() != QLatin1String("C");
+
+        const bool closedNow =
+            firstPrint
+                ? SqlStatement::run(
+                      QStringLiteral("UPDATE Invoice SET Status='C',Email=?,SequenceNo=? WHERE MyNumber=?"),
+                      {boundText(email), sequence, invoice})
+                : SqlStatement::run(QStringLiteral("UPDATE Invoice SET Status='C',Email=? WHERE MyNumber=?"),
+                                    {boundText(email), invoice});
+        if (!closedNow)
+            return false;
 
         if (firstPrint) {
-            SqlStatement lines(
-                QStringLiteral("SELECT Price,Tax1,Tax2 FROM InvoiceItem WHERE InvoiceNumber=?"), {invoice});
-            if (!lines.exec())
-                return false;
-            double sum = 0.0;
-            double base1 = 0.0;
-            double base2 = 0.0;
-            while (lines.next()) {
-                const double price = SqlNumber::toDouble(lines.value(0));
-                sum += price;
-                if (lines.value(1).toString() == QLatin1String("Y"))
-                    base1 += price;
-                if (lines.value(2).toString() == QLatin1String("Y"))
-                    base2 += price;
-            }
-            amount = sum;
-            if (utility->taxInclusive != 1)
-                amount += utility->taxAmount(base1, utility->tax1Rate()) +
-                          utility->taxAmount(base2, utility->tax2Rate());
-            rounding = utility->cashRounding(&amount);
             const QString now = SqlDialect::dateTimeText(QDateTime::currentDateTime());
             if (!SqlStatement::run(
                     QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,"
                                    "Rounding,MyNumber) VALUES (?,?,?,?,?,?)"),
-                    {account, ledgerCode(mode), now, SqlNumber::money(amount), SqlNumber::money(rounding),
+                    {account, ledgerCode(mode), now, SqlNumber::money(total), SqlNumber::money(rounding),
                      invoice}))
                 return false;
-            if (mode == 0) {
-                const auto renewal =
-                    SqlStatement::row(QStringLiteral("SELECT MyNumber,Code,DTR FROM InvoiceItem WHERE "
-                                                     "InvoiceNumber=? AND DTR<>0 ORDER BY MyNumber"),
-                                      {invoice});
-                if (!renewal)
-                    return false;
-                if (!renewal->isEmpty()) {
-                    const QString due = QDate::currentDate()
-                                            .addDays(SqlNumber::toInt(renewal->value(2)))
-                                            .toString(QStringLiteral("yyyy-MM-dd"));
-                    if (!SqlStatement::run(
-                            QStringLiteral("INSERT INTO DTRHistory (DateDue,InvoiceItemNumber,Code,"
-                                           "AccountNumber) VALUES (?,?,?,?)"),
-                            {due, renewal->value(0), renewal->value(1), account}))
-                        return false;
-                }
-            }
+            if (mode == 0 && !addRenewalReminder(invoice, account))
+                return false;
         }
         if (!lock.commit()) {
             SqlStatement::report(lock.error());
@@ -255,6 +271,25 @@ bool InvoicePosting::post(int invoice, bool reprint, int sequence, const QString
         utility->logAction(tr("Refund"), tr("Account No %1, Doc No. %2").arg(account).arg(invoice), QString(),
                            '2');
     return true;
+}
+
+bool InvoicePosting::addRenewalReminder(int invoice, int account)
+{
+    const auto renewal = SqlStatement::row(
+        QStringLiteral(
+            "SELECT MyNumber,Code,DTR FROM InvoiceItem WHERE InvoiceNumber=? AND DTR<>0 ORDER BY MyNumber"),
+        {invoice});
+    if (!renewal)
+        return false;
+    if (renewal->isEmpty())
+        return true;
+    const QString due = QDate::currentDate()
+                            .addDays(SqlNumber::toInt(renewal->value(2)))
+                            .toString(QStringLiteral("yyyy-MM-dd"));
+    return SqlStatement::run(
+        QStringLiteral(
+            "INSERT INTO DTRHistory (DateDue,InvoiceItemNumber,Code,AccountNumber) VALUES (?,?,?,?)"),
+        {due, renewal->value(0), renewal->value(1), account});
 }
 
 QString InvoicePosting::invoiceDocument(int invoice, bool reprint, double tendered, double* total,

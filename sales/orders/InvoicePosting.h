@@ -9,6 +9,13 @@
 // document really printed, the invoice closed and posted to the ledger in
 // one transaction (status 'C', the ledger row, the renewal reminder).
 //
+// A document about to be printed for the first time claims its invoice
+// first (status 'P' to 'C' in one statement, which an order being saved
+// to it waits for): from then on no till adds to it, takes it apart or
+// prints it too, so the document, the lines it covers and the ledger row
+// it posts (its own total) are one set. A preview closed without printing
+// opens the invoice again.
+//
 // A printed document takes the next sequence number; previews, kitchen
 // orders and compute-only calls show the number it would take and use none.
 class InvoicePosting : public InvoicingService
@@ -36,6 +43,16 @@ public:
     static int nextSequence();
 
 private:
+    enum class Claim
+    {
+        Taken,
+        Elsewhere, // printing or printed at another till (told)
+        Missing,   // the invoice is gone
+        Failed     // reported
+    };
+    static Claim claim(int invoice);
+    static void giveBack(int invoice);
+
     bool askTendered(int invoice, double* tendered, bool* missing);
     // Takes the next sequence number for a document about to be printed;
     // 0 after a reported failure.
@@ -43,7 +60,12 @@ private:
     // Gives an unused number back, unless another till drew after it.
     static void returnSequence(int sequence);
     void sendDockets(int invoice);
-    bool post(int invoice, bool reprint, int sequence, const QString& email);
+    // Posts the printed document: its total and cash rounding go to the
+    // ledger as printed, the first time (a document that claimed its
+    // invoice, or a reprint of one never posted).
+    bool post(int invoice, bool claimed, int sequence, const QString& email, double total, double rounding);
+    // The renewal reminder of a bill's first line that carries renewal days.
+    static bool addRenewalReminder(int invoice, int account);
 
     std::function<double()> m_askChange;
 };

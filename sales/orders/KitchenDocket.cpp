@@ -101,9 +101,11 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role)
     if (!rows)
         return docket;
 
+    // The lines for this role, in order; a line without a department goes
+    // with the last earlier line of this pass that had one.
     MaskLookup masks;
     QString department;
-    bool lastWasMain = true;
+    QList<QSqlRecord> wanted;
     for (const QSqlRecord& row : *rows) {
         const QString category = row.value(3).toString();
         if (category == QLatin1String("Notes") || SqlNumber::toInt(row.value(6)) != 0)
@@ -113,9 +115,24 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role)
         const auto mask = masks.maskOf(department);
         if (!mask)
             return {};
-        if (department.isEmpty() || !(*mask & role))
-            continue;
+        if (!department.isEmpty() && (*mask & role))
+            wanted << row;
+    }
 
+    bool lastWasMain = true;
+    for (const QSqlRecord& row : wanted) {
+        // Another till's docket may have taken the line since it was read.
+        const int line = SqlNumber::toInt(row.value(5));
+        const std::optional<bool> mine = claim(invoice, line);
+        if (!mine) {
+            giveBack(invoice, docket.lines);
+            return {};
+        }
+        if (!*mine)
+            continue;
+        docket.lines << line;
+
+        const QString category = row.value(3).toString();
         const double quantity = SqlNumber::toDouble(row.value(0));
         const double price = SqlNumber::toDouble(row.value(7));
         const bool freeExtra = quantity == 1.0 && price == 0.0;
@@ -135,7 +152,6 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role)
         writer.add(QStringLiteral("uom"), remark ? QString() : quoted(row.value(2).toString()));
         writer.add(QStringLiteral("description"), quoted(row.value(1).toString()));
         writer.close();
-        docket.lines << SqlNumber::toInt(row.value(5));
     }
 
     writer.open(QStringLiteral("tail"));
@@ -149,13 +165,29 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role)
     return docket;
 }
 
-bool KitchenDocket::markPrinted(int invoice, const QList<int>& lines)
+std::optional<bool> KitchenDocket::claim(int invoice, int line)
+{
+    SqlStatement take(
+        QStringLiteral("UPDATE InvoiceItem SET Printed=1 WHERE MyNumber=? AND InvoiceNumber=? AND Printed=0"),
+        {line, invoice});
+    if (!take.exec())
+        return std::nullopt;
+    if (take.rowsAffected() != 1)
+        return false;
+    // The archive keeps the same mark for a line of the same numbers.
+    SqlStatement::run(
+        QStringLiteral("UPDATE InvoiceItemArchive SET Printed=1 WHERE MyNumber=? AND InvoiceNumber=?"),
+        {line, invoice});
+    return true;
+}
+
+bool KitchenDocket::giveBack(int invoice, const QList<int>& lines)
 {
     bool ok = true;
     for (int line : lines) {
         for (const char* table : {"InvoiceItem", "InvoiceItemArchive"}) {
             ok = SqlStatement::run(QStringLiteral("UPDATE ") + QLatin1String(table) +
-                                       QStringLiteral(" SET Printed=1 WHERE MyNumber=? AND InvoiceNumber=?"),
+                                       QStringLiteral(" SET Printed=0 WHERE MyNumber=? AND InvoiceNumber=?"),
                                    {line, invoice}) &&
                  ok;
         }

@@ -3,11 +3,15 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
 // The docket that tells a preparation point what to make: the invoice's
 // lines not yet on any docket whose department sends to the role's printer
 // (role 1 the Label printer, bit 1 of Departments.Printer; role 2 the
-// Kitchen printer, bit 2). Lines are marked printed only once their docket
-// really went out (markPrinted), so a failed docket offers them again.
+// Kitchen printer, bit 2). A line goes on the first docket built for it:
+// building claims it (its mark set in one statement, only while unset), so
+// two tills never both take it; a docket that did not go out gives its
+// lines back (giveBack), so the next one offers them again.
 class KitchenDocket
 {
 public:
@@ -18,9 +22,13 @@ public:
     };
 
     static Docket build(int invoice, int role);
-    // Marks the docket's lines printed (in the archive too).
-    static bool markPrinted(int invoice, const QList<int>& lines);
+    // Takes the docket's lines off their docket again (in the archive too).
+    static bool giveBack(int invoice, const QList<int>& lines);
 
     // The docket's printer role name and its preview setting's group.
     static QString roleName(int role);
+
+private:
+    // True when this docket got the line; nullopt after a reported failure.
+    static std::optional<bool> claim(int invoice, int line);
 };
