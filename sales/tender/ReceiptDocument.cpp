@@ -7,6 +7,7 @@
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "documents/DocumentText.h"
+#include "documents/DocumentWriter.h"
 #include "till/Utility.h"
 
 #include <QCoreApplication>
@@ -20,27 +21,6 @@ QString tr(const char* text)
 {
     return QCoreApplication::translate("Utility", text);
 }
-
-// One element written a line per attribute, as the document printer reads it.
-class DocumentWriter
-{
-public:
-    DocumentWriter() { m_text = QStringLiteral("<velkora>\n"); }
-    void open(const char* element)
-    {
-        m_text += QStringLiteral("  <") + QLatin1String(element) + QLatin1Char('\n');
-    }
-    void attribute(const char* name, const QString& value)
-    {
-        m_text += QStringLiteral("    ") + QLatin1String(name) + QStringLiteral("=\"") + value +
-                  QStringLiteral("\"\n");
-    }
-    void close() { m_text += QStringLiteral("  />\n"); }
-    QString finish() { return m_text + QStringLiteral("</velkora>\n"); }
-
-private:
-    QString m_text;
-};
 
 QString money(double value)
 {
@@ -60,10 +40,10 @@ QString clientEscaped(const QString& text)
 
 void writeDates(DocumentWriter& doc, const QDateTime& when)
 {
-    doc.attribute("date", escaped(when.date().toString(Qt::TextDate)));
-    doc.attribute("datetime", escaped(QLocale().toString(when, QLocale::ShortFormat)));
-    doc.attribute("shortdate", when.toString(QStringLiteral("yyyy-MM-dd")));
-    doc.attribute("time", when.toString(QStringLiteral("hh:mm:ss")));
+    doc.add("date", escaped(when.date().toString(Qt::TextDate)));
+    doc.add("datetime", escaped(QLocale().toString(when, QLocale::ShortFormat)));
+    doc.add("shortdate", when.toString(QStringLiteral("yyyy-MM-dd")));
+    doc.add("time", when.toString(QStringLiteral("hh:mm:ss")));
 }
 
 } // namespace
@@ -115,39 +95,39 @@ ReceiptDocument::Built ReceiptDocument::build(int number, bool isNew, double ten
 
     DocumentWriter doc;
     doc.open("head");
-    doc.attribute("type", cash + tip < 0 ? QStringLiteral("refund") : QStringLiteral("receipt"));
-    doc.attribute("printer", QStringLiteral("Receipt"));
+    doc.add("type", cash + tip < 0 ? QStringLiteral("refund") : QStringLiteral("receipt"));
+    doc.add("printer", QStringLiteral("Receipt"));
     const QString group = SettingsKeys::ReceiptPrinterGroup;
     if (settings->text(group + SettingsKeys::PrinterMode) == QLatin1String("logo"))
-        doc.attribute("logo", QStringLiteral("&lt;img src=PrintLogo&gt;"));
-    doc.attribute("number", QString::number(number));
+        doc.add("logo", QStringLiteral("&lt;img src=PrintLogo&gt;"));
+    doc.add("number", QString::number(number));
     writeDates(doc, when);
-    doc.attribute("acc", QString::number(account));
+    doc.add("acc", QString::number(account));
     QString name = clientEscaped(clientValue(0));
     if (!clientValue(6).isEmpty())
         name += QStringLiteral("\\n") + escaped(tr("VAT No. ")) + clientEscaped(clientValue(6));
-    doc.attribute("client", name);
-    doc.attribute("postal", clientEscaped(clientValue(1)));
-    doc.attribute("shipping", clientEscaped(clientValue(2)));
-    doc.attribute("phone", clientEscaped(clientValue(3)));
-    doc.attribute("cell", clientEscaped(clientValue(4)));
+    doc.add("client", name);
+    doc.add("postal", clientEscaped(clientValue(1)));
+    doc.add("shipping", clientEscaped(clientValue(2)));
+    doc.add("phone", clientEscaped(clientValue(3)));
+    doc.add("cell", clientEscaped(clientValue(4)));
     built.email = isNew ? clientValue(5) : receipt->value(12).toString();
-    doc.attribute("email", escaped(built.email));
+    doc.add("email", escaped(built.email));
     const QStringList lines = utility->addressLines();
     for (int i = 0; i < 7; ++i)
-        doc.attribute(qPrintable(QStringLiteral("aline%1").arg(i + 1)), escaped(lines.value(i)));
+        doc.add(QStringLiteral("aline%1").arg(i + 1), escaped(lines.value(i)));
     const QDateTime now = QDateTime::currentDateTime();
-    doc.attribute("printtime", escaped(now.time().toString(tr("hh:mm:ss"))));
-    doc.attribute("printdate", escaped(now.date().toString(tr("yyyy-MM-dd"))));
+    doc.add("printtime", escaped(now.time().toString(tr("hh:mm:ss"))));
+    doc.add("printdate", escaped(now.date().toString(tr("yyyy-MM-dd"))));
     if (isNew && settings->text(group + SettingsKeys::PrinterPreview) != QLatin1String("ON"))
-        doc.attribute("auto", QStringLiteral("print"));
+        doc.add("auto", QStringLiteral("print"));
     doc.close();
 
     // Every description is escaped, so no translation can break the document.
     const auto item = [&doc](const QString& description, const QString& payment) {
         doc.open("item");
-        doc.attribute("description", escaped(description));
-        doc.attribute("payment", payment);
+        doc.add("description", escaped(description));
+        doc.add("payment", payment);
         doc.close();
     };
     double sum = 0.0;
@@ -174,13 +154,13 @@ ReceiptDocument::Built ReceiptDocument::build(int number, bool isNew, double ten
         outstanding = 0.0;
 
     doc.open("tail");
-    doc.attribute("tip", money(tip));
-    doc.attribute("tender", money(tendered));
-    doc.attribute("change", money(change));
-    doc.attribute("outstanding", money(outstanding));
-    doc.attribute("firstprint", isNew ? QStringLiteral("true") : QStringLiteral("false"));
-    doc.attribute("recfoot", escaped(utility->recFooter));
-    doc.attribute("cashier", escaped(receipt->value(14).toString()));
+    doc.add("tip", money(tip));
+    doc.add("tender", money(tendered));
+    doc.add("change", money(change));
+    doc.add("outstanding", money(outstanding));
+    doc.add("firstprint", isNew ? QStringLiteral("true") : QStringLiteral("false"));
+    doc.add("recfoot", escaped(utility->recFooter));
+    doc.add("cashier", escaped(receipt->value(14).toString()));
     writeDates(doc, when);
     doc.close();
     built.text = doc.finish();
