@@ -31,6 +31,7 @@
 //   outstanding 431.00; without taxes 295.19, without VAT 298.09, without
 //   levy 328.12.
 
+#include "GoldenFile.h"
 #include "OrderTill.h"
 
 #include "core/db/SqlStatement.h"
@@ -62,87 +63,7 @@ const char* const FixedDate = "2024-02-29 19:45:00";
 // A line's date column holds the day alone (SQLite would keep a time too).
 const char* const FixedLineDate = "2024-02-29";
 
-// The print date and time as dashes of their own width.
-class FixedPrintTime : public QTranslator
-{
-public:
-    QString translate(const char* context, const char* source, const char* disambiguation,
-                      int n) const override
-    {
-        Q_UNUSED(disambiguation);
-        Q_UNUSED(n);
-        if (qstrcmp(context, "Utility") != 0)
-            return {};
-        if (qstrcmp(source, "hh:mm:ss") == 0)
-            return QStringLiteral("'--:--:--'");
-        if (qstrcmp(source, "yyyy-MM-dd") == 0)
-            return QStringLiteral("'----------'");
-        return {};
-    }
-};
-
-FixedPrintTime* fixedPrintTime = nullptr;
-
-// The printer's bytes as readable text: printable ASCII as it is, a
-// backslash doubled, a carriage return and line feed as a line end, and
-// every other byte (control codes, a lone line feed) as \xHH, a lone line
-// feed followed by a line end. Two different byte streams never give the
-// same text.
-QByteArray visible(const QByteArray& bytes)
-{
-    QByteArray text;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n') {
-            text += '\n';
-            ++i;
-        } else if (c == '\\') {
-            text += "\\\\";
-        } else if (c >= 0x20 && c <= 0x7e) {
-            text += c;
-        } else {
-            text += "\\x" + QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0');
-            if (c == '\n')
-                text += '\n';
-        }
-    }
-    return text;
-}
-
-QString goldenPath(const QString& name)
-{
-    return qEnvironmentVariable("BROVANEL_SOURCE_DIR") + QStringLiteral("/tests/sales/orders/golden/") + name;
-}
-
-// Compares `actual` with the golden file `name`; with BROVANEL_UPDATE_GOLDEN
-// set, writes it instead.
-void compareWithGolden(const QByteArray& actual, const QString& name)
-{
-    const QString path = goldenPath(name);
-    if (qEnvironmentVariableIsSet("BROVANEL_UPDATE_GOLDEN")) {
-        QFile file(path);
-        QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-        file.write(actual);
-        qWarning("golden file written: %s", qPrintable(path));
-        return;
-    }
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path + " is missing"));
-    const QByteArray expected = file.readAll();
-    if (actual == expected)
-        return;
-    const QList<QByteArray> actualLines = actual.split('\n');
-    const QList<QByteArray> expectedLines = expected.split('\n');
-    for (qsizetype line = 0; line < qMax(actualLines.size(), expectedLines.size()); ++line) {
-        const QByteArray got = actualLines.value(line, "<end>");
-        const QByteArray want = expectedLines.value(line, "<end>");
-        if (got != want)
-            QFAIL(qPrintable(QStringLiteral("%1, line %2:\n  actual:   %3\n  expected: %4")
-                                 .arg(name)
-                                 .arg(line + 1)
-                                 .arg(QString::fromLatin1(got), QString::fromLatin1(want))));
-    }
-}
+GoldenFile::FixedPrintTime* fixedPrintTime = nullptr;
 
 bool run(const QString& sql, const QVariantList& values = {})
 {
@@ -239,7 +160,7 @@ QByteArray printedDocument(OrderTill& till, const QString& format)
         return {};
     const QByteArray bytes = file.readAll();
     if (format != QLatin1String("html"))
-        return visible(bytes);
+        return GoldenFile::visible(bytes);
     if (!bytes.startsWith("%PDF"))
         return {};
     return utility->docPrint->previewText().toUtf8();
@@ -250,7 +171,7 @@ QByteArray printedDocument(OrderTill& till, const QString& format)
 void TestBillGolden::initTestCase()
 {
     setUpTestApplication();
-    fixedPrintTime = new FixedPrintTime;
+    fixedPrintTime = new GoldenFile::FixedPrintTime;
     QCoreApplication::installTranslator(fixedPrintTime);
 }
 
@@ -304,8 +225,8 @@ void TestBillGolden::bill()
              rounding);
     // The invoice number is the first of a fresh database on every engine.
     QCOMPARE(invoice, QStringLiteral("1"));
-    compareWithGolden(printedDocument(till, format),
-                      QStringLiteral("bill-%1.%2").arg(inclusive ? "inclusive" : "exclusive", format));
+    GoldenFile::compare(printedDocument(till, format), QStringLiteral("tests/sales/orders/golden"),
+                        QStringLiteral("bill-%1.%2").arg(inclusive ? "inclusive" : "exclusive", format));
 }
 
 void TestBillGolden::quoteAndRefund_data()
@@ -349,40 +270,11 @@ void TestBillGolden::quoteAndRefund()
     QCOMPARE(OrderTill::scalar(QStringLiteral("SELECT Status FROM Invoice")), QStringLiteral("C"));
     QCOMPARE(OrderTill::scalar(QStringLiteral("SELECT Description FROM Journal WHERE MyNumber=1")).trimmed(),
              kind == QLatin1String("quote") ? QStringLiteral("Q") : QStringLiteral("RF"));
-    compareWithGolden(printedDocument(till, format), kind + QLatin1Char('.') + format);
+    GoldenFile::compare(printedDocument(till, format), QStringLiteral("tests/sales/orders/golden"),
+                        kind + QLatin1Char('.') + format);
 }
 
 namespace {
-
-// The attribute names of each element of a document as the builder lays it
-// out: "  <element", then "    name=..." lines.
-QHash<QString, QSet<QString>> attributesByElement(const QString& document)
-{
-    static const QRegularExpression element(QStringLiteral("^  <(\\w+)$"));
-    static const QRegularExpression attribute(QStringLiteral("^    (\\w+)="));
-    QHash<QString, QSet<QString>> names;
-    QString current;
-    for (const QString& line : document.split(QLatin1Char('\n'))) {
-        if (const auto match = element.match(line); match.hasMatch())
-            current = match.captured(1);
-        else if (const auto match = attribute.match(line); match.hasMatch())
-            names[current].insert(match.captured(1));
-    }
-    return names;
-}
-
-QSet<QString> placeholdersIn(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {};
-    static const QRegularExpression placeholder(QStringLiteral("<!--\\$([^-]+)-->"));
-    QSet<QString> names;
-    auto matches = placeholder.globalMatch(QString::fromLatin1(file.readAll()));
-    while (matches.hasNext())
-        names.insert(matches.next().captured(1));
-    return names;
-}
 
 QSet<QString> setOf(const char* names)
 {
@@ -407,7 +299,7 @@ void TestBillGolden::templatesShowEveryAttribute()
     orderWithFixedDates(till);
     utility->setQuoteMode(false);
     const QString document = InvoiceDocument::build(1, false, 50.0, 42); // with the take-away change
-    auto written = attributesByElement(document);
+    auto written = GoldenFile::attributesByElement(document);
     QVERIFY(written.value(QStringLiteral("tail")).contains(QStringLiteral("takeOutChange")));
     QVERIFY(written.value(QStringLiteral("tail")).contains(QStringLiteral("snapinfo")));
     written[QStringLiteral("tail")].insert(QStringLiteral("snapscan")); // the QR code's picture
@@ -447,7 +339,8 @@ void TestBillGolden::templatesShowEveryAttribute()
                         const QString name = QString::fromLatin1(element);
                         QString file = folder + QLatin1String(kind) + QLatin1String(exclusive) +
                                        name.at(0).toUpper() + name.mid(1) + QLatin1Char('.') + format;
-                        QSet<QString> missing = written.value(name) - placeholdersIn(share + file);
+                        QSet<QString> missing =
+                            written.value(name) - GoldenFile::placeholdersIn(share + file);
                         missing -= steering.value(name);
                         missing -= formatLeavesOut.value(format).value(name);
                         if (name == QLatin1String("tail")) {
