@@ -101,6 +101,15 @@ QString SqlDialect::upsert(const QString& table, const QStringList& columns,
     return sql + QStringLiteral("DO UPDATE SET ") + updates.join(QLatin1Char(','));
 }
 
+QString SqlDialect::deleteOne(const QString& table, const QString& condition) const
+{
+    if (m_kind == MySql)
+        return QStringLiteral("DELETE FROM %1 WHERE %2 LIMIT 1").arg(table, condition);
+    const QString row = m_kind == Sqlite ? QStringLiteral("rowid") : QStringLiteral("ctid");
+    return QStringLiteral("DELETE FROM %1 WHERE %2 IN (SELECT %2 FROM %1 WHERE %3 LIMIT 1)")
+        .arg(table, row, condition);
+}
+
 QString SqlDialect::returningKey(const QString& keyColumn) const
 {
     return m_kind == PostgreSql ? QStringLiteral(" RETURNING ") + keyColumn : QString();

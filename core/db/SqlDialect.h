@@ -49,6 +49,11 @@ public:
     // comparison is made on the bytes.
     QString equalsExactly(const QString& column) const;
 
+    // A DELETE of one row of `table` among those that meet `condition`
+    // (with its ? placeholders), for a table without a key whose rows may
+    // repeat: LIMIT on MySQL, the row's own address on SQLite and PostgreSQL.
+    QString deleteOne(const QString& table, const QString& condition) const;
+
     // "INSERT ... ON DUPLICATE KEY" or "ON CONFLICT" with ? placeholders for
     // every column, in the order given; keyColumns identify the row.
     QString upsert(const QString& table, const QStringList& columns, const QStringList& keyColumns) const;

@@ -283,6 +283,13 @@ void TestUtilityDb::dialectStatements()
         QVERIFY(guard.commit());
     }
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Login")).toInt(), 1);
+
+    // One of two equal rows of a table without a key goes; none of another name.
+    QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO Login (Name,Host) VALUES ('x','z')")));
+    const QString deleteOne = dialect.deleteOne(QStringLiteral("Login"), dialect.equalsExactly("Name"));
+    QVERIFY(TestDatabase::exec(deleteOne, {QStringLiteral("X")}));
+    QVERIFY(TestDatabase::exec(deleteOne, {QStringLiteral("x")}));
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Login WHERE Name='x'")).toInt(), 1);
 }
 
 QTEST_MAIN(TestUtilityDb)
