@@ -9,6 +9,8 @@
 #include "sales/orders/InvoicePosting.h"
 #include "sales/orders/OrderDesk.h"
 #include "sales/tender/Change.h"
+#include "stock/Stock.h"
+#include "stock/Supplier.h"
 
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
@@ -892,7 +894,8 @@ void Sales::manageSuppliers()
     if (!checkRight(Right::Suppliers))
         return;
     logManage(tr("Suppliers"));
-    SalesGui::manageSuppliers();
+    Supplier manager(this);
+    manager.exec();
 }
 
 void Sales::receiveStock()
@@ -900,7 +903,8 @@ void Sales::receiveStock()
     if (!checkRight(Right::ReceiveStock))
         return;
     utility->logAction(tr("Stock Receieved"), QString(), QString(), '0');
-    SalesGui::receiveStock();
+    Stock receiving(hasRight(Right::StockPriceAdjust), hasRight(Right::StockPriceView), this);
+    receiving.exec();
 }
 
 void Sales::resetSequence()
