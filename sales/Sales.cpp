@@ -10,6 +10,7 @@
 #include "sales/orders/OrderDesk.h"
 #include "sales/tender/Change.h"
 #include "stock/Stock.h"
+#include "stock/StockDocuments.h"
 #include "stock/Supplier.h"
 
 #include "core/base/Globals.h"
@@ -155,6 +156,8 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     m_invoicing = new InvoicePosting;
     m_invoicing->setChangeAsker([] { return Change::getAmount(); });
     utility->setInvoicing(m_invoicing);
+    m_stockDocuments = new StockDocuments;
+    utility->setStockService(m_stockDocuments);
 
     itemLoaded = false;
     accountFound = false;
@@ -193,6 +196,8 @@ Sales::~Sales()
     closeSemperSocket();
     utility->setInvoicing(nullptr);
     delete m_invoicing;
+    utility->setStockService(nullptr);
+    delete m_stockDocuments;
 }
 
 void Sales::closeSemperSocket()
@@ -834,7 +839,7 @@ void Sales::viewStatement()
 void Sales::stockTraceAudit()
 {
     if (checkRight(Right::Reports))
-        SalesGui::stockTraceAudit();
+        utility->stockTrace();
 }
 
 void Sales::analysisReport()
@@ -845,7 +850,7 @@ void Sales::analysisReport()
 void Sales::manageStockOrders()
 {
     if (checkRight(Right::Stock))
-        SalesGui::manageStockOrders();
+        utility->orderForms();
 }
 
 void Sales::renewals()

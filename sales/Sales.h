@@ -31,6 +31,7 @@ class QStatusBar;
 class QTcpSocket;
 class QTimer;
 class SemperLink;
+class StockDocuments;
 
 // The till's main window: the logic on the form SalesGui. It owns the
 // window's long-lived objects, runs log-out and log-in with each user's
@@ -292,6 +293,7 @@ private:
 
     OrderDesk* m_orderDesk = nullptr;
     InvoicePosting* m_invoicing = nullptr;
+    StockDocuments* m_stockDocuments = nullptr;
     int m_rightsCountdown = 5;
     bool m_rightsOwed = false;
     bool m_saveLayoutOnResize = false;

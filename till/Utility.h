@@ -12,6 +12,7 @@
 
 class DocPrint;
 class InvoicingService;
+class StockService;
 class QSerialPort;
 
 // The one service object of the till (global `utility`): site settings,
@@ -122,6 +123,15 @@ public:
     bool makeTemp(int invoice, bool withArchive);
     void setInvoicing(InvoicingService* service) { m_invoicing = service; }
 
+    // Stock documents (the work is stock handling's, installed with
+    // setStockService) ------------------------------------------------------
+    // Previews an order form for each supplier with items to re-order and
+    // books what was printed, processed or mailed as on order.
+    void orderForms();
+    // Previews the stock received in a month the user picks, a receipt a page.
+    void stockTrace();
+    void setStockService(StockService* service) { m_stock = service; }
+
     // Pole and drawer (the work is done by core/devices) -------------------
     void poleDisplay(const QString& line1, const QString& line2);
     bool hasCashDrawer() const;
@@ -159,6 +169,7 @@ public:
 
 private:
     InvoicingService* m_invoicing = nullptr;
+    StockService* m_stock = nullptr;
 
     void buildPalettes();
     void loadHostName();

@@ -15,7 +15,10 @@
 #include <QTranslator>
 
 #include "catalogue/VendTable.h"
+#include "core/widgets/DateDialog.h"
 #include "sales/HelpViewer.h"
+#include "stock/Stock.h"
+#include "stock/Supplier.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -55,6 +58,7 @@ private slots:
     void departmentRefreshKeepsOrder_data() { TillFixture::addEngineRows(); }
     void departmentRefreshKeepsOrder();
     void inventoryManagerIsKept();
+    void stockCommandsOpenTheirWindows();
     void helpOpensOnce();
     void aboutNamesUserAndCashAccount();
     void tableListLoadsOnChoiceOnly();
@@ -397,6 +401,49 @@ void TestSalesCommands::inventoryManagerIsKept()
                                                  "Info='MANAGE'"))
                  .toString(),
              QStringLiteral("2"));
+}
+
+// Receive Stock, Suppliers, Orders and Received Stock Audit open the stock
+// windows and documents, each after its log row; the receiving dialog gets
+// the user's price rights.
+void TestSalesCommands::stockCommandsOpenTheirWindows()
+{
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
+    Sales* w = till.window;
+    till.logInWith({QStringLiteral("wyb")});
+    QVERIFY(
+        TestDatabase::exec(QStringLiteral("UPDATE Personel SET StockPriceAdjust='N' WHERE Name='Admin'")));
+
+    QStringList shown;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, &closer, [&shown] {
+        auto* window = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!window)
+            return;
+        if (auto* receiving = qobject_cast<Stock*>(window))
+            shown << QStringLiteral("Stock adjust %1").arg(receiving->checkBox2->isChecked());
+        else
+            shown << QString::fromLatin1(window->metaObject()->className());
+        window->done(0);
+    });
+    closer.start();
+    w->fileReceiveStockAction->trigger();
+    w->editManageGroupSuppliersAction->trigger();
+    w->ViewReportsGroupRecieved_Stock_AuditAction->trigger();
+    MessageBox::setNextAnswer(1);
+    w->editManageGroupOrdersAction->trigger();
+    closer.stop();
+
+    QCOMPARE(shown, (QStringList{"Stock adjust 0", "Supplier", "DateDialog"}));
+    QCOMPARE(MessageBox::history().last().text, QStringLiteral("Operation cancelled"));
+    QSqlQuery log(QStringLiteral("SELECT Action, Info FROM Actions WHERE Action IN ('STOCK RECEIEVED', "
+                                 "'SUPPLIERS', 'STOCK TRACE') ORDER BY Action"));
+    QStringList rows;
+    while (log.next())
+        rows << log.value(0).toString() + QLatin1Char(':') + log.value(1).toString();
+    QCOMPARE(rows, (QStringList{"STOCK RECEIEVED:", "STOCK TRACE:REPORT", "SUPPLIERS:MANAGE"}));
 }
 
 void TestSalesCommands::helpOpensOnce()

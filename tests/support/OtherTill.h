@@ -14,6 +14,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStringList>
+#include <QTextStream>
 #include <QThread>
 #include <QTimer>
 
@@ -30,7 +31,10 @@ public:
             if (auto* preview = qobject_cast<DocPrint*>(QApplication::activeModalWidget())) {
                 ++shown;
                 texts << preview->previewText();
-                documents << preview->root.ownerDocument().toString();
+                QString document;
+                QTextStream stream(&document);
+                preview->root.save(stream, 1);
+                documents << document;
                 const bool print = prints.isEmpty() ? m_print : prints.takeFirst();
                 (print ? preview->pushButton1 : preview->pushButton4)->click();
             }
