@@ -2,6 +2,8 @@
 
 #include "accounts/AccountCommands.h"
 #include "accounts/AccountHistory.h"
+#include "accounts/Statement.h"
+#include "accounts/StatementRun.h"
 #include "catalogue/CompTable.h"
 #include "catalogue/DepTable.h"
 #include "catalogue/VendTable.h"
@@ -815,7 +817,7 @@ void Sales::monthEnd()
 void Sales::mailStatements()
 {
     if (checkRight(Right::MailStatement))
-        runWithStatus(tr("Mailing Statements ..."), [this] { SalesGui::mailStatements(); });
+        runWithStatus(tr("Mailing Statements ..."), [this] { StatementRun::mailStatements(this); });
 }
 
 void Sales::auditTrail()
@@ -833,7 +835,7 @@ void Sales::journalTrail()
 void Sales::viewStatement()
 {
     if (checkRight(Right::ViewStatement))
-        SalesGui::viewStatement();
+        Statement::statement(Statement::Preview);
 }
 
 void Sales::stockTraceAudit()
