@@ -124,7 +124,7 @@ void CompTable::buildForm()
     splitter5->addWidget(buildCompositionBox());
     splitter5->addWidget(buildItemsBox());
     splitter5->setStretchFactor(1, 2);
-    splitter5->setSizes({220, 560});
+    splitter5->setSizes({270, 510}); // room for a two-word name beside the buttons
     grid->addWidget(splitter5, 0, 0, 1, 2);
     grid->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 0);
     PushButton8 = new QPushButton(this);
@@ -191,12 +191,15 @@ QGroupBox* CompTable::buildCompositionBox()
     column->addWidget(groupBox5);
     column->addWidget(groupBox4);
     column->addStretch();
-    grid->addLayout(column, 0, 1, 2, 1);
+    grid->addLayout(column, 0, 1, 3, 1);
 
+    // The remark goes under the name, beside the column of buttons and
+    // totals rather than under both: so the window keeps within a screen
+    // of 600 pixels.
     remarkEdit = new QLineEdit;
     remarkEdit->setObjectName(QStringLiteral("remarkEdit"));
     groupBox8 = boxAround(GroupBox6, "groupBox8", remarkEdit);
-    grid->addWidget(groupBox8, 2, 0, 1, 2);
+    grid->addWidget(groupBox8, 2, 0);
     return GroupBox6;
 }
 

@@ -600,7 +600,9 @@ void SalesGui::buildReceiptPage()
     layout12 = namedLayout<QHBoxLayout>("layout12", 0, 6);
     PayRefLabel = named(new QLabel(Frame4), "PayRefLabel");
     PayRefLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
-    PayRefLabel->setWordWrap(true);
+    // On one line: broken in two it is taller than the field beside it and
+    // its first line is cut.
+    PayRefLabel->setWordWrap(false);
     PayRefEdit = named(new QLineEdit(Frame4), "PayRefEdit");
     layout12->addWidget(PayRefLabel);
     layout12->addWidget(PayRefEdit);
