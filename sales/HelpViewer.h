@@ -6,7 +6,8 @@ class QTextBrowser;
 class QPushButton;
 
 // A small window that shows the installed HTML help pages. It follows the
-// links between the pages and keeps a back and forward history.
+// links between the pages and keeps a back and forward history; Close and
+// Escape close it.
 class HelpViewer : public QWidget
 {
     Q_OBJECT
@@ -25,4 +26,5 @@ private:
     QPushButton* m_back = nullptr;
     QPushButton* m_forward = nullptr;
     QPushButton* m_home = nullptr;
+    QPushButton* m_close = nullptr;
 };

@@ -463,6 +463,21 @@ void TestSalesCommands::helpOpensOnce()
     w->helpClient->browser()->setSource(QUrl::fromLocalFile(login));
     w->helpContents();
     QVERIFY(w->helpClient->currentPage().endsWith(QStringLiteral("/login.html")));
+
+    // Escape closes it, and so does its Close button.
+    QVERIFY(QTest::qWaitForWindowActive(w->helpClient));
+    QTest::keyClick(w->helpClient->browser(), Qt::Key_Escape);
+    QVERIFY(!w->helpClient->isOpen());
+    w->helpContents();
+    QVERIFY(w->helpClient->isOpen());
+    QPushButton* close = nullptr;
+    for (QPushButton* button : w->helpClient->findChildren<QPushButton*>()) {
+        if (button->text() == QLatin1String("Close"))
+            close = button;
+    }
+    QVERIFY(close);
+    close->click();
+    QVERIFY(!w->helpClient->isOpen());
 }
 
 void TestSalesCommands::aboutNamesUserAndCashAccount()
