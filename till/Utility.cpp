@@ -28,6 +28,7 @@
 #include <QPixmap>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QTextOption>
 
 #include <cmath>
 #include <limits>
@@ -568,8 +569,11 @@ QImage Utility::textToImage(const char* text, int length, const QString& caption
             QPainter painter(&pixmap);
             painter.setFont(font);
             painter.setPen(QApplication::palette().color(QPalette::Active, QPalette::WindowText));
-            painter.drawText(QRect(0, 0, w, h), Qt::AlignHCenter | Qt::AlignVCenter | Qt::TextWrapAnywhere,
-                             caption);
+            // Lines break between words; a word wider than the button
+            // breaks where it must.
+            QTextOption layout(Qt::AlignHCenter | Qt::AlignVCenter);
+            layout.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+            painter.drawText(QRectF(0, 0, w, h), caption, layout);
         }
         pixmap.setMask(pixmap.createHeuristicMask(true));
         return pixmap.toImage();

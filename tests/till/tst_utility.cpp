@@ -563,6 +563,11 @@ void TestUtility::captionPictureWhenNoPicture()
     }
     QVERIFY(lettering);
 
+    // A caption of two words too wide for one line breaks between them, as
+    // if typed on two lines, not inside a word.
+    QCOMPARE(utility->textToImage(QByteArray(), QStringLiteral("BURGER MEAL"), 80, 56),
+             utility->textToImage(QByteArray(), QStringLiteral("BURGER\nMEAL"), 80, 56));
+
     QVERIFY(utility->textToImage(QByteArray("junk"), QString(), 56, 56).isNull());
     QVERIFY(utility->textToImage(QByteArray(), QString(), 56, 56).isNull());
 }
