@@ -702,7 +702,9 @@ void VendTable::checkPrices()
     const PriceRule rule = priceRule();
     QLineEdit* const prices[] = {SellEdit, Tier1SellEdit, Tier2SellEdit};
     for (int tier = 0; tier < 3; ++tier) {
-        const bool agrees = utility->formatNumber(rule.checkValue(tier), 2) == prices[tier]->text();
+        // An empty field holds no price to differ from the rule.
+        const bool agrees = prices[tier]->text().isEmpty() ||
+                            utility->formatNumber(rule.checkValue(tier), 2) == prices[tier]->text();
         prices[tier]->setPalette(agrees ? normalPalette : warningPalette);
     }
 }
@@ -876,8 +878,10 @@ void VendTable::newEntry()
         MarkerText::fill(tr("Added %1 Stock Level %2"), {item.description, StockLevelEdit->text()}),
         QString(), '0');
 
-    for (QLineEdit* edit :
-         {CodeEdit, DescriptionEdit, UomEdit, CostEdit, SellEdit, StockLevelEdit, OnOrderEdit, TouchEdit})
+    // The saved item's prices go with it, the tier prices too: none is left
+    // to be marked as differing from the emptied cost.
+    for (QLineEdit* edit : {CodeEdit, DescriptionEdit, UomEdit, CostEdit, SellEdit, Tier1SellEdit,
+                            Tier2SellEdit, StockLevelEdit, OnOrderEdit, TouchEdit})
         edit->clear();
     Tax1CheckBox->setChecked(!utility->tax1Name.isEmpty());
     Tax2CheckBox->setChecked(!utility->tax2Name.isEmpty());

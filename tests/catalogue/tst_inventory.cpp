@@ -140,6 +140,11 @@ void TestInventory::codeNumberingAndDuplicates()
              QStringLiteral("COLA"));
     QCOMPARE(text(QStringLiteral("SELECT Rank FROM Inventory WHERE Code='13'")), QStringLiteral("4"));
     QCOMPARE(text(QStringLiteral("SELECT Price FROM Inventory WHERE Code='13'")).toDouble(), 17.10);
+    // The form is emptied for the next item; no empty price is marked.
+    for (QLineEdit* price : {table.SellEdit, table.Tier1SellEdit, table.Tier2SellEdit}) {
+        QVERIFY(price->text().isEmpty());
+        QCOMPARE(price->palette().color(QPalette::Base), QColor(Qt::blue));
+    }
 
     // A code typed in lower case that is stored in capitals: refused before
     // anything is written, the typed fields stay.
