@@ -280,11 +280,11 @@ void GUIInstall::languageChange()
 
     ButtonGroup1->setTitle(tr("Server and Driver"));
     RadioButton1->setText(QStringLiteral("QMYSQL3"));
-    RadioButton1->setToolTip(tr("MySQL 3.x (Recomended Server)"));
+    RadioButton1->setToolTip(tr("MySQL or MariaDB (Recomended Server)"));
     RadioButton6->setText(QStringLiteral("QSQLITE"));
     RadioButton4->setText(QStringLiteral("QSQLITE3"));
     RadioButton2->setText(QStringLiteral("QPSQL7"));
-    RadioButton2->setToolTip(tr("PostgreSQL version 6 and 7"));
+    RadioButton2->setToolTip(tr("PostgreSQL"));
     RadioButton3->setText(QStringLiteral("QODBC3"));
     RadioButton3->setToolTip(tr("Open Database Connectivity (ODBC)"));
     RadioButton5->setText(QStringLiteral("QTDS7"));
@@ -334,8 +334,10 @@ void GUIInstall::init()
            "color=\"#1020ff\"><em>You "
            "can also use this wizard to configure Brovanel to use existing an existing "
            "database.</em></font><hr>\n"
-           "<h2>Windows Issues, Creating the database</h2>\nOnly MySQL and SQLite are supported by this "
-           "wizard."));
+           "<h2>Creating the database</h2>\nThis wizard creates the database on MySQL or MariaDB "
+           "(QMYSQL3), PostgreSQL (QPSQL7) and SQLite (QSQLITE, QSQLITE3). With ODBC (QODBC3) the database "
+           "must first be made with the tools of its database system; the wizard then creates its "
+           "tables."));
 
     const QString configured =
         InstallSettings::readEntry(QStringLiteral("/Global/DBDriver"), InstallDefaults::driver);
@@ -357,7 +359,7 @@ void GUIInstall::init()
            "is the "
            "name of the database to use. By default the user will be <b>Brovanel</b> and the password "
            "<b>%1</b><p>When using ODBC3 this must be the DSN, a DSN filename or a connection string.<br>For "
-           "example..<p>DRIVER={Microsoft Access Driver (*.mdb)};FIL={MS Access};DBQ=brovanelmdb<p>If using "
+           "example..<p>DRIVER={PostgreSQL Unicode};SERVER=localhost;DATABASE=brovanel<p>If using "
            "a DSN "
            "filename, the file must have a .dsn extension")
             .arg(InstallDefaults::databasePassword));

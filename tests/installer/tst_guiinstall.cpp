@@ -15,6 +15,7 @@
 #include <QProgressBar>
 #include <QRadioButton>
 #include <QScopeGuard>
+#include <QScreen>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -140,6 +141,11 @@ void TestGuiInstall::firstRunClicksThrough()
     GUIInstall wizard;
     wizard.show();
     const QString expectedPath = m_home + QStringLiteral("/data/Velkora/Brovanel.db");
+    // On a till's screen of 800x600 the whole wizard is in view.
+    QVERIFY(QTest::qWaitForWindowExposed(&wizard));
+    QVERIFY(wizard.screen()->availableGeometry().contains(wizard.frameGeometry()));
+    if (const QString folder = qEnvironmentVariable("BROVANEL_SHOT_DIR"); !folder.isEmpty())
+        wizard.grab().save(folder + QStringLiteral("/wizard-welcome.png"));
 
     QVERIFY(wizard.RadioButton6->isChecked());
     QVERIFY(wizard.RadioButton6->isEnabled());
