@@ -20,6 +20,12 @@ QString SqlNumber::fixed(double value, int decimals)
     return text;
 }
 
+bool SqlNumber::moneyFits(double value)
+{
+    // Compared in whole cents, as the amount will be kept.
+    return std::isfinite(value) && std::round(std::abs(value) * 100.0) <= std::round(maxMoney * 100.0);
+}
+
 double SqlNumber::toDouble(const QVariant& stored, bool* ok)
 {
     bool good = false;

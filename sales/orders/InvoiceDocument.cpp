@@ -207,6 +207,7 @@ QString InvoiceDocument::build(int invoice, bool reprint, double tendered, int s
     }
 
     double total = inclusive ? subtotal : subtotal + tax1 + tax2;
+    const bool fits = SqlNumber::moneyFits(total); // before the rounding would cut it down
     const double rounding = utility->cashRounding(&total);
     const double outstanding = reprint ? balance : balance + total - rounding;
 
@@ -248,6 +249,6 @@ QString InvoiceDocument::build(int invoice, bool reprint, double tendered, int s
     if (mode == 0)
         utility->poleDisplay(tr("Total Due"), money(total));
     if (totals)
-        *totals = {total, tax1, tax2, rounding};
+        *totals = {total, tax1, tax2, rounding, fits};
     return writer.finish();
 }

@@ -16,6 +16,7 @@ public:
         double tax1 = 0.0;
         double tax2 = 0.0;
         double rounding = 0.0;
+        bool fits = true; // the total within what the till keeps (SqlNumber::maxMoney)
     };
 
     // Empty when the invoice, its client or its lines cannot be read.

@@ -173,6 +173,17 @@ bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, doub
         *tax1 = totals.tax1;
     if (tax2)
         *tax2 = totals.tax2;
+    if (printing && !document.isEmpty() && !totals.fits) {
+        // Lines from several tills can add up past what one bill may post.
+        MessageBox::warning(mainWidget(), tr("Brovanel - Print Bill"),
+                            tr("Invoice # %1 comes to more than the till keeps (%2)")
+                                .arg(invoice)
+                                .arg(utility->formatNumber(SqlNumber::maxMoney, 2)));
+        returnSequence(sequence);
+        if (claimed)
+            giveBack(invoice);
+        return false;
+    }
     if (document.isEmpty() || !printing) {
         if (claimed) {
             returnSequence(sequence);

@@ -4,6 +4,7 @@
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
+#include "core/db/SqlNumber.h"
 #include "sales/form/SalesGui.h"
 #include "sales/form/SalesGuiPictures.h"
 #include "sales/orders/InvoiceRecords.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -73,6 +75,22 @@ OrderDesk::OrderDesk(SalesGui* form, OrderWindow* window) : QObject(form), m_for
 {
     // A waiter's code is a login code: it never shows in clear text.
     m_form->WaiterEdit->setEchoMode(QLineEdit::Password);
+    // Enter on a discount the box's validator holds back (above 100) would
+    // otherwise do nothing at all: it adds the line, which says why not.
+    m_form->LessEdit->installEventFilter(this);
+}
+
+bool OrderDesk::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_form->LessEdit && event->type() == QEvent::KeyPress &&
+        !m_form->LessEdit->hasAcceptableInput()) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            vendAddItem();
+            return true;
+        }
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 // ---------------------------------------------------------------------------
@@ -589,6 +607,8 @@ void OrderDesk::vendAddItem()
         MessageBox::warning(m_form, salesTr("Sales"), salesTr("No valid items to vend."));
         return;
     }
+    if (!lineFits(quantity, price, discount))
+        return;
     bool unvalidated = false;
     if (!m_window->itemLoaded) {
         if (addComposition(itemText) || m_window->compositionChoices)
@@ -655,6 +675,37 @@ void OrderDesk::vendAddItem()
     m_form->VendListView->setCurrentItem(item);
     m_form->VendListView->scrollToItem(item);
     resetEntryFields();
+}
+
+bool OrderDesk::lineFits(double quantity, double price, double discount)
+{
+    if (discount < 0.0 || discount > 100.0) {
+        MessageBox::warning(m_form, salesTr("Brovanel - Sales"), salesTr("A discount runs from 0 to 100 %"));
+        m_form->LessEdit->setFocus();
+        m_form->LessEdit->selectAll();
+        return false;
+    }
+    const double amount = (price - price * discount / 100) * quantity;
+    double total = orderTotal() + amount;
+    if (utility->taxInclusive == 0) {
+        if (m_form->tax1_tb->isChecked())
+            total += amount * utility->tax1Rate();
+        if (m_form->tax2_tb->isChecked())
+            total += amount * utility->tax2Rate();
+    }
+    const QString limit = money(SqlNumber::maxMoney);
+    QString refusal;
+    if (!SqlNumber::moneyFits(amount) || !SqlNumber::moneyFits(m_window->itemCost * quantity))
+        refusal = salesTr("This line comes to %1, more than the till keeps (%2)").arg(money(amount), limit);
+    else if (!SqlNumber::moneyFits(total))
+        refusal = salesTr("With this line the order comes to %1, more than the till keeps (%2)")
+                      .arg(money(total), limit);
+    if (refusal.isEmpty())
+        return true;
+    MessageBox::warning(m_form, salesTr("Brovanel - Sales"), refusal);
+    m_form->QuantityEdit->setFocus();
+    m_form->QuantityEdit->selectAll();
+    return false;
 }
 
 bool OrderDesk::addComposition(QString text)

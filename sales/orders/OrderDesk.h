@@ -60,6 +60,9 @@ public:
     void quoteInvoice();
     void previewInvoice();
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     // The account's open invoice as this till sees it: none for a cash
     // sale, whose invoices are each till's own; nullopt after a reported
@@ -77,6 +80,9 @@ private:
     bool loadItem(const QString& code, const QString& lowStockName, bool formatPrice,
                   const QString& typed = QString());
     void showStock(double toQuantity, double stock, double reOrder, const QString& name);
+    // A discount from 0 to 100 %, and a line (amount and cost) and order
+    // total the till can keep; else a message and false.
+    bool lineFits(double quantity, double price, double discount);
     void addingStep();
     double orderTotal();
     void resetEntryFields();

@@ -4,6 +4,7 @@
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
+#include "core/db/SqlNumber.h"
 #include "sales/form/SalesGui.h"
 #include "sales/tender/ReceiptDocument.h"
 #include "sales/tender/ReceiptRecorder.h"
@@ -172,8 +173,16 @@ void ReceiptProcessor::process(bool fromSnapScan)
     WaitCursor cursor;
     double change = 0.0;
     double tip = 0.0;
-    const ReceiptStore::Receipt receipt = receiptFromPanel(&change, &tip);
+    ReceiptStore::Receipt receipt = receiptFromPanel(&change, &tip);
+    receipt.payRefAsSent = fromSnapScan;
     const int account = receipt.account;
+    if (!receipt.amountsFit()) {
+        cursor.release();
+        MessageBox::critical(m_form, QStringLiteral("Brovanel - Receipt"),
+                             tr("The amounts of this payment are more than the till keeps (%1)")
+                                 .arg(utility->formatNumber(SqlNumber::maxMoney, 2)));
+        return;
+    }
     if (zeroRefused(receipt.tendered - (change + tip), account))
         return;
 

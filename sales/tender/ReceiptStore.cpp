@@ -25,6 +25,15 @@ QString dateText(const QDateTime& when)
 
 } // namespace
 
+bool ReceiptStore::Receipt::amountsFit() const
+{
+    for (double amount : {cash, card, cheque, coupon, eft, tendered, changeDue, balance, tip, total()}) {
+        if (!SqlNumber::moneyFits(amount))
+            return false;
+    }
+    return true;
+}
+
 ReceiptStore::ReceiptStore(QSqlDatabase db) : m_db(db) {}
 
 bool ReceiptStore::numberFree(int number)
@@ -48,7 +57,7 @@ bool ReceiptStore::insertReceipt(const Receipt& r, int heldNumber, int* number)
                         SqlNumber::money(r.coupon),
                         SqlNumber::money(r.eft),
                         SqlNumber::money(0.0),
-                        columnText(r.payRef.toUpper(), payRefWidth),
+                        columnText(r.payRefAsSent ? r.payRef : r.payRef.toUpper(), payRefWidth),
                         SqlNumber::money(r.tendered),
                         SqlNumber::money(r.changeDue),
                         SqlNumber::money(r.balance),
@@ -150,9 +159,23 @@ bool ReceiptStore::storeEmail(int number, const QString& email)
 
 bool ReceiptStore::referenceUsed(const QString& payRef, bool* failed)
 {
+    const SqlDialect dialect = SqlDialect::fromDatabase(m_db);
     const std::optional<QVariant> count =
-        SqlStatement::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE PayRef=?"),
-                             {columnText(payRef.toUpper(), payRefWidth)}, m_db);
+        SqlStatement::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt WHERE ") +
+                                 dialect.equalsExactly(QStringLiteral("PayRef")) + QStringLiteral(" OR ") +
+                                 dialect.equalsExactly(QStringLiteral("PayRef")),
+                             {payRef, payRef.toUpper()}, m_db);
     *failed = !count;
     return count && SqlNumber::toInt(*count) > 0;
+}
+
+bool ReceiptStore::referenceFits(const QString& payRef)
+{
+    if (payRef.size() > payRefWidth)
+        return false;
+    for (const QChar c : payRef) {
+        if (c.category() == QChar::Other_Control)
+            return false;
+    }
+    return true;
 }

@@ -24,6 +24,9 @@ public:
         double coupon = 0.0;
         double eft = 0.0;
         QString payRef;
+        // A reference a payment service verified (SnapScan) is kept as sent;
+        // one typed at the till is kept in capitals.
+        bool payRefAsSent = false;
         double tendered = 0.0;
         double changeDue = 0.0;
         double balance = 0.0;
@@ -32,6 +35,8 @@ public:
 
         // What the payment takes off the account (bad debt is always 0).
         double total() const { return cash + card + cheque + coupon + eft; }
+        // Every amount within what the till keeps (SqlNumber::maxMoney).
+        bool amountsFit() const;
     };
 
     enum Result
@@ -55,8 +60,12 @@ public:
     // marks on the invoices it settled and the row itself, together.
     bool withdraw(int number);
     bool storeEmail(int number, const QString& email);
-    // Whether a receipt already carries this payment reference.
+    // Whether a receipt already carries this reference as sent, compared
+    // exactly (or in the capitals earlier receipts kept every reference in).
     bool referenceUsed(const QString& payRef, bool* failed);
+    // Whether a reference can be kept whole: it fits the column and holds
+    // no control character.
+    static bool referenceFits(const QString& payRef);
 
 private:
     bool numberFree(int number);

@@ -72,12 +72,21 @@ bool SnapScanPayment::verify()
         return refuse(tr("Error"), tr("SnapScan payment pending please try again shortly"));
     case SnapScanReply::Failed:
         return refuse(tr("Error"), tr("SnapScan payment failed, please try again shortly"));
+    case SnapScanReply::AmountOutOfRange:
+        return refuse(tr("Error"), tr("SnapScan payment amount out of range (%1), payment not taken")
+                                       .arg(QString::number(outcome.amount, 'g', 15)));
     case SnapScanReply::Paid:
         break;
     }
 
-    // One payment is taken once: an authorisation already on a receipt is refused.
+    // Each byte of the code one character, kept as sent. A code that cannot
+    // be kept whole could not be told from another: refused before anything
+    // is taken.
     const QString reference = tr("SnapScan Auth: %1").arg(QString::fromLatin1(outcome.authCode));
+    if (!ReceiptStore::referenceFits(reference))
+        return refuse(tr("Error"),
+                      tr("The SnapScan authorisation code cannot be recorded, payment not taken"));
+    // One payment is taken once: an authorisation already on a receipt is refused.
     bool failed = false;
     if (ReceiptStore().referenceUsed(reference, &failed))
         return refuse(

@@ -7,16 +7,24 @@
 
 namespace {
 
-// A whole number of cents (cut toward zero) within the money columns' range.
-bool readCents(const JsonNode* node, qint64* cents)
+enum class Cents
+{
+    Read,
+    Missing,   // absent or no number
+    OutOfRange // below 0 or beyond what the till keeps
+};
+
+// A whole number of cents (cut toward zero).
+Cents readCents(const JsonNode* node, qint64* cents, double* sent)
 {
     if (!node || !node->isNumber())
-        return false;
-    const double value = std::trunc(node->asNumber());
+        return Cents::Missing;
+    *sent = node->asNumber();
+    const double value = std::trunc(*sent);
     if (!std::isfinite(value) || value < 0 || value > double(SnapScanReply::maxCents))
-        return false;
+        return Cents::OutOfRange;
     *cents = qint64(value);
-    return true;
+    return Cents::Read;
 }
 
 } // namespace
@@ -51,11 +59,23 @@ SnapScanReply::Outcome SnapScanReply::read(const SnapScanClient::Response& respo
 
     qint64 total = 0;
     qint64 required = 0;
+    double sent = 0.0;
     const JsonNode* auth = root->child("auth_code");
-    if (!readCents(root->child("total_amount"), &total) ||
-        !readCents(root->child("required_amount"), &required) || !auth || !auth->isString() ||
-        auth->asString().isEmpty() || auth->asString().size() > maxAuthCodeLength)
+    if (!auth || !auth->isString() || auth->asString().isEmpty())
         return outcome;
+    for (const auto& [key, cents] :
+         {std::pair{"total_amount", &total}, std::pair{"required_amount", &required}}) {
+        switch (readCents(root->child(key), cents, &sent)) {
+        case Cents::Read:
+            break;
+        case Cents::Missing:
+            return outcome;
+        case Cents::OutOfRange:
+            outcome.kind = AmountOutOfRange;
+            outcome.amount = sent;
+            return outcome;
+        }
+    }
     outcome.kind = Paid;
     outcome.totalCents = total;
     outcome.tipCents = total > required ? total - required : 0;

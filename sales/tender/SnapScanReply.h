@@ -5,9 +5,11 @@
 #include <QByteArray>
 
 // What a verify answer means for the till. Only a complete transfer with
-// HTTP 200 and a well-formed "completed" body is a payment; the amounts
-// are whole cents within what a money column holds, and a total below the
-// required amount is a part payment without tip.
+// HTTP 200 and a well-formed "completed" body is a payment; its amounts
+// are whole cents, and amounts beyond what the till keeps (or below 0) are
+// an answer of their own; a total below the required amount is a part
+// payment without tip. Whether its authorisation code can be recorded is
+// the payment step's question.
 class SnapScanReply
 {
 public:
@@ -18,7 +20,8 @@ public:
         NotPaid,            // HTTP 404
         CommunicationError, // anything else that is not a readable 200
         Pending,
-        Failed
+        Failed,
+        AmountOutOfRange // completed, for an amount the till cannot keep
     };
 
     struct Outcome
@@ -28,12 +31,11 @@ public:
         qint64 totalCents = 0;
         qint64 tipCents = 0;
         QByteArray authCode;
+        double amount = 0.0; // the amount out of range, as sent
     };
 
-    // The longest authorisation code that fits the receipt's reference
-    // column after "SnapScan Auth: ".
-    static constexpr int maxAuthCodeLength = 49;
-    static constexpr qint64 maxCents = 9999999999LL; // DECIMAL(10,2)
+    // SqlNumber::maxMoney in cents.
+    static constexpr qint64 maxCents = 2147483647LL;
 
     static Outcome read(const SnapScanClient::Response& response);
 };

@@ -25,8 +25,9 @@
 #include <QTreeWidget>
 
 // The payment links through the real window: a verified SnapScan payment
-// taken once (never charged to a room as well), and a room charge picked
-// from the Semper lists and posted, refused or abandoned.
+// taken once (never charged to a room as well), its code kept and compared
+// as sent, and a room charge picked from the Semper lists and posted,
+// refused or abandoned.
 class TestPaymentLinks : public QObject
 {
     Q_OBJECT
@@ -36,6 +37,8 @@ private slots:
     void cleanupTestCase();
 
     void snapScanPaymentIsTakenOnce();
+    void snapScanCodesAsSent_data() { TestEnvironment::addEngineRows(); }
+    void snapScanCodesAsSent();
     void semperCharge_data();
     void semperCharge();
     void historyReprints();
@@ -157,7 +160,7 @@ void TestPaymentLinks::snapScanPaymentIsTakenOnce()
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toString(),
              QStringLiteral("1"));
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT PayRef FROM Receipt")).toString(),
-             QStringLiteral("SNAPSCAN AUTH: AUTH-1"));
+             QStringLiteral("SnapScan Auth: AUTH-1"));
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT EFTAmount FROM Receipt")).toString().toDouble(),
              110.0);
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT TipAmount FROM Receipt")).toString().toDouble(),
@@ -191,11 +194,62 @@ void TestPaymentLinks::snapScanPaymentIsTakenOnce()
     MessageBox::clearHistory();
     window->F12();
     QCOMPARE(TestDatabase::scalar(
-                 QStringLiteral("SELECT TipAmount FROM Receipt WHERE PayRef='SNAPSCAN AUTH: AUTH-2'"))
+                 QStringLiteral("SELECT TipAmount FROM Receipt WHERE PayRef='SnapScan Auth: AUTH-2'"))
                  .toString()
                  .toDouble(),
              0.0);
     QCOMPARE(utility->balance(account, true), 10.0);
+}
+
+// Codes kept and compared exactly as the service sent them, on every engine:
+// a code that differs in letter case or in its last character is another
+// payment. A code that cannot be kept whole (too long for the receipt, a NUL
+// byte) and an amount beyond what the till keeps are refused, each with its
+// own message, before anything is taken.
+void TestPaymentLinks::snapScanCodesAsSent()
+{
+    QFETCH(QString, engineName);
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(engineName));
+    setUpTill(till);
+    WaiterAnswerer nextCustomer(QStringLiteral("4321"));
+    settings->writeEntry(QStringLiteral("/Global/SnapScan/Host"),
+                         QStringLiteral("127.0.0.1:%1").arg(m_verifyPort));
+    const int account = postBill(QStringLiteral("SNAPPER"), 10);
+    const auto receipts = [] {
+        return TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toString().toInt();
+    };
+    // A new bill of 10.00, paid through SnapScan with `code`; the message shown, if any.
+    const auto pay = [&](const QByteArray& code, const QByteArray& total = "1000") {
+        postBill(QString(), 10, account);
+        utility->setAccount(account);
+        till.window->refreshReceipt(account);
+        m_verify->setAnswer(200, "{\"status\":\"completed\",\"total_amount\":" + total +
+                                     ",\"required_amount\":1000,\"auth_code\":\"" + code + "\"}");
+        MessageBox::clearHistory();
+        till.window->F12();
+        return MessageBox::history().isEmpty() ? QString() : MessageBox::history().last().text;
+    };
+
+    QCOMPARE(pay("A1"), QString());
+    QCOMPARE(pay("a1"), QString());
+    QCOMPARE(pay(QByteArray(48, 'X') + '1'), QString());
+    QCOMPARE(pay(QByteArray(48, 'X') + '2'), QString());
+    QCOMPARE(receipts(), 4);
+    QSqlQuery kept(QStringLiteral("SELECT PayRef FROM Receipt ORDER BY MyNumber"));
+    QStringList references;
+    while (kept.next())
+        references << kept.value(0).toString().remove(QStringLiteral("SnapScan Auth: ")).left(3);
+    QCOMPARE(references, QStringList({"A1", "a1", "XXX", "XXX"}));
+    QCOMPARE(pay("a1"), QStringLiteral("SnapScan payment a1 has already been taken"));
+
+    const QString unrecorded =
+        QStringLiteral("The SnapScan authorisation code cannot be recorded, payment not taken");
+    QCOMPARE(pay(QByteArray(49, 'X') + '3'), unrecorded);
+    QCOMPARE(pay("A\\u0000B"), unrecorded);
+    QCOMPARE(pay("B1", "2147483648"),
+             QStringLiteral("SnapScan payment amount out of range (2147483648), payment not taken"));
+    QCOMPARE(receipts(), 4);
 }
 
 void TestPaymentLinks::semperCharge_data()

@@ -120,10 +120,15 @@ void TestSnapScan::answers_data()
                                     << int(SnapScanReply::CommunicationError) << qint64(0) << qint64(0);
     QTest::newRow("no auth code") << 200 << completed("100", "100", "7")
                                   << int(SnapScanReply::CommunicationError) << qint64(0) << qint64(0);
+    // Amounts the till cannot keep are an answer of their own.
+    QTest::newRow("largest amount kept") << 200 << completed("2147483647", "2147483647")
+                                         << int(SnapScanReply::Paid) << qint64(2147483647) << qint64(0);
+    QTest::newRow("a cent more") << 200 << completed("2147483648", "100")
+                                 << int(SnapScanReply::AmountOutOfRange) << qint64(0) << qint64(0);
     QTest::newRow("amount too big") << 200 << completed("1e300", "100")
-                                    << int(SnapScanReply::CommunicationError) << qint64(0) << qint64(0);
+                                    << int(SnapScanReply::AmountOutOfRange) << qint64(0) << qint64(0);
     QTest::newRow("negative amount") << 200 << completed("-100", "100")
-                                     << int(SnapScanReply::CommunicationError) << qint64(0) << qint64(0);
+                                     << int(SnapScanReply::AmountOutOfRange) << qint64(0) << qint64(0);
     // Only 200 counts, whatever the body says.
     QTest::newRow("500 with a completed body")
         << 500 << completed("100", "100") << int(SnapScanReply::CommunicationError) << qint64(0) << qint64(0);
