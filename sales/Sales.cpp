@@ -8,6 +8,7 @@
 #include "catalogue/DepTable.h"
 #include "catalogue/VendTable.h"
 #include "dayend/BackupRun.h"
+#include "prefs/Prefs.h"
 #include "sales/orders/InvoicePosting.h"
 #include "sales/orders/OrderDesk.h"
 #include "sales/tender/Change.h"
@@ -528,9 +529,10 @@ void Sales::preferences()
 {
     if (!checkRight(Right::Preferences))
         return;
-    // The preferences dialog belongs to the preferences subsystem; until it
-    // is built the form's placeholder stands in for it.
-    SalesGui::preferences();
+    {
+        Prefs dialog(this);
+        dialog.exec();
+    }
     utility->loadSysInfo(true);
     pushButton23->setVisible(utility->hasCashDrawer());
     loadPriceTierNames();

@@ -12,6 +12,10 @@ bool UserLookup::byCode(const QString& code, std::optional<Row>* row, QSqlQuery*
                          SqlDialect::fromDatabase().equalsExactly(QStringLiteral("Code"));
     if (!SqlStatement::firstRow(text, {code}, &found, failure))
         return false;
+    // The preferences keep new and updated codes in capitals, so a code
+    // typed in small letters is also looked for in capitals.
+    if (!found && code != code.toUpper() && !SqlStatement::firstRow(text, {code.toUpper()}, &found, failure))
+        return false;
     if (found)
         *row = Row{found->value(0).toString(), found->value(1).toString(), SqlNumber::toInt(found->value(2))};
     return true;

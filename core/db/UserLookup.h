@@ -20,7 +20,8 @@ public:
         int cashAccount = 1; // the Clients.AccountNumber of the user's cash account
     };
 
-    // The user whose login code is `code`.
+    // The user whose login code is `code`, as typed or else in capitals (the
+    // letter case the preferences store codes in).
     static bool byCode(const QString& code, std::optional<Row>* row, QSqlQuery* failure = nullptr);
     // The user whose code was typed at the waiter prompt: the code in
     // capitals, as the prompt reads it, else exactly as typed, so a code
