@@ -395,16 +395,6 @@ void CompTable::compSelected(const QString& name)
     total2Edit->setText(pointMoney(totals[2]));
 }
 
-bool CompTable::confirm(const QString& caption, const QString& question)
-{
-    const int answer =
-        MessageBox::ask(this, QMessageBox::Information, caption, question, {tr("&Yes"), tr("&No")}, 1);
-    if (answer == 0)
-        return true;
-    MessageBox::information(this, caption, tr("Operation cancelled"));
-    return false;
-}
-
 // The code of the highlighted composition; nullopt after a reported
 // failure or when no composition is there to work on.
 std::optional<int> CompTable::currentCode()
@@ -449,7 +439,7 @@ void CompTable::updateComposition()
         edited != name ? MarkerText::fill(tr("Confirm that you wish to rename the Composition '%1' to '%2'"),
                                           {name, edited})
                        : tr("Confirm that you wish to update Composition '%1'").arg(name);
-    if (!confirm(tr("Update Composition"), question))
+    if (!MessageBox::confirm(this, tr("Update Composition"), question))
         return;
     const std::optional<int> code = currentCode();
     if (!code)
@@ -471,8 +461,8 @@ void CompTable::updateComposition()
 
 void CompTable::deleteComposition()
 {
-    if (!confirm(
-            tr("Delete Composition"),
+    if (!MessageBox::confirm(
+            this, tr("Delete Composition"),
             tr("Confirm that you wish to delete the Ciomposition  '%1' from the system").arg(currentName())))
         return;
     const std::optional<int> code = currentCode();
@@ -548,8 +538,8 @@ std::optional<QString> CompTable::pickedItemCode()
 
 void CompTable::newItem()
 {
-    if (!confirm(
-            tr("New Composition Item"),
+    if (!MessageBox::confirm(
+            this, tr("New Composition Item"),
             tr("Confirm that you wish to add the Composition Item '%1'").arg(descComboBox->currentText())))
         return;
     const std::optional<int> code = currentCode();
@@ -572,9 +562,9 @@ void CompTable::updateItem()
                             tr("You must highlight a Composition Item to Update"));
         return;
     }
-    if (!confirm(tr("Update Composition Item"),
-                 tr("Confirm that you wish to update the Composition Item '%1'")
-                     .arg(row->text(DescriptionColumn))))
+    if (!MessageBox::confirm(this, tr("Update Composition Item"),
+                             tr("Confirm that you wish to update the Composition Item '%1'")
+                                 .arg(row->text(DescriptionColumn))))
         return;
     const std::optional<QString> item = pickedItemCode();
     if (!item)
@@ -594,9 +584,10 @@ void CompTable::deleteItem()
                             tr("You must higlight a Composition  Item entry to delete"));
         return;
     }
-    if (!confirm(tr("Delete Composition Item"),
-                 tr("Confirm that you wish to delete the Composition Item '%1' from the Composition")
-                     .arg(row->text(DescriptionColumn))))
+    if (!MessageBox::confirm(
+            this, tr("Delete Composition Item"),
+            tr("Confirm that you wish to delete the Composition Item '%1' from the Composition")
+                .arg(row->text(DescriptionColumn))))
         return;
     if (!CompositionStore::removeLine(row->data(QuantityColumn, LineIdRole).toInt()))
         return;

@@ -99,7 +99,6 @@ private:
     void init();
     void showTouchButton();
     void setTouchIcon(const QImage& icon, const QByteArray& stored, bool chosen);
-    bool confirm(const QString& caption, const QString& question);
     QString currentName() const;
     std::optional<int> currentCode();
     std::optional<QString> pickedItemCode();

@@ -20,8 +20,8 @@ QString LanguageFiles::nameOf(const QString& code)
 
 QList<LanguageFiles::Language> LanguageFiles::list(const QString& folder)
 {
-    const QStringList files =
-        QDir(folder).entryList({QStringLiteral("*.qm")}, QDir::Files | QDir::Readable, QDir::Name | QDir::IgnoreCase);
+    const QStringList files = QDir(folder).entryList({QStringLiteral("*.qm")}, QDir::Files | QDir::Readable,
+                                                     QDir::Name | QDir::IgnoreCase);
     QList<Language> languages;
     QSet<QString> names = {QStringLiteral("English")};
     for (const QString& file : files) {

@@ -119,12 +119,26 @@ void Prefs::fillTaxModes()
 void Prefs::holdUnbuiltSettings()
 {
     const QList<QWidget*> unbuilt = {
-             InvoiceGroupBox, GroupBox13, GroupBox14, GroupBox15, GroupBox15_2, GroupBox16, groupBox15, groupBox13,
-             tabWidget3, groupBox17_2_2, groupBox17_2, buttonModeGroup, periphGroupBox, groupBox19, groupBoxSnapScan,
-             groupBox27, groupBox18_2, checkBox37_2, checkBox40, checkBox42, checkBox43, checkBox45, textLabel1_3,
-             BackupEdit};
+        InvoiceGroupBox, GroupBox13, GroupBox14,       GroupBox15,     GroupBox15_2, GroupBox16,
+        groupBox15,      groupBox13, tabWidget3,       groupBox17_2_2, groupBox17_2, buttonModeGroup,
+        periphGroupBox,  groupBox19, groupBoxSnapScan, groupBox27,     groupBox18_2, checkBox37_2,
+        checkBox40,      checkBox42, checkBox43,       checkBox45,     textLabel1_3, BackupEdit};
     for (QWidget* widget : unbuilt)
         widget->setEnabled(false);
+}
+
+QList<std::pair<QLineEdit*, QString>> Prefs::siteTextFields() const
+{
+    const QList<QLineEdit*> fields = {ALINE1,           ALINE2,     ALINE3,           ALINE4,
+                                      ALINE5,           ALINE6,     ALINE7,           InvFooter1,
+                                      InvFooter2,       RecFooter,  StatementFooter1, StatementFooter2,
+                                      StatementFooter3, Tax1Name,   Tax2Name,         HandOverFooter,
+                                      lineEdit55,       lineEdit57, lineEdit59};
+    const QStringList& columns = SiteDetails::textColumns(); // in the same order
+    QList<std::pair<QLineEdit*, QString>> pairs;
+    for (qsizetype i = 0; i < fields.size(); ++i)
+        pairs.append({fields.at(i), columns.at(i)});
+    return pairs;
 }
 
 bool Prefs::loadSite()
@@ -139,29 +153,8 @@ bool Prefs::loadSite()
                                "saved. Run the database installer to set the database up again."));
         return false;
     }
-    const QList<std::pair<QLineEdit*, const char*>> texts = {
-        {ALINE1, "ALINE1"},
-        {ALINE2, "ALINE2"},
-        {ALINE3, "ALINE3"},
-        {ALINE4, "ALINE4"},
-        {ALINE5, "ALINE5"},
-        {ALINE6, "ALINE6"},
-        {ALINE7, "ALINE7"},
-        {InvFooter1, "InvFooter1"},
-        {InvFooter2, "InvFooter2"},
-        {RecFooter, "RecFooter"},
-        {StatementFooter1, "StatementFooter1"},
-        {StatementFooter2, "StatementFooter2"},
-        {StatementFooter3, "StatementFooter3"},
-        {Tax1Name, "Tax1Name"},
-        {Tax2Name, "Tax2Name"},
-        {HandOverFooter, "HandOverFooter"},
-        {lineEdit55, "BaseName"},
-        {lineEdit57, "Tier1Name"},
-        {lineEdit59, "Tier2Name"},
-    };
-    for (const auto& [field, column] : texts)
-        field->setText(row.texts.value(QLatin1String(column)));
+    for (const auto& [field, column] : siteTextFields())
+        field->setText(row.texts.value(column));
     m_loadedHandOverFooter = HandOverFooter->text();
     Tax1->setText(NumberField::show(row.tax1, 4));
     Tax2->setText(NumberField::show(row.tax2, 4));
@@ -283,29 +276,8 @@ bool Prefs::refuse(QLineEdit* field, const QString& name, const QString& bounds)
 
 bool Prefs::readSite(SiteDetails::Row* row)
 {
-    const QList<std::pair<QLineEdit*, const char*>> texts = {
-        {ALINE1, "ALINE1"},
-        {ALINE2, "ALINE2"},
-        {ALINE3, "ALINE3"},
-        {ALINE4, "ALINE4"},
-        {ALINE5, "ALINE5"},
-        {ALINE6, "ALINE6"},
-        {ALINE7, "ALINE7"},
-        {InvFooter1, "InvFooter1"},
-        {InvFooter2, "InvFooter2"},
-        {RecFooter, "RecFooter"},
-        {StatementFooter1, "StatementFooter1"},
-        {StatementFooter2, "StatementFooter2"},
-        {StatementFooter3, "StatementFooter3"},
-        {Tax1Name, "Tax1Name"},
-        {Tax2Name, "Tax2Name"},
-        {HandOverFooter, "HandOverFooter"},
-        {lineEdit55, "BaseName"},
-        {lineEdit57, "Tier1Name"},
-        {lineEdit59, "Tier2Name"},
-    };
-    for (const auto& [field, column] : texts)
-        row->texts.insert(QLatin1String(column), field->text());
+    for (const auto& [field, column] : siteTextFields())
+        row->texts.insert(column, field->text());
     // The hand-over footer is kept in capitals once it has been edited.
     if (HandOverFooter->text() != m_loadedHandOverFooter) {
         const QString upper = HandOverFooter->text().toUpper();
@@ -353,7 +325,8 @@ bool Prefs::readSite(SiteDetails::Row* row)
 void Prefs::recordFigureChanges(const SiteDetails::Row& row)
 {
     if (row.rounding != loadedRounding)
-        ChangeRecord::write(tr("Changed Rounding"), QString::number(loadedRounding), QString::number(row.rounding));
+        ChangeRecord::write(tr("Changed Rounding"), QString::number(loadedRounding),
+                            QString::number(row.rounding));
     // The interest is kept to three places.
     if (std::llround(row.arrearsInterest * 1000) != std::llround(loadedArrearsInterest * 1000))
         ChangeRecord::write(tr("Changed Arrears Interest"), logged(loadedArrearsInterest),
@@ -383,7 +356,8 @@ void Prefs::applyLang(const QString& lang)
         return;
     const QString code = langCodes.value(lang, lang);
     if (translator) {
-        if (code.isEmpty() || !translator->load(code + QStringLiteral(".qm"), LanguageFiles::folder(installDir())))
+        if (code.isEmpty() ||
+            !translator->load(code + QStringLiteral(".qm"), LanguageFiles::folder(installDir())))
             (void)translator->load(QString()); // empties it: the program's own texts
     }
     fillTaxModes();
@@ -470,7 +444,8 @@ bool Prefs::readUser(UserStore::User* user)
     }
     const std::optional<double> commission = NumberField::decimal(LineEdit32->text(), 0.0, 100.0);
     if (!commission)
-        return refuse(LineEdit32, tr("Commision"), tr("%1 to %2").arg(NumberField::show(0.0, 0), NumberField::show(100.0, 0)));
+        return refuse(LineEdit32, tr("Commision"),
+                      tr("%1 to %2").arg(NumberField::show(0.0, 0), NumberField::show(100.0, 0)));
     user->commission = *commission;
     for (const RightBox& entry : rightBoxes)
         user->set(entry.right, (this->*entry.box)->isChecked());
@@ -484,7 +459,8 @@ void Prefs::updateUser()
 {
     const QString name = selectedUser();
     if (name.isEmpty()) {
-        MessageBox::warning(this, tr("Update User"), tr("You must have a user selected to perform an update"));
+        MessageBox::warning(this, tr("Update User"),
+                            tr("You must have a user selected to perform an update"));
         return;
     }
     if (name == kAdmin && !CheckBox16->isChecked()) {
@@ -556,15 +532,6 @@ void Prefs::saveStyleAndTouch(const QString& user)
         settings->writeEntry(touchKey, checkBox34->isChecked());
 }
 
-bool Prefs::confirm(const QString& caption, const QString& question)
-{
-    const int answer = MessageBox::ask(this, QMessageBox::Information, caption, question, {tr("&Yes"), tr("&No")}, 1);
-    if (answer == 0)
-        return true;
-    MessageBox::information(this, caption, tr("Operation cancelled"));
-    return false;
-}
-
 void Prefs::newUser()
 {
     const QString caption = QStringLiteral("New User");
@@ -613,8 +580,8 @@ void Prefs::newUser()
 
     if (!UserStore::insert(name, initials, code))
         return;
-    utility->logAction(QStringLiteral("Personel"), tr("New user %1 added to system").arg(name), utility->currentUser,
-                       '0');
+    utility->logAction(QStringLiteral("Personel"), tr("New user %1 added to system").arg(name),
+                       utility->currentUser, '0');
     reloadData();
 }
 
@@ -626,8 +593,10 @@ void Prefs::unlockLogin()
         MessageBox::warning(this, caption, tr("You must have a user selected to perform an unlock"));
         return;
     }
-    if (!confirm(caption,
-                 tr("Confirm that you will unlock user '%1', this will result in their sessions terminating").arg(name)))
+    if (!MessageBox::confirm(
+            this, caption,
+            tr("Confirm that you will unlock user '%1', this will result in their sessions terminating")
+                .arg(name)))
         return;
     if (!UserStore::unlock(name))
         return;
@@ -647,11 +616,12 @@ void Prefs::deleteUser()
         MessageBox::warning(this, caption, tr("You may not delete the Administrator"));
         return;
     }
-    if (!confirm(caption, tr("Confirm that you will remove user '%1' from the system").arg(name)))
+    if (!MessageBox::confirm(this, caption,
+                             tr("Confirm that you will remove user '%1' from the system").arg(name)))
         return;
     if (!UserStore::remove(name))
         return;
-    utility->logAction(QStringLiteral("Personel"), tr("User %1 deleted from system").arg(name), utility->currentUser,
-                       '0');
+    utility->logAction(QStringLiteral("Personel"), tr("User %1 deleted from system").arg(name),
+                       utility->currentUser, '0');
     reloadData(); // the deleted name is gone, so the first user is shown
 }

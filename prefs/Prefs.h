@@ -4,10 +4,12 @@
 #include "prefs/SiteDetails.h"
 #include "prefs/UserStore.h"
 
+#include <QList>
 #include <QMap>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class QLineEdit;
 class QWidget;
@@ -47,6 +49,8 @@ private:
     // Loading, in the order the pages are filled; false stops the filling.
     void fillTaxModes();
     bool loadSite();
+    // The site row's text fields with their columns.
+    QList<std::pair<QLineEdit*, QString>> siteTextFields() const;
     bool loadCashAccounts();
     void buildStyleList();
     void buildLanguageList();
@@ -64,7 +68,6 @@ private:
     void showUser(const UserStore::User& user);
     void logUserChange(const UserStore::User& before, const UserStore::User& after);
     void saveStyleAndTouch(const QString& user);
-    bool confirm(const QString& caption, const QString& question);
     QString rightCaption(Right right) const;
 
     // A refused number: the message names the field, which gets the focus.

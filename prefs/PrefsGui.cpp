@@ -92,9 +92,11 @@ void PrefsGui::makeConnections()
     connect(PushButton21_2, &QPushButton::clicked, this, [this] { mailPrinterSetup(); });
     connect(PushButton22, &QPushButton::clicked, this, [this] { labelPrinterSetup(); });
     connect(PushButton23, &QPushButton::clicked, this, [this] { logoBrowse(); });
-    connect(ListBox1, &QListWidget::currentTextChanged, this, [this](const QString& user) { userSelected(user); });
+    connect(ListBox1, &QListWidget::currentTextChanged, this,
+            [this](const QString& user) { userSelected(user); });
     connect(PushButton20_2, &QPushButton::clicked, this, [this] { invoicePrinterSetup(); });
-    connect(StyleComboBox, &QComboBox::textActivated, this, [this](const QString& style) { applyStyle(style); });
+    connect(StyleComboBox, &QComboBox::textActivated, this,
+            [this](const QString& style) { applyStyle(style); });
     connect(StyleComboBox, &QComboBox::activated, this, [this] { updateUser(); });
     connect(CashAccComboBox, &QComboBox::activated, this, [this] { updateUser(); });
     connect(GroupB12Buttons, &QButtonGroup::idClicked, this, [this] { updateUser(); });
@@ -224,12 +226,14 @@ void PrefsGui::captionPrintersPage()
     InvoiceGroupBox->setTitle(tr("Invoice"));
     GroupBox13->setTitle(tr("Receipt"));
     GroupBox14->setTitle(tr("Mailing"));
-    GroupBox14->setToolTip(tr("This printer is used for <em>Statements</em> and other documents that get mailed."));
+    GroupBox14->setToolTip(
+        tr("This printer is used for <em>Statements</em> and other documents that get mailed."));
     GroupBox15->setTitle(tr("Kitchen 1"));
     GroupBox15_2->setTitle(tr("Kitchen 2"));
     for (QLabel* label : {InvoicePrLabel, ReceiptPrLabel, MailPrLabel, LabelPrLabel, KitchenPrLabel})
         label->setText(tr("Printer"));
-    for (QLabel* label : {InvoiceModeLabel, ReceiptModeLabel, MailModeLabel, LabelModeLabel, KitchenModeLabel})
+    for (QLabel* label :
+         {InvoiceModeLabel, ReceiptModeLabel, MailModeLabel, LabelModeLabel, KitchenModeLabel})
         label->setText(tr("Mode"));
     for (QPushButton* button : {PushButton20_2, PushButton20, PushButton21_2, PushButton22, PushButton22_2})
         button->setText(tr("Setup .."));
@@ -237,11 +241,14 @@ void PrefsGui::captionPrintersPage()
         radio->setText(tr("Logo"));
     for (QRadioButton* radio : {radioButton21, radioButton21_2})
         radio->setText(tr("Off"));
-    for (QRadioButton* radio : {radioButton4, radioButton7, radioButton7_2, radioButton7_2_2, radioButton7_2_2_2})
+    for (QRadioButton* radio :
+         {radioButton4, radioButton7, radioButton7_2, radioButton7_2_2, radioButton7_2_2_2})
         radio->setText(tr("Page"));
-    for (QRadioButton* radio : {radioButton5, radioButton8, radioButton8_2, radioButton8_2_2, radioButton8_2_2_2})
+    for (QRadioButton* radio :
+         {radioButton5, radioButton8, radioButton8_2, radioButton8_2_2, radioButton8_2_2_2})
         radio->setText(tr("Slip80"));
-    for (QRadioButton* radio : {radioButton27, radioButton28, radioButton29, radioButton29_2, radioButton29_2_2})
+    for (QRadioButton* radio :
+         {radioButton27, radioButton28, radioButton29, radioButton29_2, radioButton29_2_2})
         radio->setText(tr("Slip40"));
     for (QCheckBox* preview : {checkBox27, checkBox28, checkBox28_2, checkBox28_2_2})
         preview->setText(tr("Preview"));
@@ -304,11 +311,13 @@ void PrefsGui::captionMiscPage()
     checkBox43->setText(tr("Log Actions"));
     checkBox45->setText(tr("Print Receipt"));
     textLabel1_3->setText(tr("Backup App."));
-    BackupEdit->setToolTip(
-        tr("This is the application that will be used to copy your database backup to a backup medium. In the "
-           "command a <b>%1</b> will be replaced with the backup file name.<p>Brovanel provides some tools, for "
-           "example <b>/opt/marnoki/bin/") +
-        QStringLiteral("floppycopy") + tr(" %1</b> will, on Linux, copy the image to floppy or stiffy disk. "));
+    BackupEdit->setToolTip(tr("This is the application that will be used to copy your database backup to a "
+                              "backup medium. In the "
+                              "command a <b>%1</b> will be replaced with the backup file name.<p>Brovanel "
+                              "provides some tools, for "
+                              "example <b>/opt/marnoki/bin/") +
+                           QStringLiteral("floppycopy") +
+                           tr(" %1</b> will, on Linux, copy the image to floppy or stiffy disk. "));
     textLabel1_5->setText(tr("Rounding"));
     textLabel2_3->setText(tr("Interest on Arrears"));
     textLabel1_6->setText(tr("Max statement days"));
@@ -343,10 +352,11 @@ void PrefsGui::captionMiscPage()
     textLabel3_4->setText(tr("Terminal Id"));
     semperVers->setText(tr("Ver 6.1+"));
     groupBox18_2->setTitle(tr("Bank Notes"));
-    for (QLabel* label : {textLabel1_4, textLabel1_4_2, textLabel1_4_3, textLabel1_4_4, textLabel1_4_5, textLabel1_4_6})
+    for (QLabel* label :
+         {textLabel1_4, textLabel1_4_2, textLabel1_4_3, textLabel1_4_4, textLabel1_4_5, textLabel1_4_6})
         label->setText(tr("Value"));
-    for (QPushButton* note :
-         {bankNoteButton1, bankNoteButton2, bankNoteButton3, bankNoteButton4, bankNoteButton5, bankNoteButton6})
+    for (QPushButton* note : {bankNoteButton1, bankNoteButton2, bankNoteButton3, bankNoteButton4,
+                              bankNoteButton5, bankNoteButton6})
         note->setText(QString());
 }
 

@@ -95,66 +95,68 @@ QCheckBox* permission(QGroupBox* box, QButtonGroup* buttons, QGridLayout* grid, 
 
 // The widgets of one printer role: "Printer", its read-only name and the
 // set-up button; "Mode", four exclusive radios and, but for the mail role,
-// "Preview".
-struct RoleNames
+// "Preview". Each goes to its member of the form under its object name.
+template <typename Widget> struct Place
 {
-    const char* group;
-    const char* printerLabel;
-    const char* field;
-    const char* setup;
-    const char* modeLabel;
-    const char* radios[4];
-    const char* preview; // null: no preview box
+    Widget* PrefsGui::*member;
+    const char* name;
 };
 
 struct Role
 {
-    QGroupBox* group;
-    QButtonGroup* modes;
-    QLabel* printerLabel;
-    QLineEdit* field;
-    QPushButton* setup;
-    QLabel* modeLabel;
-    QRadioButton* radios[4];
-    QCheckBox* preview = nullptr;
+    Place<QGroupBox> group;
+    QButtonGroup* PrefsGui::*modes;
+    Place<QLabel> printerLabel;
+    Place<QLineEdit> field;
+    Place<QPushButton> setup;
+    Place<QLabel> modeLabel;
+    Place<QRadioButton> radios[4];
+    Place<QCheckBox> preview; // no member: no preview box
+    int checkedRadio;
 };
 
-Role buildRole(QWidget* parent, const RoleNames& names, int checkedRadio)
+template <typename Widget, typename... Args>
+Widget* make(PrefsGui& form, const Place<Widget>& place, Args... args)
 {
-    Role role{};
-    role.group = group(parent, names.group);
-    QGridLayout* grid = gridOf(role.group, 2, 2);
-    role.modes = new QButtonGroup(role.group);
-    role.modes->setExclusive(true);
+    return form.*place.member = FP::named(new Widget(args...), place.name);
+}
 
-    role.printerLabel = FP::rightLabel(role.group, names.printerLabel);
-    role.field = FP::named(new QLineEdit(role.group), names.field);
-    role.field->setReadOnly(true);
-    role.field->setFocusPolicy(Qt::NoFocus);
-    FP::setColour(role.field, QPalette::Base, QColor(238, 238, 238));
-    role.setup = FP::named(new QPushButton(role.group), names.setup);
-    grid->addWidget(role.printerLabel, 0, 0);
-    grid->addWidget(role.field, 0, 1);
-    grid->addWidget(role.setup, 0, 2);
+QGroupBox* buildRole(PrefsGui& form, QWidget* parent, const Role& role)
+{
+    QGroupBox* box = make(form, role.group, parent);
+    QGridLayout* grid = gridOf(box, 2, 2);
+    auto* modes = form.*role.modes = new QButtonGroup(box);
+    modes->setExclusive(true);
 
-    role.modeLabel = FP::rightLabel(role.group, names.modeLabel);
+    QLabel* printerLabel = make(form, role.printerLabel, box);
+    printerLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    QLineEdit* field = make(form, role.field, box);
+    field->setReadOnly(true);
+    field->setFocusPolicy(Qt::NoFocus);
+    FP::setColour(field, QPalette::Base, QColor(238, 238, 238));
+    grid->addWidget(printerLabel, 0, 0);
+    grid->addWidget(field, 0, 1);
+    grid->addWidget(make(form, role.setup, box), 0, 2);
+
+    QLabel* modeLabel = make(form, role.modeLabel, box);
+    modeLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     auto* radios = new QHBoxLayout;
     FP::setGaps(radios, 0, 4);
     for (int i = 0; i < 4; ++i) {
-        role.radios[i] = FP::named(new QRadioButton(role.group), names.radios[i]);
-        role.modes->addButton(role.radios[i], i);
-        radios->addWidget(role.radios[i]);
+        QRadioButton* radio = make(form, role.radios[i], box);
+        modes->addButton(radio, i);
+        radios->addWidget(radio);
+        radio->setChecked(i == role.checkedRadio);
     }
-    role.radios[checkedRadio]->setChecked(true);
-    grid->addWidget(role.modeLabel, 1, 0);
+    grid->addWidget(modeLabel, 1, 0);
     grid->addLayout(radios, 1, 1);
-    if (names.preview) {
-        role.preview = FP::named(new QCheckBox(role.group), names.preview);
-        role.preview->setChecked(true);
-        grid->addWidget(role.preview, 1, 2);
+    if (role.preview.member) {
+        QCheckBox* preview = make(form, role.preview, box);
+        preview->setChecked(true);
+        grid->addWidget(preview, 1, 2);
     }
     grid->setColumnStretch(1, 1);
-    return role;
+    return box;
 }
 
 // One slip-code page: the six attribute codes in pairs, then one row each
@@ -488,110 +490,71 @@ void PrefsGui::buildPrintersPage()
     tabLayout_3->setObjectName(QStringLiteral("tabLayout_3"));
     FP::setGaps(tabLayout_3, 2, 2);
 
-    const Role invoice = buildRole(tab_3,
-                                   {"InvoiceGroupBox",
-                                    "InvoicePrLabel",
-                                    "InvoicePr",
-                                    "PushButton20_2",
-                                    "InvoiceModeLabel",
-                                    {"radioButton3", "radioButton4", "radioButton5", "radioButton27"},
-                                    "checkBox27"},
-                                   0);
-    InvoiceGroupBox = invoice.group;
-    InvoiceModes = invoice.modes;
-    InvoicePrLabel = invoice.printerLabel;
-    InvoicePr = invoice.field;
-    PushButton20_2 = invoice.setup;
-    InvoiceModeLabel = invoice.modeLabel;
-    radioButton3 = invoice.radios[0];
-    radioButton4 = invoice.radios[1];
-    radioButton5 = invoice.radios[2];
-    radioButton27 = invoice.radios[3];
-    checkBox27 = invoice.preview;
-
-    const Role receipt = buildRole(tab_3,
-                                   {"GroupBox13",
-                                    "ReceiptPrLabel",
-                                    "ReceiptPr",
-                                    "PushButton20",
-                                    "ReceiptModeLabel",
-                                    {"radioButton6", "radioButton7", "radioButton8", "radioButton28"},
-                                    "checkBox28"},
-                                   0);
-    GroupBox13 = receipt.group;
-    ReceiptModes = receipt.modes;
-    ReceiptPrLabel = receipt.printerLabel;
-    ReceiptPr = receipt.field;
-    PushButton20 = receipt.setup;
-    ReceiptModeLabel = receipt.modeLabel;
-    radioButton6 = receipt.radios[0];
-    radioButton7 = receipt.radios[1];
-    radioButton8 = receipt.radios[2];
-    radioButton28 = receipt.radios[3];
-    checkBox28 = receipt.preview;
-
-    const Role mail = buildRole(tab_3,
-                                {"GroupBox14",
-                                 "MailPrLabel",
-                                 "MailPr",
-                                 "PushButton21_2",
-                                 "MailModeLabel",
-                                 {"radioButton6_2", "radioButton7_2", "radioButton8_2", "radioButton29"},
-                                 nullptr},
-                                0);
-    GroupBox14 = mail.group;
-    MailModes = mail.modes;
-    MailPrLabel = mail.printerLabel;
-    MailPr = mail.field;
-    PushButton21_2 = mail.setup;
-    MailModeLabel = mail.modeLabel;
-    radioButton6_2 = mail.radios[0];
-    radioButton7_2 = mail.radios[1];
-    radioButton8_2 = mail.radios[2];
-    radioButton29 = mail.radios[3];
-
-    const Role label = buildRole(tab_3,
-                                 {"GroupBox15",
-                                  "LabelPrLabel",
-                                  "LabelPr",
-                                  "PushButton22",
-                                  "LabelModeLabel",
-                                  {"radioButton21", "radioButton7_2_2", "radioButton8_2_2", "radioButton29_2"},
-                                  "checkBox28_2"},
-                                 3);
-    GroupBox15 = label.group;
-    LabelModes = label.modes;
-    LabelPrLabel = label.printerLabel;
-    LabelPr = label.field;
-    PushButton22 = label.setup;
-    LabelModeLabel = label.modeLabel;
-    radioButton21 = label.radios[0];
-    radioButton7_2_2 = label.radios[1];
-    radioButton8_2_2 = label.radios[2];
-    radioButton29_2 = label.radios[3];
-    checkBox28_2 = label.preview;
-
-    const Role kitchen =
-        buildRole(tab_3,
-                  {"GroupBox15_2",
-                   "KitchenPrLabel",
-                   "KitchenPr",
-                   "PushButton22_2",
-                   "KitchenModeLabel",
-                   {"radioButton21_2", "radioButton7_2_2_2", "radioButton8_2_2_2", "radioButton29_2_2"},
-                   "checkBox28_2_2"},
-                  3);
-    GroupBox15_2 = kitchen.group;
-    KitchenModes = kitchen.modes;
-    KitchenPrLabel = kitchen.printerLabel;
-    KitchenPr = kitchen.field;
-    PushButton22_2 = kitchen.setup;
-    KitchenModeLabel = kitchen.modeLabel;
-    radioButton21_2 = kitchen.radios[0];
-    radioButton7_2_2_2 = kitchen.radios[1];
-    radioButton8_2_2_2 = kitchen.radios[2];
-    radioButton29_2_2 = kitchen.radios[3];
-    checkBox28_2_2 = kitchen.preview;
+    using G = PrefsGui;
+    const Role roles[] = {
+        {{&G::InvoiceGroupBox, "InvoiceGroupBox"},
+         &G::InvoiceModes,
+         {&G::InvoicePrLabel, "InvoicePrLabel"},
+         {&G::InvoicePr, "InvoicePr"},
+         {&G::PushButton20_2, "PushButton20_2"},
+         {&G::InvoiceModeLabel, "InvoiceModeLabel"},
+         {{&G::radioButton3, "radioButton3"},
+          {&G::radioButton4, "radioButton4"},
+          {&G::radioButton5, "radioButton5"},
+          {&G::radioButton27, "radioButton27"}},
+         {&G::checkBox27, "checkBox27"},
+         0},
+        {{&G::GroupBox13, "GroupBox13"},
+         &G::ReceiptModes,
+         {&G::ReceiptPrLabel, "ReceiptPrLabel"},
+         {&G::ReceiptPr, "ReceiptPr"},
+         {&G::PushButton20, "PushButton20"},
+         {&G::ReceiptModeLabel, "ReceiptModeLabel"},
+         {{&G::radioButton6, "radioButton6"},
+          {&G::radioButton7, "radioButton7"},
+          {&G::radioButton8, "radioButton8"},
+          {&G::radioButton28, "radioButton28"}},
+         {&G::checkBox28, "checkBox28"},
+         0},
+        {{&G::GroupBox14, "GroupBox14"},
+         &G::MailModes,
+         {&G::MailPrLabel, "MailPrLabel"},
+         {&G::MailPr, "MailPr"},
+         {&G::PushButton21_2, "PushButton21_2"},
+         {&G::MailModeLabel, "MailModeLabel"},
+         {{&G::radioButton6_2, "radioButton6_2"},
+          {&G::radioButton7_2, "radioButton7_2"},
+          {&G::radioButton8_2, "radioButton8_2"},
+          {&G::radioButton29, "radioButton29"}},
+         {nullptr, nullptr},
+         0},
+        {{&G::GroupBox15, "GroupBox15"},
+         &G::LabelModes,
+         {&G::LabelPrLabel, "LabelPrLabel"},
+         {&G::LabelPr, "LabelPr"},
+         {&G::PushButton22, "PushButton22"},
+         {&G::LabelModeLabel, "LabelModeLabel"},
+         {{&G::radioButton21, "radioButton21"},
+          {&G::radioButton7_2_2, "radioButton7_2_2"},
+          {&G::radioButton8_2_2, "radioButton8_2_2"},
+          {&G::radioButton29_2, "radioButton29_2"}},
+         {&G::checkBox28_2, "checkBox28_2"},
+         3},
+        {{&G::GroupBox15_2, "GroupBox15_2"},
+         &G::KitchenModes,
+         {&G::KitchenPrLabel, "KitchenPrLabel"},
+         {&G::KitchenPr, "KitchenPr"},
+         {&G::PushButton22_2, "PushButton22_2"},
+         {&G::KitchenModeLabel, "KitchenModeLabel"},
+         {{&G::radioButton21_2, "radioButton21_2"},
+          {&G::radioButton7_2_2_2, "radioButton7_2_2_2"},
+          {&G::radioButton8_2_2_2, "radioButton8_2_2_2"},
+          {&G::radioButton29_2_2, "radioButton29_2_2"}},
+         {&G::checkBox28_2_2, "checkBox28_2_2"},
+         3},
+    };
+    for (const Role& role : roles)
+        buildRole(*this, tab_3, role);
 
     groupBox15 = group(tab_3, "groupBox15");
     QGridLayout* mailGrid = gridOf(groupBox15, 2, 2);
@@ -664,27 +627,28 @@ void PrefsGui::buildSlipCodes()
     tabWidget3 = FP::named(new QTabWidget(tab_3), "tabWidget3");
     tabWidget3->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
-    const char* const slip40Names[11] = {"boldEdit_2",      "boldOffEdit_2",     "doubleEdit_2", "doubleOffEdit_2",
-                                         "empEdit_2",       "empOffEdit_2",      "printerInitEdit_2",
-                                         "endOfPageEdit_2", "lineEdit96",        "lineEdit67",   "lineEdit68"};
+    const char* const slip40Names[11] = {"boldEdit_2",        "boldOffEdit_2",   "doubleEdit_2",
+                                         "doubleOffEdit_2",   "empEdit_2",       "empOffEdit_2",
+                                         "printerInitEdit_2", "endOfPageEdit_2", "lineEdit96",
+                                         "lineEdit67",        "lineEdit68"};
     SlipPage slip40 = buildSlipPage(tabWidget3, "tab_4", slip40Names, "comboBox9");
     tab_4 = slip40.page;
-    QLineEdit** fields40[11] = {&boldEdit_2,      &boldOffEdit_2,   &doubleEdit_2,      &doubleOffEdit_2,
-                                &empEdit_2,       &empOffEdit_2,    &printerInitEdit_2, &endOfPageEdit_2,
-                                &lineEdit96,      &lineEdit67,      &lineEdit68};
+    QLineEdit** fields40[11] = {&boldEdit_2, &boldOffEdit_2, &doubleEdit_2,      &doubleOffEdit_2,
+                                &empEdit_2,  &empOffEdit_2,  &printerInitEdit_2, &endOfPageEdit_2,
+                                &lineEdit96, &lineEdit67,    &lineEdit68};
     for (int i = 0; i < 11; ++i)
         *fields40[i] = slip40.fields[i];
     comboBox9 = slip40.bitImage;
     m_slipCaptions[0] = slip40.captions;
 
-    const char* const slip80Names[11] = {"boldEdit",      "boldOffEdit",      "doubleEdit", "doubleOffEdit",
-                                         "empEdit",       "empOffEdit",       "printerInitEdit",
-                                         "endOfPageEdit", "lineEdit97",       "lineEdit69", "lineEdit70"};
+    const char* const slip80Names[11] = {"boldEdit",   "boldOffEdit", "doubleEdit",      "doubleOffEdit",
+                                         "empEdit",    "empOffEdit",  "printerInitEdit", "endOfPageEdit",
+                                         "lineEdit97", "lineEdit69",  "lineEdit70"};
     SlipPage slip80 = buildSlipPage(tabWidget3, "tab_5", slip80Names, "comboBox10");
     tab_5 = slip80.page;
-    QLineEdit** fields80[11] = {&boldEdit,      &boldOffEdit,     &doubleEdit,      &doubleOffEdit,
-                                &empEdit,       &empOffEdit,      &printerInitEdit, &endOfPageEdit,
-                                &lineEdit97,    &lineEdit69,      &lineEdit70};
+    QLineEdit** fields80[11] = {&boldEdit,   &boldOffEdit, &doubleEdit,      &doubleOffEdit,
+                                &empEdit,    &empOffEdit,  &printerInitEdit, &endOfPageEdit,
+                                &lineEdit97, &lineEdit69,  &lineEdit70};
     for (int i = 0; i < 11; ++i)
         *fields80[i] = slip80.fields[i];
     comboBox10 = slip80.bitImage;
@@ -800,10 +764,12 @@ void PrefsGui::buildMiscPage()
         box->setEnabled(false);
         return box;
     };
-    periphGroupBox = serialGroup("periphGroupBox", &textLabel1_9, "textLabel1_9", &comboBox4, "comboBox4",
-                                 &textLabel1_10, "textLabel1_10", &comboBox6, "comboBox6", &checkBox30, "checkBox30");
-    groupBox19 = serialGroup("groupBox19", &textLabel2_6, "textLabel2_6", &comboBox5, "comboBox5", &textLabel2_7,
-                             "textLabel2_7", &comboBox7, "comboBox7", &checkBox31, "checkBox31");
+    periphGroupBox =
+        serialGroup("periphGroupBox", &textLabel1_9, "textLabel1_9", &comboBox4, "comboBox4", &textLabel1_10,
+                    "textLabel1_10", &comboBox6, "comboBox6", &checkBox30, "checkBox30");
+    groupBox19 =
+        serialGroup("groupBox19", &textLabel2_6, "textLabel2_6", &comboBox5, "comboBox5", &textLabel2_7,
+                    "textLabel2_7", &comboBox7, "comboBox7", &checkBox31, "checkBox31");
 
     groupBox18_2 = group(TabPage, "groupBox18_2");
     QSizePolicy notesPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -819,7 +785,8 @@ void PrefsGui::buildMiscPage()
                                  "bankNoteButton4", "bankNoteButton5", "bankNoteButton6"};
     const char* labelNames[] = {"textLabel1_4",   "textLabel1_4_2", "textLabel1_4_3",
                                 "textLabel1_4_4", "textLabel1_4_5", "textLabel1_4_6"};
-    const char* valueNames[] = {"Value1Edit", "Value2Edit", "Value3Edit", "Value4Edit", "Value5Edit", "Value6Edit"};
+    const char* valueNames[] = {"Value1Edit", "Value2Edit", "Value3Edit",
+                                "Value4Edit", "Value5Edit", "Value6Edit"};
     for (int note = 0; note < 6; ++note) {
         const int row = note / 2;
         const int column = note % 2 == 0 ? 0 : 4;

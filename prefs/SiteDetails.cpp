@@ -19,12 +19,15 @@ QString bound(const QString& text)
 const QStringList& SiteDetails::textColumns()
 {
     static const QStringList columns = {
-        QStringLiteral("ALINE1"),           QStringLiteral("ALINE2"),           QStringLiteral("ALINE3"),
-        QStringLiteral("ALINE4"),           QStringLiteral("ALINE5"),           QStringLiteral("ALINE6"),
-        QStringLiteral("ALINE7"),           QStringLiteral("InvFooter1"),       QStringLiteral("InvFooter2"),
-        QStringLiteral("RecFooter"),        QStringLiteral("StatementFooter1"), QStringLiteral("StatementFooter2"),
-        QStringLiteral("StatementFooter3"), QStringLiteral("Tax1Name"),         QStringLiteral("Tax2Name"),
-        QStringLiteral("HandOverFooter"),   QStringLiteral("BaseName"),         QStringLiteral("Tier1Name"),
+        QStringLiteral("ALINE1"),           QStringLiteral("ALINE2"),
+        QStringLiteral("ALINE3"),           QStringLiteral("ALINE4"),
+        QStringLiteral("ALINE5"),           QStringLiteral("ALINE6"),
+        QStringLiteral("ALINE7"),           QStringLiteral("InvFooter1"),
+        QStringLiteral("InvFooter2"),       QStringLiteral("RecFooter"),
+        QStringLiteral("StatementFooter1"), QStringLiteral("StatementFooter2"),
+        QStringLiteral("StatementFooter3"), QStringLiteral("Tax1Name"),
+        QStringLiteral("Tax2Name"),         QStringLiteral("HandOverFooter"),
+        QStringLiteral("BaseName"),         QStringLiteral("Tier1Name"),
         QStringLiteral("Tier2Name"),
     };
     return columns;
@@ -52,7 +55,8 @@ SiteDetails::Load SiteDetails::load(Row* row)
     row->tax1 = SqlNumber::toDouble(found->value(column++));
     row->tax2 = SqlNumber::toDouble(found->value(column++));
     // Anything but an exclusive mode counts as inclusive.
-    row->taxMode = found->value(column++).toString() == QLatin1String("E") ? QLatin1Char('E') : QLatin1Char('I');
+    row->taxMode =
+        found->value(column++).toString() == QLatin1String("E") ? QLatin1Char('E') : QLatin1Char('I');
     row->baseMarkup = SqlNumber::toDouble(found->value(column++));
     row->tier1Markup = SqlNumber::toDouble(found->value(column++));
     row->tier2Markup = SqlNumber::toDouble(found->value(column++));
@@ -71,11 +75,13 @@ bool SiteDetails::save(const Row& row)
         values << bound(row.texts.value(column));
     }
     assignments << QStringLiteral("Tax1=?") << QStringLiteral("Tax2=?") << QStringLiteral("TaxMode=?")
-                << QStringLiteral("BaseMarkUp=?") << QStringLiteral("Tier1MarkUp=?") << QStringLiteral("Tier2MarkUp=?")
-                << QStringLiteral("Rounding=?") << QStringLiteral("ArrearsInterest=?")
-                << QStringLiteral("MaxStatementDays=?");
+                << QStringLiteral("BaseMarkUp=?") << QStringLiteral("Tier1MarkUp=?")
+                << QStringLiteral("Tier2MarkUp=?") << QStringLiteral("Rounding=?")
+                << QStringLiteral("ArrearsInterest=?") << QStringLiteral("MaxStatementDays=?");
     values << SqlNumber::rate(row.tax1) << SqlNumber::rate(row.tax2) << QString(row.taxMode)
-           << SqlNumber::rate(row.baseMarkup) << SqlNumber::rate(row.tier1Markup) << SqlNumber::rate(row.tier2Markup)
-           << row.rounding << SqlNumber::fixed(row.arrearsInterest, 3) << row.maxStatementDays;
-    return SqlStatement::run(QStringLiteral("UPDATE SysInfo SET ") + assignments.join(QLatin1Char(',')), values);
+           << SqlNumber::rate(row.baseMarkup) << SqlNumber::rate(row.tier1Markup)
+           << SqlNumber::rate(row.tier2Markup) << row.rounding << SqlNumber::fixed(row.arrearsInterest, 3)
+           << row.maxStatementDays;
+    return SqlStatement::run(QStringLiteral("UPDATE SysInfo SET ") + assignments.join(QLatin1Char(',')),
+                             values);
 }

@@ -50,8 +50,9 @@ bool UserStore::load(const QString& name, std::optional<User>* user)
 {
     user->reset();
     std::optional<QSqlRecord> row;
-    const QString text = QStringLiteral("SELECT SP,Code,Commision,CashAcc,") + rightColumns().join(QLatin1Char(',')) +
-                         QStringLiteral(" FROM Personel WHERE ") + nameIs();
+    const QString text = QStringLiteral("SELECT SP,Code,Commision,CashAcc,") +
+                         rightColumns().join(QLatin1Char(',')) + QStringLiteral(" FROM Personel WHERE ") +
+                         nameIs();
     if (!SqlStatement::firstRow(text, {name}, &row))
         return false;
     if (!row || row->isEmpty())
@@ -70,8 +71,9 @@ bool UserStore::load(const QString& name, std::optional<User>* user)
 
 bool UserStore::update(const User& user)
 {
-    QStringList assignments = {QStringLiteral("SP=?"), QStringLiteral("Code=?"), QStringLiteral("Commision=?"),
-                               QStringLiteral("Gross=?"), QStringLiteral("CashAcc=?")};
+    QStringList assignments = {QStringLiteral("SP=?"), QStringLiteral("Code=?"),
+                               QStringLiteral("Commision=?"), QStringLiteral("Gross=?"),
+                               QStringLiteral("CashAcc=?")};
     QVariantList values = {bound(user.initials), storedCode(user.code), SqlNumber::money(user.commission),
                            QStringLiteral("Y"), user.cashAccount};
     for (int i = 0; i < Rights::Count; ++i) {
@@ -109,7 +111,8 @@ bool UserStore::unlock(const QString& name)
 bool UserStore::codeHolder(const QString& code, const QString& except, QString* holder)
 {
     holder->clear();
-    SqlStatement statement(QStringLiteral("SELECT Name FROM Personel WHERE UPPER(Code)=?"), {storedCode(code)});
+    SqlStatement statement(QStringLiteral("SELECT Name FROM Personel WHERE UPPER(Code)=?"),
+                           {storedCode(code)});
     if (!statement.exec())
         return false;
     while (statement.next()) {

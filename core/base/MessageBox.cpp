@@ -1,6 +1,7 @@
 #include "core/base/MessageBox.h"
 
 #include <QAbstractButton>
+#include <QCoreApplication>
 #include <QPushButton>
 #include <QQueue>
 
@@ -35,6 +36,16 @@ int MessageBox::ask(QWidget* parent, QMessageBox::Icon icon, const QString& capt
     box.exec();
     const int index = made.indexOf(box.clickedButton());
     return index >= 0 ? index : escapeButton;
+}
+
+bool MessageBox::confirm(QWidget* parent, const QString& caption, const QString& question)
+{
+    const QStringList buttons = {QCoreApplication::translate("MessageBox", "&Yes"),
+                                 QCoreApplication::translate("MessageBox", "&No")};
+    if (ask(parent, QMessageBox::Information, caption, question, buttons, 1) == 0)
+        return true;
+    information(parent, caption, QCoreApplication::translate("MessageBox", "Operation cancelled"));
+    return false;
 }
 
 void MessageBox::information(QWidget* parent, const QString& caption, const QString& text)

@@ -29,6 +29,9 @@ public:
     static void information(QWidget* parent, const QString& caption, const QString& text);
     static void warning(QWidget* parent, const QString& caption, const QString& text);
     static void critical(QWidget* parent, const QString& caption, const QString& text);
+    // "&Yes" or "&No" (the default) to a change; any answer but Yes is
+    // followed by "Operation cancelled" under the same caption.
+    static bool confirm(QWidget* parent, const QString& caption, const QString& question);
 
     static void setNextAnswer(int buttonIndex);
     static void setAutoAnswer(bool on);

@@ -96,29 +96,43 @@ void TestPrefsForm::commandsReached_data()
 {
     QTest::addColumn<Action>("action");
     QTest::addColumn<QStringList>("calls");
-    QTest::newRow("OK") << Action([](RecordingForm& f) { f.PushButton12->click(); }) << QStringList{"saveSettings"};
-    QTest::newRow("Delete") << Action([](RecordingForm& f) { f.PushButton14->click(); }) << QStringList{"deleteUser"};
-    QTest::newRow("Update") << Action([](RecordingForm& f) { f.PushButton15->click(); }) << QStringList{"updateUser"};
-    QTest::newRow("New") << Action([](RecordingForm& f) { f.PushButton16->click(); }) << QStringList{"newUser"};
-    QTest::newRow("Unlock") << Action([](RecordingForm& f) { f.pushButton17->click(); }) << QStringList{"unlockLogin"};
+    QTest::newRow("OK") << Action([](RecordingForm& f) { f.PushButton12->click(); })
+                        << QStringList{"saveSettings"};
+    QTest::newRow("Delete") << Action([](RecordingForm& f) { f.PushButton14->click(); })
+                            << QStringList{"deleteUser"};
+    QTest::newRow("Update") << Action([](RecordingForm& f) { f.PushButton15->click(); })
+                            << QStringList{"updateUser"};
+    QTest::newRow("New") << Action([](RecordingForm& f) { f.PushButton16->click(); })
+                         << QStringList{"newUser"};
+    QTest::newRow("Unlock") << Action([](RecordingForm& f) { f.pushButton17->click(); })
+                            << QStringList{"unlockLogin"};
     QTest::newRow("a permission") << Action([](RecordingForm& f) { f.checkBox39->click(); })
                                   << QStringList{"updateUser"};
     QTest::newRow("touch interface") << Action([](RecordingForm& f) { f.checkBox34->click(); })
                                      << QStringList{"updateUser"};
-    QTest::newRow("style") << Action([](RecordingForm& f) { choose(f.StyleComboBox, QStringLiteral("Fusion")); })
-                           << QStringList{"updateUser", "applyStyle:Fusion"};
-    QTest::newRow("cash account") << Action([](RecordingForm& f) { choose(f.CashAccComboBox, QStringLiteral("CASH")); })
-                                  << QStringList{"updateUser"};
-    QTest::newRow("language") << Action([](RecordingForm& f) { choose(f.LangComboBox, QStringLiteral("German")); })
-                              << QStringList{"applyLang:German"};
-    QTest::newRow("user list") << Action([](RecordingForm& f) { f.ListBox1->addItem(QStringLiteral("ANN")); f.ListBox1->setCurrentRow(0); })
-                               << QStringList{"userSelected:ANN"};
+    QTest::newRow("style") << Action([](RecordingForm& f) {
+        choose(f.StyleComboBox, QStringLiteral("Fusion"));
+    }) << QStringList{"updateUser", "applyStyle:Fusion"};
+    QTest::newRow("cash account") << Action([](RecordingForm& f) {
+        choose(f.CashAccComboBox, QStringLiteral("CASH"));
+    }) << QStringList{"updateUser"};
+    QTest::newRow("language") << Action([](RecordingForm& f) {
+        choose(f.LangComboBox, QStringLiteral("German"));
+    }) << QStringList{"applyLang:German"};
+    QTest::newRow("user list") << Action([](RecordingForm& f) {
+        f.ListBox1->addItem(QStringLiteral("ANN"));
+        f.ListBox1->setCurrentRow(0);
+    }) << QStringList{"userSelected:ANN"};
     QTest::newRow("printer set-ups") << Action([](RecordingForm& f) {
-        for (QPushButton* b : {f.PushButton20_2, f.PushButton20, f.PushButton21_2, f.PushButton22, f.PushButton22_2})
+        for (QPushButton* b :
+             {f.PushButton20_2, f.PushButton20, f.PushButton21_2, f.PushButton22, f.PushButton22_2})
             b->click();
-    }) << QStringList{"invoicePrinterSetup", "receiptPrinterSetup", "mailPrinterSetup", "labelPrinterSetup",
-                      "kitchenPrinterSetup"};
-    QTest::newRow("logo") << Action([](RecordingForm& f) { f.PushButton23->click(); }) << QStringList{"logoBrowse"};
+    })
+                                     << QStringList{"invoicePrinterSetup", "receiptPrinterSetup",
+                                                    "mailPrinterSetup", "labelPrinterSetup",
+                                                    "kitchenPrinterSetup"};
+    QTest::newRow("logo") << Action([](RecordingForm& f) { f.PushButton23->click(); })
+                          << QStringList{"logoBrowse"};
     QTest::newRow("colours") << Action([](RecordingForm& f) {
         for (QToolButton* b : {f.TextColor, f.RedBg, f.BlueBg, f.DarkBlueBg})
             b->click();
@@ -127,7 +141,8 @@ void TestPrefsForm::commandsReached_data()
         for (QPushButton* b : {f.bankNoteButton1, f.bankNoteButton2, f.bankNoteButton3, f.bankNoteButton4,
                                f.bankNoteButton5, f.bankNoteButton6})
             b->click();
-    }) << QStringList{"note1Browse", "note2Browse", "note3Browse", "note4Browse", "note5Browse", "note6Browse"};
+    }) << QStringList{"note1Browse", "note2Browse", "note3Browse",
+                      "note4Browse", "note5Browse", "note6Browse"};
 }
 
 void TestPrefsForm::commandsReached()
@@ -176,11 +191,14 @@ void TestPrefsForm::pagesLegibleAt800x600()
         QVERIFY(scroll);
         QApplication::processEvents();
         QWidget* contents = scroll->widget();
-        QVERIFY2(contents->width() >= contents->minimumSizeHint().width(), qPrintable(contents->objectName()));
-        QVERIFY2(contents->height() >= contents->minimumSizeHint().height(), qPrintable(contents->objectName()));
+        QVERIFY2(contents->width() >= contents->minimumSizeHint().width(),
+                 qPrintable(contents->objectName()));
+        QVERIFY2(contents->height() >= contents->minimumSizeHint().height(),
+                 qPrintable(contents->objectName()));
         for (QWidget* widget : contents->findChildren<QWidget*>()) {
-            if (!widget->isVisibleTo(contents) || !(qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget) ||
-                                                     qobject_cast<QComboBox*>(widget) || qobject_cast<QSpinBox*>(widget)))
+            if (!widget->isVisibleTo(contents) ||
+                !(qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget) ||
+                  qobject_cast<QComboBox*>(widget) || qobject_cast<QSpinBox*>(widget)))
                 continue;
             QVERIFY2(widget->width() >= widget->minimumSizeHint().width(), qPrintable(widget->objectName()));
         }

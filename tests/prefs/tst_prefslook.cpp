@@ -8,6 +8,7 @@
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
+#include "core/widgets/ScreenFit.h"
 #include "prefs/Prefs.h"
 #include "till/Utility.h"
 
@@ -41,7 +42,7 @@ private:
 void TestPrefsLook::initTestCase()
 {
     TillFixture::isolateSettingsOnce();
-    setUpTestApplication();
+    setUpTestApplication(); // every window fitted onto the screen of 800x600
 }
 
 void TestPrefsLook::init()
@@ -98,7 +99,8 @@ void TestPrefsLook::chosenLanguageChangesCaptions()
     // its language.
     QVERIFY(TillFixture::addUser(QStringLiteral("ANN"), QStringLiteral("1234")));
     prefs.reloadData();
-    prefs.ListBox1->setCurrentItem(prefs.ListBox1->findItems(QStringLiteral("ANN"), Qt::MatchExactly).first());
+    prefs.ListBox1->setCurrentItem(
+        prefs.ListBox1->findItems(QStringLiteral("ANN"), Qt::MatchExactly).first());
     choose(prefs.LangComboBox, QStringLiteral("German"));
     QCOMPARE(prefs.TabWidget3->tabText(0), QStringLiteral("&SysInfo"));
 }
@@ -118,8 +120,9 @@ void TestPrefsLook::languageStoredOnlyByOk()
     }
     QCOMPARE(settings->text(SettingsKeys::Language), QStringLiteral("de"));
     // Recorded in the language chosen, which is in force at that moment.
-    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Action, Info FROM Actions WHERE Status='2'")).toString(),
-             QStringLiteral("SPRACHE GEÄNDERT"));
+    QCOMPARE(
+        TestDatabase::scalar(QStringLiteral("SELECT Action, Info FROM Actions WHERE Status='2'")).toString(),
+        QStringLiteral("SPRACHE GEÄNDERT"));
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Info FROM Actions WHERE Status='2'")).toString(),
              QStringLiteral("ALT:'ENGLISH' NEU:'DE'"));
 
@@ -135,9 +138,9 @@ void TestPrefsLook::pagesAt800x600()
 {
     QVERIFY(TillFixture::addUser(QStringLiteral("ANN"), QStringLiteral("1234")));
     Prefs prefs;
-    prefs.resize(800, 600);
     prefs.show();
     QVERIFY(QTest::qWaitForWindowExposed(&prefs));
+    QVERIFY(ScreenFit::isOnScreen(&prefs));
     QVERIFY(prefs.PushButton12->isEnabled());
     QVERIFY(prefs.PushButton12->geometry().bottom() < prefs.height());
     const QString shots = qEnvironmentVariable("BROVANEL_SHOT_DIR");

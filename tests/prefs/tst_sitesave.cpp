@@ -194,7 +194,8 @@ void TestSiteSave::unreadableNumbersRefused()
 
     QCOMPARE(closed.count(), 0);
     QCOMPARE(MessageBox::history().size(), 1);
-    QVERIFY2(MessageBox::history().first().text.startsWith(named + QStringLiteral(": \"") + typed + QLatin1Char('"')),
+    QVERIFY2(MessageBox::history().first().text.startsWith(named + QStringLiteral(": \"") + typed +
+                                                           QLatin1Char('"')),
              qPrintable(MessageBox::history().first().text));
     QCOMPARE(siteRow(), before);
     QVERIFY(!settings->hasEntry(SettingsKeys::Language));
@@ -229,9 +230,11 @@ void TestSiteSave::firstOkChangesNothingAReaderSees()
     const QMap<QString, QString> after = readerView();
     for (auto it = before.cbegin(); it != before.cend(); ++it)
         QVERIFY2(after.value(it.key()) == it.value(),
-                 qPrintable(it.key() + QStringLiteral(": ") + it.value() + QStringLiteral(" -> ") + after.value(it.key())));
+                 qPrintable(it.key() + QStringLiteral(": ") + it.value() + QStringLiteral(" -> ") +
+                            after.value(it.key())));
     QCOMPARE(siteRow(), row);
-    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Status='2'")).toInt(), 0);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Status='2'")).toInt(),
+             0);
 }
 
 void TestSiteSave::noOkWithoutTheSiteRow()
@@ -246,7 +249,9 @@ void TestSiteSave::noOkWithoutTheSiteRow()
     QVERIFY(prefs.ListBox1->count() == 0);
     prefs.saveSettings(); // even when reached another way, it writes nothing
     QCOMPARE(settings->text(SettingsKeys::Language), QStringLiteral("de"));
-    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='CONFIG'")).toInt(), 0);
+    QCOMPARE(
+        TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='CONFIG'")).toInt(),
+        0);
 }
 
 QTEST_MAIN(TestSiteSave)

@@ -127,8 +127,8 @@ void TestUsers::newUserWithDefaultRights()
     // The list keeps the administrator shown, and has the new user.
     QCOMPARE(prefs->ListBox1->currentItem()->text(), QStringLiteral("Admin"));
     select(*prefs, QStringLiteral("Ann O'Neil"));
-    const QList<QCheckBox*> withheld = {prefs->CheckBox24, prefs->CheckBox25, prefs->CheckBox26, prefs->CheckBox27,
-                                        prefs->CheckBox28};
+    const QList<QCheckBox*> withheld = {prefs->CheckBox24, prefs->CheckBox25, prefs->CheckBox26,
+                                        prefs->CheckBox27, prefs->CheckBox28};
     const QList<QCheckBox*> boxes = prefs->GroupB12->findChildren<QCheckBox*>();
     QCOMPARE(boxes.size(), 32);
     for (QCheckBox* box : boxes)
@@ -158,13 +158,15 @@ void TestUsers::newUserRefusals()
     const QList<Case> cases = {
         {{QStringLiteral("Bob")}, QStringLiteral("There is already a user called Bob.")},
         {{QString(61, QLatin1Char('x'))}, QStringLiteral("A name has at most 60 characters.")},
-        {{QStringLiteral("noone")}, QStringLiteral("The name noone is kept for the till while nobody is logged in.")},
+        {{QStringLiteral("noone")},
+         QStringLiteral("The name noone is kept for the till while nobody is logged in.")},
         {{QStringLiteral("Cy"), QStringLiteral("CY"), QStringLiteral("b22")},
          QStringLiteral("Another user already has this login code.")},
         {{QStringLiteral("Cy"), QStringLiteral("CY"), QStringLiteral("12345678901")},
          QStringLiteral("A login code has at most 10 characters.")},
         {{QStringLiteral("Cy"), QString()}, QStringLiteral("Operation cancelled")},
-        {{QStringLiteral("Cy"), QStringLiteral("CY"), QStringLiteral("")}, QStringLiteral("Operation cancelled")},
+        {{QStringLiteral("Cy"), QStringLiteral("CY"), QStringLiteral("")},
+         QStringLiteral("Operation cancelled")},
     };
     for (const Case& c : cases) {
         MessageBox::clearHistory();
@@ -198,13 +200,16 @@ void TestUsers::rightsChangeLogged()
     prefs->CheckBox24->click(); // "Tax Control" granted
     QCOMPARE(column(QStringLiteral("ANN"), QStringLiteral("Code")), QStringLiteral("XY9"));
     QCOMPARE(column(QStringLiteral("ANN"), QStringLiteral("TaxControl")), QStringLiteral("Y"));
-    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Commision FROM Personel WHERE Name='ANN'")).toDouble(),
-             12.5);
+    QCOMPARE(
+        TestDatabase::scalar(QStringLiteral("SELECT Commision FROM Personel WHERE Name='ANN'")).toDouble(),
+        12.5);
     last = actionInfos().last();
-    QVERIFY2(last.endsWith(QStringLiteral("USER ANN UPDATED: LOGIN CODE; COMMISION 0 TO 12.5; GRANTED TAX CONTROL")),
+    QVERIFY2(last.endsWith(
+                 QStringLiteral("USER ANN UPDATED: LOGIN CODE; COMMISION 0 TO 12.5; GRANTED TAX CONTROL")),
              qPrintable(last));
     for (const QString& row : actionInfos())
-        QVERIFY2(!row.contains(QStringLiteral("XY9")) && !row.contains(QStringLiteral("1234")), qPrintable(row));
+        QVERIFY2(!row.contains(QStringLiteral("XY9")) && !row.contains(QStringLiteral("1234")),
+                 qPrintable(row));
 
     // A commission the locale cannot read is refused, naming the field, and
     // nothing of the update is stored.
@@ -268,7 +273,8 @@ void TestUsers::deleteRemovesUserAndSessions()
     select(*prefs, QStringLiteral("ANN"));
     MessageBox::setNextAnswer(0);
     prefs->PushButton14->click();
-    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Personel WHERE Name='ANN'")).toInt(), 0);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Personel WHERE Name='ANN'")).toInt(),
+             0);
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Login WHERE Name='ANN'")).toInt(), 0);
     QCOMPARE(prefs->ListBox1->currentRow(), 0);
     QVERIFY(actionInfos().last().endsWith(QStringLiteral("|USER ANN DELETED FROM SYSTEM")));
@@ -280,7 +286,8 @@ void TestUsers::cashAccountAndStyleOnlyWhenChosen()
     QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO Clients (Name) VALUES ('TILL 2')")));
     QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO Clients (Name) VALUES ('CASHEW SUPPLIES')")));
     const int table1 =
-        TestDatabase::scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name='TABLE 1'")).toInt();
+        TestDatabase::scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name='TABLE 1'"))
+            .toInt();
     const int till2 =
         TestDatabase::scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name='TILL 2'")).toInt();
     // A table is no cash account; a style this till does not offer.

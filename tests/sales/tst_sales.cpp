@@ -295,7 +295,18 @@ void TestSales::adminKeepsPreferences()
     till.logInWith({QStringLiteral("wyb")});
     QVERIFY(till.window->editPreferencesAction->isEnabled());
     MessageBox::clearHistory();
+    bool opened = false;
+    QTimer closer;
+    closer.setInterval(10);
+    QObject::connect(&closer, &QTimer::timeout, &closer, [&opened] {
+        if (auto* prefs = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = prefs->inherits("Prefs");
+            prefs->reject();
+        }
+    });
+    closer.start();
     till.window->preferences();
+    QVERIFY(opened);
     for (const MessageBox::Record& record : MessageBox::history())
         QVERIFY(!record.text.contains(QLatin1String("right")));
 }

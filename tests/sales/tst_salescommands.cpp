@@ -16,6 +16,7 @@
 
 #include "catalogue/VendTable.h"
 #include "core/widgets/DateDialog.h"
+#include "prefs/Prefs.h"
 #include "sales/HelpViewer.h"
 #include "stock/Stock.h"
 #include "stock/Supplier.h"
@@ -62,6 +63,7 @@ private slots:
     void helpOpensOnce();
     void aboutNamesUserAndCashAccount();
     void tableListLoadsOnChoiceOnly();
+    void waiterAddedInThePreferences();
     void statusTextAroundCommand();
     void changeInvoiceKeyOnEveryPage();
 };
@@ -492,6 +494,47 @@ void TestSalesCommands::aboutNamesUserAndCashAccount()
     QVERIFY(text.contains(QStringLiteral("You are <b><em>Admin</em></b>")));
     QVERIFY(text.contains(utility->hostName.toHtmlEscaped()));
     QVERIFY(text.contains(QStringLiteral("Your Cash account is <b><em>CASH</em></b>")));
+}
+
+// The administrator adds a waiter in the preferences, which the window opens
+// only for a user with the right; the site is reloaded when they close, and
+// the new waiter logs in with the code typed in small letters.
+void TestSalesCommands::waiterAddedInThePreferences()
+{
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
+    Sales* w = till.window;
+    till.logInWith({QStringLiteral("wyb")});
+
+    int opened = 0;
+    QTimer driver;
+    driver.setInterval(10);
+    QObject::connect(&driver, &QTimer::timeout, &driver, [&opened] {
+        auto* prefs = qobject_cast<Prefs*>(QApplication::activeModalWidget());
+        if (!prefs)
+            return;
+        ++opened;
+        ModalAnswerer answerer;
+        answerer.inputs = {QStringLiteral("Ann"), QStringLiteral("AN"), QStringLiteral("ab12")};
+        prefs->PushButton16->click();
+        prefs->ALINE1->setText(QStringLiteral("Ann's Diner"));
+        prefs->PushButton12->click();
+    });
+    driver.start();
+    w->preferences();
+    QCOMPARE(opened, 1);
+    QCOMPARE(utility->aline1, QStringLiteral("Ann's Diner"));
+
+    till.logInAsWaiter(QStringLiteral("ab12"));
+    QCOMPARE(utility->currentUser, QStringLiteral("Ann"));
+    QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE Personel SET Preferences='N' WHERE Name='Ann'")));
+    MessageBox::clearHistory();
+    w->preferences();
+    driver.stop();
+    QCOMPARE(opened, 1);
+    QCOMPARE(MessageBox::history().size(), 1);
+    QCOMPARE(MessageBox::history().first().text,
+             QStringLiteral("You do not have the right to use this command."));
 }
 
 void TestSalesCommands::tableListLoadsOnChoiceOnly()
