@@ -1,0 +1,303 @@
+// Times the till's actions on an empty database and on a busy restaurant's
+// year, on each engine named, against the bare statements of each action,
+// and prints one table row per engine and action.
+//
+//   brovanel-bench [--engines sqlite,mysql,pgsql] [--runs 7] [--days 365] [--seed 25] [--no-header]
+//
+// MariaDB and PostgreSQL come from the BROVANEL_TEST_* variables, as for the
+// tests; bench/run starts both servers and runs every engine.
+
+#include "BareStatements.h"
+#include "BenchTill.h"
+#include "TestDatabase.h"
+#include "TestEnvironment.h"
+#include "TillFixture.h"
+#include "Timing.h"
+#include "YearGenerator.h"
+#include "core/base/MessageBox.h"
+
+#include <QApplication>
+#include <QCommandLineParser>
+#include <QElapsedTimer>
+#include <QMap>
+#include <QTemporaryDir>
+#include <QTextStream>
+
+#include <cstdio>
+
+namespace {
+
+struct Result
+{
+    Timing program;
+    Timing bare;
+};
+
+// The actions in the order of the table; the till actions carry goals.
+const QStringList kActions = {QStringLiteral("F7, a 10-line order"),
+                              QStringLiteral("F8, the bill"),
+                              QStringLiteral("payment"),
+                              QStringLiteral("login"),
+                              QStringLiteral("history \"Forever\""),
+                              QStringLiteral("start-up to the keypad")};
+
+void say(const QString& text)
+{
+    std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+// One data set on one engine: every action, the program and the bare
+// statements. Empty on failure (told).
+QMap<QString, Result> measure(const TestDatabaseInfo& info, int busiestClient, int runs)
+{
+    QMap<QString, Result> results;
+    BenchTill till(info);
+    if (!till.open()) {
+        say(QStringLiteral("The till did not open: ") + till.error());
+        return {};
+    }
+    BareStatements bare;
+    const auto check = [&](bool ok) {
+        if (!ok)
+            say(QStringLiteral("bare statements failed: ") + bare.error());
+    };
+    const QString waiter = till.waiterName();
+    int account = 0;
+    int invoice = 0;
+
+    // F7
+    results[kActions[0]].program = Timing::measure(
+        runs,
+        [&] {
+            account = till.newTable();
+            till.choose(account);
+            till.ringUpOrder();
+        },
+        [&] { till.order(); });
+    results[kActions[0]].bare = Timing::measure(
+        runs, [&] { account = till.newTable(); },
+        [&] { check(bare.order(account, till.orderLines(), waiter)); });
+
+    // F8
+    results[kActions[1]].program = Timing::measure(
+        runs,
+        [&] {
+            account = till.newTable();
+            till.choose(account);
+            till.ringUpOrder();
+            till.order();
+            till.choose(account);
+        },
+        [&] { till.bill(); });
+    results[kActions[1]].bare = Timing::measure(
+        runs,
+        [&] {
+            account = till.newTable();
+            check(bare.order(account, till.orderLines(), waiter));
+            invoice = till.lastInvoice(account);
+        },
+        [&] { check(bare.bill(account, invoice)); });
+
+    // Payment
+    results[kActions[2]].program = Timing::measure(
+        runs,
+        [&] {
+            account = till.newTable();
+            till.choose(account);
+            till.ringUpOrder();
+            till.order();
+            till.choose(account);
+            till.bill();
+            till.loadPayment(account);
+        },
+        [&] { till.pay(); });
+    QString amount;
+    results[kActions[2]].bare = Timing::measure(
+        runs,
+        [&] {
+            account = till.newTable();
+            check(bare.order(account, till.orderLines(), waiter));
+            invoice = till.lastInvoice(account);
+            check(bare.bill(account, invoice));
+            amount = till.owed(account);
+        },
+        [&] { check(bare.payment(account, invoice, amount, waiter)); });
+
+    // Login
+    const QString host = till.hostName();
+    results[kActions[3]].program = Timing::measure(runs, {}, [&] { till.login(); });
+    results[kActions[3]].bare =
+        Timing::measure(runs, {}, [&] { check(bare.login(waiter, YearGenerator::waiterCode(0), host)); });
+
+    // History
+    results[kActions[4]].program = Timing::measure(runs, {}, [&] { till.showHistory(busiestClient); });
+    results[kActions[4]].bare = Timing::measure(runs, {}, [&] { check(bare.history(busiestClient)); });
+
+    // Start-up (fewer runs: each takes a second of splash picture)
+    results[kActions[5]].bare =
+        Timing::measure(runs, {}, [&] { check(bare.startUp(QStringLiteral("bare"))); });
+    Timing startUp;
+    for (int run = 0; run < std::max(3, runs / 2); ++run) {
+        const double ms = till.startUp();
+        if (ms < 0) {
+            say(QStringLiteral("start-up failed: ") + till.error());
+            break;
+        }
+        startUp.add(ms);
+    }
+    results[kActions[5]].program = startUp;
+
+    const QStringList messages = till.messages();
+    for (const QString& message : messages)
+        say(QStringLiteral("message box during the run: ") + message);
+    return results;
+}
+
+QString ms(double value)
+{
+    return QString::number(value, 'f', value < 10 ? 1 : 0);
+}
+
+bool tillAction(const QString& action)
+{
+    return action != kActions[5];
+}
+
+// The offscreen platform's notes on what it cannot do would bury the table.
+void quietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (message.startsWith(QLatin1String("This plugin does not support")))
+        return;
+    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    qInstallMessageHandler(quietPlatform);
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    TestEnvironment::isolateSettings(home.path());
+    QApplication app(argc, argv);
+    setUpTestApplication();
+    MessageBox::setAutoAnswer(true);
+
+    QCommandLineParser parser;
+    parser.addHelpOption();
+    const QCommandLineOption enginesOption(QStringLiteral("engines"), QStringLiteral("Engines to run."),
+                                           QStringLiteral("list"), QStringLiteral("sqlite,mysql,pgsql"));
+    const QCommandLineOption runsOption(QStringLiteral("runs"), QStringLiteral("Timed runs per action."),
+                                        QStringLiteral("n"), QStringLiteral("7"));
+    const QCommandLineOption daysOption(QStringLiteral("days"),
+                                        QStringLiteral("Days of trade in the full data set."),
+                                        QStringLiteral("n"), QStringLiteral("365"));
+    const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the generator."),
+                                        QStringLiteral("n"), QStringLiteral("25"));
+    const QCommandLineOption noHeader(QStringLiteral("no-header"), QStringLiteral("Rows only."));
+    parser.addOptions({enginesOption, runsOption, daysOption, seedOption, noHeader});
+    parser.process(app);
+    const int runs = std::max(1, parser.value(runsOption).toInt());
+    const int days = parser.value(daysOption).toInt();
+
+    QTextStream out(stdout);
+    if (!parser.isSet(noHeader)) {
+        out << "| engine | action | empty ms | year ms | year spread | bare ms (year) | × bare | year ÷ "
+               "empty | goals |\n"
+               "|---|---|---:|---:|---:|---:|---:|---:|---|\n";
+        out.flush();
+    }
+    int failures = 0;
+    for (const QString& engineName :
+         parser.value(enginesOption).split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const TestEngine engine = TestEnvironment::engine(engineName);
+        if (!engine.configured) {
+            say(QStringLiteral("%1: no server named, skipped").arg(engineName));
+            ++failures;
+            continue;
+        }
+        QMap<QString, Result> sets[2];
+        double generated = 0.0;
+        YearGenerator::Counts counts;
+        for (int set = 0; set < 2; ++set) {
+            QTemporaryDir folder;
+            TestDatabaseInfo info;
+            QString error;
+            if (!TestDatabase::create(engine, folder.path(), QLatin1String(QSqlDatabase::defaultConnection),
+                                      &info, &error)) {
+                say(engineName + QStringLiteral(": the database was not made: ") + error);
+                ++failures;
+                break;
+            }
+            int busiest = 0;
+            {
+                YearGenerator::Options options;
+                options.seed = parser.value(seedOption).toULongLong();
+                options.days = set == 0 ? 0 : days;
+                options.progress = [&](const QString& text) {
+                    say(engineName + QStringLiteral(": ") + text);
+                };
+                YearGenerator generator(QSqlDatabase::database(), options);
+                QElapsedTimer clock;
+                clock.start();
+                if (!generator.run()) {
+                    say(engineName + QStringLiteral(": the generator failed: ") + generator.error());
+                    ++failures;
+                    TestDatabase::release(QLatin1String(QSqlDatabase::defaultConnection), &info);
+                    break;
+                }
+                if (set == 1) {
+                    generated = double(clock.elapsed());
+                    counts = generator.counts();
+                }
+                busiest = generator.busiestClient();
+            }
+            QSqlDatabase::database().close();
+            QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+            say(engineName + (set == 0 ? QStringLiteral(": timing on the empty database")
+                                       : QStringLiteral(": timing on the year")));
+            sets[set] = measure(info, busiest, runs);
+            TestDatabase::drop(info);
+            if (sets[set].isEmpty()) {
+                ++failures;
+                break;
+            }
+        }
+        if (sets[0].isEmpty() || sets[1].isEmpty())
+            continue;
+        for (const QString& action : kActions) {
+            const Result& empty = sets[0].value(action);
+            const Result& year = sets[1].value(action);
+            const double ratio = year.bare.median() > 0 ? year.program.median() / year.bare.median() : 0.0;
+            const double growth =
+                empty.program.median() > 0 ? year.program.median() / empty.program.median() : 0.0;
+            QStringList misses;
+            if (tillAction(action)) {
+                if (ratio > 1.5)
+                    misses << QStringLiteral("× bare");
+                if (growth > 1.5)
+                    misses << QStringLiteral("growth");
+                if (engineName == QLatin1String("sqlite") && year.program.median() > 100)
+                    misses << QStringLiteral("> 100 ms");
+            }
+            out << "| " << engineName << " | " << action << " | " << ms(empty.program.median()) << " | "
+                << ms(year.program.median()) << " | " << year.program.spread() << " | "
+                << ms(year.bare.median()) << " | " << QString::number(ratio, 'f', 1) << " | "
+                << QString::number(growth, 'f', 2) << " | "
+                << (tillAction(action)
+                        ? (misses.isEmpty() ? QStringLiteral("met") : misses.join(QStringLiteral(", ")))
+                        : QStringLiteral("-"))
+                << " |\n";
+        }
+        out << "| " << engineName << " | generate the year | | " << ms(generated) << " | | | | | "
+            << QStringLiteral("%1 bills, %2 lines (%3 archived), %4 receipts")
+                   .arg(counts.invoices)
+                   .arg(counts.lines)
+                   .arg(counts.archivedLines)
+                   .arg(counts.receipts)
+            << " |\n";
+        out.flush();
+    }
+    return failures == 0 ? 0 : 1;
+}
