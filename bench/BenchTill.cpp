@@ -40,6 +40,17 @@ QVariant scalar(const QString& sql, const QVariantList& values = {})
     return query.value(0);
 }
 
+// The till's own boxes are answered without being shown (an SQL failure
+// among them); they are kept in the box history.
+QStringList boxesShown()
+{
+    QStringList texts;
+    const QList<MessageBox::Record> boxes = MessageBox::history();
+    for (const MessageBox::Record& box : boxes)
+        texts << box.caption + QStringLiteral(": ") + box.text;
+    return texts;
+}
+
 } // namespace
 
 TillAnswerer::TillAnswerer(const QString& code) : m_code(code)
@@ -63,10 +74,7 @@ void TillAnswerer::poll()
         pickTable(qobject_cast<QDialog*>(modal));
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         messages << box->text();
-        if (QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->escapeButton())
-            button->click();
-        else
-            box->done(0);
+        answerWithDefault(box);
     }
 }
 
@@ -88,7 +96,10 @@ void TillAnswerer::pickTable(QDialog* picker)
     QTest::keyClick(tables, Qt::Key_Return);
 }
 
-BenchTill::BenchTill(const TestDatabaseInfo& database) : m_database(database) {}
+BenchTill::BenchTill(const TestDatabaseInfo& database) : m_database(database)
+{
+    MessageBox::clearHistory();
+}
 
 BenchTill::~BenchTill()
 {
@@ -160,6 +171,8 @@ void BenchTill::close()
 {
     if (m_answerer)
         m_messages += m_answerer->messages;
+    m_messages += boxesShown();
+    MessageBox::clearHistory();
     delete m_answerer;
     m_answerer = nullptr;
     // The session ends as at a log-out, so the next start finds none.
@@ -183,7 +196,7 @@ void BenchTill::close()
 
 QStringList BenchTill::messages() const
 {
-    return m_messages + (m_answerer ? m_answerer->messages : QStringList());
+    return m_messages + (m_answerer ? m_answerer->messages : QStringList()) + boxesShown();
 }
 
 QString BenchTill::waiterName() const

@@ -1,5 +1,7 @@
 #include "Timing.h"
 
+#include "SqliteCounter.h"
+
 #include <QElapsedTimer>
 
 #include <algorithm>
@@ -30,18 +32,25 @@ QString Timing::spread() const
     return shown(min()) + QStringLiteral("–") + shown(max());
 }
 
-Timing Timing::measure(int runs, const std::function<void()>& prepare, const std::function<void()>& act)
+Timing Timing::measure(int runs, const std::function<void()>& prepare, const std::function<void()>& act,
+                       SqliteCounter* counter)
 {
     Timing timing;
     for (int run = 0; run <= runs; ++run) {
         if (prepare)
             prepare();
+        if (counter)
+            counter->reset();
         QElapsedTimer clock;
         clock.start();
         act();
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         if (run > 0)
             timing.add(ms);
+        if (counter) {
+            timing.m_statements = counter->statements();
+            timing.m_commits = counter->commits();
+        }
     }
     return timing;
 }

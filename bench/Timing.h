@@ -5,6 +5,8 @@
 
 #include <functional>
 
+class SqliteCounter;
+
 // Times of one action over several runs, in milliseconds.
 class Timing
 {
@@ -17,10 +19,18 @@ public:
     // "min-max", the spread of the runs.
     QString spread() const;
 
+    // Statements and commits of one run on SQLite; -1 when not counted.
+    int statements() const { return m_statements; }
+    int commits() const { return m_commits; }
+
     // Runs `prepare` (not timed) and then `act` (timed) `runs` times, after
-    // one run that is not counted (caches, prepared statements).
-    static Timing measure(int runs, const std::function<void()>& prepare, const std::function<void()>& act);
+    // one run that is not counted (caches, prepared statements). With a
+    // counter, the statements and commits of the last run are kept.
+    static Timing measure(int runs, const std::function<void()>& prepare, const std::function<void()>& act,
+                          SqliteCounter* counter = nullptr);
 
 private:
     QList<double> m_ms;
+    int m_statements = -1;
+    int m_commits = -1;
 };

@@ -9,6 +9,7 @@
 
 #include "BareStatements.h"
 #include "BenchTill.h"
+#include "SqliteCounter.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
 #include "TillFixture.h"
@@ -57,6 +58,8 @@ QMap<QString, Result> measure(const TestDatabaseInfo& info, int busiestClient, i
         return {};
     }
     BareStatements bare;
+    SqliteCounter counter;
+    SqliteCounter* counted = counter.attach(QSqlDatabase::database()) ? &counter : nullptr;
     const auto check = [&](bool ok) {
         if (!ok)
             say(QStringLiteral("bare statements failed: ") + bare.error());
@@ -65,77 +68,65 @@ QMap<QString, Result> measure(const TestDatabaseInfo& info, int busiestClient, i
     int account = 0;
     int invoice = 0;
 
-    // F7
-    results[kActions[0]].program = Timing::measure(
-        runs,
-        [&] {
-            account = till.newTable();
-            till.choose(account);
-            till.ringUpOrder();
-        },
-        [&] { till.order(); });
-    results[kActions[0]].bare = Timing::measure(
-        runs, [&] { account = till.newTable(); },
-        [&] { check(bare.order(account, till.orderLines(), waiter)); });
-
-    // F8
-    results[kActions[1]].program = Timing::measure(
-        runs,
-        [&] {
-            account = till.newTable();
-            till.choose(account);
-            till.ringUpOrder();
+    // Each run starts at a new table: the order rung up and saved through
+    // the till, or written by the bare statements, as far as the action
+    // needs it.
+    const auto tillUpTo = [&](int step) {
+        account = till.newTable();
+        till.choose(account);
+        till.ringUpOrder();
+        if (step > 0) {
             till.order();
             till.choose(account);
-        },
-        [&] { till.bill(); });
-    results[kActions[1]].bare = Timing::measure(
-        runs,
-        [&] {
-            account = till.newTable();
-            check(bare.order(account, till.orderLines(), waiter));
-            invoice = till.lastInvoice(account);
-        },
-        [&] { check(bare.bill(account, invoice)); });
-
-    // Payment
-    results[kActions[2]].program = Timing::measure(
-        runs,
-        [&] {
-            account = till.newTable();
-            till.choose(account);
-            till.ringUpOrder();
-            till.order();
-            till.choose(account);
+        }
+        if (step > 1) {
             till.bill();
             till.loadPayment(account);
-        },
-        [&] { till.pay(); });
+        }
+    };
     QString amount;
-    results[kActions[2]].bare = Timing::measure(
-        runs,
-        [&] {
-            account = till.newTable();
+    const auto bareUpTo = [&](int step) {
+        account = till.newTable();
+        if (step > 0) {
             check(bare.order(account, till.orderLines(), waiter));
             invoice = till.lastInvoice(account);
+        }
+        if (step > 1) {
             check(bare.bill(account, invoice));
             amount = till.owed(account);
-        },
-        [&] { check(bare.payment(account, invoice, amount, waiter)); });
+        }
+    };
+
+    results[kActions[0]].program = Timing::measure(
+        runs, [&] { tillUpTo(0); }, [&] { till.order(); }, counted);
+    results[kActions[0]].bare = Timing::measure(
+        runs, [&] { bareUpTo(0); }, [&] { check(bare.order(account, till.orderLines(), waiter)); }, counted);
+    results[kActions[1]].program = Timing::measure(
+        runs, [&] { tillUpTo(1); }, [&] { till.bill(); }, counted);
+    results[kActions[1]].bare = Timing::measure(
+        runs, [&] { bareUpTo(1); }, [&] { check(bare.bill(account, invoice)); }, counted);
+    results[kActions[2]].program = Timing::measure(
+        runs, [&] { tillUpTo(2); }, [&] { till.pay(); }, counted);
+    results[kActions[2]].bare = Timing::measure(
+        runs, [&] { bareUpTo(2); }, [&] { check(bare.payment(account, invoice, amount, waiter)); }, counted);
 
     // Login
     const QString host = till.hostName();
-    results[kActions[3]].program = Timing::measure(runs, {}, [&] { till.login(); });
-    results[kActions[3]].bare =
-        Timing::measure(runs, {}, [&] { check(bare.login(waiter, YearGenerator::waiterCode(0), host)); });
+    results[kActions[3]].program = Timing::measure(
+        runs, {}, [&] { till.login(); }, counted);
+    results[kActions[3]].bare = Timing::measure(
+        runs, {}, [&] { check(bare.login(waiter, YearGenerator::waiterCode(0), host)); }, counted);
 
     // History
-    results[kActions[4]].program = Timing::measure(runs, {}, [&] { till.showHistory(busiestClient); });
-    results[kActions[4]].bare = Timing::measure(runs, {}, [&] { check(bare.history(busiestClient)); });
+    results[kActions[4]].program = Timing::measure(
+        runs, {}, [&] { till.showHistory(busiestClient); }, counted);
+    results[kActions[4]].bare = Timing::measure(
+        runs, {}, [&] { check(bare.history(busiestClient)); }, counted);
 
     // Start-up (fewer runs: each takes a second of splash picture)
     results[kActions[5]].bare =
         Timing::measure(runs, {}, [&] { check(bare.startUp(QStringLiteral("bare"))); });
+    counter.detach(); // start-up closes the connection
     Timing startUp;
     for (int run = 0; run < std::max(3, runs / 2); ++run) {
         const double ms = till.startUp();
@@ -156,6 +147,19 @@ QMap<QString, Result> measure(const TestDatabaseInfo& info, int busiestClient, i
 QString ms(double value)
 {
     return QString::number(value, 'f', value < 10 ? 1 : 0);
+}
+
+// "program statements/commits, bare statements/commits" of a year run, as
+// far as they were counted (SQLite).
+QString countsOf(const Result& result)
+{
+    if (result.program.commits() < 0)
+        return {};
+    return QStringLiteral("%1/%2, %3/%4")
+        .arg(result.program.statements())
+        .arg(result.program.commits())
+        .arg(result.bare.statements())
+        .arg(result.bare.commits());
 }
 
 bool tillAction(const QString& action)
@@ -204,8 +208,9 @@ int main(int argc, char** argv)
     QTextStream out(stdout);
     if (!parser.isSet(noHeader)) {
         out << "| engine | action | empty ms | year ms | year spread | bare ms (year) | × bare | year ÷ "
-               "empty | goals |\n"
-               "|---|---|---:|---:|---:|---:|---:|---:|---|\n";
+               "empty "
+               "| goals | SQLite statements/commits, bare |\n"
+               "|---|---|---:|---:|---:|---:|---:|---:|---|---|\n";
         out.flush();
     }
     int failures = 0;
@@ -288,9 +293,9 @@ int main(int argc, char** argv)
                 << (tillAction(action)
                         ? (misses.isEmpty() ? QStringLiteral("met") : misses.join(QStringLiteral(", ")))
                         : QStringLiteral("-"))
-                << " |\n";
+                << " | " << countsOf(year) << " |\n";
         }
-        out << "| " << engineName << " | generate the year | | " << ms(generated) << " | | | | | "
+        out << "| " << engineName << " | generate the year | | " << ms(generated) << " | | | | | | "
             << QStringLiteral("%1 bills, %2 lines (%3 archived), %4 receipts")
                    .arg(counts.invoices)
                    .arg(counts.lines)

@@ -179,10 +179,7 @@ void ModalAnswerer::poll()
         pad->pushButton11->click();
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         messages << box->text();
-        if (QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->escapeButton())
-            button->click();
-        else
-            box->done(0);
+        answerWithDefault(box);
     } else if (modal && modal->inherits("TableEntry") && (!picks.isEmpty() || cancelsExtraPickers)) {
         answerPicker(qobject_cast<QDialog*>(modal));
     } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
@@ -203,6 +200,14 @@ void ModalAnswerer::answerPicker(QDialog* picker)
         ranOutOfPicks = true;
     if (!pickInTablePicker(picker, picks.isEmpty() ? QString() : picks.takeFirst()))
         ranOutOfPicks = true; // no such table in view: the test expected another list
+}
+
+void answerWithDefault(QMessageBox* box)
+{
+    if (QAbstractButton* button = box->defaultButton() ? box->defaultButton() : box->escapeButton())
+        button->click();
+    else
+        box->done(0);
 }
 
 // The picker is known by its class and its widgets' names: this fixture

@@ -9,6 +9,7 @@
 #include "till/TillWindow.h"
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QObject>
 #include <QSqlDatabase>
 #include <QString>
@@ -102,6 +103,10 @@ private:
     void answerPicker(QDialog* picker);
     QTimer m_timer;
 };
+
+// Closes a message box with its default button (else its escape button),
+// as Enter would.
+void answerWithDefault(QMessageBox* box);
 
 // Does `pick` in the table picker (a table's name, ModalAnswerer::NewTable,
 // or a null text to cancel); false, and cancelled, when no such table is

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QSqlDatabase>
+
+// Counts the statements and the commits an SQLite connection runs, through
+// the library's own trace and commit hooks: where an action's time goes
+// beside its bare statements (a commit per statement costs a disk flush).
+// Does nothing on the other engines.
+class SqliteCounter
+{
+public:
+    SqliteCounter() = default;
+    ~SqliteCounter();
+    SqliteCounter(const SqliteCounter&) = delete;
+    SqliteCounter& operator=(const SqliteCounter&) = delete;
+
+    // Hooks into `db` (an open connection); false when it is not SQLite.
+    bool attach(const QSqlDatabase& db);
+    void detach();
+    void reset() { m_statements = m_commits = 0; }
+    int statements() const { return m_statements; }
+    int commits() const { return m_commits; }
+
+private:
+    static int onTrace(unsigned type, void* self, void* statement, void* text);
+    static int onCommit(void* self);
+
+    void* m_handle = nullptr;
+    int m_statements = 0;
+    int m_commits = 0;
+};
