@@ -199,6 +199,11 @@ QStringList BenchTill::messages() const
     return m_messages + (m_answerer ? m_answerer->messages : QStringList()) + boxesShown();
 }
 
+QWidget* BenchTill::window() const
+{
+    return m_window;
+}
+
 QString BenchTill::waiterName() const
 {
     return YearGenerator::waiterName(0);

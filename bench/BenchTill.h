@@ -66,6 +66,7 @@ public:
     // before and opened again after. Negative after a failure.
     double startUp();
 
+    QWidget* window() const;
     QList<BareStatements::Line> orderLines() const { return m_lines; }
     QString waiterName() const;
     QString hostName() const;

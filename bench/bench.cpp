@@ -7,6 +7,7 @@
 // MariaDB and PostgreSQL come from the BROVANEL_TEST_* variables, as for the
 // tests; bench/run starts both servers and runs every engine.
 
+#include "BackupBench.h"
 #include "BareStatements.h"
 #include "BenchTill.h"
 #include "SqliteCounter.h"
@@ -40,7 +41,9 @@ const QStringList kActions = {QStringLiteral("F7, a 10-line order"),
                               QStringLiteral("payment"),
                               QStringLiteral("login"),
                               QStringLiteral("history \"Forever\""),
-                              QStringLiteral("start-up to the keypad")};
+                              QStringLiteral("start-up to the keypad"),
+                              QStringLiteral("backup (bare: the engine's dump)"),
+                              QStringLiteral("its replay (bare: the engine's restore)")};
 
 void say(const QString& text)
 {
@@ -49,7 +52,8 @@ void say(const QString& text)
 
 // One data set on one engine: every action, the program and the bare
 // statements. Empty on failure (told).
-QMap<QString, Result> measure(const TestDatabaseInfo& info, int busiestClient, int runs)
+QMap<QString, Result> measure(const TestDatabaseInfo& info, const QString& folder, int busiestClient,
+                              int runs)
 {
     QMap<QString, Result> results;
     BenchTill till(info);
@@ -126,6 +130,22 @@ QMap<QString, Result> measure(const TestDatabaseInfo& info, int busiestClient, i
     // Start-up (fewer runs: each takes a second of splash picture)
     results[kActions[5]].bare =
         Timing::measure(runs, {}, [&] { check(bare.startUp(QStringLiteral("bare"))); });
+    // Backup and replay, against the engine's own dump and restore
+    // (fewer runs: a year takes a while).
+    BackupBench backups(info, folder);
+    const auto add = [&](Timing* timing, double ms) {
+        if (ms < 0)
+            say(QStringLiteral("backup step failed: ") + backups.error());
+        else
+            timing->add(ms);
+    };
+    for (int run = 0; run < std::max(1, runs / 3); ++run) {
+        add(&results[kActions[6]].program, backups.backup(till.window()));
+        add(&results[kActions[6]].bare, backups.engineDump());
+        add(&results[kActions[7]].program, backups.replay());
+        add(&results[kActions[7]].bare, backups.engineRestore());
+    }
+
     counter.detach(); // start-up closes the connection
     Timing startUp;
     for (int run = 0; run < std::max(3, runs / 2); ++run) {
@@ -164,7 +184,12 @@ QString countsOf(const Result& result)
 
 bool tillAction(const QString& action)
 {
-    return action != kActions[5];
+    return kActions.indexOf(action) < 5;
+}
+
+bool backupAction(const QString& action)
+{
+    return kActions.indexOf(action) >= 6;
 }
 
 // The offscreen platform's notes on what it cannot do would bury the table.
@@ -262,7 +287,7 @@ int main(int argc, char** argv)
             QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
             say(engineName + (set == 0 ? QStringLiteral(": timing on the empty database")
                                        : QStringLiteral(": timing on the year")));
-            sets[set] = measure(info, busiest, runs);
+            sets[set] = measure(info, folder.path(), busiest, runs);
             TestDatabase::drop(info);
             if (sets[set].isEmpty()) {
                 ++failures;
@@ -286,13 +311,15 @@ int main(int argc, char** argv)
                 if (engineName == QLatin1String("sqlite") && year.program.median() > 100)
                     misses << QStringLiteral("> 100 ms");
             }
+            if (backupAction(action) && ratio > 2.0)
+                misses << QStringLiteral("× engine");
+            const bool hasGoals = tillAction(action) || backupAction(action);
             out << "| " << engineName << " | " << action << " | " << ms(empty.program.median()) << " | "
                 << ms(year.program.median()) << " | " << year.program.spread() << " | "
                 << ms(year.bare.median()) << " | " << QString::number(ratio, 'f', 1) << " | "
                 << QString::number(growth, 'f', 2) << " | "
-                << (tillAction(action)
-                        ? (misses.isEmpty() ? QStringLiteral("met") : misses.join(QStringLiteral(", ")))
-                        : QStringLiteral("-"))
+                << (hasGoals ? (misses.isEmpty() ? QStringLiteral("met") : misses.join(QStringLiteral(", ")))
+                             : QStringLiteral("-"))
                 << " | " << countsOf(year) << " |\n";
         }
         out << "| " << engineName << " | generate the year | | " << ms(generated) << " | | | | | | "
