@@ -5,9 +5,20 @@
 
 #include <sqlite3.h>
 
+#include <cstdio>
+
 SqliteCounter::~SqliteCounter()
 {
     detach();
+    if (m_trace)
+        std::fclose(static_cast<FILE*>(m_trace));
+}
+
+void SqliteCounter::reset()
+{
+    m_statements = m_commits = 0;
+    if (m_trace)
+        std::fputs("-- run\n", static_cast<FILE*>(m_trace));
 }
 
 bool SqliteCounter::attach(const QSqlDatabase& db)
@@ -22,6 +33,9 @@ bool SqliteCounter::attach(const QSqlDatabase& db)
     if (!connection)
         return false;
     m_handle = connection;
+    const QByteArray traceFile = qgetenv("BROVANEL_BENCH_TRACE");
+    if (!traceFile.isEmpty() && !m_trace)
+        m_trace = std::fopen(traceFile.constData(), "a");
     sqlite3_trace_v2(connection, SQLITE_TRACE_STMT, &SqliteCounter::onTrace, this);
     sqlite3_commit_hook(connection, &SqliteCounter::onCommit, this);
     return true;
@@ -37,17 +51,27 @@ void SqliteCounter::detach()
     m_handle = nullptr;
 }
 
-int SqliteCounter::onTrace(unsigned, void* self, void*, void* text)
+int SqliteCounter::onTrace(unsigned, void* self, void* statement, void* text)
 {
     // Statements run by triggers come as comments ("-- ..."); count the real ones.
+    auto* counter = static_cast<SqliteCounter*>(self);
     const char* sql = static_cast<const char*>(text);
-    if (!sql || qstrncmp(sql, "--", 2) != 0)
-        ++static_cast<SqliteCounter*>(self)->m_statements;
+    if (sql && qstrncmp(sql, "--", 2) == 0)
+        return 0;
+    ++counter->m_statements;
+    if (counter->m_trace) {
+        char* expanded = sqlite3_expanded_sql(static_cast<sqlite3_stmt*>(statement));
+        std::fprintf(static_cast<FILE*>(counter->m_trace), "%s\n", expanded ? expanded : sql);
+        sqlite3_free(expanded);
+    }
     return 0;
 }
 
 int SqliteCounter::onCommit(void* self)
 {
-    ++static_cast<SqliteCounter*>(self)->m_commits;
+    auto* counter = static_cast<SqliteCounter*>(self);
+    ++counter->m_commits;
+    if (counter->m_trace)
+        std::fputs("-- commit\n", static_cast<FILE*>(counter->m_trace));
     return 0; // go on with the commit
 }

@@ -5,7 +5,9 @@
 // Counts the statements and the commits an SQLite connection runs, through
 // the library's own trace and commit hooks: where an action's time goes
 // beside its bare statements (a commit per statement costs a disk flush).
-// Does nothing on the other engines.
+// Does nothing on the other engines. With BROVANEL_BENCH_TRACE naming a
+// file, every statement counted is written there too, with a line for each
+// commit, for a look at what an action runs.
 class SqliteCounter
 {
 public:
@@ -17,7 +19,7 @@ public:
     // Hooks into `db` (an open connection); false when it is not SQLite.
     bool attach(const QSqlDatabase& db);
     void detach();
-    void reset() { m_statements = m_commits = 0; }
+    void reset();
     int statements() const { return m_statements; }
     int commits() const { return m_commits; }
 
@@ -26,6 +28,7 @@ private:
     static int onCommit(void* self);
 
     void* m_handle = nullptr;
+    void* m_trace = nullptr; // FILE*
     int m_statements = 0;
     int m_commits = 0;
 };
