@@ -9,6 +9,9 @@
 #include "catalogue/VendTable.h"
 #include "dayend/BackupRun.h"
 #include "prefs/Prefs.h"
+#include "reports/PeriodReports.h"
+#include "reports/ReportCommands.h"
+#include "reports/Reporter.h"
 #include "sales/orders/InvoicePosting.h"
 #include "sales/orders/OrderDesk.h"
 #include "sales/tender/Change.h"
@@ -149,6 +152,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     lineBreakPattern = QRegularExpression(QStringLiteral("\\\\[nN]"));
 
     helpClient = new HelpViewer(this);
+    reporter = new Reporter(this);
     setUpTouchPad();
 
     keptInvoiceNumber = -1;
@@ -187,6 +191,8 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     setUpAccounts();
     setUpTouchPages();
     setUpNextCustomer();
+    m_reports = std::make_unique<ReportCommands>(this, reporter, statusBarWidget);
+    m_periodReports = std::make_unique<PeriodReports>(this);
     connectSignals();
     upkeepTimer->start(1000);
 
@@ -813,7 +819,7 @@ void Sales::backup()
 void Sales::monthEnd()
 {
     if (checkRight(Right::MonthEnd))
-        runWithStatus(tr("Performing Month End ..."), [this] { SalesGui::monthEnd(); });
+        runWithStatus(tr("Performing Month End ..."), [this] { m_periodReports->monthEnd(); });
 }
 
 void Sales::mailStatements()
@@ -848,7 +854,107 @@ void Sales::stockTraceAudit()
 
 void Sales::analysisReport()
 {
-    SalesGui::analysisReport();
+    m_periodReports->analysis();
+}
+
+// ---------------------------------------------------------------------------
+// Reports. The reports of the reports group need the Reports right; the
+// action log its own.
+
+void Sales::newClientsReport()
+{
+    if (checkRight(Right::Reports))
+        m_reports->newClients();
+}
+
+void Sales::SpPerformanceReport()
+{
+    if (checkRight(Right::Reports))
+        m_reports->salesPersonPerformance();
+}
+
+void Sales::merchandiseReport()
+{
+    if (checkRight(Right::Reports))
+        m_reports->merchandise();
+}
+
+void Sales::categoryPerformanceReport(const QString& table, bool sumQuantities)
+{
+    m_reports->categoryPerformance(table, sumQuantities);
+}
+
+void Sales::clientPurchasesReport()
+{
+    if (checkRight(Right::Reports))
+        m_reports->clientPurchases();
+}
+
+void Sales::clientExpenditureReport()
+{
+    if (checkRight(Right::Reports))
+        m_reports->clientExpenditure();
+}
+
+void Sales::clientDebtReport()
+{
+    if (checkRight(Right::Reports))
+        m_reports->clientDebt();
+}
+
+void Sales::commissionReport()
+{
+    if (checkRight(Right::Reports))
+        m_reports->commission();
+}
+
+void Sales::stockLevelReport()
+{
+    m_reports->stockLevels();
+}
+
+void Sales::dailySalesReport()
+{
+    m_reports->dailySales();
+}
+
+void Sales::voidsReport()
+{
+    m_reports->voids();
+}
+
+void Sales::actionReport()
+{
+    if (checkRight(Right::ViewActions))
+        m_reports->actions();
+}
+
+void Sales::priceList()
+{
+    QStringList tierNames;
+    for (int tier = 0; tier < comboBox20->count(); ++tier)
+        tierNames << comboBox20->itemText(tier);
+    m_reports->priceList(tierNames);
+}
+
+void Sales::allClientsReport()
+{
+    m_reports->allClients();
+}
+
+void Sales::outstandingInvoices()
+{
+    m_reports->outstandingInvoices();
+}
+
+void Sales::returnablesReport()
+{
+    m_reports->returnables();
+}
+
+void Sales::pendingOrders()
+{
+    m_reports->pendingOrders();
 }
 
 void Sales::manageStockOrders()

@@ -17,6 +17,9 @@
 
 class AccountCommands;
 class ClientDesk;
+class PeriodReports;
+class ReportCommands;
+class Reporter;
 class HelpViewer;
 class NextCustomer;
 class TouchPad;
@@ -98,6 +101,8 @@ public:
     HelpViewer* helpClient = nullptr;
     // The one inventory manager, made at its first use and kept.
     VendTable* vendTable = nullptr;
+    // The one report viewer, kept for the whole run.
+    Reporter* reporter = nullptr;
     QTimer* upkeepTimer = nullptr;
     QLCDNumber* clockDisplay = nullptr;
 
@@ -165,7 +170,29 @@ public slots:
     void purgeClient() override;
     void mergeClient() override;
 
+    // Reports: each hands its work to the report commands.
+    void newClientsReport() override;
+    void SpPerformanceReport() override;
+    void merchandiseReport() override;
+    void clientPurchasesReport() override;
+    void clientExpenditureReport() override;
+    void clientDebtReport() override;
+    void commissionReport() override;
+    void stockLevelReport() override;
+    void dailySalesReport() override;
+    void voidsReport() override;
+    void actionReport() override;
+    void priceList() override;
+    void allClientsReport() override;
+    void outstandingInvoices() override;
+    void returnablesReport() override;
+    void pendingOrders() override;
+
 public:
+    void categoryPerformanceReport(const QString& table, bool sumQuantities);
+    ReportCommands* reportCommands() const { return m_reports.get(); }
+    PeriodReports* periodReports() const { return m_periodReports.get(); }
+
     // Order entry's entries that the Parts name as window members.
     void addMessageLine();
     void editMessageLines();
@@ -303,4 +330,6 @@ private:
     std::unique_ptr<AccountCommands> m_accounts;
     std::unique_ptr<TouchPad> m_touchPad;
     std::unique_ptr<NextCustomer> m_nextCustomer;
+    std::unique_ptr<ReportCommands> m_reports;
+    std::unique_ptr<PeriodReports> m_periodReports;
 };

@@ -1,0 +1,204 @@
+#include "reports/ClientListReports.h"
+
+#include "core/db/SqlDate.h"
+#include "core/db/SqlNumber.h"
+#include "documents/DocumentWriter.h"
+#include "reports/ReportFormat.h"
+
+#include <QRegularExpression>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return ReportFormat::salesText(text);
+}
+
+void writeHead(DocumentWriter& document, const QString& title, const QStringList& titles, bool sorting = true)
+{
+    document.open(QStringLiteral("head"));
+    document.add(QStringLiteral("type"), QStringLiteral("report"));
+    document.add(QStringLiteral("title"), ReportFormat::fixed(title));
+    document.add(QStringLiteral("columns"), QString::number(titles.size()));
+    document.add(QStringLiteral("chart"), QStringLiteral("disabled"));
+    ReportFormat::addColumns(document, titles);
+    if (!sorting)
+        document.add(QStringLiteral("sorting"), QStringLiteral("false"));
+    document.close();
+}
+
+void writeCells(DocumentWriter& document, const QStringList& cells)
+{
+    for (int column = 0; column < cells.size(); ++column)
+        document.add(QStringLiteral("col%1").arg(column), cells.at(column));
+}
+
+void writeItem(DocumentWriter& document, const QStringList& cells)
+{
+    document.open(QStringLiteral("item"));
+    writeCells(document, cells);
+    document.close();
+}
+
+// An address as stored (its line breaks escaped as "\n") on its lines.
+QString address(const QVariant& stored)
+{
+    static const QRegularExpression escapedBreak(QStringLiteral("\\\\[nN]"));
+    QString text = stored.toString();
+    text.replace(escapedBreak, QStringLiteral("\n"));
+    return ReportFormat::stored(text);
+}
+
+QString integer(const QVariant& stored)
+{
+    return QString::number(SqlNumber::toInt(stored));
+}
+
+} // namespace
+
+BuiltReport ClientListReports::allClients(const ReportProgress& progress)
+{
+    if (!carryOn(progress, 0, 0))
+        return BuiltReport::cancelled();
+    const auto rows = ReportFormat::rows(QStringLiteral(
+        "SELECT Name, AccountNumber, IDno, Phone, Fax, Cell, ShippingAddr, PostalAddr FROM Clients "
+        "ORDER BY AccountNumber"));
+    if (!rows)
+        return BuiltReport::failed();
+    DocumentWriter document;
+    writeHead(document, tr("All Clients"),
+              {tr("Client"), tr("Acc. #"), tr("Identity No."), tr("Telephone"), tr("Fax"), tr("Mobile"),
+               tr("Shipping Address"), tr("Postal Address")});
+    for (const QSqlRecord& row : *rows) {
+        QStringList cells;
+        for (int column = 0; column < 6; ++column)
+            cells << ReportFormat::stored(row.value(column));
+        cells << address(row.value(6)) << address(row.value(7));
+        writeItem(document, cells);
+    }
+    return BuiltReport::of(document.finish());
+}
+
+BuiltReport ClientListReports::outstandingInvoices(const ReportProgress& progress)
+{
+    const auto accounts = ReportFormat::rows(QStringLiteral(
+        "SELECT Clients.AccountNumber, SUM(Journal.Amount-Journal.Rounding), Clients.Name, Clients.Phone, "
+        "Clients.Cell FROM Journal, Clients WHERE Journal.AccountNumber=Clients.AccountNumber "
+        "AND Journal.Description <> 'Q' AND Journal.Description <> 'RF' AND Journal.Description <> 'VI' "
+        "AND Journal.Description <> 'VR' GROUP BY Clients.AccountNumber, Clients.Name, Clients.Phone, "
+        "Clients.Cell "
+        "ORDER BY Clients.AccountNumber"));
+    if (!accounts)
+        return BuiltReport::failed();
+    DocumentWriter document;
+    writeHead(
+        document, tr("Outstanding Invoice Report"),
+        {tr("Client"), tr("Account No."), tr("Phone No."), tr("Cell No."), tr("Invoice #"), tr("Amount")});
+    bool found = false;
+    const int total = static_cast<int>(accounts->size());
+    for (int index = 0; index < total; ++index) {
+        if (!carryOn(progress, index, total))
+            return BuiltReport::cancelled();
+        const QSqlRecord& account = accounts->at(index);
+        if (SqlNumber::toDouble(account.value(1)) <= 1.0)
+            continue;
+        const auto invoices = ReportFormat::rows(
+            QStringLiteral(
+                "SELECT MyNumber, Amount-Rounding FROM Journal WHERE AccountNumber=? AND Description='I' "
+                "AND CrossRef=0 ORDER BY MyNumber"),
+            {account.value(0)});
+        if (!invoices)
+            return BuiltReport::failed();
+        for (const QSqlRecord& invoice : *invoices) {
+            found = true;
+            writeItem(document,
+                      {ReportFormat::stored(account.value(2)), ReportFormat::stored(account.value(0)),
+                       ReportFormat::stored(account.value(3)), ReportFormat::stored(account.value(4)),
+                       integer(invoice.value(0)),
+                       ReportFormat::money(SqlNumber::toDouble(invoice.value(1)))});
+        }
+    }
+    if (!found)
+        return BuiltReport::nothingFound();
+    return BuiltReport::of(document.finish());
+}
+
+BuiltReport ClientListReports::returnables(const ReportProgress& progress)
+{
+    // The returns of one invoice stand together.
+    const auto returns = ReportFormat::rows(QStringLiteral(
+        "SELECT Returns.InvoiceNumber, Returns.DateDone, Returns.InvoiceItemNumber, Invoice.AccountNumber "
+        "FROM Returns, Invoice WHERE Returns.Status='O' AND Returns.InvoiceNumber=Invoice.MyNumber "
+        "ORDER BY Returns.InvoiceNumber, Returns.id"));
+    if (!returns)
+        return BuiltReport::failed();
+    DocumentWriter document;
+    writeHead(document, tr("Outstanding Returns Report"),
+              {tr("Date"), tr("Client"), tr("Account No."), tr("Phone No."), tr("Cell No."), tr("Invoice #"),
+               tr("Description")},
+              false);
+
+    bool shaded = false;
+    int invoiceShown = 0;
+    const int total = static_cast<int>(returns->size());
+    for (int index = 0; index < total; ++index) {
+        if (!carryOn(progress, index, total))
+            return BuiltReport::cancelled();
+        const QSqlRecord& row = returns->at(index);
+        const int invoice = SqlNumber::toInt(row.value(0));
+        if (invoice != invoiceShown) {
+            invoiceShown = invoice;
+            shaded = !shaded;
+        }
+        const auto client = ReportFormat::rows(
+            QStringLiteral("SELECT Name, Phone, Cell FROM Clients WHERE AccountNumber=?"), {row.value(3)});
+        if (!client)
+            return BuiltReport::failed();
+        if (client->isEmpty())
+            continue;
+        // The returned line, open or archived by the cash up.
+        const auto line = ReportFormat::rows(
+            QStringLiteral("SELECT Quantity, Description FROM InvoiceItem WHERE MyNumber=? UNION ALL "
+                           "SELECT Quantity, Description FROM InvoiceItemArchive WHERE MyNumber=?"),
+            {row.value(2), row.value(2)});
+        if (!line)
+            return BuiltReport::failed();
+
+        document.open(QStringLiteral("item"));
+        document.add(QStringLiteral("visual"), shaded ? QStringLiteral("0") : QStringLiteral("1"));
+        QStringList cells{ReportFormat::dayOf(row.value(1)),
+                          ReportFormat::stored(client->at(0).value(0)),
+                          integer(row.value(3)),
+                          ReportFormat::stored(client->at(0).value(1)),
+                          ReportFormat::stored(client->at(0).value(2)),
+                          integer(row.value(0))};
+        if (!line->isEmpty())
+            cells << ReportFormat::twoDecimals(SqlNumber::toDouble(line->at(0).value(0))) + QLatin1Char(' ') +
+                         ReportFormat::stored(line->at(0).value(1));
+        writeCells(document, cells);
+        document.close();
+    }
+    return BuiltReport::of(document.finish());
+}
+
+BuiltReport ClientListReports::pendingOrders(const ReportProgress& progress)
+{
+    if (!carryOn(progress, 0, 0))
+        return BuiltReport::cancelled();
+    const auto orders = ReportFormat::rows(QStringLiteral(
+        "SELECT Invoice.MyNumber, Clients.Name, Invoice.MyDate, Invoice.Waiter FROM Invoice "
+        "LEFT JOIN Clients ON Clients.AccountNumber = Invoice.AccountNumber WHERE Invoice.Status='P' "
+        "ORDER BY Invoice.MyNumber"));
+    if (!orders)
+        return BuiltReport::failed();
+    if (orders->isEmpty())
+        return BuiltReport::nothingFound();
+    DocumentWriter document;
+    writeHead(document, tr("Pending Order Report"),
+              {tr("Invoice No."), tr("Table"), tr("Time"), tr("Waiter")});
+    for (const QSqlRecord& order : *orders)
+        writeItem(document, {ReportFormat::stored(order.value(0)), ReportFormat::stored(order.value(1)),
+                             SqlDate::toDateTime(order.value(2)).toString(QStringLiteral("hh:mm")),
+                             ReportFormat::stored(order.value(3))});
+    return BuiltReport::of(document.finish());
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "reports/ReportDates.h"
+
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+// The month end and the performance analysis: each asks its dates, writes
+// its row to the action log and shows the three period documents one after
+// the other in the document printer (on the Mail printer), each read after
+// the preview before it was closed.
+class PeriodReports
+{
+public:
+    explicit PeriodReports(QWidget* window);
+
+    // Tests answer the date questions here; by default the picker asks.
+    void setDateAsker(ReportDates::Asker asker);
+
+    // A calendar month, from its first to its last day.
+    void monthEnd();
+    // Any days, from a first to a last day.
+    void analysis();
+    // Both days "yyyy-MM-dd"; a last day before the first selects nothing.
+    void periodReports(const QString& firstDay, const QString& lastDay);
+
+private:
+    QPointer<QWidget> m_window;
+    ReportDates::Asker m_askDate;
+};
