@@ -96,6 +96,8 @@ bool ReportCommands::run(const Builder& build, const std::function<void()>& noth
     }
     m_viewer->showReport(report.document);
     wait.release();
+    // A window shown already is not made modal by exec(): shown afresh, it is.
+    m_viewer->hide();
     m_viewer->exec();
     return true;
 }

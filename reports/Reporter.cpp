@@ -123,6 +123,7 @@ void Reporter::showReport(const QString& text)
     // error counts, and nothing is reported.
     QXmlStreamReader reader(text);
     bool rootSeen = false;
+    bool isVelkora = false;
     bool headSeen = false;
     bool isReport = false;
     QTreeWidgetItem* after = nullptr;
@@ -131,7 +132,8 @@ void Reporter::showReport(const QString& text)
             continue;
         if (!rootSeen) {
             rootSeen = true;
-            if (reader.name() != QLatin1String("velkora")) {
+            isVelkora = reader.name() == QLatin1String("velkora");
+            if (!isVelkora) {
                 qDebug("Not a valid velkora document");
                 break;
             }
@@ -148,7 +150,7 @@ void Reporter::showReport(const QString& text)
             addRow(reader.attributes(), &after);
         }
     }
-    if (rootSeen && !headSeen) {
+    if (isVelkora && !headSeen) {
         applyHead({});
         qDebug("Not a valid report specification");
     }
