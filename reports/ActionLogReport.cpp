@@ -33,11 +33,7 @@ BuiltReport ActionLogReport::build(const ReportProgress& progress)
         return BuiltReport::cancelled();
 
     DocumentWriter document;
-    document.open(QStringLiteral("head"));
-    document.add(QStringLiteral("type"), QStringLiteral("report"));
-    document.add(QStringLiteral("title"), ReportFormat::fixed(tr(" Actions Report")));
-    document.add(QStringLiteral("columns"), QStringLiteral("4"));
-    document.add(QStringLiteral("chart"), QStringLiteral("false"));
+    ReportFormat::openHead(document, tr(" Actions Report"), 4, QStringLiteral("false"));
     ReportFormat::addColumns(document, {tr("Date"), tr("Who"), tr("Action"), tr("Details")});
     document.add(QStringLiteral("sorting"), QStringLiteral("false"));
     document.close();

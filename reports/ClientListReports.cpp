@@ -16,27 +16,10 @@ QString tr(const char* text)
 
 void writeHead(DocumentWriter& document, const QString& title, const QStringList& titles, bool sorting = true)
 {
-    document.open(QStringLiteral("head"));
-    document.add(QStringLiteral("type"), QStringLiteral("report"));
-    document.add(QStringLiteral("title"), ReportFormat::fixed(title));
-    document.add(QStringLiteral("columns"), QString::number(titles.size()));
-    document.add(QStringLiteral("chart"), QStringLiteral("disabled"));
+    ReportFormat::openHead(document, title, static_cast<int>(titles.size()), QStringLiteral("disabled"));
     ReportFormat::addColumns(document, titles);
     if (!sorting)
         document.add(QStringLiteral("sorting"), QStringLiteral("false"));
-    document.close();
-}
-
-void writeCells(DocumentWriter& document, const QStringList& cells)
-{
-    for (int column = 0; column < cells.size(); ++column)
-        document.add(QStringLiteral("col%1").arg(column), cells.at(column));
-}
-
-void writeItem(DocumentWriter& document, const QStringList& cells)
-{
-    document.open(QStringLiteral("item"));
-    writeCells(document, cells);
     document.close();
 }
 
@@ -74,7 +57,7 @@ BuiltReport ClientListReports::allClients(const ReportProgress& progress)
         for (int column = 0; column < 6; ++column)
             cells << ReportFormat::stored(row.value(column));
         cells << address(row.value(6)) << address(row.value(7));
-        writeItem(document, cells);
+        ReportFormat::addItem(document, cells);
     }
     return BuiltReport::of(document.finish());
 }
@@ -111,11 +94,11 @@ BuiltReport ClientListReports::outstandingInvoices(const ReportProgress& progres
             return BuiltReport::failed();
         for (const QSqlRecord& invoice : *invoices) {
             found = true;
-            writeItem(document,
-                      {ReportFormat::stored(account.value(2)), ReportFormat::stored(account.value(0)),
-                       ReportFormat::stored(account.value(3)), ReportFormat::stored(account.value(4)),
-                       integer(invoice.value(0)),
-                       ReportFormat::money(SqlNumber::toDouble(invoice.value(1)))});
+            ReportFormat::addItem(
+                document,
+                {ReportFormat::stored(account.value(2)), ReportFormat::stored(account.value(0)),
+                 ReportFormat::stored(account.value(3)), ReportFormat::stored(account.value(4)),
+                 integer(invoice.value(0)), ReportFormat::money(SqlNumber::toDouble(invoice.value(1)))});
         }
     }
     if (!found)
@@ -175,7 +158,8 @@ BuiltReport ClientListReports::returnables(const ReportProgress& progress)
         if (!line->isEmpty())
             cells << ReportFormat::twoDecimals(SqlNumber::toDouble(line->at(0).value(0))) + QLatin1Char(' ') +
                          ReportFormat::stored(line->at(0).value(1));
-        writeCells(document, cells);
+        for (int column = 0; column < cells.size(); ++column)
+            document.add(QStringLiteral("col%1").arg(column), cells.at(column));
         document.close();
     }
     return BuiltReport::of(document.finish());
@@ -197,8 +181,9 @@ BuiltReport ClientListReports::pendingOrders(const ReportProgress& progress)
     writeHead(document, tr("Pending Order Report"),
               {tr("Invoice No."), tr("Table"), tr("Time"), tr("Waiter")});
     for (const QSqlRecord& order : *orders)
-        writeItem(document, {ReportFormat::stored(order.value(0)), ReportFormat::stored(order.value(1)),
-                             SqlDate::toDateTime(order.value(2)).toString(QStringLiteral("hh:mm")),
-                             ReportFormat::stored(order.value(3))});
+        ReportFormat::addItem(document,
+                              {ReportFormat::stored(order.value(0)), ReportFormat::stored(order.value(1)),
+                               SqlDate::toDateTime(order.value(2)).toString(QStringLiteral("hh:mm")),
+                               ReportFormat::stored(order.value(3))});
     return BuiltReport::of(document.finish());
 }

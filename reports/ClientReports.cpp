@@ -15,28 +15,9 @@ QString tr(const char* text)
 void writeHead(DocumentWriter& document, const QString& title, const QStringList& titles,
                const QList<int>& rightAligned)
 {
-    document.open(QStringLiteral("head"));
-    document.add(QStringLiteral("type"), QStringLiteral("report"));
-    document.add(QStringLiteral("title"), ReportFormat::fixed(title));
-    document.add(QStringLiteral("columns"), QString::number(titles.size()));
-    document.add(QStringLiteral("chart"), QStringLiteral("disabled"));
+    ReportFormat::openHead(document, title, static_cast<int>(titles.size()), QStringLiteral("disabled"));
     ReportFormat::addColumns(document, titles, rightAligned);
     document.close();
-}
-
-void writeItem(DocumentWriter& document, const QStringList& cells, std::optional<int> visual = std::nullopt)
-{
-    document.open(QStringLiteral("item"));
-    for (int column = 0; column < cells.size(); ++column)
-        document.add(QStringLiteral("col%1").arg(column), cells.at(column));
-    if (visual)
-        document.add(QStringLiteral("visual"), QString::number(*visual));
-    document.close();
-}
-
-double number(const QSqlRecord& row, int column)
-{
-    return SqlNumber::toDouble(row.value(column));
 }
 
 } // namespace
@@ -45,23 +26,25 @@ BuiltReport ClientReports::purchases(const QDate& month, const ReportProgress& p
 {
     if (!carryOn(progress, 0, 0))
         return BuiltReport::cancelled();
-    QStringList halves;
     QVariantList values;
-    for (const char* lines : {"InvoiceItem", "InvoiceItemArchive"}) {
-        const QString table = QLatin1String(lines);
-        values << ReportFormat::month(month);
-        const QString posted =
-            ReportFormat::postedIn(table + QStringLiteral(".InvoiceNumber"), {QStringLiteral("I")}, &values);
-        halves << QStringLiteral("SELECT Clients.Name, Clients.AccountNumber, %1.Description AS Description, "
-                                 "SUM(%1.Quantity) AS Quantity FROM Clients, %1, Invoice "
-                                 "WHERE %1.Category = 'Inventory' AND %2 "
-                                 "AND Clients.AccountNumber=Invoice.AccountNumber "
-                                 "AND %1.InvoiceNumber=Invoice.MyNumber AND %3 "
-                                 "GROUP BY %1.Description, Clients.AccountNumber, Clients.Name")
-                      .arg(table, SqlDialect::dateRange(table + QStringLiteral(".MyDate")), posted);
-    }
+    const ReportFormat::Condition postedInMonth = [&month](const QString& lines, QVariantList* values) {
+        *values << ReportFormat::month(month);
+        return SqlDialect::dateRange(lines + QStringLiteral(".MyDate")) + QStringLiteral(" AND ") +
+               ReportFormat::postedIn(lines + QStringLiteral(".InvoiceNumber"), {QStringLiteral("I")},
+                                      values);
+    };
     const auto rows = ReportFormat::rows(
-        halves.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 3, 4, 2"), values);
+        ReportFormat::bothTables(
+            ReportFormat::Tables::Lines,
+            QStringLiteral("SELECT Clients.Name, Clients.AccountNumber, %1.Description AS "
+                           "Description, SUM(%1.Quantity) AS Quantity FROM Clients, %1, Invoice "
+                           "WHERE %1.Category = 'Inventory' AND %2 "
+                           "AND Clients.AccountNumber=Invoice.AccountNumber "
+                           "AND %1.InvoiceNumber=Invoice.MyNumber "
+                           "GROUP BY %1.Description, Clients.AccountNumber, Clients.Name"),
+            postedInMonth, &values) +
+            QStringLiteral(" ORDER BY 3, 4, 2"),
+        values);
     if (!rows)
         return BuiltReport::failed();
 
@@ -69,8 +52,10 @@ BuiltReport ClientReports::purchases(const QDate& month, const ReportProgress& p
     writeHead(document, tr("Clients Purchases Report"),
               {tr("Client"), tr("Account No."), tr("Description"), tr("Quantity")}, {3});
     for (const QSqlRecord& row : *rows)
-        writeItem(document, {ReportFormat::stored(row.value(0)), ReportFormat::stored(row.value(1)),
-                             ReportFormat::stored(row.value(2)), ReportFormat::twoDecimals(number(row, 3))});
+        ReportFormat::addItem(document,
+                              {ReportFormat::stored(row.value(0)), ReportFormat::stored(row.value(1)),
+                               ReportFormat::stored(row.value(2)),
+                               ReportFormat::twoDecimals(ReportFormat::number(row, 3))});
     return BuiltReport::of(document.finish());
 }
 
@@ -79,18 +64,19 @@ BuiltReport ClientReports::expenditure(const QDate& month, const ReportProgress&
     if (!carryOn(progress, 0, 0))
         return BuiltReport::cancelled();
     // Settled accounts' rows are in the archive: both ledgers count.
-    QStringList halves;
     QVariantList values;
-    for (const char* ledger : {"Journal", "JournalArchive"}) {
-        halves << QStringLiteral(
-                      "SELECT AccountNumber, Amount FROM %1 WHERE (Description='I' OR Description='RF') "
-                      "AND %2")
-                      .arg(QLatin1String(ledger), SqlDialect::dateRange(QStringLiteral("MyDate")));
-        values << ReportFormat::month(month);
-    }
+    const ReportFormat::Condition inMonth = [&month](const QString&, QVariantList* values) {
+        *values << ReportFormat::month(month);
+        return SqlDialect::dateRange(QStringLiteral("MyDate"));
+    };
+    const QString ledger = ReportFormat::bothTables(
+        ReportFormat::Tables::Ledger,
+        QStringLiteral(
+            "SELECT AccountNumber, Amount FROM %1 WHERE (Description='I' OR Description='RF') AND %2"),
+        inMonth, &values);
     const auto rows = ReportFormat::rows(
         QStringLiteral("SELECT Clients.Name, Clients.AccountNumber, SUM(Ledger.Amount) FROM Clients, (") +
-            halves.join(QStringLiteral(" UNION ALL ")) +
+            ledger +
             QStringLiteral(") Ledger WHERE Ledger.AccountNumber = Clients.AccountNumber "
                            "GROUP BY Clients.AccountNumber, Clients.Name ORDER BY Clients.AccountNumber"),
         values);
@@ -101,11 +87,12 @@ BuiltReport ClientReports::expenditure(const QDate& month, const ReportProgress&
     writeHead(document, tr("Clients Expenditure Report"),
               {tr("Client"), tr("Account No."), tr("Expenditure")}, {2});
     for (const QSqlRecord& row : *rows) {
-        const double amount = number(row, 2);
+        const double amount = ReportFormat::number(row, 2);
         if (amount <= 0.0)
             continue;
-        writeItem(document, {ReportFormat::stored(row.value(0)), ReportFormat::stored(row.value(1)),
-                             ReportFormat::twoDecimals(amount)});
+        ReportFormat::addItem(document,
+                              {ReportFormat::stored(row.value(0)), ReportFormat::stored(row.value(1)),
+                               ReportFormat::twoDecimals(amount)});
     }
     return BuiltReport::of(document.finish());
 }
@@ -127,10 +114,11 @@ BuiltReport ClientReports::voids(const QDate& first, const QDate& last, const Re
     for (const QSqlRecord& row : *rows) {
         const QString kind =
             ReportFormat::code(row.value(2)) == QLatin1String("I") ? tr("Invoice") : tr("Receipt");
-        writeItem(document, {ReportFormat::dayOf(row.value(0)), ReportFormat::stored(row.value(1)),
-                             ReportFormat::fixed(kind + QStringLiteral(" # ") +
-                                                 QString::number(SqlNumber::toInt(row.value(4)))),
-                             ReportFormat::stored(row.value(3))});
+        ReportFormat::addItem(document,
+                              {ReportFormat::dayOf(row.value(0)), ReportFormat::stored(row.value(1)),
+                               ReportFormat::fixed(kind + QStringLiteral(" # ") +
+                                                   QString::number(SqlNumber::toInt(row.value(4)))),
+                               ReportFormat::stored(row.value(3))});
     }
     return BuiltReport::of(document.finish());
 }
@@ -175,7 +163,7 @@ BuiltReport ClientReports::debt(const QDate& today, const ReportProgress& progre
         if (!carryOn(progress, index, total))
             return BuiltReport::cancelled();
         const QSqlRecord& account = accounts->at(index);
-        if (number(account, 1) <= 1.0)
+        if (ReportFormat::number(account, 1) <= 1.0)
             continue;
         QVariantList values;
         for (const QDate& cutOff : cutOffs)
@@ -185,13 +173,13 @@ BuiltReport ClientReports::debt(const QDate& today, const ReportProgress& progre
         if (!figures)
             return BuiltReport::failed();
         const QSqlRecord row = figures->value(0);
-        const double receipts = number(row, 0);
-        const double invoices = number(row, 1);
+        const double receipts = ReportFormat::number(row, 0);
+        const double invoices = ReportFormat::number(row, 1);
         // Receipts settle the oldest invoices first.
         double aged[4];
         double earlier = 0.0;
         for (int age = 0; age < 4; ++age) {
-            const double owed = qMax(0.0, number(row, 2 + age) + receipts);
+            const double owed = qMax(0.0, ReportFormat::number(row, 2 + age) + receipts);
             aged[age] = owed - earlier;
             earlier += aged[age];
         }
@@ -202,7 +190,7 @@ BuiltReport ClientReports::debt(const QDate& today, const ReportProgress& progre
             cells << ReportFormat::twoDecimals(part);
         cells << ReportFormat::twoDecimals(invoices - overdue + receipts)
               << ReportFormat::twoDecimals(invoices + receipts);
-        writeItem(document, cells, overdue > 0.0 ? std::optional<int>(2) : std::nullopt);
+        ReportFormat::addItem(document, cells, overdue > 0.0 ? std::optional<int>(2) : std::nullopt);
     }
     return BuiltReport::of(document.finish());
 }

@@ -29,11 +29,6 @@ double percentOf(double part, double whole)
     return whole == 0.0 ? 0.0 : part * 100.0 / whole;
 }
 
-double number(const QSqlRecord& row, int column)
-{
-    return SqlNumber::toDouble(row.value(column));
-}
-
 bool flagged(const QVariant& flag)
 {
     return ReportFormat::code(flag) == QLatin1String("Y");
@@ -47,7 +42,7 @@ std::optional<double> summed(const QString& sql, const QVariantList& values)
         return std::nullopt;
     double sum = 0.0;
     for (const QSqlRecord& row : *rows)
-        sum += number(row, 0);
+        sum += ReportFormat::number(row, 0);
     return sum;
 }
 
@@ -119,14 +114,22 @@ QVariantList PeriodDocuments::periodDays() const
     return ReportFormat::days(m_first, m_last);
 }
 
+ReportFormat::Condition PeriodDocuments::inPeriod() const
+{
+    const QVariantList days = periodDays();
+    return [days](const QString&, QVariantList* values) {
+        *values << days;
+        return SqlDialect::dateRange(QStringLiteral("MyDate"));
+    };
+}
+
 void PeriodDocuments::openHead(DocumentWriter& document, const QString& type) const
 {
     document.open(QStringLiteral("head"));
     document.add(QStringLiteral("type"), type);
     document.add(QStringLiteral("printer"), QStringLiteral("Mail"));
-    const QString mode = settings
-                             ? settings->readEntry(SettingsKeys::MailPrinterGroup + SettingsKeys::PrinterMode)
-                             : QString();
+    const QString mode =
+        settings ? settings->text(SettingsKeys::MailPrinterGroup + SettingsKeys::PrinterMode) : QString();
     if (mode == QLatin1String("logo"))
         document.add(QStringLiteral("logo"), QStringLiteral("&lt;img src=PrintLogo&gt;"));
     const QString start = m_first.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00");
@@ -150,15 +153,14 @@ void PeriodDocuments::closeHead(DocumentWriter& document) const
 
 BuiltReport PeriodDocuments::monthend1(const ReportProgress& progress)
 {
-    QStringList halves;
     QVariantList values;
-    for (const char* ledger : {"Journal", "JournalArchive"}) {
-        halves << QStringLiteral("SELECT MyDate, Description, Amount, Rounding FROM %1 WHERE %2")
-                      .arg(QLatin1String(ledger), SqlDialect::dateRange(QStringLiteral("MyDate")));
-        values << periodDays();
-    }
     const auto rows = ReportFormat::rows(
-        halves.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 1"), values);
+        ReportFormat::bothTables(
+            ReportFormat::Tables::Ledger,
+            QStringLiteral("SELECT MyDate, Description, Amount, Rounding FROM %1 WHERE %2"), inPeriod(),
+            &values) +
+            QStringLiteral(" ORDER BY 1"),
+        values);
     if (!rows)
         return BuiltReport::failed();
 
@@ -188,7 +190,7 @@ BuiltReport PeriodDocuments::monthend1(const ReportProgress& progress)
             heldDay = rowDay;
             day = {};
         }
-        const double amount = number(row, 2) - number(row, 3);
+        const double amount = ReportFormat::number(row, 2) - ReportFormat::number(row, 3);
         if (ledgerCode.startsWith(QLatin1Char('R'))) {
             day.received -= amount; // receipts and refunds
         } else if (ledgerCode.startsWith(QLatin1Char('I'))) {
@@ -220,14 +222,13 @@ std::optional<double> PeriodDocuments::interest()
 
 BuiltReport PeriodDocuments::monthend2(const ReportProgress& progress)
 {
-    QStringList halves;
     QVariantList values;
-    for (const char* ledger : {"Journal", "JournalArchive"}) {
-        halves << QStringLiteral("SELECT SUM(Amount-Rounding) FROM %1 WHERE Description='I' AND %2")
-                      .arg(QLatin1String(ledger), SqlDialect::dateRange(QStringLiteral("MyDate")));
-        values << periodDays();
-    }
-    const auto income = summed(halves.join(QStringLiteral(" UNION ALL ")), values);
+    const auto income =
+        summed(ReportFormat::bothTables(
+                   ReportFormat::Tables::Ledger,
+                   QStringLiteral("SELECT SUM(Amount-Rounding) FROM %1 WHERE Description='I' AND %2"),
+                   inPeriod(), &values),
+               values);
     if (!income)
         return BuiltReport::failed();
     const auto charged = interest();
@@ -239,17 +240,14 @@ BuiltReport PeriodDocuments::monthend2(const ReportProgress& progress)
         return BuiltReport::failed();
 
     // Every stock line of the period's invoices and refunds, by department.
-    halves.clear();
     values.clear();
-    for (const char* lines : {"InvoiceItem", "InvoiceItemArchive"}) {
-        halves << QStringLiteral(
-                      "SELECT Department, Price, Tax1, Tax2, Cost FROM %1 WHERE Category='Inventory' AND %2")
-                      .arg(QLatin1String(lines),
-                           ReportFormat::postedIn(QLatin1String(lines) + QStringLiteral(".InvoiceNumber"),
-                                                  {QStringLiteral("I"), QStringLiteral("RF")}, &values,
-                                                  periodDays()));
-    }
-    const auto lines = ReportFormat::rows(halves.join(QStringLiteral(" UNION ALL ")), values);
+    const auto lines = ReportFormat::rows(
+        ReportFormat::bothTables(
+            ReportFormat::Tables::Lines,
+            QStringLiteral(
+                "SELECT Department, Price, Tax1, Tax2, Cost FROM %1 WHERE Category='Inventory' AND %2"),
+            ReportFormat::postedLinesWithin(periodDays()), &values),
+        values);
     if (!lines)
         return BuiltReport::failed();
     const bool addTax = utility->taxInclusive == 0;
@@ -259,14 +257,14 @@ BuiltReport PeriodDocuments::monthend2(const ReportProgress& progress)
         if (index % 200 == 0 && !carryOn(progress, index, total))
             return BuiltReport::cancelled();
         const QSqlRecord& line = lines->at(index);
-        const double price = number(line, 1);
+        const double price = ReportFormat::number(line, 1);
         DepartmentFigures& figures = byDepartment[line.value(0).toString()];
         // Prices without tax get the site's current rates, rounded a line at a time.
         if (addTax && flagged(line.value(2)))
             figures.value += utility->taxAmount(price, utility->tax1Rate());
         if (addTax && flagged(line.value(3)))
             figures.value += utility->taxAmount(price, utility->tax2Rate());
-        figures.cost += number(line, 4);
+        figures.cost += ReportFormat::number(line, 4);
         figures.value += price;
     }
 
@@ -317,17 +315,14 @@ BuiltReport PeriodDocuments::monthend3(const ReportProgress& progress)
 {
     // The lines of the period's invoices and refunds, with their invoice's
     // rates (none when the invoice row is gone).
-    QStringList halves;
     QVariantList values;
-    for (const char* lines : {"InvoiceItem", "InvoiceItemArchive"}) {
-        halves << QStringLiteral("SELECT %1.Price, %1.Tax1, %1.Tax2, Invoice.Tax1, Invoice.Tax2 FROM %1 "
-                                 "LEFT JOIN Invoice ON Invoice.MyNumber = %1.InvoiceNumber WHERE %2")
-                      .arg(QLatin1String(lines),
-                           ReportFormat::postedIn(QLatin1String(lines) + QStringLiteral(".InvoiceNumber"),
-                                                  {QStringLiteral("I"), QStringLiteral("RF")}, &values,
-                                                  periodDays()));
-    }
-    const auto lines = ReportFormat::rows(halves.join(QStringLiteral(" UNION ALL ")), values);
+    const auto lines = ReportFormat::rows(
+        ReportFormat::bothTables(
+            ReportFormat::Tables::Lines,
+            QStringLiteral("SELECT %1.Price, %1.Tax1, %1.Tax2, Invoice.Tax1, Invoice.Tax2 FROM %1 "
+                           "LEFT JOIN Invoice ON Invoice.MyNumber = %1.InvoiceNumber WHERE %2"),
+            ReportFormat::postedLinesWithin(periodDays()), &values),
+        values);
     if (!lines)
         return BuiltReport::failed();
 
@@ -338,11 +333,11 @@ BuiltReport PeriodDocuments::monthend3(const ReportProgress& progress)
         if (index % 200 == 0 && !carryOn(progress, index, lineCount))
             return BuiltReport::cancelled();
         const QSqlRecord& line = lines->at(index);
-        const double price = number(line, 0);
+        const double price = ReportFormat::number(line, 0);
         const bool taxed1 = flagged(line.value(1));
         const bool taxed2 = flagged(line.value(2));
-        const double rate1 = number(line, 3);
-        const double rate2 = number(line, 4);
+        const double rate1 = ReportFormat::number(line, 3);
+        const double rate2 = ReportFormat::number(line, 4);
         // With prices that include tax, the tax is the part of the price
         // above its net; otherwise it comes on top of the price.
         const double net =
@@ -398,13 +393,13 @@ BuiltReport PeriodDocuments::monthend3(const ReportProgress& progress)
     const QSqlRecord tenderSums = received->value(0);
     double receivedTotal = 0.0;
     for (int tender = 0; tender < 6; ++tender)
-        receivedTotal += number(tenderSums, tender);
-    const bool semper = settings && settings->readBoolEntry(SettingsKeys::SemperEnabled, false);
+        receivedTotal += ReportFormat::number(tenderSums, tender);
+    const bool semper = settings && settings->flag(SettingsKeys::SemperEnabled);
     double coupons = 0.0;
     double badDebts = 0.0;
     for (int index = 0; index < 6; ++index) {
         const Tender& tender = tenders[index];
-        const double sum = number(tenderSums, index);
+        const double sum = ReportFormat::number(tenderSums, index);
         if (sum == 0.0)
             continue;
         document.open(QStringLiteral("item"));

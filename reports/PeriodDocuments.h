@@ -1,6 +1,7 @@
 #pragma once
 
 #include "reports/BuiltReport.h"
+#include "reports/ReportFormat.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -38,6 +39,8 @@ private:
     void openHead(DocumentWriter& document, const QString& type) const;
     void closeHead(DocumentWriter& document) const;
     QVariantList periodDays() const;
+    // Rows dated within the period.
+    ReportFormat::Condition inPeriod() const;
 
     QDate m_first;
     QDate m_last;

@@ -3,9 +3,11 @@
 #include "core/base/Globals.h"
 #include "documents/VkCanvas.h"
 
+#include "reports/FormButtons.h"
 #include <QAbstractTextDocumentLayout>
 #include <QApplication>
 #include <QFrame>
+
 #include <QGridLayout>
 #include <QPainter>
 #include <QPrintDialog>
@@ -23,16 +25,6 @@ constexpr int Months = 6;
 constexpr int LeftEdge = 100;
 constexpr int BottomMargin = 100;
 constexpr int TickLength = 10;
-
-QPushButton* boldButton(QWidget* parent, const char* name)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    QFont font = button->font();
-    font.setWeight(QFont::Bold);
-    button->setFont(font);
-    return button;
-}
 
 // A rich text laid out for the painter's device.
 class RichText
@@ -101,8 +93,8 @@ Plot::Plot(QWidget* parent, const char* name, bool modal, Qt::WindowFlags flags)
     Frame3->setFrameShadow(QFrame::Raised);
     PlotLayout->addWidget(Frame3, 1, 0, 1, 3);
 
-    PushButton1 = boldButton(this, "PushButton1");
-    PushButton2 = boldButton(this, "PushButton2");
+    PushButton1 = FormButtons::bold(this, "PushButton1");
+    PushButton2 = FormButtons::bold(this, "PushButton2");
     PlotLayout->addWidget(PushButton1, 2, 0);
     PlotLayout->addItem(new QSpacerItem(20, 20, QSizePolicy::Expanding, QSizePolicy::Minimum), 2, 1);
     PlotLayout->addWidget(PushButton2, 2, 2);

@@ -10,12 +10,7 @@ constexpr int MostTiers = 3;
 
 void writeItem(DocumentWriter& document, const QString& description, const QStringList& prices, int visual)
 {
-    document.open(QStringLiteral("item"));
-    document.add(QStringLiteral("col0"), description);
-    for (int tier = 0; tier < prices.size(); ++tier)
-        document.add(QStringLiteral("col%1").arg(tier + 1), prices.at(tier));
-    document.add(QStringLiteral("visual"), QString::number(visual));
-    document.close();
+    ReportFormat::addItem(document, QStringList{description} + prices, visual);
 }
 
 // The first `tiers` of three prices, two decimals each.
@@ -38,11 +33,8 @@ BuiltReport PriceListReport::build(const QStringList& tierNames, const ReportPro
         return BuiltReport::failed();
 
     DocumentWriter document;
-    document.open(QStringLiteral("head"));
-    document.add(QStringLiteral("type"), QStringLiteral("report"));
-    document.add(QStringLiteral("title"), ReportFormat::fixed(ReportFormat::salesText("Price List")));
-    document.add(QStringLiteral("columns"), QString::number(tiers + 1));
-    document.add(QStringLiteral("chart"), QStringLiteral("disabled"));
+    ReportFormat::openHead(document, ReportFormat::salesText("Price List"), tiers + 1,
+                           QStringLiteral("disabled"));
     document.add(QStringLiteral("sorting"), QStringLiteral("false"));
     document.add(QStringLiteral("col0"), ReportFormat::fixed(ReportFormat::salesText("Description")));
     for (int tier = 0; tier < tiers; ++tier) {

@@ -3,6 +3,7 @@
 #include "core/base/Globals.h"
 #include "core/db/SqlDate.h"
 #include "core/db/SqlDialect.h"
+#include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "documents/DocumentWriter.h"
 #include "till/Utility.h"
@@ -47,6 +48,30 @@ QString ReportFormat::code(const QVariant& stored)
     return stored.toString().trimmed();
 }
 
+void ReportFormat::openHead(DocumentWriter& document, const QString& title, int columns, const QString& chart)
+{
+    document.open(QStringLiteral("head"));
+    document.add(QStringLiteral("type"), QStringLiteral("report"));
+    document.add(QStringLiteral("title"), fixed(title));
+    document.add(QStringLiteral("columns"), QString::number(columns));
+    document.add(QStringLiteral("chart"), chart);
+}
+
+void ReportFormat::addItem(DocumentWriter& document, const QStringList& cells, std::optional<int> visual)
+{
+    document.open(QStringLiteral("item"));
+    for (int column = 0; column < cells.size(); ++column)
+        document.add(QStringLiteral("col%1").arg(column), cells.at(column));
+    if (visual)
+        document.add(QStringLiteral("visual"), QString::number(*visual));
+    document.close();
+}
+
+double ReportFormat::number(const QSqlRecord& row, int column)
+{
+    return SqlNumber::toDouble(row.value(column));
+}
+
 void ReportFormat::addColumns(DocumentWriter& document, const QStringList& titles,
                               const QList<int>& rightAligned)
 {
@@ -83,6 +108,27 @@ QString ReportFormat::postedIn(const QString& column, const QStringList& codes, 
         *values << dated;
     }
     return QLatin1Char('(') + halves.join(QStringLiteral(" OR ")) + QLatin1Char(')');
+}
+
+QString ReportFormat::bothTables(Tables tables, const QString& select, const Condition& where,
+                                 QVariantList* values)
+{
+    const QStringList names =
+        tables == Tables::Ledger
+            ? QStringList{QStringLiteral("Journal"), QStringLiteral("JournalArchive")}
+            : QStringList{QStringLiteral("InvoiceItem"), QStringLiteral("InvoiceItemArchive")};
+    QStringList halves;
+    for (const QString& table : names)
+        halves << select.arg(table, where(table, values));
+    return halves.join(QStringLiteral(" UNION ALL "));
+}
+
+ReportFormat::Condition ReportFormat::postedLinesWithin(const QVariantList& dated)
+{
+    return [dated](const QString& lines, QVariantList* values) {
+        return postedIn(lines + QStringLiteral(".InvoiceNumber"), {QStringLiteral("I"), QStringLiteral("RF")},
+                        values, dated);
+    };
 }
 
 std::optional<QList<QSqlRecord>> ReportFormat::rows(const QString& sql, const QVariantList& values)

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <QVariantList>
 
+#include <functional>
 #include <optional>
 
 class DocumentWriter;
@@ -35,6 +36,16 @@ public:
     // A ledger or document code without the blanks a CHAR column pads it with.
     static QString code(const QVariant& stored);
 
+    // Opens a report head with its type, title, column count and chart
+    // switch; the caller adds what else it has and closes it.
+    static void openHead(DocumentWriter& document, const QString& title, int columns, const QString& chart);
+    // A row: col0 .. colN-1 with the cells (written as given), then its
+    // colour state when it has one.
+    static void addItem(DocumentWriter& document, const QStringList& cells,
+                        std::optional<int> visual = std::nullopt);
+    // A stored number (0 when unreadable).
+    static double number(const QSqlRecord& row, int column);
+
     // col0 .. colN-1 with the titles, then colKalign "right" for each
     // right-aligned column.
     static void addColumns(DocumentWriter& document, const QStringList& titles,
@@ -50,6 +61,22 @@ public:
     // dated within the range whose values are appended to *values.
     static QString postedIn(const QString& column, const QStringList& codes, QVariantList* values,
                             const QVariantList& dated = {});
+
+    // A table and its archive, where the cash up moves what it settles.
+    enum class Tables
+    {
+        Ledger, // Journal, JournalArchive
+        Lines   // InvoiceItem, InvoiceItemArchive
+    };
+    using Condition = std::function<QString(const QString& table, QVariantList* values)>;
+    // `select` for the table and again for its archive, joined by UNION ALL:
+    // "%1" in it stands for the table, "%2" for the condition `where` gives
+    // for that table (appending its values).
+    static QString bothTables(Tables tables, const QString& select, const Condition& where,
+                              QVariantList* values);
+    // The condition of lines of invoices and refunds whose ledger row is
+    // dated within the range of `dated`.
+    static Condition postedLinesWithin(const QVariantList& dated);
 
     // Every row of a statement; nullopt after a failure, which has been
     // reported.

@@ -3,6 +3,7 @@
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
+#include "core/base/SettingsCatalogue.h"
 #include "core/base/SettingsKeys.h"
 #include "core/widgets/ColourListItem.h"
 #include "documents/DebugDump.h"
@@ -23,7 +24,6 @@
 
 namespace {
 
-constexpr int DefaultPageLength = 36;
 // A report has at most this many columns; a larger count is no report.
 constexpr int MostColumns = 256;
 
@@ -109,7 +109,7 @@ void Reporter::setChartRunner(ChartRunner runner)
 void Reporter::showReport(const QString& text)
 {
     pager->readSettings();
-    if (settings && settings->readEntry(SettingsKeys::Debug) == QLatin1String("ON") &&
+    if (settings && settings->text(SettingsKeys::Debug) == QLatin1String("ON") &&
         !DebugDump::write(QStringLiteral("/tmp/velkora.xml"), text.toUtf8()))
         qDebug("document parsing failed...");
 
@@ -233,10 +233,10 @@ void Reporter::closePage()
 
 int Reporter::pageLength()
 {
-    const int length =
-        settings ? settings->readNumEntry(SettingsKeys::RichTextLines, DefaultPageLength) : DefaultPageLength;
+    const int fallback = SettingsCatalogue::defaultNumber(SettingsKeys::RichTextLines);
+    const int length = settings ? settings->number(SettingsKeys::RichTextLines) : fallback;
     // A page holds at least one row; a stored 0 or less is no length.
-    return length >= 1 ? length : DefaultPageLength;
+    return length >= 1 ? length : fallback;
 }
 
 int Reporter::countPages() const

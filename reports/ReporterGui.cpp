@@ -1,5 +1,7 @@
 #include "reports/ReporterGui.h"
 
+#include "reports/FormButtons.h"
+
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -9,17 +11,6 @@
 #include <QTreeWidget>
 
 namespace {
-
-QPushButton* boldButton(QWidget* parent, const char* name)
-{
-    auto* button = new QPushButton(parent);
-    button->setObjectName(QString::fromLatin1(name));
-    QFont font = button->font();
-    font.setWeight(QFont::Bold);
-    button->setFont(font);
-    button->setAutoDefault(false);
-    return button;
-}
 
 QSpacerItem* smallSpacer()
 {
@@ -71,10 +62,10 @@ ReporterGui::ReporterGui(QWidget* parent, const char* name, bool modal, Qt::Wind
     layout2->setObjectName(QStringLiteral("layout2"));
     layout2->setContentsMargins(0, 0, 0, 0);
     layout2->setSpacing(6);
-    pushButton1 = boldButton(this, "pushButton1");
-    pushButton2 = boldButton(this, "pushButton2");
-    pushButton4 = boldButton(this, "pushButton4");
-    pushButton3 = boldButton(this, "pushButton3");
+    pushButton1 = FormButtons::bold(this, "pushButton1");
+    pushButton2 = FormButtons::bold(this, "pushButton2");
+    pushButton4 = FormButtons::bold(this, "pushButton4");
+    pushButton3 = FormButtons::bold(this, "pushButton3");
     QPalette closePalette = pushButton3->palette();
     closePalette.setColor(QPalette::ButtonText, Qt::black);
     pushButton3->setPalette(closePalette);

@@ -18,30 +18,11 @@ QString tr(const char* text)
 void writeHead(DocumentWriter& document, const QString& title, const QString& chart,
                const QStringList& titles, const QList<int>& rightAligned, bool exportable = false)
 {
-    document.open(QStringLiteral("head"));
-    document.add(QStringLiteral("type"), QStringLiteral("report"));
-    document.add(QStringLiteral("title"), ReportFormat::fixed(title));
-    document.add(QStringLiteral("columns"), QString::number(titles.size()));
-    document.add(QStringLiteral("chart"), chart);
+    ReportFormat::openHead(document, title, static_cast<int>(titles.size()), chart);
     if (exportable)
         document.add(QStringLiteral("export"), QStringLiteral("enabled"));
     ReportFormat::addColumns(document, titles, rightAligned);
     document.close();
-}
-
-void writeItem(DocumentWriter& document, const QStringList& cells, std::optional<int> visual = std::nullopt)
-{
-    document.open(QStringLiteral("item"));
-    for (int column = 0; column < cells.size(); ++column)
-        document.add(QStringLiteral("col%1").arg(column), cells.at(column));
-    if (visual)
-        document.add(QStringLiteral("visual"), QString::number(*visual));
-    document.close();
-}
-
-double number(const QSqlRecord& row, int column)
-{
-    return SqlNumber::toDouble(row.value(column));
 }
 
 // A whole quantity as an integer ("3", "-2"), any other with two decimals.
@@ -82,10 +63,11 @@ BuiltReport StockReports::commission(const QDate& month, const ReportProgress& p
     }
     for (const auto& [rows, visual] : found) {
         for (const QSqlRecord& row : rows)
-            writeItem(document,
-                      {ReportFormat::stored(row.value(0)), ReportFormat::money(number(row, 1)),
-                       ReportFormat::money(number(row, 2))},
-                      visual);
+            ReportFormat::addItem(document,
+                                  {ReportFormat::stored(row.value(0)),
+                                   ReportFormat::money(ReportFormat::number(row, 1)),
+                                   ReportFormat::money(ReportFormat::number(row, 2))},
+                                  visual);
     }
     return BuiltReport::of(document.finish());
 }
@@ -104,19 +86,19 @@ BuiltReport StockReports::stockLevels(const ReportProgress& progress)
               {tr("Code"), tr("Description"), tr("UOM"), tr("Quantity"), tr("On Order"), tr("Hand Count")},
               {3, 4, 5});
     for (const QSqlRecord& row : *rows) {
-        const double quantity = number(row, 3);
-        const double reOrder = number(row, 4);
-        const double onOrder = number(row, 5);
+        const double quantity = ReportFormat::number(row, 3);
+        const double reOrder = ReportFormat::number(row, 4);
+        const double onOrder = ReportFormat::number(row, 5);
         std::optional<int> visual;
         if (reOrder >= quantity + onOrder)
             visual = 2; // stock and open orders stay at or below the level
         else if (reOrder >= quantity)
             visual = 1; // the open orders lift it above
-        writeItem(document,
-                  {ReportFormat::stored(row.value(0)), ReportFormat::stored(row.value(1)),
-                   ReportFormat::stored(row.value(2)), ReportFormat::money(quantity),
-                   ReportFormat::money(onOrder), QString()},
-                  visual);
+        ReportFormat::addItem(document,
+                              {ReportFormat::stored(row.value(0)), ReportFormat::stored(row.value(1)),
+                               ReportFormat::stored(row.value(2)), ReportFormat::money(quantity),
+                               ReportFormat::money(onOrder), QString()},
+                              visual);
     }
     return BuiltReport::of(document.finish());
 }
@@ -125,22 +107,23 @@ BuiltReport StockReports::dailySales(const QDate& day, const ReportProgress& pro
 {
     if (!carryOn(progress, 0, 0))
         return BuiltReport::cancelled();
-    QStringList halves;
     QVariantList values;
-    for (const char* lines : {"InvoiceItem", "InvoiceItemArchive"}) {
-        const QString table = QLatin1String(lines);
-        values << ReportFormat::days(day, day);
-        const QString posted = ReportFormat::postedIn(table + QStringLiteral(".InvoiceNumber"),
-                                                      {QStringLiteral("I"), QStringLiteral("RF")}, &values);
-        halves << QStringLiteral(
-                      "SELECT %1.Code, %1.Description, SUM(%1.Quantity), SUM(%1.Cost), SUM(%1.Price), "
-                      "%4 AS Part FROM %1 WHERE %1.Price <> 0 AND %2 AND %3 "
-                      "GROUP BY %1.Code, %1.Description")
-                      .arg(table, SqlDialect::dateRange(table + QStringLiteral(".MyDate")), posted,
-                           QString::number(halves.size()));
-    }
+    const ReportFormat::Condition postedOnDay = [&day](const QString& lines, QVariantList* values) {
+        *values << ReportFormat::days(day, day);
+        return SqlDialect::dateRange(lines + QStringLiteral(".MyDate")) + QStringLiteral(" AND ") +
+               ReportFormat::postedIn(lines + QStringLiteral(".InvoiceNumber"),
+                                      {QStringLiteral("I"), QStringLiteral("RF")}, values);
+    };
+    // Open lines first, then the archived ones.
     const auto rows = ReportFormat::rows(
-        halves.join(QStringLiteral(" UNION ALL ")) + QStringLiteral(" ORDER BY 6, 1, 2"), values);
+        ReportFormat::bothTables(
+            ReportFormat::Tables::Lines,
+            QStringLiteral("SELECT %1.Code, %1.Description, SUM(%1.Quantity), SUM(%1.Cost), "
+                           "SUM(%1.Price), '%1' AS Part FROM %1 WHERE %1.Price <> 0 AND %2 "
+                           "GROUP BY %1.Code, %1.Description"),
+            postedOnDay, &values) +
+            QStringLiteral(" ORDER BY 6, 1, 2"),
+        values);
     if (!rows)
         return BuiltReport::failed();
 
@@ -149,8 +132,10 @@ BuiltReport StockReports::dailySales(const QDate& day, const ReportProgress& pro
               QStringLiteral("disabled"),
               {tr("Code"), tr("Description"), tr("Quantity"), tr("Cost"), tr("Sales")}, {2, 3, 4}, true);
     for (const QSqlRecord& row : *rows)
-        writeItem(document, {ReportFormat::stored(row.value(0)), ReportFormat::stored(row.value(1)),
-                             quantityText(number(row, 2)), ReportFormat::money(number(row, 3)),
-                             ReportFormat::money(number(row, 4))});
+        ReportFormat::addItem(document,
+                              {ReportFormat::stored(row.value(0)), ReportFormat::stored(row.value(1)),
+                               quantityText(ReportFormat::number(row, 2)),
+                               ReportFormat::money(ReportFormat::number(row, 3)),
+                               ReportFormat::money(ReportFormat::number(row, 4))});
     return BuiltReport::of(document.finish());
 }

@@ -47,11 +47,7 @@ private:
 void writeHead(DocumentWriter& document, const QString& title, const QString& firstColumn,
                const QList<QDate>& months)
 {
-    document.open(QStringLiteral("head"));
-    document.add(QStringLiteral("type"), QStringLiteral("report"));
-    document.add(QStringLiteral("title"), ReportFormat::fixed(title));
-    document.add(QStringLiteral("columns"), QString::number(Months + 1));
-    document.add(QStringLiteral("chart"), QStringLiteral("enabled"));
+    ReportFormat::openHead(document, title, Months + 1, QStringLiteral("enabled"));
     QStringList titles{firstColumn};
     for (const QDate& month : months)
         titles << TrendReports::monthTitle(month);
@@ -61,13 +57,10 @@ void writeHead(DocumentWriter& document, const QString& title, const QString& fi
 
 void writeRow(DocumentWriter& document, const TrendRow& row, std::optional<int> visual = std::nullopt)
 {
-    document.open(QStringLiteral("item"));
-    document.add(QStringLiteral("col0"), ReportFormat::stored(row.key));
-    for (int month = 0; month < Months; ++month)
-        document.add(QStringLiteral("col%1").arg(month + 1), row.cells[month]);
-    if (visual)
-        document.add(QStringLiteral("visual"), QString::number(*visual));
-    document.close();
+    QStringList cells{ReportFormat::stored(row.key)};
+    for (const QString& cell : row.cells)
+        cells << cell;
+    ReportFormat::addItem(document, cells, visual);
 }
 
 QString salesPersonKey(const QVariant& description, const QVariant& salesPerson)
@@ -190,15 +183,18 @@ BuiltReport TrendReports::categoryPerformance(const QString& table, bool sumQuan
     for (int month = 0; month < Months; ++month) {
         if (!carryOn(progress, month, Months))
             return BuiltReport::cancelled();
-        QStringList halves;
         QVariantList values;
-        for (const char* lines : {"InvoiceItem", "InvoiceItemArchive"}) {
-            halves << QStringLiteral(
-                          "SELECT Description, %1 FROM %2 WHERE Category=? AND %3 GROUP BY Description")
-                          .arg(figure, QLatin1String(lines), SqlDialect::dateRange(QStringLiteral("MyDate")));
-            values << table << ReportFormat::month(months.at(month));
-        }
-        const auto figures = ReportFormat::rows(halves.join(QStringLiteral(" UNION ALL ")), values);
+        const QDate shown = months.at(month);
+        const ReportFormat::Condition ofMonth = [&table, &shown](const QString&, QVariantList* values) {
+            *values << table << ReportFormat::month(shown);
+            return QStringLiteral("Category=? AND ") + SqlDialect::dateRange(QStringLiteral("MyDate"));
+        };
+        const auto figures = ReportFormat::rows(
+            ReportFormat::bothTables(ReportFormat::Tables::Lines,
+                                     QStringLiteral("SELECT Description, ") + figure +
+                                         QStringLiteral(" FROM %1 WHERE %2 GROUP BY Description"),
+                                     ofMonth, &values),
+            values);
         if (!figures)
             return BuiltReport::failed();
         // Lines still open and lines already cashed up add to one figure.

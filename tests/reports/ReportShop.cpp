@@ -2,7 +2,6 @@
 
 #include "TestDatabase.h"
 
-#include <QFile>
 #include <QStringList>
 
 namespace {
@@ -197,35 +196,4 @@ bool ReportShop::fill()
                 {"2024-02-29 10:00:00", "LOGIN", "BEN : TILL2", "FIRST LINE\nSECOND LINE", "2"},
                 {"2024-02-29 23:59:59", "SHUT DOWN", "ADMIN : TILL1", "", "X"}});
     return ok;
-}
-
-QString differenceFromExpected(const QByteArray& actual, const QString& name)
-{
-    const QString path =
-        qEnvironmentVariable("BROVANEL_SOURCE_DIR") + QStringLiteral("/tests/reports/golden/") + name;
-    QFile file(path);
-    if (qEnvironmentVariableIsSet("BROVANEL_UPDATE_GOLDEN")) {
-        if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-            return path + QStringLiteral(" cannot be written");
-        file.write(actual);
-        qWarning("expected file written: %s", qPrintable(path));
-        return {};
-    }
-    if (!file.open(QIODevice::ReadOnly))
-        return path + QStringLiteral(" is missing");
-    const QByteArray expected = file.readAll();
-    if (actual == expected)
-        return {};
-    const QList<QByteArray> actualLines = actual.split('\n');
-    const QList<QByteArray> expectedLines = expected.split('\n');
-    for (qsizetype line = 0; line < qMax(actualLines.size(), expectedLines.size()); ++line) {
-        const QByteArray got = actualLines.value(line, "<end>");
-        const QByteArray want = expectedLines.value(line, "<end>");
-        if (got != want)
-            return QStringLiteral("%1, line %2:\n  actual:   %3\n  expected: %4")
-                .arg(name)
-                .arg(line + 1)
-                .arg(QString::fromUtf8(got), QString::fromUtf8(want));
-    }
-    return {};
 }

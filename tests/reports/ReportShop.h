@@ -35,9 +35,7 @@ public:
     static QDate debtDay() { return {2024, 3, 15}; }
     static QDateTime printTime() { return {QDate(2024, 3, 1), QTime(8, 30, 0)}; }
     static QStringList tierNames();
-};
 
-// Where `actual` first differs from the expected file `name` under
-// tests/reports/golden/ (empty when it does not); with BROVANEL_UPDATE_GOLDEN
-// set, writes the file instead.
-QString differenceFromExpected(const QByteArray& actual, const QString& name);
+    // Where the reports' expected files lie, below the source tree.
+    static QString goldenFolder() { return QStringLiteral("tests/reports/golden"); }
+};

@@ -4,6 +4,7 @@
 // read cancelled, the month end of February 2024 through the document
 // printer, and the period documents' templates on a page and on slips.
 
+#include "GoldenFile.h"
 #include "ReportShop.h"
 #include "TillFixture.h"
 
@@ -121,27 +122,6 @@ void useStagedTemplates()
 {
     settings->writeEntry(SettingsKeys::InstallDir, qEnvironmentVariable("BROVANEL_STAGE_DIR"));
     utility->resetDocPrint();
-}
-
-// The printer's bytes as readable text: printable ASCII as it is, CR LF
-// as a line end, every other byte as \xHH.
-QByteArray visible(const QByteArray& bytes)
-{
-    QByteArray text;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n') {
-            text += '\n';
-            ++i;
-        } else if (c == '\\') {
-            text += "\\\\";
-        } else if (c >= 0x20 && c <= 0x7e) {
-            text += c;
-        } else {
-            text += "\\x" + QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0');
-        }
-    }
-    return text;
 }
 
 } // namespace
@@ -487,46 +467,21 @@ void TestReportCommands::periodTemplates()
             QVERIFY2(MessageBox::history().isEmpty(), qPrintable(MessageBox::history().value(0).text));
             const QByteArray printed = suffix == QLatin1String("html")
                                            ? utility->docPrint->previewText().toUtf8()
-                                           : visible(utility->docPrint->slipBytes);
+                                           : GoldenFile::visible(utility->docPrint->slipBytes);
             QVERIFY(printed.contains(mode == QLatin1String("logo") && suffix == QLatin1String("html")
                                          ? "<img src=PrintLogo>"
                                          : "The Harbour Grill"));
             if (qstrcmp(taxes, "TAX2") != 0 || mode == QLatin1String("logo"))
                 continue;
-            const QString difference =
-                differenceFromExpected(printed, QStringLiteral("monthend%1.%2").arg(number + 1).arg(suffix));
-            QVERIFY2(difference.isEmpty(), qPrintable(difference));
+            GoldenFile::compare(printed, ReportShop::goldenFolder(),
+                                QStringLiteral("monthend%1.%2").arg(number + 1).arg(suffix));
+            if (QTest::currentTestFailed())
+                return;
         }
     }
 }
 
 namespace {
-
-QMap<QString, QSet<QString>> attributesByElement(const QString& document)
-{
-    QMap<QString, QSet<QString>> names;
-    QXmlStreamReader reader(document);
-    while (!reader.atEnd()) {
-        if (reader.readNext() != QXmlStreamReader::StartElement)
-            continue;
-        for (const QXmlStreamAttribute& attribute : reader.attributes())
-            names[reader.name().toString()].insert(attribute.name().toString());
-    }
-    return names;
-}
-
-QSet<QString> placeholdersIn(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<missing>")};
-    static const QRegularExpression placeholder(QStringLiteral("<!--\\$([^-]+)-->"));
-    QSet<QString> names;
-    auto matches = placeholder.globalMatch(QString::fromUtf8(file.readAll()));
-    while (matches.hasNext())
-        names.insert(matches.next().captured(1));
-    return names;
-}
 
 QSet<QString> setOf(const char* names)
 {
@@ -557,7 +512,7 @@ void TestReportCommands::templatesShowEveryAttribute()
         qEnvironmentVariable("BROVANEL_SOURCE_DIR") + QStringLiteral("/share/Brovanel/English/");
     QStringList gaps;
     for (int number = 0; number < 3; ++number) {
-        const auto written = attributesByElement(documents[number]);
+        const auto written = GoldenFile::attributesByElement(documents[number]);
         for (const QString& folder : folderLeavesOut.keys()) {
             for (const char* format : {"html", "slip", "slip40"}) {
                 for (const char* element : {"head", "item", "tail"}) {
@@ -565,7 +520,7 @@ void TestReportCommands::templatesShowEveryAttribute()
                     const QString file = folder + QStringLiteral("Monthend%1").arg(number + 1) +
                                          name.at(0).toUpper() + name.mid(1) + QLatin1Char('.') +
                                          QLatin1String(format);
-                    QSet<QString> missing = written.value(name) - placeholdersIn(share + file);
+                    QSet<QString> missing = written.value(name) - GoldenFile::placeholdersIn(share + file);
                     missing -= steering;
                     missing -= folderLeavesOut.value(folder);
                     if (qstrcmp(format, "html") != 0)

@@ -8,6 +8,7 @@
 // then read the diff: every figure must still be the one worked out in
 // ReportShop.h.
 
+#include "GoldenFile.h"
 #include "ReportShop.h"
 #include "TillFixture.h"
 
@@ -75,19 +76,13 @@ void TestReportGolden::everyReport()
         {"monthend2.xml", [&] { return february.monthend2(); }},
         {"monthend3.xml", [&] { return february.monthend3(); }},
     };
-    QStringList differences;
     for (const auto& report : reports) {
         const BuiltReport built = report.build();
-        if (!built.built()) {
-            differences << QStringLiteral("%1 was not built").arg(QLatin1String(report.file));
-            continue;
-        }
-        const QString difference =
-            differenceFromExpected(built.document.toUtf8(), QLatin1String(report.file));
-        if (!difference.isEmpty())
-            differences << difference;
+        QVERIFY2(built.built(), report.file);
+        GoldenFile::compare(built.document.toUtf8(), ReportShop::goldenFolder(), QLatin1String(report.file));
+        if (QTest::currentTestFailed())
+            return;
     }
-    QVERIFY2(differences.isEmpty(), qPrintable(differences.join(QLatin1Char('\n'))));
 }
 
 int main(int argc, char** argv)
