@@ -84,15 +84,21 @@ QHash<QString, QSet<QString>> GoldenFile::attributesByElement(const QString& doc
     return names;
 }
 
-QSet<QString> GoldenFile::placeholdersIn(const QString& path)
+QStringList GoldenFile::placeholdersOf(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return {};
     static const QRegularExpression placeholder(QStringLiteral("<!--\\$([^-]+)-->"));
-    QSet<QString> names;
+    QStringList names;
     auto matches = placeholder.globalMatch(QString::fromLatin1(file.readAll()));
     while (matches.hasNext())
-        names.insert(matches.next().captured(1));
+        names << matches.next().captured(1);
     return names;
+}
+
+QSet<QString> GoldenFile::placeholdersIn(const QString& path)
+{
+    const QStringList names = placeholdersOf(path);
+    return QSet<QString>(names.cbegin(), names.cend());
 }

@@ -4,6 +4,7 @@
 #include <QHash>
 #include <QSet>
 #include <QString>
+#include <QStringList>
 #include <QTranslator>
 
 // Documents checked against expected files kept beside their tests. With
@@ -26,7 +27,9 @@ public:
     // The attribute names of each element of a document as the builders lay
     // it out: "  <element", then "    name=..." lines.
     static QHash<QString, QSet<QString>> attributesByElement(const QString& document);
-    // The placeholders ("<!--$name-->") of a template file.
+    // The placeholders ("<!--$name-->") of a template file, in order and as
+    // often as they stand there; and as a set.
+    static QStringList placeholdersOf(const QString& path);
     static QSet<QString> placeholdersIn(const QString& path);
 
     // The print date and time of documents ("hh:mm:ss" and "yyyy-MM-dd" in

@@ -1,9 +1,10 @@
-// The printed bill, quote and refund compared byte for byte with the
+// The printed bill, quote, refund and docket compared byte for byte with the
 // expected documents under golden/: one fixed order for a named client, rung
-// up at the window, sent with F7 and printed with F8 (or saved as a quote or
-// refund), through the real templates to a page (the HTML the page printer
-// paints), an 80-column and a 40-column slip (the bytes the raw printer wrote
-// to its file), on every engine, with prices that include or exclude tax.
+// up at the window, sent with F7 (the docket) and printed with F8 (or saved
+// as a quote or refund), through the real templates to a page (the HTML the
+// page printer paints), an 80-column and a 40-column slip (the bytes the raw
+// printer wrote to its file), on every engine, with prices that include or
+// exclude tax.
 //
 // What would vary is fixed: the invoice is dated 2024-02-29 19:45:00 and its
 // lines 2024-02-29 between F7 and F8, the sequence counter starts at 41, and the
@@ -36,6 +37,7 @@
 
 #include "core/db/SqlStatement.h"
 #include "sales/orders/InvoiceDocument.h"
+#include "sales/orders/KitchenDocket.h"
 #include "sales/orders/OrderLine.h"
 
 #include <QTextEdit>
@@ -53,7 +55,10 @@ private slots:
     void bill();
     void quoteAndRefund_data();
     void quoteAndRefund();
-    void templatesShowEveryAttribute();
+    void docket_data();
+    void docket();
+    void documentCarriesEveryAttribute();
+    void templatesShowEachValueOnce();
 };
 
 namespace {
@@ -274,6 +279,45 @@ void TestBillGolden::quoteAndRefund()
                         kind + QLatin1Char('.') + format);
 }
 
+void TestBillGolden::docket_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("format");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        for (const char* format : {"html", "slip", "slip40"})
+            QTest::newRow(engine.name.toLatin1() + ' ' + format) << engine.name << format;
+    }
+}
+
+// The label docket of the fixed order, sent with F7: what the grill and the
+// bar make, each line once with its whole quantity, the table, the waiter
+// and the moment it was sent.
+void TestBillGolden::docket()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, format);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    setUpSite(till, true);
+    const QString mode = format == QLatin1String("html") ? QStringLiteral("page") : format;
+    settings->writeEntry(QStringLiteral("/LabelPrinter/Mode"), mode);
+    settings->writeEntry(QStringLiteral("/KitchenPrinter/Mode"), QStringLiteral("off"));
+    ringUp(till);
+    till.clearPrinted();
+    till.window->orderInvoice();
+
+    QFile file(till.printerFile(QStringLiteral("Label")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QByteArray printed = GoldenFile::visible(bytes);
+    if (format == QLatin1String("html")) {
+        QVERIFY(bytes.startsWith("%PDF"));
+        printed = utility->docPrint->previewText().toUtf8();
+    }
+    GoldenFile::compare(printed, QStringLiteral("tests/sales/orders/golden"),
+                        QStringLiteral("docket.") + format);
+}
+
 namespace {
 
 QSet<QString> setOf(const char* names)
@@ -284,75 +328,95 @@ QSet<QString> setOf(const char* names)
     return set;
 }
 
-} // namespace
-
-// Every attribute the bill, quote and refund documents carry is shown by the
-// installed templates of every tax folder and format, except those that
-// steer the printer, the taxes a folder's site does not have, and on slips
-// the item details a narrow slip has no room for.
-void TestBillGolden::templatesShowEveryAttribute()
+// The fixed order saved with F7, and its bill's document with a take-away
+// change.
+QString savedBillDocument(OrderTill& till)
 {
-    OrderTill till;
-    SET_UP_SHOP(till, QStringLiteral("sqlite"));
     setUpSite(till, true);
     ringUp(till);
     orderWithFixedDates(till);
     utility->setQuoteMode(false);
-    const QString document = InvoiceDocument::build(1, false, 50.0, 42); // with the take-away change
-    auto written = GoldenFile::attributesByElement(document);
-    QVERIFY(written.value(QStringLiteral("tail")).contains(QStringLiteral("takeOutChange")));
-    QVERIFY(written.value(QStringLiteral("tail")).contains(QStringLiteral("snapinfo")));
-    written[QStringLiteral("tail")].insert(QStringLiteral("snapscan")); // the QR code's picture
+    return InvoiceDocument::build(1, false, 50.0, 42);
+}
 
-    const QHash<QString, QSet<QString>> steering = {
-        {QStringLiteral("head"), setOf("type printer auto autoclose")},
-        {QStringLiteral("tail"), setOf("snapinfo")},
-    };
-    const QHash<QString, QSet<QString>> untaxedFolder = {
-        {QStringLiteral(""),
-         setOf("tax1 tax1name tax1total tax2 tax2name tax2total exctotal exc1total exc2total")},
-        {QStringLiteral("TAX1/"), setOf("tax2 tax2name tax2total exc2total")},
-        {QStringLiteral("TAX2/"), {}},
-    };
-    const QString slipItemsLeaveOut =
-        QStringLiteral("date datetime shortdate time category department iquantity "
-                       "itaxflags tax1 tax2");
-    const QHash<QString, QHash<QString, QSet<QString>>> formatLeavesOut = {
-        {QStringLiteral("html"), {}},
-        {QStringLiteral("slip"),
-         {{QStringLiteral("head"), setOf("date datetime")},
-          {QStringLiteral("item"), setOf(qPrintable(slipItemsLeaveOut))},
-          {QStringLiteral("tail"), setOf("datetime shortdate snapscan")}}},
-        {QStringLiteral("slip40"),
-         {{QStringLiteral("head"), setOf("date datetime")},
-          {QStringLiteral("item"),
-           setOf(qPrintable(slipItemsLeaveOut + QStringLiteral(" uom discount unitprice")))},
-          {QStringLiteral("tail"), setOf("datetime shortdate snapscan")}}},
-    };
+} // namespace
+
+// The bill carries every attribute of its document, whatever the templates
+// show of it: a site's own template can reach each value.
+void TestBillGolden::documentCarriesEveryAttribute()
+{
+    OrderTill till;
+    SET_UP_SHOP(till, QStringLiteral("sqlite"));
+    const auto written = GoldenFile::attributesByElement(savedBillDocument(till));
+    QCOMPARE(
+        written.value(QStringLiteral("head")),
+        setOf("type printer number date datetime shortdate time acc client postal shipping phone cell "
+              "email aline1 aline2 aline3 aline4 aline5 aline6 aline7 waiter printtime printdate sequence "
+              "auto"));
+    QCOMPARE(written.value(QStringLiteral("item")),
+             setOf("quantity iquantity uom department description date datetime shortdate time price "
+                   "unitprice category discount tax1 tax2 taxflags itaxflags"));
+    QCOMPARE(written.value(QStringLiteral("tail")),
+             setOf("tax1 tax1name tax2 tax2name tax1total tax2total rounding subtotal total outstanding due "
+                   "exctotal exc1total exc2total invfoot1 invfoot2 cashier date datetime shortdate time "
+                   "sequence number acc client waiter snapinfo takeOutTendered takeOutChange"));
+}
+
+// The installed bill, quote, credit-note and docket templates of every tax
+// folder and format show only values their document carries, and each value
+// once: no attribute twice in a document's head and tail or in its item, and
+// one form of a value that the document writes in several (its dates, the
+// quantity, the tax marks).
+void TestBillGolden::templatesShowEachValueOnce()
+{
+    OrderTill till;
+    SET_UP_SHOP(till, QStringLiteral("sqlite"));
+    auto bill = GoldenFile::attributesByElement(savedBillDocument(till));
+    bill[QStringLiteral("head")].insert(QStringLiteral("logo"));     // written in the "logo" mode only
+    bill[QStringLiteral("tail")].insert(QStringLiteral("snapscan")); // the payment code's picture
+    QVERIFY(run(QStringLiteral("UPDATE InvoiceItem SET Printed=0")));
+    const KitchenDocket::Docket docket = KitchenDocket::build(1, 1);
+    QVERIFY(!docket.text.isEmpty());
+    const auto kitchen = GoldenFile::attributesByElement(docket.text);
+
+    const QList<QSet<QString>> sameValue = {setOf("date datetime shortdate"), setOf("datetime time"),
+                                            setOf("quantity iquantity"), setOf("taxflags itaxflags")};
     const QString share =
         qEnvironmentVariable("BROVANEL_SOURCE_DIR") + QStringLiteral("/share/Brovanel/English/");
-    for (const QString& folder : untaxedFolder.keys()) {
-        for (const char* kind : {"Invoice", "Quote", "Return"}) {
-            for (const char* exclusive : {"", "exc"}) {
-                for (const QString& format : formatLeavesOut.keys()) {
-                    for (const char* element : {"head", "item", "tail"}) {
-                        const QString name = QString::fromLatin1(element);
-                        QString file = folder + QLatin1String(kind) + QLatin1String(exclusive) +
-                                       name.at(0).toUpper() + name.mid(1) + QLatin1Char('.') + format;
-                        QSet<QString> missing =
-                            written.value(name) - GoldenFile::placeholdersIn(share + file);
-                        missing -= steering.value(name);
-                        missing -= formatLeavesOut.value(format).value(name);
-                        if (name == QLatin1String("tail")) {
-                            missing -= untaxedFolder.value(folder);
-                            if (qstrcmp(kind, "Invoice") != 0) // only bills carry the payment code
-                                missing -= setOf("snapscan");
-                        }
-                        QStringList names = missing.values();
-                        names.sort();
-                        QVERIFY2(names.isEmpty(), qPrintable(file + QStringLiteral(" does not show ") +
-                                                             names.join(QLatin1Char(' '))));
-                    }
+    QStringList prefixes = {QStringLiteral("Kitchen")};
+    for (const char* kind : {"Invoice", "Quote", "Return"})
+        prefixes << QLatin1String(kind) << QLatin1String(kind) + QStringLiteral("exc");
+    for (const char* folder : {"", "TAX1/", "TAX2/"}) {
+        for (const QString& prefix : prefixes) {
+            const auto& carried = prefix == QLatin1String("Kitchen") ? kitchen : bill;
+            for (const char* format : {"html", "slip", "slip40"}) {
+                const QString base = share + QLatin1String(folder) + prefix;
+                const auto shown = [&](const char* part) {
+                    return GoldenFile::placeholdersOf(base + QLatin1String(part) + QLatin1Char('.') +
+                                                      QLatin1String(format));
+                };
+                const QString file =
+                    QLatin1String(folder) + prefix + QLatin1Char('.') + QLatin1String(format);
+                const QStringList head = shown("Head");
+                const QStringList item = shown("Item");
+                const QStringList tail = shown("Tail");
+                QVERIFY2(!head.isEmpty() && !item.isEmpty(), qPrintable(file));
+                for (const QString& name : head)
+                    QVERIFY2(carried.value(QStringLiteral("head")).contains(name),
+                             qPrintable(file + ": " + name));
+                for (const QString& name : item)
+                    QVERIFY2(carried.value(QStringLiteral("item")).contains(name),
+                             qPrintable(file + ": " + name));
+                for (const QString& name : tail)
+                    QVERIFY2(carried.value(QStringLiteral("tail")).contains(name),
+                             qPrintable(file + ": " + name));
+                for (const QStringList& part : {head + tail, item}) {
+                    const QSet<QString> once(part.cbegin(), part.cend());
+                    QVERIFY2(once.size() == part.size(),
+                             qPrintable(file + ": " + part.join(QLatin1Char(' '))));
+                    for (const QSet<QString>& forms : sameValue)
+                        QVERIFY2((once & forms).size() <= 1,
+                                 qPrintable(file + ": " + part.join(QLatin1Char(' '))));
                 }
             }
         }
