@@ -166,6 +166,8 @@ bool Startup::openDatabase(QWidget* splash)
         MessageBox::critical(splash, QStringLiteral("Brovanel"), error.driverText() + error.databaseText());
         return false;
     }
+    if (!SqlDialect::prepareConnection(db))
+        qWarning("Letters beyond A to Z will not compare in capitals on this SQLite connection");
     return true;
 }
 

@@ -9,6 +9,34 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 
+#include <sqlite3.h>
+
+namespace {
+
+void changeCase(sqlite3_context* context, sqlite3_value* value, bool upper)
+{
+    if (sqlite3_value_type(value) == SQLITE_NULL) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const auto* text = reinterpret_cast<const char*>(sqlite3_value_text(value));
+    const QString read = QString::fromUtf8(text, sqlite3_value_bytes(value));
+    const QByteArray changed = (upper ? read.toUpper() : read.toLower()).toUtf8();
+    sqlite3_result_text(context, changed.constData(), int(changed.size()), SQLITE_TRANSIENT);
+}
+
+void upperFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    changeCase(context, values[0], true);
+}
+
+void lowerFunction(sqlite3_context* context, int, sqlite3_value** values)
+{
+    changeCase(context, values[0], false);
+}
+
+} // namespace
+
 SqlDialect::SqlDialect(Kind kind) : m_kind(kind) {}
 
 bool SqlDialect::isSqliteName(const QString& storedName)
@@ -57,6 +85,23 @@ QString SqlDialect::qtDriverName(const QString& storedName)
     if (storedName == QLatin1String("QODBC3") || storedName == QLatin1String("QODBC"))
         return QStringLiteral("QODBC");
     return QString();
+}
+
+bool SqlDialect::prepareConnection(const QSqlDatabase& db)
+{
+    if (!fromDatabase(db).isSqlite() || !db.isOpen())
+        return true;
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return false;
+    sqlite3* connection = *static_cast<sqlite3* const*>(handle.data());
+    if (!connection)
+        return false;
+    const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
+    return sqlite3_create_function_v2(connection, "upper", 1, flags, nullptr, &upperFunction, nullptr,
+                                      nullptr, nullptr) == SQLITE_OK &&
+           sqlite3_create_function_v2(connection, "lower", 1, flags, nullptr, &lowerFunction, nullptr,
+                                      nullptr, nullptr) == SQLITE_OK;
 }
 
 QString SqlDialect::equalsExactly(const QString& column) const

@@ -42,6 +42,12 @@ public:
     bool isSqlite() const { return m_kind == Sqlite; }
     bool isPostgreSql() const { return m_kind == PostgreSql; }
 
+    // Readies a connection just opened: on SQLite, whose own UPPER and
+    // LOWER change A to Z only, they change every letter as on the other
+    // engines (and as the till upper-cases what is typed), so a look-up
+    // compares the same way everywhere. False when that failed.
+    static bool prepareConnection(const QSqlDatabase& db);
+
     // Quotes a table or column name of our own code.
     QString quoteIdentifier(const QString& name) const;
     // "<column>=?" comparing texts exactly: MySQL's default collations

@@ -1,6 +1,7 @@
 #include "TillFixture.h"
 
 #include "core/base/MessageBox.h"
+#include "core/db/SqlDialect.h"
 #include "core/widgets/NumEntry.h"
 #include "core/widgets/ScreenFit.h"
 #include "till/Utility.h"
@@ -78,6 +79,9 @@ TestStep TillFixture::setUpDatabase(const QString& engineName)
     MessageBox::setAutoAnswer(true);
     const TestStep step = createDatabase(engineName, m_dir.path(), defaultConnection(), &m_info);
     m_created = step.ok;
+    // Readied as the till's start-up readies its connection.
+    if (step.ok && !SqlDialect::prepareConnection(QSqlDatabase::database()))
+        return TestStep::failed(QStringLiteral("the connection could not be readied"));
     return step;
 }
 

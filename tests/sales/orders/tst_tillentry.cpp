@@ -1,6 +1,7 @@
 // Item entry at the real window on every engine: a composition rung up
 // and saved, a line taken out before and after it went to the kitchen,
-// and the waiter's code kept out of sight.
+// the waiter's code kept out of sight, and descriptions with accents
+// found whatever their letter case.
 
 #include "OrderTill.h"
 
@@ -24,6 +25,8 @@ private slots:
     void removeDocketedLine_data() { TestEnvironment::addEngineRows("engine"); }
     void removeDocketedLine();
     void waiterCodeMasked();
+    void accentedDescriptionFound_data() { TestEnvironment::addEngineRows("engine"); }
+    void accentedDescriptionFound();
 };
 
 namespace {
@@ -262,6 +265,25 @@ void TestTillEntry::waiterCodeMasked()
     QTest::keyClick(w->WaiterEdit, Qt::Key_Return);
     QCOMPARE(utility->waiter(), QStringLiteral("ANN"));
     QVERIFY(!w->WaiterEdit->displayText().contains(QLatin1String("4321")));
+}
+
+// Stored in small letters, typed in small or capital letters: every engine
+// compares them in capitals, accents included.
+void TestTillEntry::accentedDescriptionFound()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(SqlStatement::run(
+        QStringLiteral("INSERT INTO Inventory (Code,Description,Department,Price,Tax1) VALUES (?,?,?,?,?)"),
+        {QStringLiteral("D9"), QString::fromUtf8("crème brûlée"), QStringLiteral("KITCHEN"),
+         QStringLiteral("38.00"), QStringLiteral("Y")}));
+    for (const QString& typed :
+         {QString::fromUtf8("crème brûlée"), QString::fromUtf8("crème"), QString::fromUtf8("BRÛLÉE")}) {
+        till.window->ItemComboBox->setEditText(typed);
+        till.window->itemReturnPressed();
+        QVERIFY2(till.window->codeLabel->text() == QLatin1String("D9"), qPrintable(typed));
+    }
 }
 
 QTEST_MAIN(TestTillEntry)
