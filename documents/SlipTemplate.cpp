@@ -80,11 +80,10 @@ struct Marker
 // The table of an item line holds at most 49 entries.
 constexpr int maxMarkers = 49;
 
-} // namespace
-
-QString SlipTemplate::protectValue(const QString& value)
+// Keeps the characters of a value's text (entities already resolved) from
+// being read as markers, codes or escapes.
+QString protectText(QString out)
 {
-    QString out = resolveEntities(value);
     for (QChar& c : out) {
         if (isProtected(c))
             c = QLatin1Char('?');
@@ -93,6 +92,13 @@ QString SlipTemplate::protectValue(const QString& value)
             c = QChar(char16_t(protectedBase + c.unicode()));
     }
     return out;
+}
+
+} // namespace
+
+QString SlipTemplate::protectValue(const QString& value)
+{
+    return protectText(resolveEntities(value));
 }
 
 QString SlipTemplate::releaseValues(QString slip)
@@ -188,8 +194,11 @@ QString SlipTemplate::renderItemLine(QString line, const QDomElement& element)
     while ((field = placeholderRe().match(line)).hasMatch()) {
         const Marker::Kind kind = next < markers.size() ? markers.at(next++).kind : Marker::Plain;
         const QString value = element.attribute(field.captured(1));
-        const int extra = PageTemplate::entityExtra(value);
-        QString text = value;
+        // A wrapped value is laid out in the characters it prints as, so
+        // its entities count as one column each in every piece.
+        const bool wrapped = kind == Marker::Wrapped;
+        const int extra = wrapped ? 0 : PageTemplate::entityExtra(value);
+        QString text = wrapped ? resolveEntities(value) : value;
         if (kind == Marker::Fixed || kind == Marker::Wrapped) {
             const QRegularExpressionMatch marker = (kind == Marker::Fixed ? widthRe() : wrapRe()).match(line);
             int width = 0;
@@ -219,7 +228,7 @@ QString SlipTemplate::renderItemLine(QString line, const QDomElement& element)
                 wrapColumn = field.capturedStart();
             }
         }
-        line.replace(field.captured(0), protectValue(text));
+        line.replace(field.captured(0), wrapped ? protectText(text) : protectValue(text));
     }
 
     QString out = lineBreaks(line) + QLatin1Char('\n');
@@ -227,8 +236,7 @@ QString SlipTemplate::renderItemLine(QString line, const QDomElement& element)
     if (w > 0) {
         while (remainder.size() > w) {
             remainder.remove(0, w);
-            out +=
-                QString(wrapColumn, QLatin1Char(' ')) + protectValue(remainder.left(w)) + QLatin1Char('\n');
+            out += QString(wrapColumn, QLatin1Char(' ')) + protectText(remainder.left(w)) + QLatin1Char('\n');
         }
     }
     return out;

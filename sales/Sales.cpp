@@ -2,6 +2,8 @@
 
 #include "accounts/AccountCommands.h"
 #include "accounts/AccountHistory.h"
+#include "accounts/AccountTrails.h"
+#include "accounts/RenewalLetters.h"
 #include "accounts/Statement.h"
 #include "accounts/StatementRun.h"
 #include "catalogue/CompTable.h"
@@ -831,13 +833,13 @@ void Sales::mailStatements()
 void Sales::auditTrail()
 {
     if (checkRight(Right::AuditTrail))
-        runWithStatus(tr("Building Audit Trail ..."), [this] { SalesGui::auditTrail(); });
+        runWithStatus(tr("Building Audit Trail ..."), [] { AccountTrails::auditTrail(); });
 }
 
 void Sales::journalTrail()
 {
     if (checkRight(Right::JornalTrail))
-        runWithStatus(tr("Building Journal Trail ..."), [this] { SalesGui::journalTrail(); });
+        runWithStatus(tr("Building Journal Trail ..."), [] { AccountTrails::journalTrail(); });
 }
 
 void Sales::viewStatement()
@@ -965,7 +967,7 @@ void Sales::manageStockOrders()
 
 void Sales::renewals()
 {
-    SalesGui::renewals();
+    RenewalLetters::mailRenewals(this);
 }
 
 void Sales::editInventory()

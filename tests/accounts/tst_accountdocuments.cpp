@@ -17,12 +17,17 @@
 #include "GoldenFile.h"
 #include "OrdersFixture.h"
 
+#include "accounts/AccountTrails.h"
+#include "accounts/RenewalLetters.h"
 #include "accounts/Statement.h"
 #include "core/base/MessageBox.h"
+#include "core/db/ScratchTable.h"
+#include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "documents/DocPrint.h"
 #include "till/Utility.h"
 
+#include <QDir>
 #include <QImage>
 #include <QPainter>
 #include <QTextDocument>
@@ -39,6 +44,13 @@ private slots:
 
     void statement_data() { formats(); }
     void statement();
+    void journalTrail_data() { formats(); }
+    void journalTrail();
+    void auditTrail_data() { formats(); }
+    void auditTrail();
+    void renewalLetter_data() { formats(); }
+    void renewalLetter();
+    void shippedInEveryTemplateFolder();
 
 private:
     static void formats();
@@ -132,6 +144,118 @@ void TestAccountDocuments::statement()
     QVERIFY(client && figures && listed);
     compareRendering(Statement::document(57, *client, *figures, *listed, Statement::Preview, true, now()),
                      format, QStringLiteral("statement"));
+}
+
+// The ledger of account 57 with rows current and archived: paid and unpaid
+// bills, a receipt, a void, a quote, a refund and interest.
+void TestAccountDocuments::journalTrail()
+{
+    QFETCH(QString, format);
+    const struct
+    {
+        const char* code;
+        const char* date;
+        double amount;
+        int number;
+        int crossRef;
+        bool archived;
+    } rows[] = {
+        {"I", "2026-05-02", 120, 101, 501, true}, {"R", "2026-05-02", -120, 501, 0, true},
+        {"I", "2026-05-02", 35.5, 102, 0, false}, {"VI", "2026-05-05", 18, 103, 0, false},
+        {"Q", "2026-05-09", 99, 104, 0, false},   {"RF", "2026-05-09", -12.5, 105, 0, false},
+        {"IA", "2026-05-31", 1.42, 0, 0, false},
+    };
+    for (const auto& row : rows)
+        QVERIFY(OrdersFixture::addJournal(57, QString::fromLatin1(row.code), row.amount, row.number,
+                                          row.crossRef, row.archived, QString::fromLatin1(row.date)));
+    const std::optional<AccountDocument::Client> client = AccountDocument::readClient(57);
+    const std::optional<QList<AccountTrails::LedgerRow>> ledger = AccountTrails::ledgerRows(57);
+    QVERIFY(client && ledger);
+    compareRendering(AccountTrails::journalDocument(57, *client, *ledger, now()), format,
+                     QStringLiteral("journal"));
+}
+
+// The lines of an archived bill and of a current one: weighed goods, a
+// remark, free and negative prices.
+void TestAccountDocuments::auditTrail()
+{
+    QFETCH(QString, format);
+    QVERIFY(
+        OrdersFixture::addJournal(57, QStringLiteral("I"), 200, 101, 0, true, QStringLiteral("2026-05-02")));
+    QVERIFY(
+        OrdersFixture::addJournal(57, QStringLiteral("I"), 90, 102, 0, false, QStringLiteral("2026-05-09")));
+    const struct
+    {
+        int invoice;
+        bool archived;
+        const char* date;
+        const char* description;
+        double quantity;
+        double price;
+    } lines[] = {
+        {101, true, "2026-05-02", "STEAK & CHIPS <LARGE>", 2, 120},
+        {101, true, "2026-05-02", "CHEESE BY WEIGHT", 0.125, 80},
+        {101, true, "2026-05-02", "Well done, please", 0, 0},
+        {102, false, "2026-05-09", "HOUSE WINE", 1, 0.01},
+        {102, false, "2026-05-09", "BOTTLE DEPOSIT BACK", 1, -2},
+        {102, false, "2026-05-09", "MINT", 3, 0.02},
+    };
+    int key = 1;
+    for (const auto& line : lines)
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral(
+                "INSERT INTO %1 (%2, InvoiceNumber, MyDate, Description, Quantity, Price, Category) VALUES "
+                "(?,?,?,?,?,?,'Inventory')")
+                .arg(line.archived ? "InvoiceItemArchive" : "InvoiceItem", line.archived ? "id" : "MyNumber"),
+            {key++, line.invoice, QString::fromLatin1(line.date), QString::fromLatin1(line.description),
+             SqlNumber::quantity(line.quantity), SqlNumber::money(line.price)}));
+    const std::optional<AccountDocument::Client> client = AccountDocument::readClient(57);
+    QVERIFY(client);
+    QVERIFY(ScratchTable::acquire(AccountTrails::scratchColumns()));
+    bool found = false;
+    const std::optional<QList<AccountTrails::InvoiceLine>> gathered = AccountTrails::invoiceLines(57, &found);
+    ScratchTable::release();
+    QVERIFY(gathered && found);
+    compareRendering(AccountTrails::auditDocument(57, *client, *gathered, now()), format,
+                     QStringLiteral("audit"));
+}
+
+void TestAccountDocuments::renewalLetter()
+{
+    QFETCH(QString, format);
+    RenewalLetters::Reminder reminder;
+    reminder.id = 1;
+    reminder.account = 57;
+    reminder.code = QStringLiteral("SVC1");
+    reminder.due = QDate(2026, 7, 1);
+    const std::optional<AccountDocument::Client> client = AccountDocument::readClient(57);
+    QVERIFY(client);
+    compareRendering(
+        RenewalLetters::document(reminder, 57, *client, QStringLiteral("ANNUAL BOILER SERVICE"), now()),
+        format, QStringLiteral("renewal"));
+}
+
+// The documents' templates stand in the tax folders too, the same as in
+// the language's own folder.
+void TestAccountDocuments::shippedInEveryTemplateFolder()
+{
+    const QString english =
+        qEnvironmentVariable("BROVANEL_SOURCE_DIR") + QStringLiteral("/share/Brovanel/English/");
+    const QStringList templates =
+        QDir(english).entryList({QStringLiteral("Statement*"), QStringLiteral("Journal*"),
+                                 QStringLiteral("Audit*"), QStringLiteral("Renewal*")},
+                                QDir::Files);
+    QCOMPARE(templates.size(), 9 + 9 + 9 + 4);
+    for (const QString& name : templates) {
+        QFile own(english + name);
+        QVERIFY(own.open(QIODevice::ReadOnly));
+        const QByteArray text = own.readAll();
+        for (const char* folder : {"TAX1/", "TAX2/"}) {
+            QFile copy(english + QLatin1String(folder) + name);
+            QVERIFY2(copy.open(QIODevice::ReadOnly), qPrintable(copy.fileName()));
+            QVERIFY2(copy.readAll() == text, qPrintable(copy.fileName()));
+        }
+    }
 }
 
 QTEST_MAIN(TestAccountDocuments)

@@ -6,8 +6,10 @@
 #include "OrderTill.h"
 #include "OrdersFixture.h"
 
+#include <QAction>
 #include <QCheckBox>
 #include <QPushButton>
+#include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
 

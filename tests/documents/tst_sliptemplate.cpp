@@ -141,6 +141,9 @@ void TestSlipTemplate::wrapsValues_data()
     QTest::newRow("width 0 wraps nothing") << "{0}<!--$v-->|"
                                            << "a long value"
                                            << "a long value|\n";
+    QTest::newRow("entities take one column in every piece") << "{-8}<!--$v-->|"
+                                                             << "SHEPHERD&apos;S PIE &amp; PEAS"
+                                                             << "SHEPHERD|\n'S PIE &\n PEAS\n";
     QTest::newRow("last of two wrapped fields") << "{-3}<!--$v-->|{-4}<!--$w-->"
                                                 << "abcdef"
                                                 << "abc|wxyz\n    wxyz\n";
