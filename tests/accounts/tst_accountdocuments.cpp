@@ -59,6 +59,26 @@ private:
     // with golden/<name>.<format>.
     static void compareRendering(const QString& document, const QString& format, const QString& name);
 
+    struct LedgerRow
+    {
+        const char* code;
+        const char* date;
+        double amount;
+        int number;
+        int crossRef = 0;
+        bool archived = false;
+    };
+    // Ledger rows of account 57.
+    static bool addLedger(const QList<LedgerRow>& rows)
+    {
+        for (const LedgerRow& row : rows) {
+            if (!OrdersFixture::addJournal(57, QString::fromLatin1(row.code), row.amount, row.number,
+                                           row.crossRef, row.archived, QString::fromLatin1(row.date)))
+                return false;
+        }
+        return true;
+    }
+
     TillFixture m_fixture;
 };
 
@@ -124,20 +144,16 @@ void TestAccountDocuments::compareRendering(const QString& document, const QStri
 void TestAccountDocuments::statement()
 {
     QFETCH(QString, format);
-    const struct
-    {
-        const char* code;
-        const char* date;
-        double amount;
-        int number;
-    } rows[] = {
-        {"I", "2026-01-10", 100, 101}, {"I", "2026-03-01", 150, 102},  {"I", "2026-04-01", 150, 103},
-        {"I", "2026-05-01", 100, 104}, {"R", "2026-05-20", -300, 501}, {"I", "2026-06-01", 150, 105},
-        {"VI", "2026-06-02", 40, 106}, {"Q", "2026-06-03", 99, 107},
-    };
-    for (const auto& row : rows)
-        QVERIFY(OrdersFixture::addJournal(57, QString::fromLatin1(row.code), row.amount, row.number, 0, false,
-                                          QString::fromLatin1(row.date)));
+    QVERIFY(addLedger({
+        {"I", "2026-01-10", 100, 101},
+        {"I", "2026-03-01", 150, 102},
+        {"I", "2026-04-01", 150, 103},
+        {"I", "2026-05-01", 100, 104},
+        {"R", "2026-05-20", -300, 501},
+        {"I", "2026-06-01", 150, 105},
+        {"VI", "2026-06-02", 40, 106},
+        {"Q", "2026-06-03", 99, 107},
+    }));
     const std::optional<AccountDocument::Client> client = AccountDocument::readClient(57);
     const std::optional<Statement::Figures> figures = Statement::figures(57, now().date());
     const std::optional<QList<Statement::Row>> listed = Statement::rows(57, now().date());
@@ -151,23 +167,15 @@ void TestAccountDocuments::statement()
 void TestAccountDocuments::journalTrail()
 {
     QFETCH(QString, format);
-    const struct
-    {
-        const char* code;
-        const char* date;
-        double amount;
-        int number;
-        int crossRef;
-        bool archived;
-    } rows[] = {
-        {"I", "2026-05-02", 120, 101, 501, true}, {"R", "2026-05-02", -120, 501, 0, true},
-        {"I", "2026-05-02", 35.5, 102, 0, false}, {"VI", "2026-05-05", 18, 103, 0, false},
-        {"Q", "2026-05-09", 99, 104, 0, false},   {"RF", "2026-05-09", -12.5, 105, 0, false},
-        {"IA", "2026-05-31", 1.42, 0, 0, false},
-    };
-    for (const auto& row : rows)
-        QVERIFY(OrdersFixture::addJournal(57, QString::fromLatin1(row.code), row.amount, row.number,
-                                          row.crossRef, row.archived, QString::fromLatin1(row.date)));
+    QVERIFY(addLedger({
+        {"I", "2026-05-02", 120, 101, 501, true},
+        {"R", "2026-05-02", -120, 501, 0, true},
+        {"I", "2026-05-02", 35.5, 102},
+        {"VI", "2026-05-05", 18, 103},
+        {"Q", "2026-05-09", 99, 104},
+        {"RF", "2026-05-09", -12.5, 105},
+        {"IA", "2026-05-31", 1.42, 0},
+    }));
     const std::optional<AccountDocument::Client> client = AccountDocument::readClient(57);
     const std::optional<QList<AccountTrails::LedgerRow>> ledger = AccountTrails::ledgerRows(57);
     QVERIFY(client && ledger);
