@@ -4,7 +4,9 @@
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "core/db/SqlStatement.h"
+#include "documents/DocPrint.h"
 #include "sales/tender/ReceiptDocument.h"
+#include "sales/tender/ReceiptRecorder.h"
 #include "till/Utility.h"
 
 #include <QDeadlineTimer>
@@ -31,6 +33,8 @@ private slots:
     void documents();
     void poleShowsTheChangeOnce_data();
     void poleShowsTheChangeOnce();
+    void unprintedReceiptKeepsItsClientsAddress_data() { TillFixture::addEngineRows(); }
+    void unprintedReceiptKeepsItsClientsAddress();
 
 private:
     static int storeReceipt(int account, double cash, double card, double eft, double tip,
@@ -223,6 +227,23 @@ void TestReceiptDocument::poleShowsTheChangeOnce()
     device.close();
     socat.terminate();
     socat.waitForFinished(2000);
+}
+
+// With printing of new receipts off, the receipt's address is its client's,
+// never that of the last document the printer held.
+void TestReceiptDocument::unprintedReceiptKeepsItsClientsAddress()
+{
+    settings->writeEntry(QStringLiteral("/Global/PrintReceipt"), false);
+    QVERIFY(SqlStatement::run(QStringLiteral(
+        "INSERT INTO Clients (AccountNumber, Name, Email) VALUES (57, 'MARY', 'mary@example.com')")));
+    utility->docPrint->emailAddress = QStringLiteral("last.client@example.com");
+    const int number = storeReceipt(57, 10, 0, 0, 0, QStringLiteral(""));
+    QVERIFY(number > 0);
+    const ReceiptDocument::Built document = ReceiptDocument::build(number, true, 10, 0, 0);
+    QCOMPARE(ReceiptRecorder::printNew(number, document), ReceiptRecorder::Stands);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Email FROM Receipt WHERE MyNumber=?"), {number})
+                 .toString(),
+             QStringLiteral("mary@example.com"));
 }
 
 QTEST_MAIN(TestReceiptDocument)
