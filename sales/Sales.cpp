@@ -10,6 +10,7 @@
 #include "catalogue/DepTable.h"
 #include "catalogue/VendTable.h"
 #include "dayend/BackupRun.h"
+#include "dayend/CashUp.h"
 #include "prefs/Prefs.h"
 #include "reports/PeriodReports.h"
 #include "reports/ReportCommands.h"
@@ -796,13 +797,13 @@ void Sales::logManage(const QString& manager)
 void Sales::cashUp()
 {
     if (checkRight(Right::CashUp))
-        runWithStatus(tr("Performing Cash Up ..."), [this] { SalesGui::cashUp(); });
+        runWithStatus(tr("Performing Cash Up ..."), [this] { CashUp(this).cashUp(); });
 }
 
 void Sales::cashDate()
 {
     if (checkRight(Right::CashDate))
-        runWithStatus(tr("Recalling Cash Up ..."), [this] { SalesGui::cashDate(); });
+        runWithStatus(tr("Recalling Cash Up ..."), [this] { CashUp(this).cashDateReports(); });
 }
 
 void Sales::waiterCashUp()

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "documents/DocumentWriter.h"
+
+#include <QList>
+#include <QSqlRecord>
+#include <QString>
+#include <QVariantList>
+
+#include <optional>
+
+class CashUpScope;
+
+// What the five cash-up documents share: the head, money and text as the
+// documents write them, and the client named on an item.
+class CashUpDocument
+{
+public:
+    // The head of the document of `type` ("cashup1" .. "cashup5"), for the
+    // Mail printer, with the site's address lines and, unless told not to,
+    // the two tax names. The cash up shows its day as `date` and `summary`;
+    // the replay shows the chosen day as `summary` before today as `date`,
+    // and on the items sold the chosen day as both.
+    static void writeHead(DocumentWriter& doc, const CashUpScope& scope, const QString& type, bool taxNames);
+
+    // Money with two decimals in the user's way of writing numbers; a sum
+    // that rounds to nothing is 0.00, never -0.00.
+    static QString money(double value);
+    // A value rounded to cents, half away from zero.
+    static double cents(double value);
+    // Text from the database or the site, escaped for an attribute.
+    static QString quoted(const QString& text);
+
+    // The name of an account's client: `cash` for an account below zero
+    // (no account chosen), else the Name of its Clients row, empty when it
+    // has none. nullopt after a failed statement, which has been reported.
+    static std::optional<QString> clientName(int account, const QString& cash);
+
+    // Every row of a statement, read before any other statement runs (a
+    // PostgreSQL connection streams one result at a time). nullopt after a
+    // failure, which has been reported.
+    static std::optional<QList<QSqlRecord>> rows(const QString& text, const QVariantList& values);
+};

@@ -1,0 +1,437 @@
+// The cash up as a manager runs it, on every engine: a processed cash up
+// over thousands of lines posts the ledger, moves billed lines and settled
+// accounts to the archive in passes and marks what it counted; a second
+// one right after lists nothing; a preview changes nothing; another till
+// ringing up meanwhile loses nothing and has nothing counted twice; a pass
+// that fails half-way leaves its tables as they were; and a past day
+// replays the same before and after its rows were archived.
+
+#include "DayEndFixture.h"
+#include "OrderTill.h"
+
+#include "core/base/MessageBox.h"
+#include "core/db/SqlNumber.h"
+#include "core/db/SqlStatement.h"
+#include "core/db/TransactionGuard.h"
+#include "core/widgets/DateDialog.h"
+#include "dayend/CashUp.h"
+#include "dayend/CashUpArchive.h"
+
+#include <QDateEdit>
+
+class TestCashUp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+
+    void processedCashUpOverThousandsOfLines_data() { TillFixture::addEngineRows(); }
+    void processedCashUpOverThousandsOfLines();
+    void previewChangesNothing_data() { TillFixture::addEngineRows(); }
+    void previewChangesNothing();
+    void questionsBeforeTheDocuments();
+    void anotherTillRingsUpMeanwhile_data() { TillFixture::addEngineRows(); }
+    void anotherTillRingsUpMeanwhile();
+    void failedPassLeavesTheTables_data() { TillFixture::addEngineRows(); }
+    void failedPassLeavesTheTables();
+    void pastDayReplaysAlikeAfterArchiving_data() { TillFixture::addEngineRows(); }
+    void pastDayReplaysAlikeAfterArchiving();
+};
+
+namespace {
+
+const QString kToday = QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
+constexpr int kCash = 1;
+constexpr int kSettled = 7;
+constexpr int kOwing = 8;
+
+// The day's trading: `billed` cash bills of `lines` lines each, paid; a
+// client who paid his bill and one who did not; an order still open; and
+// history an earlier cash up posted.
+bool addTrading(int billed, int lines)
+{
+    TransactionGuard transaction;
+    if (!DayEndRows::client(kSettled, QStringLiteral("PAID UP")) ||
+        !DayEndRows::client(kOwing, QStringLiteral("OWES")))
+        return false;
+    int line = 1;
+    for (int bill = 0; bill < billed; ++bill) {
+        const int invoice = 100 + bill;
+        if (!DayEndRows::invoice(invoice, kCash, QStringLiteral("C"), kToday))
+            return false;
+        for (int i = 0; i < lines; ++i) {
+            if (!DayEndRows::line(line++, invoice, i % 2 ? QStringLiteral("COLA") : QStringLiteral("CHIPS"),
+                                  1, 10.0, 4.0))
+                return false;
+        }
+        if (!DayEndRows::ledger(kCash, QStringLiteral("I"), 10.0 * lines, invoice, kToday) ||
+            !DayEndRows::ledger(kCash, QStringLiteral("R"), -10.0 * lines, 5000 + bill, kToday) ||
+            !DayEndRows::receipt(5000 + bill, kCash, kToday, {10.0 * lines}))
+            return false;
+    }
+    const bool ok = DayEndRows::invoice(90, kSettled, QStringLiteral("C"), kToday) &&
+                    DayEndRows::line(line++, 90, QStringLiteral("STEAK"), 1, 120.0, 50.0) &&
+                    DayEndRows::ledger(kSettled, QStringLiteral("I"), 120.0, 90, kToday) &&
+                    DayEndRows::ledger(kSettled, QStringLiteral("R"), -120.0, 4000, kToday) &&
+                    DayEndRows::receipt(4000, kSettled, kToday, {0, 120.0}) &&
+                    DayEndRows::ledger(kSettled, QStringLiteral("I"), 30.0, 80, QStringLiteral("2024-01-05"),
+                                       0.0, QStringLiteral("P")) &&
+                    DayEndRows::ledger(kSettled, QStringLiteral("R"), -30.0, 3000,
+                                       QStringLiteral("2024-01-05"), 0.0, QStringLiteral("P")) &&
+                    DayEndRows::invoice(91, kOwing, QStringLiteral("C"), kToday) &&
+                    DayEndRows::line(line++, 91, QStringLiteral("STEAK"), 1, 120.0, 50.0) &&
+                    DayEndRows::ledger(kOwing, QStringLiteral("I"), 120.0, 91, kToday) &&
+                    DayEndRows::invoice(92, 2, QStringLiteral("P"), kToday) &&
+                    DayEndRows::line(line++, 92, QStringLiteral("COLA"), 2, 24.0) &&
+                    DayEndRows::line(line++, 92, QStringLiteral("WINE"), 1, 80.0);
+    return ok && transaction.commit();
+}
+
+// Runs a cash up, answering the pending-orders question with Yes and the
+// mode box with `mode` (0 process, 1 preview); the documents it showed.
+QList<PrintedDocument> runCashUp(int mode, const std::function<void(int)>& shown = {})
+{
+    QList<PrintedDocument> documents;
+    QWidget window;
+    CashUp cashUp(&window);
+    cashUp.setShow([&documents, &shown](const QString& text, bool) {
+        documents << PrintedDocument::parse(text);
+        if (shown)
+            shown(int(documents.size()));
+    });
+    if (DayEndRows::count(QStringLiteral("Invoice"), QStringLiteral("Status='P'")) > 0)
+        MessageBox::setNextAnswer(0);
+    MessageBox::setNextAnswer(mode);
+    cashUp.cashUp();
+    return documents;
+}
+
+QStringList types(const QList<PrintedDocument>& documents)
+{
+    QStringList list;
+    for (const PrintedDocument& document : documents)
+        list << document.type();
+    return list;
+}
+
+const QStringList kFive = {"cashup1", "cashup2", "cashup3", "cashup4", "cashup5"};
+
+// Items and tails, the heads (with the time of printing) left out.
+QList<QList<QMap<QString, QString>>> contents(const QList<PrintedDocument>& documents)
+{
+    QList<QList<QMap<QString, QString>>> all;
+    for (const PrintedDocument& document : documents)
+        all << (QList<QMap<QString, QString>>(document.items) << document.tail);
+    return all;
+}
+
+double quantitySold(const PrintedDocument& itemsSold)
+{
+    double sum = 0.0;
+    for (const QString& quantity : itemsSold.column(QStringLiteral("quantity")))
+        sum += utility->toDouble(quantity);
+    return sum;
+}
+
+// Runs statements on the till's database as the server's administrator
+// (the till's own user may not add triggers).
+bool runAsAdministrator(const TestDatabaseInfo& info, const QStringList& statements)
+{
+    if (info.engine.name == QLatin1String("sqlite"))
+        return std::all_of(statements.begin(), statements.end(),
+                           [](const QString& statement) { return TestDatabase::exec(statement); });
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(info.engine.qtDriver, QStringLiteral("administrator"));
+        db.setHostName(info.engine.host);
+        db.setPort(info.engine.port);
+        db.setUserName(info.engine.adminUser);
+        db.setPassword(info.engine.adminPassword);
+        db.setDatabaseName(info.databaseName);
+        ok = db.open();
+        for (const QString& statement : statements)
+            ok = ok && TestDatabase::exec(statement, {}, QStringLiteral("administrator"));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("administrator"));
+    return ok;
+}
+
+// Answers the next date dialog with `day`.
+void answerDateDialog(const QDate& day)
+{
+    auto* timer = new QTimer;
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, day] {
+        auto* dialog = qobject_cast<DateDialog*>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        timer->deleteLater();
+        dialog->dateEdit1->setDate(day);
+        dialog->pushButton15->click();
+    });
+    timer->start(10);
+}
+
+} // namespace
+
+// 2,500 billed lines move in passes of 1,000; the settled accounts' ledger
+// rows go to the archive, the owing account's stay, the open order's lines
+// stay in place but are counted; the next cash up lists nothing.
+void TestCashUp::processedCashUpOverThousandsOfLines()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QVERIFY(addTrading(25, 100));
+
+    const QList<PrintedDocument> documents = runCashUp(0);
+    QCOMPARE(types(documents), kFive);
+    QCOMPARE(documents.at(1).items.size(), 27); // the bills of the day
+    QCOMPARE(documents.at(1).tail.value(QStringLiteral("invoiced")), utility->formatNumber(25240, 2));
+    QCOMPARE(documents.at(2).tail.value(QStringLiteral("received")), utility->formatNumber(25120, 2));
+    QCOMPARE(quantitySold(documents.at(4)), 2505.0); // the open order's lines too
+
+    QCOMPARE(DayEndRows::count(QStringLiteral("InvoiceItem")), 2);
+    QCOMPARE(
+        DayEndRows::count(QStringLiteral("InvoiceItem"), QStringLiteral("InvoiceNumber=92 AND CashUp=1")), 2);
+    QCOMPARE(DayEndRows::count(QStringLiteral("InvoiceItemArchive")), 2502);
+    QCOMPARE(DayEndRows::count(QStringLiteral("InvoiceItemArchive"), QStringLiteral("CashUp=1")), 2502);
+    QCOMPARE(DayEndRows::text(QStringLiteral("SELECT MIN(MyNumber) FROM InvoiceItemArchive")),
+             QStringLiteral("1"));
+    QCOMPARE(DayEndRows::count(QStringLiteral("Journal"), QStringLiteral("Status<>'P'")), 0);
+    QCOMPARE(DayEndRows::count(QStringLiteral("Journal")), 1); // the owing client's bill
+    QCOMPARE(DayEndRows::count(QStringLiteral("Journal"), QStringLiteral("AccountNumber=?"), {kOwing}), 1);
+    QCOMPARE(
+        DayEndRows::count(QStringLiteral("JournalArchive"), QStringLiteral("AccountNumber=?"), {kSettled}),
+        4);
+    QCOMPARE(DayEndRows::count(QStringLiteral("JournalArchive"), QStringLiteral("AccountNumber=?"), {kCash}),
+             50);
+    QCOMPARE(DayEndRows::count(QStringLiteral("Invoice")), 28); // invoices stay
+
+    const QList<PrintedDocument> second = runCashUp(0);
+    QCOMPARE(types(second), kFive);
+    for (int document : {0, 1, 2, 4})
+        QVERIFY2(second.at(document).items.isEmpty(), qPrintable(second.at(document).type()));
+    QCOMPARE(DayEndRows::count(QStringLiteral("InvoiceItemArchive")), 2502);
+    QCOMPARE(DayEndRows::count(QStringLiteral("JournalArchive")), 54);
+
+    // The passes, as the archive counts them, on a shop of the same size.
+    if (engineName == QLatin1String("sqlite")) {
+        QVERIFY(SqlStatement::run(
+            QStringLiteral("INSERT INTO InvoiceItem (MyNumber,MyDate,InvoiceNumber,Quantity,"
+                           "Description,Category,Price,Cost,CashUp) SELECT MyNumber+10000,"
+                           "MyDate,InvoiceNumber,Quantity,Description,Category,Price,Cost,1 "
+                           "FROM InvoiceItemArchive WHERE InvoiceNumber>=100")));
+        CashUpArchive archive;
+        QVERIFY(archive.archiveLines());
+        QCOMPARE(archive.linePasses(), 3);
+        QCOMPARE(archive.linesMoved(), 2500);
+    }
+}
+
+// A preview shows what a processed cash up would and leaves every table as
+// it was.
+void TestCashUp::previewChangesNothing()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QVERIFY(addTrading(3, 4));
+    const QMap<QString, QStringList> before = DayEndRows::allRows();
+
+    const QList<PrintedDocument> preview = runCashUp(1);
+    QCOMPARE(types(preview), kFive);
+    QCOMPARE(DayEndRows::allRows(), before);
+    QCOMPARE(DayEndRows::text(QStringLiteral("SELECT Info FROM Actions WHERE Action='CASH UP'")),
+             QStringLiteral("PREIVIEW"));
+
+    const QList<PrintedDocument> processed = runCashUp(0);
+    QCOMPARE(contents(processed), contents(preview));
+    QVERIFY(DayEndRows::allRows() != before);
+}
+
+// An open order asks first; No ends it there. Cancel on the mode box says
+// so. Neither shows a document or logs the cash up.
+void TestCashUp::questionsBeforeTheDocuments()
+{
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
+    QVERIFY(addTrading(1, 2));
+    QWidget window;
+    CashUp cashUp(&window);
+    int shown = 0;
+    cashUp.setShow([&shown](const QString&, bool) { ++shown; });
+
+    MessageBox::clearHistory();
+    MessageBox::setNextAnswer(1);
+    cashUp.cashUp();
+    QCOMPARE(MessageBox::history().size(), 1);
+    QCOMPARE(MessageBox::history().first().caption, QStringLiteral("Brovanel"));
+    QCOMPARE(MessageBox::history().first().buttons, (QStringList{"&Yes", "&No"}));
+
+    MessageBox::setNextAnswer(0);
+    MessageBox::setNextAnswer(2);
+    cashUp.cashUp();
+    QCOMPARE(MessageBox::history().size(), 4);
+    QCOMPARE(MessageBox::history().at(2).buttons, (QStringList{"&Print/Process", "Pre&view", "&Cancel"}));
+    QCOMPARE(MessageBox::history().at(3).text, QStringLiteral("Operation cancelled"));
+    QCOMPARE(shown, 0);
+    QCOMPARE(DayEndRows::count(QStringLiteral("Actions"), QStringLiteral("Action='CASH UP'")), 0);
+}
+
+// Another till bills a sale while the first document is on screen and saves
+// lines while the archive passes run: none of it is listed, posted, moved
+// or counted by this cash up, and the next one takes exactly that.
+void TestCashUp::anotherTillRingsUpMeanwhile()
+{
+    QFETCH(QString, engineName);
+    OrderTill till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QVERIFY(addTrading(2, 3));
+    utility->currentUser = QStringLiteral("Admin");
+    const QStringList sale = {
+        "INSERT INTO Invoice (MyNumber,AccountNumber,Status,Waiter,MyDate,Tax1,Tax2) VALUES "
+        "(301,1,'C','BOB','" +
+            kToday + "',0,0)",
+        "INSERT INTO InvoiceItem "
+        "(MyNumber,InvoiceNumber,Code,Quantity,Description,Category,Price,Cost,MyDate) "
+        "VALUES (9001,301,'K1',3,'BEER','Inventory',30,9,'" +
+            kToday + "')",
+        "INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,MyNumber,Rounding,Status) VALUES "
+        "(1,'I','" +
+            kToday + "',30,301,0,'')",
+        "INSERT INTO Receipt (MyNumber,AccountNumber,MyDate,CashAmount,Waiter) VALUES "
+        "(7001,1,'" +
+            kToday + "',30,'BOB')",
+        "INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,MyNumber,Rounding,Status) VALUES "
+        "(1,'R','" +
+            kToday + "',-30,7001,0,'')",
+    };
+    const QStringList order = {
+        "INSERT INTO InvoiceItem "
+        "(MyNumber,InvoiceNumber,Code,Quantity,Description,Category,Price,Cost,MyDate) "
+        "VALUES (9002,301,'K1',2,'BEER','Inventory',20,6,'" +
+            kToday + "')",
+        "INSERT INTO InvoiceItem "
+        "(MyNumber,InvoiceNumber,Code,Quantity,Description,Category,Price,Cost,MyDate) "
+        "VALUES (9003,92,'K1',1,'WINE','Inventory',80,30,'" +
+            kToday + "')",
+    };
+    std::unique_ptr<TillHoldingLock> lines;
+    PreviewKeeper keeper;
+    keeper.shown = [&](int count) {
+        if (count == 1)
+            QVERIFY(till.runElsewhere(sale));
+        if (count == 3) { // the passes run once this document is closed
+            lines = std::make_unique<TillHoldingLock>(
+                QStringList{"InvoiceItem", "InvoiceItemArchive", "Invoice"}, order);
+            lines->start();
+        }
+    };
+    MessageBox::setNextAnswer(0);
+    MessageBox::setNextAnswer(0);
+    till.window->cashUp();
+    QVERIFY(lines);
+    lines->wait();
+    QVERIFY(!lines->failed);
+
+    QCOMPARE(types(keeper.documents), kFive);
+    QVERIFY(!keeper.documents.at(1).column(QStringLiteral("number")).contains(QStringLiteral("301")));
+    QVERIFY(!keeper.documents.at(2).column(QStringLiteral("number")).contains(QStringLiteral("7001")));
+    QVERIFY(!keeper.documents.at(4).column(QStringLiteral("description")).contains(QStringLiteral("BEER")));
+    QCOMPARE(quantitySold(keeper.documents.at(4)), 11.0);
+    QCOMPARE(DayEndRows::count(QStringLiteral("Journal"), QStringLiteral("Status<>'P'")), 2);
+    QCOMPARE(DayEndRows::count(QStringLiteral("InvoiceItem"), QStringLiteral("CashUp=0")), 3);
+    QCOMPARE(DayEndRows::count(QStringLiteral("InvoiceItemArchive"), QStringLiteral("MyNumber>9000")), 0);
+
+    // The next cash up takes exactly what was rung up meanwhile.
+    const QList<PrintedDocument> next = runCashUp(0);
+    QCOMPARE(next.at(1).column(QStringLiteral("number")), QStringList{"301"});
+    QCOMPARE(next.at(2).column(QStringLiteral("number")), QStringList{"7001"});
+    QCOMPARE(quantitySold(next.at(4)), 6.0);
+    QCOMPARE(DayEndRows::count(QStringLiteral("InvoiceItemArchive"), QStringLiteral("MyNumber>9000")), 2);
+    QCOMPARE(DayEndRows::count(QStringLiteral("InvoiceItem")), 3); // the open order's
+    QCOMPARE(DayEndRows::count(QStringLiteral("InvoiceItem"), QStringLiteral("CashUp<>1")), 0);
+    QCOMPARE(DayEndRows::count(QStringLiteral("Journal"), QStringLiteral("Status<>'P'")), 0);
+    // Every line was counted once, and is in one place only.
+    QCOMPARE(
+        DayEndRows::count(QStringLiteral("InvoiceItemArchive"), QStringLiteral("MyNumber IN (SELECT MyNumber "
+                                                                               "FROM InvoiceItem)")),
+        0);
+}
+
+// The delete of a pass fails after its copy: the pass is undone, so the
+// archive holds no copy and every line is still in place; the cash up says
+// so and goes on. Once the fault is gone the lines move, each once.
+void TestCashUp::failedPassLeavesTheTables()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QVERIFY(addTrading(2, 3));
+    QStringList fault;
+    if (engineName == QLatin1String("sqlite"))
+        fault << "CREATE TRIGGER keep_lines BEFORE DELETE ON InvoiceItem BEGIN SELECT RAISE(ABORT, 'disk "
+                 "gone'); END";
+    else if (engineName == QLatin1String("mysql"))
+        fault << "CREATE TRIGGER keep_lines BEFORE DELETE ON InvoiceItem FOR EACH ROW SIGNAL SQLSTATE "
+                 "'45000' SET "
+                 "MESSAGE_TEXT='disk gone'";
+    else
+        fault
+            << "CREATE FUNCTION keep_lines() RETURNS trigger AS $$ BEGIN RAISE EXCEPTION 'disk gone'; END $$ "
+               "LANGUAGE plpgsql"
+            << "CREATE TRIGGER keep_lines BEFORE DELETE ON InvoiceItem FOR EACH ROW EXECUTE FUNCTION "
+               "keep_lines()";
+    QVERIFY(runAsAdministrator(till.info(), fault));
+
+    MessageBox::clearHistory();
+    const QList<PrintedDocument> documents = runCashUp(0);
+    QCOMPARE(types(documents), kFive);
+    bool reported = false;
+    for (const MessageBox::Record& box : MessageBox::history())
+        reported = reported || box.text.contains(QLatin1String("disk gone"));
+    QVERIFY(reported);
+    QCOMPARE(DayEndRows::count(QStringLiteral("InvoiceItemArchive")), 0);
+    QCOMPARE(DayEndRows::count(QStringLiteral("InvoiceItem")), 10);
+    QCOMPARE(DayEndRows::count(QStringLiteral("InvoiceItem"), QStringLiteral("CashUp=1")), 10);
+
+    const QString drop =
+        QStringLiteral("DROP TRIGGER keep_lines") +
+        (engineName == QLatin1String("pgsql") ? QStringLiteral(" ON InvoiceItem") : QString());
+    QVERIFY(runAsAdministrator(till.info(), {drop}));
+    const QList<PrintedDocument> next = runCashUp(0);
+    QVERIFY(next.at(4).items.isEmpty()); // counted the first time
+    QCOMPARE(DayEndRows::count(QStringLiteral("InvoiceItemArchive")), 8);
+    QCOMPARE(DayEndRows::count(QStringLiteral("InvoiceItem")), 2);
+}
+
+// Cash Date from the Admin menu: the day's five documents, the same before
+// and after a processed cash up archived its rows, and nothing written.
+void TestCashUp::pastDayReplaysAlikeAfterArchiving()
+{
+    QFETCH(QString, engineName);
+    OrderTill till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QVERIFY(addTrading(2, 3));
+    utility->currentUser = QStringLiteral("Admin");
+    const auto replay = [&till] {
+        PreviewKeeper keeper(true); // Close goes on to the next document
+        answerDateDialog(QDate::currentDate());
+        till.window->cashDate();
+        return keeper.documents;
+    };
+    const QMap<QString, QStringList> before = DayEndRows::allRows();
+    const QList<PrintedDocument> first = replay();
+    QCOMPARE(types(first), kFive);
+    QCOMPARE(first.at(0).head.value(QStringLiteral("auto")), QStringLiteral("no"));
+    QCOMPARE(first.at(1).items.size(), 4);
+    QCOMPARE(DayEndRows::allRows(), before);
+
+    runCashUp(0);
+    QVERIFY(DayEndRows::count(QStringLiteral("JournalArchive")) > 0);
+    QCOMPARE(contents(replay()), contents(first));
+}
+
+QTEST_MAIN(TestCashUp)
+#include "tst_cashup.moc"
