@@ -5,6 +5,7 @@
 #include "core/base/SettingsKeys.h"
 #include "core/db/SqlStatement.h"
 #include "dayend/CashUpScope.h"
+#include "documents/DocumentText.h"
 #include "till/Utility.h"
 
 #include <QCoreApplication>
@@ -59,6 +60,11 @@ QString CashUpDocument::money(double value)
 QString CashUpDocument::quoted(const QString& text)
 {
     return utility->xmlQuote(text, false);
+}
+
+QString CashUpDocument::asWritten(const QString& text)
+{
+    return DocumentText::keptAsText(quoted(text));
 }
 
 std::optional<QString> CashUpDocument::clientName(int account, const QString& cash)

@@ -30,6 +30,9 @@ public:
     static double cents(double value);
     // Text from the database or the site, escaped for an attribute.
     static QString quoted(const QString& text);
+    // Text from a client's record, an item or a waiter's name: escaped so
+    // that it prints as written, markup and all, on a page as on a slip.
+    static QString asWritten(const QString& text);
 
     // The name of an account's client: `cash` for an account below zero
     // (no account chosen), else the Name of its Clients row, empty when it

@@ -39,7 +39,7 @@ std::optional<QString> ItemsSoldDocument::build(const CashUpScope& scope)
         return std::nullopt;
     for (const QSqlRecord& row : *sold) {
         doc.open(QStringLiteral("item"));
-        doc.add(QStringLiteral("description"), CashUpDocument::quoted(row.value(0).toString()));
+        doc.add(QStringLiteral("description"), CashUpDocument::asWritten(row.value(0).toString()));
         doc.add(QStringLiteral("quantity"), quantity(SqlNumber::toDouble(row.value(1))));
         doc.close();
     }

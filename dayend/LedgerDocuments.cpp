@@ -95,7 +95,7 @@ std::optional<QString> LedgerDocuments::accounts(const CashUpScope& scope)
             continue;
         doc.open(QStringLiteral("item"));
         doc.add(QStringLiteral("acc"), QString::number(account));
-        doc.add(QStringLiteral("client"), CashUpDocument::quoted(*client));
+        doc.add(QStringLiteral("client"), CashUpDocument::asWritten(*client));
         doc.add(QStringLiteral("invoiced"), CashUpDocument::money(*invoiced));
         doc.add(QStringLiteral("received"), CashUpDocument::money(-*receipts));
         doc.add(QStringLiteral("balance"), CashUpDocument::money(*owed));
@@ -174,7 +174,7 @@ std::optional<QString> LedgerDocuments::invoices(const CashUpScope& scope, Tende
         doc.open(QStringLiteral("item"));
         doc.add(QStringLiteral("number"), QString::number(invoice));
         doc.add(QStringLiteral("acc"), QString::number(account));
-        doc.add(QStringLiteral("client"), CashUpDocument::quoted(*client));
+        doc.add(QStringLiteral("client"), CashUpDocument::asWritten(*client));
         doc.add(QStringLiteral("amount"), CashUpDocument::money(amount));
         doc.add(QStringLiteral("cost"), CashUpDocument::money(*cost));
         doc.add(QStringLiteral("tax1"), CashUpDocument::money(tax.tax1));

@@ -80,7 +80,7 @@ std::optional<QString> TenderDocuments::receipts(const CashUpScope& scope, Tende
             doc.open(QStringLiteral("item"));
             doc.add(QStringLiteral("number"), QString::number(receipt));
             doc.add(QStringLiteral("acc"), QString::number(account));
-            doc.add(QStringLiteral("client"), CashUpDocument::quoted(*client));
+            doc.add(QStringLiteral("client"), CashUpDocument::asWritten(*client));
             doc.add(QStringLiteral("type"), CashUpDocument::quoted(tenderType(slot, scope)));
             doc.add(QStringLiteral("amount"), CashUpDocument::money(tendered));
             doc.close();

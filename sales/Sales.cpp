@@ -11,6 +11,7 @@
 #include "catalogue/VendTable.h"
 #include "dayend/BackupRun.h"
 #include "dayend/CashUp.h"
+#include "dayend/WaiterCashUp.h"
 #include "prefs/Prefs.h"
 #include "reports/PeriodReports.h"
 #include "reports/ReportCommands.h"
@@ -808,7 +809,7 @@ void Sales::cashDate()
 
 void Sales::waiterCashUp()
 {
-    runWithStatus(tr("Performing Waiter Cash Up ..."), [this] { SalesGui::waiterCashUp(); });
+    runWithStatus(tr("Performing Waiter Cash Up ..."), [this] { WaiterCashUp(this).run(); });
 }
 
 void Sales::backup()

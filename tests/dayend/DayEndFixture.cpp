@@ -14,6 +14,17 @@
 
 namespace {
 
+// Text kept as entities (so that it prints as written) as the characters
+// that print.
+QString asCharacters(QString text)
+{
+    text.replace(QLatin1String("&lt;"), QLatin1String("<"));
+    text.replace(QLatin1String("&gt;"), QLatin1String(">"));
+    text.replace(QLatin1String("&quot;"), QLatin1String("\""));
+    text.replace(QLatin1String("&apos;"), QLatin1String("'"));
+    return text.replace(QLatin1String("&amp;"), QLatin1String("&"));
+}
+
 QString today()
 {
     return QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"));
@@ -117,7 +128,7 @@ PrintedDocument PrintedDocument::fromRoot(const QDomElement& root)
         QMap<QString, QString> map;
         const QDomNamedNodeMap all = element.attributes();
         for (int i = 0; i < all.count(); ++i)
-            map.insert(all.item(i).nodeName(), all.item(i).nodeValue());
+            map.insert(all.item(i).nodeName(), asCharacters(all.item(i).nodeValue()));
         return map;
     };
     PrintedDocument document;

@@ -42,7 +42,7 @@ public:
 };
 
 // One print document read back: the head's, each item's and the tail's
-// attributes.
+// attributes, as the characters they print.
 struct PrintedDocument
 {
     QMap<QString, QString> head;
