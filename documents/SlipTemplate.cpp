@@ -193,12 +193,10 @@ QString SlipTemplate::renderItemLine(QString line, const QDomElement& element)
     QRegularExpressionMatch field;
     while ((field = placeholderRe().match(line)).hasMatch()) {
         const Marker::Kind kind = next < markers.size() ? markers.at(next++).kind : Marker::Plain;
-        const QString value = element.attribute(field.captured(1));
-        // A wrapped value is laid out in the characters it prints as, so
-        // its entities count as one column each in every piece.
-        const bool wrapped = kind == Marker::Wrapped;
-        const int extra = wrapped ? 0 : PageTemplate::entityExtra(value);
-        QString text = wrapped ? resolveEntities(value) : value;
+        // A value is laid out in the characters it prints as, so its
+        // entities count as one column each, wherever it is wrapped or cut.
+        const QString value = resolveEntities(element.attribute(field.captured(1)));
+        QString text = value;
         if (kind == Marker::Fixed || kind == Marker::Wrapped) {
             const QRegularExpressionMatch marker = (kind == Marker::Fixed ? widthRe() : wrapRe()).match(line);
             int width = 0;
@@ -207,7 +205,6 @@ QString SlipTemplate::renderItemLine(QString line, const QDomElement& element)
                 width = markerNumber(marker.captured(1));
                 field = placeholderRe().match(line);
             }
-            width = awayFromZero(width, extra);
             if (kind == Marker::Fixed) {
                 text = formatField(value, width);
             } else {
@@ -228,7 +225,7 @@ QString SlipTemplate::renderItemLine(QString line, const QDomElement& element)
                 wrapColumn = field.capturedStart();
             }
         }
-        line.replace(field.captured(0), wrapped ? protectText(text) : protectValue(text));
+        line.replace(field.captured(0), protectText(text));
     }
 
     QString out = lineBreaks(line) + QLatin1Char('\n');

@@ -144,6 +144,10 @@ void TestSlipTemplate::wrapsValues_data()
     QTest::newRow("entities take one column in every piece") << "{-8}<!--$v-->|"
                                                              << "SHEPHERD&apos;S PIE &amp; PEAS"
                                                              << "SHEPHERD|\n'S PIE &\n PEAS\n";
+    // A value cut to its width counts its entities as one column each too.
+    QTest::newRow("entities beyond the cut") << "[-5]<!--$v-->|"
+                                             << "Fish &amp; Chips"
+                                             << "Fish |\n";
     QTest::newRow("last of two wrapped fields") << "{-3}<!--$v-->|{-4}<!--$w-->"
                                                 << "abcdef"
                                                 << "abc|wxyz\n    wxyz\n";
