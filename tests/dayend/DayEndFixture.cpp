@@ -4,6 +4,7 @@
 #include "dayend/BackupText.h"
 #include "dayend/BackupWriter.h"
 #include "documents/DocPrint.h"
+#include "till/Utility.h"
 
 #include <QApplication>
 #include <QDate>
@@ -31,6 +32,19 @@ QString today()
 }
 
 } // namespace
+
+QString money(double value)
+{
+    return utility->formatNumber(value, 2);
+}
+
+QStringList moneyList(std::initializer_list<double> values)
+{
+    QStringList list;
+    for (const double value : values)
+        list << money(value);
+    return list;
+}
 
 bool DayEndRows::client(int account, const QString& name)
 {

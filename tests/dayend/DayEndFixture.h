@@ -11,6 +11,7 @@
 #include <QVariant>
 
 #include <functional>
+#include <initializer_list>
 
 // Rows of a shop's trading for the day-end tests, on every engine. Keys are
 // given explicitly, so no test depends on how an engine numbers new rows.
@@ -40,6 +41,10 @@ public:
     // Every row of the till's tables but Login, as sorted texts per table.
     static QMap<QString, QStringList> allRows();
 };
+
+// Money as the documents write it, in the till's way of writing numbers.
+QString money(double value);
+QStringList moneyList(std::initializer_list<double> values);
 
 // One print document read back: the head's, each item's and the tail's
 // attributes, as the characters they print.

@@ -7,7 +7,7 @@
 // replays the same before and after its rows were archived.
 
 #include "DayEndFixture.h"
-#include "OrderTill.h"
+#include "OtherTill.h"
 
 #include "core/base/MessageBox.h"
 #include "core/db/SqlNumber.h"
@@ -16,6 +16,8 @@
 #include "core/widgets/DateDialog.h"
 #include "dayend/CashUp.h"
 #include "dayend/CashUpArchive.h"
+#include "sales/Sales.h"
+#include "till/Utility.h"
 
 #include <QDateEdit>
 
@@ -285,7 +287,7 @@ void TestCashUp::questionsBeforeTheDocuments()
 void TestCashUp::anotherTillRingsUpMeanwhile()
 {
     QFETCH(QString, engineName);
-    OrderTill till;
+    TillWindowFixture<Sales> till;
     TEST_REQUIRE(till.setUp(engineName));
     QVERIFY(addTrading(2, 3));
     utility->currentUser = QStringLiteral("Admin");
@@ -411,7 +413,7 @@ void TestCashUp::failedPassLeavesTheTables()
 void TestCashUp::pastDayReplaysAlikeAfterArchiving()
 {
     QFETCH(QString, engineName);
-    OrderTill till;
+    TillWindowFixture<Sales> till;
     TEST_REQUIRE(till.setUp(engineName));
     QVERIFY(addTrading(2, 3));
     utility->currentUser = QStringLiteral("Admin");

@@ -45,19 +45,6 @@ CashUpScope openPeriod()
     return CashUpScope::openPeriod(QDate::currentDate(), false);
 }
 
-QString money(double value)
-{
-    return utility->formatNumber(value, 2);
-}
-
-QStringList moneyList(std::initializer_list<double> values)
-{
-    QStringList list;
-    for (const double value : values)
-        list << money(value);
-    return list;
-}
-
 } // namespace
 
 void TestCashUpDocuments::initTestCase()

@@ -27,6 +27,7 @@
 // 20.00 (7.91 %); BOB took 45.00 in cash and a tip of 5.00 for her bill 12.
 
 #include "DayEndFixture.h"
+#include "GoldenFile.h"
 
 #include "core/base/MessageBox.h"
 #include "core/db/SqlStatement.h"
@@ -63,23 +64,7 @@ namespace {
 const QDate kDay(2024, 3, 1);
 const QDate kPrinted(2024, 3, 2);
 
-// The print date and time as dashes of their own width.
-class FixedPrintTime : public QTranslator
-{
-public:
-    QString translate(const char* context, const char* source, const char*, int) const override
-    {
-        if (qstrcmp(context, "Utility") != 0)
-            return {};
-        if (qstrcmp(source, "hh:mm:ss") == 0)
-            return QStringLiteral("'--:--:--'");
-        if (qstrcmp(source, "yyyy-MM-dd") == 0)
-            return QStringLiteral("'----------'");
-        return {};
-    }
-};
-
-FixedPrintTime* fixedPrintTime = nullptr;
+GoldenFile::FixedPrintTime* fixedPrintTime = nullptr;
 
 bool addDay()
 {
@@ -127,55 +112,6 @@ QMap<QString, QString> documentsOfTheDay()
     return documents;
 }
 
-// The printer's bytes as readable text: printable ASCII as it is, a
-// backslash doubled, a carriage return and line feed as a line end, and
-// every other byte as \xHH.
-QByteArray visible(const QByteArray& bytes)
-{
-    QByteArray text;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const char c = bytes.at(i);
-        if (c == '\r' && i + 1 < bytes.size() && bytes.at(i + 1) == '\n') {
-            text += '\n';
-            ++i;
-        } else if (c == '\\') {
-            text += "\\\\";
-        } else if (c >= 0x20 && c <= 0x7e) {
-            text += c;
-        } else {
-            text += "\\x" + QByteArray::number(uchar(c), 16).toUpper().rightJustified(2, '0');
-            if (c == '\n')
-                text += '\n';
-        }
-    }
-    return text;
-}
-
-void compareWithGolden(const QByteArray& actual, const QString& name)
-{
-    const QString path =
-        qEnvironmentVariable("BROVANEL_SOURCE_DIR") + QStringLiteral("/tests/dayend/golden/") + name;
-    if (qEnvironmentVariableIsSet("BROVANEL_UPDATE_GOLDEN")) {
-        QDir().mkpath(QFileInfo(path).path());
-        QFile file(path);
-        QVERIFY2(file.open(QIODevice::WriteOnly | QIODevice::Truncate), qPrintable(path));
-        file.write(actual);
-        return;
-    }
-    QFile file(path);
-    QVERIFY2(file.open(QIODevice::ReadOnly), qPrintable(path + " is missing"));
-    const QList<QByteArray> want = file.readAll().split('\n');
-    const QList<QByteArray> got = actual.split('\n');
-    for (qsizetype line = 0; line < qMax(got.size(), want.size()); ++line) {
-        if (got.value(line, "<end>") != want.value(line, "<end>"))
-            QFAIL(qPrintable(QStringLiteral("%1, line %2:\n  actual:   %3\n  expected: %4")
-                                 .arg(name)
-                                 .arg(line + 1)
-                                 .arg(QString::fromLatin1(got.value(line, "<end>")),
-                                      QString::fromLatin1(want.value(line, "<end>")))));
-    }
-}
-
 // The template folder of a site with no, one or two taxes.
 void useTaxFolder(const QString& folder)
 {
@@ -202,7 +138,7 @@ void savePicture(const QString& name)
 void TestDayEndGolden::initTestCase()
 {
     setUpTestApplication();
-    fixedPrintTime = new FixedPrintTime;
+    fixedPrintTime = new GoldenFile::FixedPrintTime;
     QCoreApplication::installTranslator(fixedPrintTime);
     TEST_REQUIRE(m_till.setUp(QStringLiteral("sqlite")));
     settings->writeEntry(SettingsKeys::InstallDir, qEnvironmentVariable("BROVANEL_STAGE_DIR"));
@@ -256,36 +192,12 @@ void TestDayEndGolden::documents()
     const QString name = type + (folder.isEmpty() ? QString() : QLatin1Char('-') + folder.toLower()) +
                          QLatin1Char('.') +
                          (format == QLatin1String("page") ? QStringLiteral("html") : format);
-    const QByteArray printed = format == QLatin1String("page") ? utility->docPrint->previewText().toUtf8()
-                                                               : visible(utility->docPrint->slipBytes);
-    compareWithGolden(printed, name);
+    const QByteArray printed = format == QLatin1String("page")
+                                   ? utility->docPrint->previewText().toUtf8()
+                                   : GoldenFile::visible(utility->docPrint->slipBytes);
+    GoldenFile::compare(printed, QStringLiteral("tests/dayend/golden"), name);
     savePicture(QString(name).replace(QLatin1Char('.'), QLatin1Char('-')));
 }
-
-namespace {
-
-QSet<QString> placeholdersIn(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {QStringLiteral("<missing>")};
-    static const QRegularExpression placeholder(QStringLiteral("<!--\\$([^-]+)-->"));
-    QSet<QString> names;
-    auto matches = placeholder.globalMatch(QString::fromUtf8(file.readAll()));
-    while (matches.hasNext())
-        names.insert(matches.next().captured(1));
-    return names;
-}
-
-QSet<QString> setOf(const char* names)
-{
-    QSet<QString> set;
-    for (const QString& name : QString::fromLatin1(names).split(QLatin1Char(' '), Qt::SkipEmptyParts))
-        set.insert(name);
-    return set;
-}
-
-} // namespace
 
 // Every template folder has every template of the nine documents, and each
 // shows every attribute its element carries, but for those that steer the
@@ -298,7 +210,7 @@ void TestDayEndGolden::templatesShowEveryAttribute()
     const QMap<QString, QString> documents = documentsOfTheDay();
     const QString share =
         qEnvironmentVariable("BROVANEL_SOURCE_DIR") + QStringLiteral("/share/Brovanel/English/");
-    const QSet<QString> notShown = setOf("type printer auto date");
+    const QSet<QString> notShown = QSet<QString>{"type", "printer", "auto", "date"};
     for (const QString& folder : {QString(), QStringLiteral("TAX1/"), QStringLiteral("TAX2/")}) {
         for (auto document = documents.begin(); document != documents.end(); ++document) {
             const PrintedDocument printed = PrintedDocument::parse(document.value());
@@ -316,24 +228,23 @@ void TestDayEndGolden::templatesShowEveryAttribute()
                 for (auto element = written.begin(); element != written.end(); ++element) {
                     const QString file =
                         folder + prefix + element.key() + QLatin1Char('.') + QLatin1String(format);
-                    QSet<QString> missing = element.value() - placeholdersIn(share + file);
+                    QVERIFY2(QFile::exists(share + file), qPrintable(file + QStringLiteral(" is missing")));
+                    QSet<QString> missing = element.value() - GoldenFile::placeholdersIn(share + file);
                     missing -= notShown;
                     if (qstrcmp(format, "html") != 0)
                         missing.remove(QStringLiteral("logo"));
                     if (document.key() == QLatin1String("cashup2")) {
                         if (folder.isEmpty())
-                            missing -= setOf("tax1 tax2 tax1name tax2name");
+                            missing -= QSet<QString>{"tax1", "tax2", "tax1name", "tax2name"};
                         else if (folder == QLatin1String("TAX1/"))
-                            missing -= setOf("tax2 tax2name");
+                            missing -= QSet<QString>{"tax2", "tax2name"};
                     } else {
-                        missing -= setOf("tax1name tax2name"); // only the invoices show taxes
+                        missing -= QSet<QString>{"tax1name", "tax2name"}; // only the invoices show taxes
                     }
                     QStringList names = missing.values();
                     names.sort();
                     QVERIFY2(names.isEmpty(), qPrintable(file + QStringLiteral(" does not show ") +
                                                          names.join(QLatin1Char(' '))));
-                    QVERIFY2(!placeholdersIn(share + file).contains(QStringLiteral("<missing>")),
-                             qPrintable(file + QStringLiteral(" is missing")));
                 }
             }
         }

@@ -96,19 +96,6 @@ private:
     QTimer m_timer;
 };
 
-QString money(double value)
-{
-    return utility->formatNumber(value, 2);
-}
-
-QStringList moneyList(std::initializer_list<double> values)
-{
-    QStringList list;
-    for (const double value : values)
-        list << money(value);
-    return list;
-}
-
 } // namespace
 
 void TestWaiterCashUp::waitersDay()
