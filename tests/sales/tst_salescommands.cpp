@@ -559,6 +559,7 @@ void TestSalesCommands::statusTextAroundCommand()
     QTimer::singleShot(0, till.window, [&] { shownDuringRun = till.window->statusBar()->currentMessage(); });
     ModalAnswerer answerer;
     MessageBox::setAutoAnswer(false);
+    MessageBox::setNextAnswer(2); // Cancel in the cash up's mode box
     till.window->cashUp();
     MessageBox::setAutoAnswer(true);
     QCOMPARE(shownDuringRun, QStringLiteral("Performing Cash Up ..."));
