@@ -53,7 +53,7 @@ void say(const QString& text)
 // One data set on one engine: every action, the program and the bare
 // statements. Empty on failure (told).
 QMap<QString, Result> measure(const TestDatabaseInfo& info, const QString& folder, int busiestClient,
-                              int runs)
+                              int runs, bool withBackup)
 {
     QMap<QString, Result> results;
     BenchTill till(info);
@@ -139,7 +139,7 @@ QMap<QString, Result> measure(const TestDatabaseInfo& info, const QString& folde
         else
             timing->add(ms);
     };
-    for (int run = 0; run < std::max(1, runs / 3); ++run) {
+    for (int run = 0; withBackup && run < std::max(1, runs / 3); ++run) {
         add(&results[kActions[6]].program, backups.backup(till.window()));
         add(&results[kActions[6]].bare, backups.engineDump());
         add(&results[kActions[7]].program, backups.replay());
@@ -225,7 +225,10 @@ int main(int argc, char** argv)
     const QCommandLineOption seedOption(QStringLiteral("seed"), QStringLiteral("Seed of the generator."),
                                         QStringLiteral("n"), QStringLiteral("25"));
     const QCommandLineOption noHeader(QStringLiteral("no-header"), QStringLiteral("Rows only."));
-    parser.addOptions({enginesOption, runsOption, daysOption, seedOption, noHeader});
+    const QCommandLineOption noBackup(QStringLiteral("no-backup"),
+                                      QStringLiteral("Leave out the backup and its replay (a year's replay "
+                                                     "takes long on a server)."));
+    parser.addOptions({enginesOption, runsOption, daysOption, seedOption, noHeader, noBackup});
     parser.process(app);
     const int runs = std::max(1, parser.value(runsOption).toInt());
     const int days = parser.value(daysOption).toInt();
@@ -287,7 +290,7 @@ int main(int argc, char** argv)
             QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
             say(engineName + (set == 0 ? QStringLiteral(": timing on the empty database")
                                        : QStringLiteral(": timing on the year")));
-            sets[set] = measure(info, folder.path(), busiest, runs);
+            sets[set] = measure(info, folder.path(), busiest, runs, !parser.isSet(noBackup));
             TestDatabase::drop(info);
             if (sets[set].isEmpty()) {
                 ++failures;
