@@ -79,7 +79,9 @@ QString logged(double value)
 
 } // namespace
 
-Prefs::Prefs(QWidget* parent, const char* name) : PrefsGui(parent, name, false, {})
+Prefs::Prefs(QWidget* parent, const char* name)
+    : PrefsGui(parent, name, false, {}), m_printers(*this), m_slipCodes(*this), m_ports(*this),
+      m_notes(*this), m_colours(*this), m_general(*this), m_links(*this)
 {
     applyLang(settings->text(SettingsKeys::Language));
     const TillPalettes& palettes = TillPalettes::current();
@@ -88,14 +90,24 @@ Prefs::Prefs(QWidget* parent, const char* name) : PrefsGui(parent, name, false, 
     PushButton15->setPalette(palettes.yellow);
     PushButton16->setPalette(palettes.green);
     fillTaxModes();
-    holdUnbuiltSettings();
+    m_ports.fillLists();
 
+    // Without the site row or the cash accounts nothing more is filled, and
+    // OK stays off so the blank fields are never saved.
     m_loaded = loadSite() && loadCashAccounts();
     PushButton12->setEnabled(m_loaded);
     if (!m_loaded)
         return;
+    m_printers.fill();
+    m_general.fillMail();
+    m_slipCodes.fill();
+    m_colours.fill();
+    m_ports.fillValues();
     buildStyleList();
     buildLanguageList();
+    m_notes.fill();
+    m_general.fillPreviews();
+    m_links.fill();
     reloadData();
 }
 
@@ -111,20 +123,6 @@ void Prefs::fillTaxModes()
     TaxMode->addItem(tr("Exclusive"));
     TaxMode->addItem(tr("Inclusive"));
     TaxMode->setCurrentIndex(current);
-}
-
-// The printers, slip codes, pole and drawer, bank notes, colours, mail,
-// switches, preview sizes and payment links are not edited here yet: their
-// groups stay off, so nothing on them is shown as stored or saved.
-void Prefs::holdUnbuiltSettings()
-{
-    const QList<QWidget*> unbuilt = {
-        InvoiceGroupBox, GroupBox13, GroupBox14,       GroupBox15,     GroupBox15_2, GroupBox16,
-        groupBox15,      groupBox13, tabWidget3,       groupBox17_2_2, groupBox17_2, buttonModeGroup,
-        periphGroupBox,  groupBox19, groupBoxSnapScan, groupBox27,     groupBox18_2, checkBox37_2,
-        checkBox40,      checkBox42, checkBox43,       checkBox45,     textLabel1_3, BackupEdit};
-    for (QWidget* widget : unbuilt)
-        widget->setEnabled(false);
 }
 
 QList<std::pair<QLineEdit*, QString>> Prefs::siteTextFields() const
@@ -248,30 +246,50 @@ void Prefs::saveSettings()
     SiteDetails::Row row;
     if (!readSite(&row))
         return;
+    for (const std::optional<FieldRefusal>& refusal :
+         {m_slipCodes.check(), m_ports.check(), m_notes.check(), m_general.check()}) {
+        if (refusal)
+            return (void)refuse(*refusal);
+    }
+    // The site row first: when it fails, nothing else is written either.
     if (!SiteDetails::save(row))
         return; // the error box has said why; the dialog stays open
     m_loadedHandOverFooter = row.texts.value(QStringLiteral("HandOverFooter"));
+    m_general.saveMail();
+    m_slipCodes.save();
+    m_colours.save();
+    m_printers.save();
+    m_notes.save();
     recordFigureChanges(row);
+    m_general.savePreviews();
+    m_ports.save();
     saveLanguage();
+    m_links.save();
     utility->logAction(QStringLiteral("Config"), QStringLiteral("Settings saved"), utility->currentUser, '0');
     settings->sync();
     utility->resetDocPrint();
     done(0);
 }
 
-bool Prefs::refuse(QLineEdit* field, const QString& name, const QString& bounds)
+bool Prefs::refuse(const FieldRefusal& refusal)
 {
-    MessageBox::warning(this, tr("Brovanel - Preferences"),
-                        tr("%1: \"%2\" is not a number from %3.").arg(name, field->text(), bounds));
-    for (QWidget* page = field; page; page = page->parentWidget()) {
+    MessageBox::warning(this, tr("Brovanel - Preferences"), refusal.message);
+    for (QWidget* page = refusal.field; page; page = page->parentWidget()) {
         if (auto* scroll = qobject_cast<QScrollArea*>(page)) {
             TabWidget3->setCurrentWidget(scroll);
             break;
         }
     }
-    field->setFocus();
-    field->selectAll();
+    refusal.field->setFocus();
+    if (auto* edit = qobject_cast<QLineEdit*>(refusal.field))
+        edit->selectAll();
     return false;
+}
+
+bool Prefs::refuse(QLineEdit* field, const QString& name, const QString& bounds)
+{
+    return refuse(
+        FieldRefusal{field, tr("%1: \"%2\" is not a number from %3.").arg(name, field->text(), bounds)});
 }
 
 bool Prefs::readSite(SiteDetails::Row* row)
@@ -624,4 +642,97 @@ void Prefs::deleteUser()
     utility->logAction(QStringLiteral("Personel"), tr("User %1 deleted from system").arg(name),
                        utility->currentUser, '0');
     reloadData(); // the deleted name is gone, so the first user is shown
+}
+
+// ---------------------------------------------------------------------------
+// Printers, bank notes, colours, pole and drawer
+
+void Prefs::invoicePrinterSetup()
+{
+    m_printers.setUp(PrinterRoles::Invoice);
+}
+
+void Prefs::receiptPrinterSetup()
+{
+    m_printers.setUp(PrinterRoles::Receipt);
+}
+
+void Prefs::mailPrinterSetup()
+{
+    m_printers.setUp(PrinterRoles::Mail);
+}
+
+void Prefs::labelPrinterSetup()
+{
+    m_printers.setUp(PrinterRoles::Label);
+}
+
+void Prefs::kitchenPrinterSetup()
+{
+    m_printers.setUp(PrinterRoles::Kitchen);
+}
+
+void Prefs::logoBrowse()
+{
+    m_printers.chooseLogo();
+}
+
+void Prefs::note1Browse()
+{
+    m_notes.browse(1);
+}
+
+void Prefs::note2Browse()
+{
+    m_notes.browse(2);
+}
+
+void Prefs::note3Browse()
+{
+    m_notes.browse(3);
+}
+
+void Prefs::note4Browse()
+{
+    m_notes.browse(4);
+}
+
+void Prefs::note5Browse()
+{
+    m_notes.browse(5);
+}
+
+void Prefs::note6Browse()
+{
+    m_notes.browse(6);
+}
+
+void Prefs::TextColorSelect()
+{
+    m_colours.pick(0);
+}
+
+void Prefs::RedBgSelect()
+{
+    m_colours.pick(1);
+}
+
+void Prefs::BlueBgSelect()
+{
+    m_colours.pick(2);
+}
+
+void Prefs::DarkBlueBgSelect()
+{
+    m_colours.pick(3);
+}
+
+void Prefs::testPole()
+{
+    m_ports.testPole();
+}
+
+void Prefs::testDrawer()
+{
+    m_ports.testDrawer();
 }

@@ -1,7 +1,15 @@
 #pragma once
 
+#include "prefs/BankNotes.h"
+#include "prefs/ColourSwatches.h"
+#include "prefs/FieldRefusal.h"
+#include "prefs/GeneralSettings.h"
+#include "prefs/PaymentLinks.h"
+#include "prefs/PeripheralPorts.h"
 #include "prefs/PrefsGui.h"
+#include "prefs/PrinterRoles.h"
 #include "prefs/SiteDetails.h"
+#include "prefs/SlipCodeFields.h"
 #include "prefs/UserStore.h"
 
 #include <QList>
@@ -31,18 +39,36 @@ public:
     bool isLoaded() const { return m_loaded; }
 
 public slots:
+    void receiptPrinterSetup() override;
     void saveSettings() override;
     virtual void reloadData();
     void updateUser() override;
     void newUser() override;
+    void mailPrinterSetup() override;
     void applyStyle(const QString& style) override;
 
 protected slots:
+    void invoicePrinterSetup() override;
     void applyLang(const QString& lang) override;
+    void note1Browse() override;
+    void note2Browse() override;
+    void note3Browse() override;
+    void note4Browse() override;
+    void note5Browse() override;
+    void note6Browse() override;
     void unlockLogin() override;
+    void TextColorSelect() override;
+    void RedBgSelect() override;
+    void BlueBgSelect() override;
+    void DarkBlueBgSelect() override;
+    void kitchenPrinterSetup() override;
+    void testPole() override;
+    void testDrawer() override;
 
 private slots:
     void deleteUser() override;
+    void labelPrinterSetup() override;
+    void logoBrowse() override;
     void userSelected(const QString& user) override;
 
 private:
@@ -55,7 +81,6 @@ private:
     void buildStyleList();
     void buildLanguageList();
     void selectStoredLanguage();
-    void holdUnbuiltSettings();
 
     // Saving.
     bool readSite(SiteDetails::Row* row);
@@ -70,7 +95,8 @@ private:
     void saveStyleAndTouch(const QString& user);
     QString rightCaption(Right right) const;
 
-    // A refused number: the message names the field, which gets the focus.
+    // A refused value: the message names the field, which gets the focus.
+    bool refuse(const FieldRefusal& refusal);
     bool refuse(QLineEdit* field, const QString& name, const QString& bounds);
 
     // Language names as listed -> their codes ("German" -> "de").
@@ -81,4 +107,13 @@ private:
     QString m_loadedHandOverFooter;
     bool m_loaded = false;
     std::optional<UserStore::User> m_shownUser;
+
+    // The groups of settings the pages hold.
+    PrinterRoles m_printers;
+    SlipCodeFields m_slipCodes;
+    PeripheralPorts m_ports;
+    BankNotes m_notes;
+    ColourSwatches m_colours;
+    GeneralSettings m_general;
+    PaymentLinks m_links;
 };

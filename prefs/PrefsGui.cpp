@@ -114,6 +114,8 @@ void PrefsGui::makeConnections()
     connect(LangComboBox, &QComboBox::textActivated, this, [this](const QString& lang) { applyLang(lang); });
     connect(PushButton22_2, &QPushButton::clicked, this, [this] { kitchenPrinterSetup(); });
     connect(checkBox34, &QCheckBox::clicked, this, [this] { updateUser(); });
+    connect(poleTestButton, &QPushButton::clicked, this, [this] { testPole(); });
+    connect(drawerTestButton, &QPushButton::clicked, this, [this] { testDrawer(); });
 }
 
 void PrefsGui::changeEvent(QEvent* event)
@@ -339,10 +341,15 @@ void PrefsGui::captionMiscPage()
     textLabel1_9->setText(tr("Serial Port"));
     textLabel1_10->setText(tr("Speed"));
     checkBox30->setText(tr("DTR-DSR"));
+    poleTestButton->setText(tr("Test"));
+    poleTestButton->setToolTip(
+        tr("Shows a line on the pole through the port, speed and handshake chosen here"));
     groupBox19->setTitle(tr("Cash Drawer"));
     textLabel2_6->setText(tr("Port"));
     textLabel2_7->setText(tr("Speed"));
     checkBox31->setText(tr("DTR-DSR"));
+    drawerTestButton->setText(tr("Test"));
+    drawerTestButton->setToolTip(tr("Opens the drawer through the port, speed and handshake chosen here"));
     groupBoxSnapScan->setTitle(tr("SnapScan"));
     textLabel1_17_2->setText(tr("Server"));
     textLabel3_4_2->setText(tr("Merchant Id"));
@@ -383,6 +390,8 @@ void PrefsGui::RedBgSelect() {}
 void PrefsGui::BlueBgSelect() {}
 void PrefsGui::DarkBlueBgSelect() {}
 void PrefsGui::kitchenPrinterSetup() {}
+void PrefsGui::testPole() {}
+void PrefsGui::testDrawer() {}
 void PrefsGui::deleteUser() {}
 void PrefsGui::labelPrinterSetup() {}
 void PrefsGui::logoBrowse() {}

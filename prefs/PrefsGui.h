@@ -302,12 +302,14 @@ public:
     QLabel* textLabel1_10 = nullptr;
     QComboBox* comboBox6 = nullptr;
     QCheckBox* checkBox30 = nullptr;
+    QPushButton* poleTestButton = nullptr; // shows a line on the pole as chosen
     QGroupBox* groupBox19 = nullptr;
     QLabel* textLabel2_6 = nullptr;
     QComboBox* comboBox5 = nullptr;
     QLabel* textLabel2_7 = nullptr;
     QComboBox* comboBox7 = nullptr;
     QCheckBox* checkBox31 = nullptr;
+    QPushButton* drawerTestButton = nullptr; // opens the drawer as chosen
     QGroupBox* groupBox18_2 = nullptr;
     QPushButton* bankNoteButton1 = nullptr;
     QPushButton* bankNoteButton2 = nullptr;
@@ -379,6 +381,8 @@ protected slots:
     virtual void BlueBgSelect();
     virtual void DarkBlueBgSelect();
     virtual void kitchenPrinterSetup();
+    virtual void testPole();
+    virtual void testDrawer();
 
 private slots:
     virtual void deleteUser();

@@ -180,6 +180,7 @@ SlipPage buildSlipPage(QWidget* parent, const char* pageName, const char* const 
         auto* label = new QLabel(slip.page);
         label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         label->setWordWrap(true);
+        label->setTextFormat(Qt::RichText); // "&lt;/b&gt;" shows as the tag
         slip.captions << label;
         return std::pair{label, std::pair{row, column}};
     };
@@ -747,7 +748,8 @@ void PrefsGui::buildMiscPage()
     const auto serialGroup = [this](const char* name, QLabel** portLabel, const char* portLabelName,
                                     QComboBox** port, const char* portName, QLabel** speedLabel,
                                     const char* speedLabelName, QComboBox** speed, const char* speedName,
-                                    QCheckBox** flow, const char* flowName) {
+                                    QCheckBox** flow, const char* flowName, QPushButton** test,
+                                    const char* testName) {
         QGroupBox* box = group(TabPage, name);
         QHBoxLayout* line = rowOf(box);
         *portLabel = FP::named(new QLabel(box), portLabelName);
@@ -761,15 +763,17 @@ void PrefsGui::buildMiscPage()
         line->addWidget(*speed);
         line->addWidget(*flow);
         line->addItem(FP::horizontalStretch());
+        *test = FP::named(new QPushButton(box), testName);
+        line->addWidget(*test);
         box->setEnabled(false);
         return box;
     };
-    periphGroupBox =
-        serialGroup("periphGroupBox", &textLabel1_9, "textLabel1_9", &comboBox4, "comboBox4", &textLabel1_10,
-                    "textLabel1_10", &comboBox6, "comboBox6", &checkBox30, "checkBox30");
-    groupBox19 =
-        serialGroup("groupBox19", &textLabel2_6, "textLabel2_6", &comboBox5, "comboBox5", &textLabel2_7,
-                    "textLabel2_7", &comboBox7, "comboBox7", &checkBox31, "checkBox31");
+    periphGroupBox = serialGroup("periphGroupBox", &textLabel1_9, "textLabel1_9", &comboBox4, "comboBox4",
+                                 &textLabel1_10, "textLabel1_10", &comboBox6, "comboBox6", &checkBox30,
+                                 "checkBox30", &poleTestButton, "poleTestButton");
+    groupBox19 = serialGroup("groupBox19", &textLabel2_6, "textLabel2_6", &comboBox5, "comboBox5",
+                             &textLabel2_7, "textLabel2_7", &comboBox7, "comboBox7", &checkBox31,
+                             "checkBox31", &drawerTestButton, "drawerTestButton");
 
     groupBox18_2 = group(TabPage, "groupBox18_2");
     QSizePolicy notesPolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -847,20 +851,25 @@ void PrefsGui::buildMiscPage()
         layout12_2->addItem(FP::horizontalStretch());
         layout12_2->addWidget(box);
     }
+    layout12_2->addItem(FP::horizontalStretch());
+    // The backup command takes a line of its own, wide enough to read it.
+    auto* backup = new QHBoxLayout;
+    FP::setGaps(backup, 0, 4);
     textLabel1_3 = FP::rightLabel(TabPage, "textLabel1_3");
     BackupEdit = FP::named(new QLineEdit(TabPage), "BackupEdit");
-    layout12_2->addWidget(textLabel1_3);
-    layout12_2->addWidget(BackupEdit);
+    backup->addWidget(textLabel1_3);
+    backup->addWidget(BackupEdit, 1);
 
-    TabPageLayout->addLayout(layout12_2, 0, 0, 1, 2);
-    TabPageLayout->addLayout(layout5, 1, 0, 1, 2);
-    TabPageLayout->addWidget(groupBox17_2_2, 2, 0, 1, 2);
-    TabPageLayout->addWidget(groupBox17_2, 3, 0);
-    TabPageLayout->addWidget(buttonModeGroup, 3, 1);
-    TabPageLayout->addWidget(periphGroupBox, 4, 0);
-    TabPageLayout->addWidget(groupBox19, 4, 1);
-    TabPageLayout->addWidget(groupBoxSnapScan, 5, 0, 1, 2);
-    TabPageLayout->addWidget(groupBox27, 6, 0, 1, 2);
-    TabPageLayout->addWidget(groupBox18_2, 7, 0, 1, 2);
-    TabPageLayout->setRowStretch(8, 1);
+    // The pole and the drawer each take a line, so their ports, speeds and
+    // test buttons stay in view at 800 pixels.
+    int row = 0;
+    TabPageLayout->addLayout(layout12_2, row++, 0, 1, 2);
+    TabPageLayout->addLayout(backup, row++, 0, 1, 2);
+    TabPageLayout->addLayout(layout5, row++, 0, 1, 2);
+    TabPageLayout->addWidget(groupBox17_2_2, row++, 0, 1, 2);
+    TabPageLayout->addWidget(groupBox17_2, row, 0);
+    TabPageLayout->addWidget(buttonModeGroup, row++, 1);
+    for (QGroupBox* box : {periphGroupBox, groupBox19, groupBoxSnapScan, groupBox27, groupBox18_2})
+        TabPageLayout->addWidget(box, row++, 0, 1, 2);
+    TabPageLayout->setRowStretch(row, 1);
 }

@@ -48,7 +48,8 @@ bool SnapScanPayment::verify()
     const QByteArray url =
         SnapScanClient::verifyUrl(settings->text(SettingsKeys::SnapScanHost),
                                   settings->text(SettingsKeys::SnapScanMerchantId), invoice);
-    qDebug("snapUrl %s", url.constData());
+    // The address carries the merchant's id, which stays out of every log.
+    qDebug("SnapScan check for invoice %d", invoice);
 
     m_form->statusBar()->showMessage(tr("Processing SnapScan payment for Invoice #%1").arg(invoice));
     QCoreApplication::processEvents();

@@ -53,6 +53,8 @@ protected:
     void BlueBgSelect() override { calls << QStringLiteral("BlueBgSelect"); }
     void DarkBlueBgSelect() override { calls << QStringLiteral("DarkBlueBgSelect"); }
     void kitchenPrinterSetup() override { calls << QStringLiteral("kitchenPrinterSetup"); }
+    void testPole() override { calls << QStringLiteral("testPole"); }
+    void testDrawer() override { calls << QStringLiteral("testDrawer"); }
 
 private:
     void deleteUser() override { calls << QStringLiteral("deleteUser"); }
@@ -137,6 +139,12 @@ void TestPrefsForm::commandsReached_data()
         for (QToolButton* b : {f.TextColor, f.RedBg, f.BlueBg, f.DarkBlueBg})
             b->click();
     }) << QStringList{"TextColorSelect", "RedBgSelect", "BlueBgSelect", "DarkBlueBgSelect"};
+    QTest::newRow("pole and drawer tests") << Action([](RecordingForm& f) {
+        f.periphGroupBox->setEnabled(true);
+        f.groupBox19->setEnabled(true);
+        f.poleTestButton->click();
+        f.drawerTestButton->click();
+    }) << QStringList{"testDrawer", "testPole"};
     QTest::newRow("bank notes") << Action([](RecordingForm& f) {
         for (QPushButton* b : {f.bankNoteButton1, f.bankNoteButton2, f.bankNoteButton3, f.bankNoteButton4,
                                f.bankNoteButton5, f.bankNoteButton6})

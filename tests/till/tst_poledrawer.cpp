@@ -1,15 +1,12 @@
+#include "PtyPair.h"
 #include "TillFixture.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "till/Utility.h"
 
-#include <QProcess>
-#include <QRegularExpression>
 #include <QSerialPort>
 #include <QtTest>
-
-#include <memory>
 
 // The display pole and the cash drawer on serial lines: each line is a
 // pseudo-terminal pair from socat; the till writes to one end and the test
@@ -31,26 +28,17 @@ private slots:
     void drawerThroughSlipPrinter();
 
 private:
-    struct Line
-    {
-        std::unique_ptr<QProcess> socat;
-        QString tillEnd;
-        std::unique_ptr<QSerialPort> deviceEnd;
-    };
-    bool openLine(Line* line);
-    static QByteArray readBytes(QSerialPort* port, int count);
-    static QByteArray strayBytes(QSerialPort* port);
     void configure(const QString& pole, const QString& drawer);
 
     TillFixture m_fixture;
-    Line m_pole;
-    Line m_drawer;
+    PtyPair m_pole;
+    PtyPair m_drawer;
 };
 
 void TestPoleDrawer::initTestCase()
 {
     TillFixture::isolateSettingsOnce();
-    if (QStandardPaths::findExecutable(QStringLiteral("socat")).isEmpty())
+    if (!PtyPair::socatInstalled())
         QSKIP("socat is not installed");
 }
 
@@ -59,69 +47,16 @@ void TestPoleDrawer::init()
     TEST_REQUIRE(m_fixture.setUp(QStringLiteral("sqlite")));
     MessageBox::resetTestHooks();
     MessageBox::setAutoAnswer(true);
-    QVERIFY(openLine(&m_pole));
-    QVERIFY(openLine(&m_drawer));
+    QVERIFY(m_pole.open());
+    QVERIFY(m_drawer.open());
 }
 
 void TestPoleDrawer::cleanup()
 {
     m_fixture.tearDown(); // closes the till's ports first
-    for (Line* line : {&m_pole, &m_drawer}) {
-        line->deviceEnd.reset();
-        if (line->socat) {
-            line->socat->terminate();
-            line->socat->waitForFinished(2000);
-        }
-        line->socat.reset();
-    }
+    m_pole.close();
+    m_drawer.close();
     MessageBox::resetTestHooks();
-}
-
-bool TestPoleDrawer::openLine(Line* line)
-{
-    line->socat = std::make_unique<QProcess>();
-    line->socat->start(QStringLiteral("socat"),
-                       {QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("pty,raw,echo=0"),
-                        QStringLiteral("pty,raw,echo=0")});
-    if (!line->socat->waitForStarted(3000))
-        return false;
-    QStringList ptys;
-    const QRegularExpression ptyLine(QStringLiteral("PTY is (\\S+)"));
-    QByteArray log;
-    QDeadlineTimer deadline(5000);
-    while (ptys.size() < 2 && !deadline.hasExpired()) {
-        line->socat->waitForReadyRead(200);
-        log += line->socat->readAllStandardError();
-        ptys.clear();
-        auto it = ptyLine.globalMatch(QString::fromLocal8Bit(log));
-        while (it.hasNext())
-            ptys << it.next().captured(1);
-    }
-    if (ptys.size() < 2)
-        return false;
-    line->tillEnd = ptys.at(0);
-    line->deviceEnd = std::make_unique<QSerialPort>(ptys.at(1));
-    return line->deviceEnd->open(QIODevice::ReadOnly);
-}
-
-QByteArray TestPoleDrawer::readBytes(QSerialPort* port, int count)
-{
-    QByteArray bytes;
-    QDeadlineTimer deadline(3000);
-    while (bytes.size() < count && !deadline.hasExpired()) {
-        if (port->bytesAvailable() || port->waitForReadyRead(100))
-            bytes += port->readAll();
-    }
-    // Anything more would be a fault too.
-    if (port->waitForReadyRead(100))
-        bytes += port->readAll();
-    return bytes;
-}
-
-QByteArray TestPoleDrawer::strayBytes(QSerialPort* port)
-{
-    port->waitForReadyRead(300);
-    return port->readAll();
 }
 
 void TestPoleDrawer::configure(const QString& pole, const QString& drawer)
@@ -155,52 +90,52 @@ void TestPoleDrawer::poleBytes()
     QFETCH(QString, line2);
     QFETCH(char, brightness);
     QFETCH(QByteArray, text);
-    configure(m_pole.tillEnd, QString());
+    configure(m_pole.tillEnd(), QString());
     QVERIFY(utility->polePort && utility->polePort->isOpen());
     QVERIFY(!utility->hasCashDrawer());
 
     utility->poleDisplay(line1, line2);
     const QByteArray expected =
         QByteArray("\x1b\x3d\x00\x1b\x3d\x02\x0c\x1f\x43\x00\x1f\x58", 12) + brightness + text;
-    QCOMPARE(readBytes(m_pole.deviceEnd.get(), int(expected.size())), expected);
+    QCOMPARE(m_pole.read(int(expected.size())), expected);
 
     // The drawer does nothing without a drawer.
     utility->openCashDrawer();
-    QCOMPARE(strayBytes(m_pole.deviceEnd.get()), QByteArray());
+    QCOMPARE(m_pole.stray(), QByteArray());
 }
 
 void TestPoleDrawer::drawerOnPolePort()
 {
     settings->writeEntry(QStringLiteral("/Global/DisplaySpeed"), QStringLiteral("9600"));
     settings->writeEntry(QStringLiteral("/Global/CashDrawSpeed"), QStringLiteral("2400"));
-    configure(m_pole.tillEnd, m_pole.tillEnd);
+    configure(m_pole.tillEnd(), m_pole.tillEnd());
     QVERIFY(utility->drawerPort);
     QCOMPARE(utility->drawerPort, utility->polePort); // one port, the pole's settings
     QCOMPARE(utility->polePort->baudRate(), 9600);
     QVERIFY(utility->hasCashDrawer());
 
     utility->openCashDrawer();
-    QCOMPARE(readBytes(m_pole.deviceEnd.get(), 12), QByteArray("\x1b\x3d\x00\x1b\x3d\x01\r\r\r\r\r\r", 12));
+    QCOMPARE(m_pole.read(12), QByteArray("\x1b\x3d\x00\x1b\x3d\x01\r\r\r\r\r\r", 12));
 
     // Reloading the site settings reopens the shared port once.
     QVERIFY(utility->loadSysInfo(true));
     QCOMPARE(utility->drawerPort, utility->polePort);
     utility->openCashDrawer();
-    QCOMPARE(readBytes(m_pole.deviceEnd.get(), 12), QByteArray("\x1b\x3d\x00\x1b\x3d\x01\r\r\r\r\r\r", 12));
+    QCOMPARE(m_pole.read(12), QByteArray("\x1b\x3d\x00\x1b\x3d\x01\r\r\r\r\r\r", 12));
 }
 
 void TestPoleDrawer::drawerOnItsOwnPort()
 {
     settings->writeEntry(QStringLiteral("/Global/DisplaySpeed"), QStringLiteral("300"));
     settings->writeEntry(QStringLiteral("/Global/CashDrawSpeed"), QStringLiteral("4800"));
-    configure(m_pole.tillEnd, m_drawer.tillEnd);
+    configure(m_pole.tillEnd(), m_drawer.tillEnd());
     QVERIFY(utility->drawerPort && utility->drawerPort != utility->polePort);
     QCOMPARE(utility->polePort->baudRate(), 115200); // not a listed speed
     QCOMPARE(utility->drawerPort->baudRate(), 4800);
 
     utility->openCashDrawer();
-    QCOMPARE(readBytes(m_drawer.deviceEnd.get(), 6), QByteArray("\r\r\r\r\r\r"));
-    QCOMPARE(strayBytes(m_pole.deviceEnd.get()), QByteArray());
+    QCOMPARE(m_drawer.read(6), QByteArray("\r\r\r\r\r\r"));
+    QCOMPARE(m_pole.stray(), QByteArray());
 }
 
 void TestPoleDrawer::drawerThroughSlipPrinter_data()

@@ -19,8 +19,208 @@
 <context>
     <name>Prefs</name>
     <message>
+        <source>No picture: the till shows no button for this note</source>
+        <translation>Kein Bild: die Kasse zeigt für diesen Schein keinen Knopf</translation>
+    </message>
+    <message>
+        <source>The picture %1 cannot be read</source>
+        <translation>Das Bild %1 kann nicht gelesen werden</translation>
+    </message>
+    <message>
+        <source>Do you wish to remove the Bank Note ?</source>
+        <translation>Soll der Geldschein entfernt werden?</translation>
+    </message>
+    <message>
+        <source>&amp;Yes</source>
+        <translation>&amp;Ja</translation>
+    </message>
+    <message>
+        <source>&amp;No</source>
+        <translation>&amp;Nein</translation>
+    </message>
+    <message>
+        <source>BankNote%1 changed to %2</source>
+        <translation>Geldschein%1 geändert zu %2</translation>
+    </message>
+    <message>
+        <source>Bank note %1: "%2" is not an amount.</source>
+        <translation>Geldschein %1: "%2" ist kein Betrag.</translation>
+    </message>
+    <message>
         <source>Old:'%1' New:'%2'</source>
         <translation>Alt:'%1' Neu:'%2'</translation>
+    </message>
+    <message>
+        <source>Changed printer black</source>
+        <translation>Druckfarbe Schwarz geändert</translation>
+    </message>
+    <message>
+        <source>Changed printer Red</source>
+        <translation>Druckfarbe Rot geändert</translation>
+    </message>
+    <message>
+        <source>Changed printer Blue</source>
+        <translation>Druckfarbe Blau geändert</translation>
+    </message>
+    <message>
+        <source>Changed printer DarkBlue</source>
+        <translation>Druckfarbe Dunkelblau geändert</translation>
+    </message>
+    <message>
+        <source>"%1" cannot be used as the sender's mail address.</source>
+        <translation>"%1" kann nicht als Absenderadresse dienen.</translation>
+    </message>
+    <message>
+        <source>A mail server's name has no blanks.</source>
+        <translation>Der Name eines Mailservers enthält keine Leerzeichen.</translation>
+    </message>
+    <message>
+        <source>Changed SMTP Server</source>
+        <translation>SMTP-Server geändert</translation>
+    </message>
+    <message>
+        <source>Changed SMTP Port</source>
+        <translation>SMTP-Port geändert</translation>
+    </message>
+    <message>
+        <source>Changed Email Address</source>
+        <translation>E-Mail-Adresse geändert</translation>
+    </message>
+    <message>
+        <source>Changed Backup Media App</source>
+        <translation>Sicherungsprogramm geändert</translation>
+    </message>
+    <message>
+        <source>Enabled SnapScan interface</source>
+        <translation>SnapScan eingeschaltet</translation>
+    </message>
+    <message>
+        <source>Disabled SnapScan interface</source>
+        <translation>SnapScan ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>Changed SnapScan Server</source>
+        <translation>SnapScan-Server geändert</translation>
+    </message>
+    <message>
+        <source>Changed SnapScan Merchant Id</source>
+        <translation>SnapScan-Händlerkennung geändert</translation>
+    </message>
+    <message>
+        <source>Enabled Semper interface</source>
+        <translation>Semper eingeschaltet</translation>
+    </message>
+    <message>
+        <source>Disabled Semper interface</source>
+        <translation>Semper ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>Changed Semper port</source>
+        <translation>Semper-Port geändert</translation>
+    </message>
+    <message>
+        <source>Changed Semper Server</source>
+        <translation>Semper-Server geändert</translation>
+    </message>
+    <message>
+        <source>Changed Semper Terminal Id</source>
+        <translation>Semper-Terminalkennung geändert</translation>
+    </message>
+    <message>
+        <source>Enabled New Semper Version</source>
+        <translation>Neue Semper-Version eingeschaltet</translation>
+    </message>
+    <message>
+        <source>Disabled New Semper Version</source>
+        <translation>Neue Semper-Version ausgeschaltet</translation>
+    </message>
+    <message>
+        <source>Display Pole Changed</source>
+        <translation>Kundenanzeige geändert</translation>
+    </message>
+    <message>
+        <source>Display Pole Speed Changed</source>
+        <translation>Geschwindigkeit der Kundenanzeige geändert</translation>
+    </message>
+    <message>
+        <source>Display Pole DTR-DSR Changed</source>
+        <translation>DTR-DSR der Kundenanzeige geändert</translation>
+    </message>
+    <message>
+        <source>Cash Drawer Changed</source>
+        <translation>Kassenlade geändert</translation>
+    </message>
+    <message>
+        <source>Cash Draw Speed Changed</source>
+        <translation>Geschwindigkeit der Kassenlade geändert</translation>
+    </message>
+    <message>
+        <source>Cas Drawer DTR-DSR Changed</source>
+        <translation>DTR-DSR der Kassenlade geändert</translation>
+    </message>
+    <message>
+        <source>None</source>
+        <translation>Keine</translation>
+    </message>
+    <message>
+        <source>SLIP40</source>
+        <translation>Bondrucker 40</translation>
+    </message>
+    <message>
+        <source>SLIP80</source>
+        <translation>Bondrucker 80</translation>
+    </message>
+    <message>
+        <source>A serial port of this machine, or the path of one such as /dev/ttyUSB0</source>
+        <translation>Eine serielle Schnittstelle dieses Rechners oder ihr Pfad, etwa /dev/ttyUSB0</translation>
+    </message>
+    <message>
+        <source>"%1" is no port: choose one of the list, or give the path of a serial port such as /dev/ttyUSB0.</source>
+        <translation>"%1" ist keine Schnittstelle: wählen Sie eine aus der Liste oder geben Sie den Pfad einer seriellen Schnittstelle an, etwa /dev/ttyUSB0.</translation>
+    </message>
+    <message>
+        <source>Display Pole</source>
+        <translation>Kundenanzeige</translation>
+    </message>
+    <message>
+        <source>Choose the pole's serial port first.</source>
+        <translation>Wählen Sie zuerst die Schnittstelle der Kundenanzeige.</translation>
+    </message>
+    <message>
+        <source>The port %1 could not be opened.</source>
+        <translation>Die Schnittstelle %1 ließ sich nicht öffnen.</translation>
+    </message>
+    <message>
+        <source>Brovanel</source>
+        <translation>Brovanel</translation>
+    </message>
+    <message>
+        <source>Pole test</source>
+        <translation>Anzeigetest</translation>
+    </message>
+    <message>
+        <source>Cash Drawer</source>
+        <translation>Kassenlade</translation>
+    </message>
+    <message>
+        <source>The drawer could not be kicked: the receipt printer must be a slip printer.</source>
+        <translation>Die Kassenlade ließ sich nicht öffnen: der Quittungsdrucker muss ein Bondrucker sein.</translation>
+    </message>
+    <message>
+        <source>Choose the drawer's port first.</source>
+        <translation>Wählen Sie zuerst die Schnittstelle der Kassenlade.</translation>
+    </message>
+    <message>
+        <source>Choose a logo</source>
+        <translation>Bild wählen</translation>
+    </message>
+    <message>
+        <source>Open file dialog</source>
+        <translation>Datei öffnen</translation>
+    </message>
+    <message>
+        <source>Images (*.png *.xpm *.jpg *.bmp)</source>
+        <translation>Bilder (*.png *.xpm *.jpg *.bmp)</translation>
     </message>
     <message>
         <source>Exclusive</source>
@@ -233,6 +433,114 @@
     <message>
         <source>User %1 deleted from system</source>
         <translation>Benutzer %1 gelöscht</translation>
+    </message>
+    <message>
+        <source>This machine's default printer</source>
+        <translation>Standarddrucker dieses Rechners</translation>
+    </message>
+    <message>
+        <source>Logo changed</source>
+        <translation>Logo geändert</translation>
+    </message>
+    <message>
+        <source>Old %1 : New %2</source>
+        <translation>Alt %1 : Neu %2</translation>
+    </message>
+    <message>
+        <source>No picture</source>
+        <translation>Kein Bild</translation>
+    </message>
+    <message>
+        <source>Changed, not shown</source>
+        <translation>Geändert, nicht gezeigt</translation>
+    </message>
+    <message>
+        <source>Bold on</source>
+        <translation>Fett ein</translation>
+    </message>
+    <message>
+        <source>Changed slip printer Bold codes</source>
+        <translation>Bondrucker-Codes für Fett geändert</translation>
+    </message>
+    <message>
+        <source>Changed slip40 printer Bold codes</source>
+        <translation>Bon40-Codes für Fett geändert</translation>
+    </message>
+    <message>
+        <source>Bold off</source>
+        <translation>Fett aus</translation>
+    </message>
+    <message>
+        <source>Changed slip printer BoldOff codes</source>
+        <translation>Bondrucker-Codes für Fett aus geändert</translation>
+    </message>
+    <message>
+        <source>Changed slip40 printer BoldOff codes</source>
+        <translation>Bon40-Codes für Fett aus geändert</translation>
+    </message>
+    <message>
+        <source>Emphasis on</source>
+        <translation>Betont ein</translation>
+    </message>
+    <message>
+        <source>Changed slip printer Emp. codes</source>
+        <translation>Bondrucker-Codes für Betont geändert</translation>
+    </message>
+    <message>
+        <source>Changed slip40 printer Emp. codes</source>
+        <translation>Bon40-Codes für Betont geändert</translation>
+    </message>
+    <message>
+        <source>Emphasis off</source>
+        <translation>Betont aus</translation>
+    </message>
+    <message>
+        <source>Changed slip printer Emp. Off codes</source>
+        <translation>Bondrucker-Codes für Betont aus geändert</translation>
+    </message>
+    <message>
+        <source>Changed slip40 printer Emp. Off codes</source>
+        <translation>Bon40-Codes für Betont aus geändert</translation>
+    </message>
+    <message>
+        <source>Printer Init</source>
+        <translation>Drucker vorbereiten</translation>
+    </message>
+    <message>
+        <source>End of page</source>
+        <translation>Seitenende</translation>
+    </message>
+    <message>
+        <source>Double size on</source>
+        <translation>Doppelt groß ein</translation>
+    </message>
+    <message>
+        <source>Double size off</source>
+        <translation>Doppelt groß aus</translation>
+    </message>
+    <message>
+        <source>Cash Draw</source>
+        <translation>Kassenlade</translation>
+    </message>
+    <message>
+        <source>Paper Cut</source>
+        <translation>Papierschnitt</translation>
+    </message>
+    <message>
+        <source>Logo (NV)</source>
+        <translation>Logo (NV)</translation>
+    </message>
+    <message>
+        <source>Slip80 Codes</source>
+        <translation>Bon80-Codes</translation>
+    </message>
+    <message>
+        <source>Slip40 Codes</source>
+        <translation>Bon40-Codes</translation>
+    </message>
+    <message>
+        <source>%1: "%2" is not a list of at most 31 byte values from 0 to 255, separated by commas, such as 27,69.</source>
+        <translation>%1: "%2" ist keine Liste von höchstens 31 Bytewerten von 0 bis 255, durch Kommas getrennt, etwa 27,69.</translation>
     </message>
 </context>
 <context>
@@ -826,12 +1134,24 @@
         <translation>DTR-DSR</translation>
     </message>
     <message>
+        <source>Test</source>
+        <translation>Test</translation>
+    </message>
+    <message>
+        <source>Shows a line on the pole through the port, speed and handshake chosen here</source>
+        <translation>Zeigt eine Zeile auf der Kundenanzeige über die hier gewählte Schnittstelle, Geschwindigkeit und Flusssteuerung</translation>
+    </message>
+    <message>
         <source>Cash Drawer</source>
         <translation>Kassenlade</translation>
     </message>
     <message>
         <source>Port</source>
         <translation>Anschluss</translation>
+    </message>
+    <message>
+        <source>Opens the drawer through the port, speed and handshake chosen here</source>
+        <translation>Öffnet die Kassenlade über die hier gewählte Schnittstelle, Geschwindigkeit und Flusssteuerung</translation>
     </message>
     <message>
         <source>SnapScan</source>
@@ -864,6 +1184,61 @@
     <message>
         <source>Value</source>
         <translation>Wert</translation>
+    </message>
+</context>
+<context>
+    <name>PrinterSetupDialog</name>
+    <message>
+        <source>Printer Setup - %1</source>
+        <translation>Drucker einrichten - %1</translation>
+    </message>
+    <message>
+        <source>This machine's default printer</source>
+        <translation>Standarddrucker dieses Rechners</translation>
+    </message>
+    <message>
+        <source>A printer of this machine, or the full path of a file or device (such as /dev/usb/lp0) that takes the slips as they are printed</source>
+        <translation>Ein Drucker dieses Rechners oder der volle Pfad einer Datei oder eines Geräts (etwa /dev/usb/lp0), das die Bons so annimmt, wie sie gedruckt werden</translation>
+    </message>
+    <message>
+        <source>Printer</source>
+        <translation>Drucker</translation>
+    </message>
+    <message>
+        <source>Portrait</source>
+        <translation>Hochformat</translation>
+    </message>
+    <message>
+        <source>Landscape</source>
+        <translation>Querformat</translation>
+    </message>
+    <message>
+        <source>Orientation</source>
+        <translation>Ausrichtung</translation>
+    </message>
+    <message>
+        <source>Page size</source>
+        <translation>Papierformat</translation>
+    </message>
+    <message>
+        <source>Grey scale</source>
+        <translation>Graustufen</translation>
+    </message>
+    <message>
+        <source>Colour</source>
+        <translation>Farbe</translation>
+    </message>
+    <message>
+        <source>Copies</source>
+        <translation>Kopien</translation>
+    </message>
+    <message>
+        <source>The folder of %1 does not exist.</source>
+        <translation>Den Ordner von %1 gibt es nicht.</translation>
+    </message>
+    <message>
+        <source>This machine has no printer called %1. Choose one of the list, or give the full path of a file or device.</source>
+        <translation>Dieser Rechner hat keinen Drucker namens %1. Wählen Sie einen aus der Liste oder geben Sie den vollen Pfad einer Datei oder eines Geräts an.</translation>
     </message>
 </context>
 <context>
