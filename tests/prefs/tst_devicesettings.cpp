@@ -20,7 +20,9 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSpinBox>
@@ -30,28 +32,49 @@
 #include <QtTest>
 
 #include <functional>
+#include <memory>
 
 namespace {
 
-// Does `answer` to the next modal dialog of type `Dialog`, once.
+// Does `answer` to the next modal dialog of type `Dialog`, again at each
+// tick while that dialog stays open (a busy machine may not have taken the
+// first answer), and stops once it has gone.
 template <typename Dialog> void answerNext(std::function<void(Dialog*)> answer)
 {
     auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer] {
-        auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget());
-        if (!dialog)
+    timer->setInterval(20);
+    auto answered = std::make_shared<std::optional<QPointer<Dialog>>>();
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, answered] {
+        if (*answered) {
+            QPointer<Dialog>& dialog = **answered;
+            if (dialog.isNull() || !dialog->isVisible()) {
+                timer->stop();
+                timer->deleteLater();
+            } else {
+                answer(dialog.data());
+            }
             return;
-        timer->stop();
-        timer->deleteLater();
-        answer(dialog);
+        }
+        if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
+            *answered = QPointer<Dialog>(dialog);
+            answer(dialog);
+        }
     });
     timer->start();
 }
 
 QString testPicture()
 {
-    return qEnvironmentVariable("BROVANEL_TEST_DATA") + QStringLiteral("/documents/logo.png");
+    return QFileInfo(qEnvironmentVariable("BROVANEL_TEST_DATA") + QStringLiteral("/documents/logo.png"))
+        .canonicalFilePath();
+}
+
+// Types the whole path into the file dialog's name field and accepts.
+void chooseFile(QFileDialog* dialog, const QString& path)
+{
+    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+        name->setText(path);
+    QMetaObject::invokeMethod(dialog, "accept");
 }
 
 QStringList changeRecords()
@@ -296,10 +319,7 @@ void TestDeviceSettings::bankNotesWithAndWithoutPictures()
     QVERIFY(prefs.bankNoteButton2->width() > 0);
 
     // A picture is stored as soon as it is chosen.
-    answerNext<QFileDialog>([](QFileDialog* d) {
-        d->selectFile(testPicture());
-        QMetaObject::invokeMethod(d, "accept");
-    });
+    answerNext<QFileDialog>([](QFileDialog* d) { chooseFile(d, testPicture()); });
     prefs.bankNoteButton3->click();
     QCOMPARE(settings->text(SettingsKeys::bankNoteLogo(3)), testPicture());
     // Cancelling the chooser offers to take the note off the till.
