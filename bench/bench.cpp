@@ -302,6 +302,8 @@ int main(int argc, char** argv)
         for (const QString& action : kActions) {
             const Result& empty = sets[0].value(action);
             const Result& year = sets[1].value(action);
+            if (year.program.isEmpty())
+                continue; // left out (--no-backup) or failed, as told above
             const double ratio = year.bare.median() > 0 ? year.program.median() / year.bare.median() : 0.0;
             const double growth =
                 empty.program.median() > 0 ? year.program.median() / empty.program.median() : 0.0;
