@@ -2,16 +2,12 @@
 
 #include "accounts/AccountCommands.h"
 #include "accounts/AccountHistory.h"
-#include "accounts/AccountTrails.h"
-#include "accounts/RenewalLetters.h"
-#include "accounts/Statement.h"
-#include "accounts/StatementRun.h"
+#include "accounts/Accounts.h"
 #include "catalogue/CompTable.h"
 #include "catalogue/DepTable.h"
 #include "catalogue/VendTable.h"
 #include "dayend/BackupRun.h"
-#include "dayend/CashUp.h"
-#include "dayend/WaiterCashUp.h"
+#include "dayend/DayEnd.h"
 #include "prefs/Prefs.h"
 #include "reports/PeriodReports.h"
 #include "reports/ReportCommands.h"
@@ -169,6 +165,10 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     utility->setInvoicing(m_invoicing);
     m_stockDocuments = new StockDocuments;
     utility->setStockService(m_stockDocuments);
+    m_accountsService = std::make_unique<Accounts>(this);
+    utility->setAccountsService(m_accountsService.get());
+    m_dayEnd = std::make_unique<DayEnd>(this);
+    utility->setDayEndService(m_dayEnd.get());
 
     itemLoaded = false;
     accountFound = false;
@@ -197,6 +197,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
     setUpNextCustomer();
     m_reports = std::make_unique<ReportCommands>(this, reporter, statusBarWidget);
     m_periodReports = std::make_unique<PeriodReports>(this);
+    utility->setReportsService(m_periodReports.get());
     connectSignals();
     upkeepTimer->start(1000);
 
@@ -211,6 +212,9 @@ Sales::~Sales()
     delete m_invoicing;
     utility->setStockService(nullptr);
     delete m_stockDocuments;
+    utility->setAccountsService(nullptr);
+    utility->setDayEndService(nullptr);
+    utility->setReportsService(nullptr);
 }
 
 void Sales::closeSemperSocket()
@@ -798,18 +802,18 @@ void Sales::logManage(const QString& manager)
 void Sales::cashUp()
 {
     if (checkRight(Right::CashUp))
-        runWithStatus(tr("Performing Cash Up ..."), [this] { CashUp(this).cashUp(); });
+        runWithStatus(tr("Performing Cash Up ..."), [] { utility->cashUp(); });
 }
 
 void Sales::cashDate()
 {
     if (checkRight(Right::CashDate))
-        runWithStatus(tr("Recalling Cash Up ..."), [this] { CashUp(this).cashDateReports(); });
+        runWithStatus(tr("Recalling Cash Up ..."), [] { utility->cashDateReports(); });
 }
 
 void Sales::waiterCashUp()
 {
-    runWithStatus(tr("Performing Waiter Cash Up ..."), [this] { WaiterCashUp(this).run(); });
+    runWithStatus(tr("Performing Waiter Cash Up ..."), [] { utility->waiterCashUp(); });
 }
 
 void Sales::backup()
@@ -823,31 +827,31 @@ void Sales::backup()
 void Sales::monthEnd()
 {
     if (checkRight(Right::MonthEnd))
-        runWithStatus(tr("Performing Month End ..."), [this] { m_periodReports->monthEnd(); });
+        runWithStatus(tr("Performing Month End ..."), [] { utility->monthEnd(); });
 }
 
 void Sales::mailStatements()
 {
     if (checkRight(Right::MailStatement))
-        runWithStatus(tr("Mailing Statements ..."), [this] { StatementRun::mailStatements(this); });
+        runWithStatus(tr("Mailing Statements ..."), [] { utility->mailStatements(); });
 }
 
 void Sales::auditTrail()
 {
     if (checkRight(Right::AuditTrail))
-        runWithStatus(tr("Building Audit Trail ..."), [] { AccountTrails::auditTrail(); });
+        runWithStatus(tr("Building Audit Trail ..."), [] { utility->auditTrail(); });
 }
 
 void Sales::journalTrail()
 {
     if (checkRight(Right::JornalTrail))
-        runWithStatus(tr("Building Journal Trail ..."), [] { AccountTrails::journalTrail(); });
+        runWithStatus(tr("Building Journal Trail ..."), [] { utility->journalTrail(); });
 }
 
 void Sales::viewStatement()
 {
     if (checkRight(Right::ViewStatement))
-        Statement::statement(Statement::Preview);
+        utility->statement(0); // preview
 }
 
 void Sales::stockTraceAudit()
@@ -858,7 +862,7 @@ void Sales::stockTraceAudit()
 
 void Sales::analysisReport()
 {
-    m_periodReports->analysis();
+    utility->analysis();
 }
 
 // ---------------------------------------------------------------------------
@@ -969,7 +973,7 @@ void Sales::manageStockOrders()
 
 void Sales::renewals()
 {
-    RenewalLetters::mailRenewals(this);
+    utility->mailRenewals();
 }
 
 void Sales::editInventory()

@@ -16,6 +16,8 @@
 #include <memory>
 
 class AccountCommands;
+class Accounts;
+class DayEnd;
 class ClientDesk;
 class PeriodReports;
 class ReportCommands;
@@ -332,4 +334,6 @@ private:
     std::unique_ptr<NextCustomer> m_nextCustomer;
     std::unique_ptr<ReportCommands> m_reports;
     std::unique_ptr<PeriodReports> m_periodReports;
+    std::unique_ptr<Accounts> m_accountsService;
+    std::unique_ptr<DayEnd> m_dayEnd;
 };

@@ -10,8 +10,11 @@
 #include <QString>
 #include <QStringList>
 
+class AccountsService;
+class DayEndService;
 class DocPrint;
 class InvoicingService;
+class ReportsService;
 class StockService;
 class QSerialPort;
 
@@ -132,6 +135,38 @@ public:
     void stockTrace();
     void setStockService(StockService* service) { m_stock = service; }
 
+    // Client accounts (the work is the accounts library's, installed with
+    // setAccountsService) ---------------------------------------------------
+    // The statement of the current account: mode 0 previews, 1 prints, 2
+    // mails it.
+    void statement(int mode);
+    // The statement of every client owing more than 1.00, in one mode.
+    void mailStatements();
+    // The renewal letters of the reminders falling due.
+    void mailRenewals();
+    // Charges the current account this month's interest on arrears.
+    void updateInterest();
+    // The current account's ledger rows and invoice lines, previewed.
+    void journalTrail();
+    void auditTrail();
+    void setAccountsService(AccountsService* service) { m_accounts = service; }
+
+    // Day end (the work is the day end's, installed with setDayEndService) --
+    // The daily cash up, the replay of a past day, a waiter's day.
+    void cashUp();
+    void cashDateReports();
+    void waiterCashUp();
+    void setDayEndService(DayEndService* service) { m_dayEnd = service; }
+
+    // Period reports (the work is the reports library's, installed with
+    // setReportsService) ----------------------------------------------------
+    // Ask for a month, or for a first and a last day, then print the period
+    // documents; both days are "yyyy-MM-dd".
+    void monthEnd();
+    void analysis();
+    void periodReports(QString firstDay, QString lastDay);
+    void setReportsService(ReportsService* service) { m_reports = service; }
+
     // Pole and drawer (the work is done by core/devices) -------------------
     void poleDisplay(const QString& line1, const QString& line2);
     bool hasCashDrawer() const;
@@ -170,6 +205,9 @@ public:
 private:
     InvoicingService* m_invoicing = nullptr;
     StockService* m_stock = nullptr;
+    AccountsService* m_accounts = nullptr;
+    DayEndService* m_dayEnd = nullptr;
+    ReportsService* m_reports = nullptr;
 
     void buildPalettes();
     void loadHostName();

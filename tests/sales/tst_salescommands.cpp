@@ -66,6 +66,7 @@ private slots:
     void waiterAddedInThePreferences();
     void statusTextAroundCommand();
     void changeInvoiceKeyOnEveryPage();
+    void utilityMembersReachTheirWork();
 };
 
 static QStringList items(const QComboBox* box)
@@ -599,6 +600,78 @@ void TestSalesCommands::changeInvoiceKeyOnEveryPage()
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_F12, Qt::ControlModifier);
         QCOMPARE(pressed.count(), page + 1);
     }
+}
+
+// The window installs the work behind the Utility object's account, day-end
+// and period report members: on a fresh window each one comes to its first
+// question or dialog (no account is chosen, and every question is
+// declined), and the month's interest is charged to the current account.
+void TestSalesCommands::utilityMembersReachTheirWork()
+{
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
+    const QString noClient = QStringLiteral("You have not selected a valid client.");
+    const struct
+    {
+        const char* member;
+        std::function<void()> call;
+        QString firstBox;    // the text of the first message box, if one comes first
+        QString firstDialog; // else the title of the first dialog ("preview" for a document)
+    } members[] = {
+        {"statement", [] { utility->statement(0); }, noClient, {}},
+        {"journalTrail", [] { utility->journalTrail(); }, noClient, {}},
+        {"auditTrail", [] { utility->auditTrail(); }, noClient, {}},
+        {"mailStatements",
+         [] { utility->mailStatements(); },
+         "Confirm that you wish to print statements for mailing\nThis may take a few minutes",
+         {}},
+        {"mailRenewals",
+         [] { utility->mailRenewals(); },
+         "Confirm that you wish to print renewals for mailing\nThis may take a few minutes",
+         {}},
+        {"cashUp", [] { utility->cashUp(); }, "Please select the mode for cash up", {}},
+        {"cashDateReports", [] { utility->cashDateReports(); }, {}, "Cash Date"},
+        {"waiterCashUp", [] { utility->waiterCashUp(); }, {}, "Waiter Cash Up"},
+        {"monthEnd", [] { utility->monthEnd(); }, {}, "Month End"},
+        {"analysis", [] { utility->analysis(); }, {}, "Start Date for Analysis"},
+        {"periodReports", [] { utility->periodReports("2026-06-01", "2026-06-30"); }, {}, "preview"},
+    };
+
+    QStringList dialogs;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, &closer, [&dialogs] {
+        if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            dialogs << (qobject_cast<DocPrint*>(dialog) ? QStringLiteral("preview") : dialog->windowTitle());
+            dialog->reject();
+        }
+    });
+    closer.start(10);
+    for (const auto& member : members) {
+        MessageBox::clearHistory();
+        dialogs.clear();
+        if (QLatin1String(member.member) == QLatin1String("cashUp"))
+            MessageBox::setNextAnswer(2); // Cancel
+        member.call();
+        if (!member.firstBox.isEmpty()) {
+            QVERIFY2(!MessageBox::history().isEmpty(), member.member);
+            QCOMPARE(MessageBox::history().first().text, member.firstBox);
+        } else {
+            QVERIFY2(!dialogs.isEmpty(), member.member);
+            QCOMPARE(dialogs.first(), member.firstDialog);
+        }
+    }
+
+    QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,"
+                                              "MyNumber,Rounding,TipAmount,Status,CrossRef) VALUES "
+                                              "(7,'I',?,100,1,0,0,'',0)"),
+                               {QDate::currentDate().addMonths(-3).toString(Qt::ISODate)}));
+    utility->setAccount(7);
+    utility->arrearsInterest = 2.0;
+    utility->updateInterest();
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE AccountNumber=7 AND "
+                                                 "Description='IA'"))
+                 .toInt(),
+             1);
 }
 
 QTEST_MAIN(TestSalesCommands)
