@@ -6,6 +6,7 @@
 #include "core/widgets/DateDialog.h"
 #include "core/widgets/LongPass.h"
 #include "dayend/CashUpArchive.h"
+#include "dayend/CashUpClaim.h"
 #include "dayend/CashUpScope.h"
 #include "dayend/ItemsSoldDocument.h"
 #include "dayend/LedgerDocuments.h"
@@ -92,6 +93,11 @@ void CashUp::cashUp()
         return;
     }
     const bool process = mode == Process;
+    // Held until the last document is closed: another till's processed
+    // cash up is refused meanwhile.
+    CashUpClaim claim;
+    if (process && !claim.take(m_window))
+        return;
     utility->logAction(tr("Cash Up"), process ? tr("Print") : tr("Preiview"), QString(), '0');
 
     WaitCursor cursor;

@@ -3,8 +3,9 @@
 // accounts to the archive in passes and marks what it counted; a second
 // one right after lists nothing; a preview changes nothing; another till
 // ringing up meanwhile loses nothing and has nothing counted twice; a pass
-// that fails half-way leaves its tables as they were; and a past day
-// replays the same before and after its rows were archived.
+// that fails half-way leaves its tables as they were; a past day replays the
+// same before and after its rows were archived; and only one till at a time
+// processes a cash up.
 
 #include "DayEndFixture.h"
 #include "OtherTill.h"
@@ -16,6 +17,7 @@
 #include "core/widgets/DateDialog.h"
 #include "dayend/CashUp.h"
 #include "dayend/CashUpArchive.h"
+#include "dayend/CashUpClaim.h"
 #include "sales/Sales.h"
 #include "till/Utility.h"
 
@@ -39,6 +41,12 @@ private slots:
     void failedPassLeavesTheTables();
     void pastDayReplaysAlikeAfterArchiving_data() { TillFixture::addEngineRows(); }
     void pastDayReplaysAlikeAfterArchiving();
+    void oneProcessedCashUpAtATime_data() { TillFixture::addEngineRows(); }
+    void oneProcessedCashUpAtATime();
+    void claimsAtTheSameMoment_data() { TillFixture::addEngineRows(); }
+    void claimsAtTheSameMoment();
+    void takeOverFromAStoppedTill_data() { TillFixture::addEngineRows(); }
+    void takeOverFromAStoppedTill();
 };
 
 namespace {
@@ -90,9 +98,11 @@ bool addTrading(int billed, int lines)
     return ok && transaction.commit();
 }
 
-// Runs a cash up, answering the pending-orders question with Yes and the
-// mode box with `mode` (0 process, 1 preview); the documents it showed.
-QList<PrintedDocument> runCashUp(int mode, const std::function<void(int)>& shown = {})
+// Runs a cash up, answering the pending-orders question with Yes, the mode
+// box with `mode` (0 process, 1 preview) and the boxes after it with
+// `later`; the documents it showed.
+QList<PrintedDocument> runCashUp(int mode, const std::function<void(int)>& shown = {},
+                                 const QList<int>& later = {})
 {
     QList<PrintedDocument> documents;
     QWidget window;
@@ -105,6 +115,8 @@ QList<PrintedDocument> runCashUp(int mode, const std::function<void(int)>& shown
     if (DayEndRows::count(QStringLiteral("Invoice"), QStringLiteral("Status='P'")) > 0)
         MessageBox::setNextAnswer(0);
     MessageBox::setNextAnswer(mode);
+    for (int answer : later)
+        MessageBox::setNextAnswer(answer);
     cashUp.cashUp();
     return documents;
 }
@@ -433,6 +445,130 @@ void TestCashUp::pastDayReplaysAlikeAfterArchiving()
     runCashUp(0);
     QVERIFY(DayEndRows::count(QStringLiteral("JournalArchive")) > 0);
     QCOMPARE(contents(replay()), contents(first));
+}
+
+// Another till's processed cash up holds the claim: this till's is refused
+// with a message naming that till, before it writes anything or shows a
+// document, while a preview still runs. Once the claim is given up this
+// till processes, and the other is refused meanwhile.
+void TestCashUp::oneProcessedCashUpAtATime()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QVERIFY(addTrading(2, 3));
+    const QSqlDatabase otherTill = till.openSecondConnection(QStringLiteral("otherTill"));
+    const QMap<QString, QStringList> before = DayEndRows::allRows();
+    {
+        CashUpClaim other(otherTill);
+        QCOMPARE(other.tryTake(QStringLiteral("BAR TILL")), CashUpClaim::Attempt::Taken);
+
+        MessageBox::clearHistory();
+        QVERIFY(runCashUp(0).isEmpty()); // Cancel in the box that says so
+        QVERIFY(MessageBox::history().last().text.startsWith(
+            QStringLiteral("A cash up is running on till BAR TILL since ")));
+        QCOMPARE(DayEndRows::allRows(), before);
+        QCOMPARE(DayEndRows::count(QStringLiteral("Actions"), QStringLiteral("Action='CASH UP'")), 0);
+
+        QCOMPARE(types(runCashUp(1)), kFive);
+        QCOMPARE(DayEndRows::allRows(), before);
+    }
+    QVERIFY(!CashUpClaim::standing());
+
+    CashUpClaim::Attempt refused = CashUpClaim::Attempt::Taken;
+    QString holder;
+    const QList<PrintedDocument> documents = runCashUp(0, [&](int shown) {
+        if (shown != 1)
+            return;
+        CashUpClaim other(otherTill);
+        refused = other.tryTake(QStringLiteral("BAR TILL"));
+        holder = other.holder().host;
+    });
+    QCOMPARE(types(documents), kFive);
+    QCOMPARE(refused, CashUpClaim::Attempt::HeldElsewhere);
+    QCOMPARE(holder, utility->hostName);
+    QVERIFY(!CashUpClaim::standing());
+    QCOMPARE(DayEndRows::count(QStringLiteral("Journal"), QStringLiteral("Status<>'P'")), 0);
+}
+
+// Two tills claim at the same moment, each on its own connection: one gets
+// the claim, the other is told it is held, every time.
+void TestCashUp::claimsAtTheSameMoment()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    const QSqlDatabase model = QSqlDatabase::database();
+    for (int round = 0; round < 5; ++round) {
+        QAtomicInt ready;
+        QAtomicInt tried;
+        QAtomicInt taken;
+        QAtomicInt refused;
+        QList<QThread*> tills;
+        for (int i = 0; i < 2; ++i) {
+            tills << QThread::create([&, i] {
+                const QString name = QStringLiteral("claimingTill%1").arg(i);
+                {
+                    QSqlDatabase db = QSqlDatabase::cloneDatabase(model, name);
+                    CashUpClaim claim(db);
+                    const bool open = db.open();
+                    ready.fetchAndAddOrdered(1);
+                    while (ready.loadAcquire() < 2)
+                        QThread::yieldCurrentThread();
+                    const auto attempt = open ? claim.tryTake(name) : CashUpClaim::Attempt::Failed;
+                    if (attempt == CashUpClaim::Attempt::Taken)
+                        taken.fetchAndAddOrdered(1);
+                    else if (attempt == CashUpClaim::Attempt::HeldElsewhere)
+                        refused.fetchAndAddOrdered(1);
+                    // The claim is held until both have tried.
+                    tried.fetchAndAddOrdered(1);
+                    while (tried.loadAcquire() < 2)
+                        QThread::yieldCurrentThread();
+                }
+                QSqlDatabase::removeDatabase(name);
+            });
+        }
+        for (QThread* thread : tills)
+            thread->start();
+        for (QThread* thread : tills) {
+            thread->wait();
+            delete thread;
+        }
+        QCOMPARE(taken.loadAcquire() + refused.loadAcquire(), 2);
+        QCOMPARE(taken.loadAcquire(), 1);
+        QVERIFY(!CashUpClaim::standing());
+    }
+}
+
+// A till stopped during its cash up and left its claim: this till, told
+// so, takes it over and cashes up what the stopped one had claimed. The
+// stopped till coming back to give up its claim leaves the new one alone.
+void TestCashUp::takeOverFromAStoppedTill()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QVERIFY(addTrading(2, 3));
+    const QSqlDatabase otherTill = till.openSecondConnection(QStringLiteral("otherTill"));
+    CashUpClaim stopped(otherTill);
+    QCOMPARE(stopped.tryTake(QStringLiteral("BAR TILL")), CashUpClaim::Attempt::Taken);
+    QVERIFY(CashUpArchive(otherTill).claim()); // what it had begun
+
+    bool stillHeld = false;
+    const QList<PrintedDocument> documents = runCashUp(0,
+                                                       [&](int shown) {
+                                                           if (shown != 1)
+                                                               return;
+                                                           stopped.release();
+                                                           stillHeld = CashUpClaim::standing();
+                                                       },
+                                                       {1}); // Take Over
+    QCOMPARE(types(documents), kFive);
+    QVERIFY(stillHeld);
+    QVERIFY(!CashUpClaim::standing());
+    QCOMPARE(documents.at(1).items.size(), 4); // the bills the stopped till had claimed
+    QCOMPARE(DayEndRows::count(QStringLiteral("Journal"), QStringLiteral("Status<>'P'")), 0);
+    QCOMPARE(DayEndRows::count(QStringLiteral("InvoiceItem"), QStringLiteral("CashUp<>1")), 0);
 }
 
 QTEST_MAIN(TestCashUp)
