@@ -77,14 +77,3 @@ std::optional<QString> CashUpDocument::clientName(int account, const QString& ca
         return std::nullopt;
     return name->toString();
 }
-
-std::optional<QList<QSqlRecord>> CashUpDocument::rows(const QString& text, const QVariantList& values)
-{
-    SqlStatement statement(text, values);
-    if (!statement.exec())
-        return std::nullopt;
-    QList<QSqlRecord> all;
-    while (statement.next())
-        all << statement.record();
-    return all;
-}

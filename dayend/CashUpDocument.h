@@ -2,10 +2,7 @@
 
 #include "documents/DocumentWriter.h"
 
-#include <QList>
-#include <QSqlRecord>
 #include <QString>
-#include <QVariantList>
 
 #include <optional>
 
@@ -38,9 +35,4 @@ public:
     // (no account chosen), else the Name of its Clients row, empty when it
     // has none. nullopt after a failed statement, which has been reported.
     static std::optional<QString> clientName(int account, const QString& cash);
-
-    // Every row of a statement, read before any other statement runs (a
-    // PostgreSQL connection streams one result at a time). nullopt after a
-    // failure, which has been reported.
-    static std::optional<QList<QSqlRecord>> rows(const QString& text, const QVariantList& values);
 };

@@ -29,7 +29,7 @@ std::optional<QString> ItemsSoldDocument::build(const CashUpScope& scope)
     // replay before and after the archiving, show the same items.
     const QString part =
         QStringLiteral("SELECT Description, Quantity FROM %1 WHERE Price>0 AND ") + scope.lineCondition();
-    const std::optional<QList<QSqlRecord>> sold = CashUpDocument::rows(
+    const std::optional<QList<QSqlRecord>> sold = SqlStatement::rows(
         QStringLiteral(
             "SELECT Description, SUM(Quantity) FROM (%1 UNION ALL %2) AS sold GROUP BY Description "
             "ORDER BY Description")

@@ -59,7 +59,7 @@ std::optional<double> balance(const CashUpScope& scope, int account)
 
 std::optional<QString> LedgerDocuments::accounts(const CashUpScope& scope)
 {
-    const std::optional<QList<QSqlRecord>> list = CashUpDocument::rows(
+    const std::optional<QList<QSqlRecord>> list = SqlStatement::rows(
         scope.overLedger(QStringLiteral("SELECT DISTINCT AccountNumber FROM %1 WHERE %2 AND ") + kUncounted,
                          true) +
             QStringLiteral(" ORDER BY AccountNumber"),
@@ -131,7 +131,7 @@ double LedgerDocuments::margin(double invoiced, double costAndTaxes)
 
 std::optional<QString> LedgerDocuments::invoices(const CashUpScope& scope, TenderTotals& totals)
 {
-    const std::optional<QList<QSqlRecord>> rows = CashUpDocument::rows(
+    const std::optional<QList<QSqlRecord>> rows = SqlStatement::rows(
         scope.overLedger(QStringLiteral("SELECT AccountNumber,MyDate,Amount,MyNumber,Rounding FROM %1 "
                                         "WHERE %2 AND ") +
                          kInvoiceCodes + QStringLiteral(" AND Amount<>0")) +

@@ -51,7 +51,7 @@ double signedForTotal(int slot, double amount)
 
 std::optional<QString> TenderDocuments::receipts(const CashUpScope& scope, TenderTotals& totals)
 {
-    const std::optional<QList<QSqlRecord>> rows = CashUpDocument::rows(
+    const std::optional<QList<QSqlRecord>> rows = SqlStatement::rows(
         scope.overLedger(QStringLiteral("SELECT AccountNumber,MyDate,Amount,MyNumber FROM %1 WHERE "
                                         "%2 AND Description='R' AND Amount<>0")) +
             QStringLiteral(" ORDER BY MyNumber"),

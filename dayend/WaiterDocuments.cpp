@@ -2,6 +2,7 @@
 
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
+#include "core/db/SqlStatement.h"
 #include "dayend/CashUpDocument.h"
 #include "documents/DocumentWriter.h"
 
@@ -87,9 +88,9 @@ void writeTotal(DocumentWriter& doc, double total)
 std::optional<QStringList> WaiterDocuments::waitersOf(const QDate& day)
 {
     const std::optional<QList<QSqlRecord>> rows =
-        CashUpDocument::rows(QStringLiteral("SELECT DISTINCT Waiter FROM Invoice WHERE ") +
-                                 dayOf(QStringLiteral("MyDate")) + QStringLiteral(" ORDER BY Waiter"),
-                             dayAnd(day, {}));
+        SqlStatement::rows(QStringLiteral("SELECT DISTINCT Waiter FROM Invoice WHERE ") +
+                               dayOf(QStringLiteral("MyDate")) + QStringLiteral(" ORDER BY Waiter"),
+                           dayAnd(day, {}));
     if (!rows)
         return std::nullopt;
     QStringList names;
@@ -100,7 +101,7 @@ std::optional<QStringList> WaiterDocuments::waitersOf(const QDate& day)
 
 std::optional<int> WaiterDocuments::openOrders(const QDate& day, const QString& waiter)
 {
-    const std::optional<QList<QSqlRecord>> rows = CashUpDocument::rows(
+    const std::optional<QList<QSqlRecord>> rows = SqlStatement::rows(
         QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE ") + dayOf(QStringLiteral("MyDate")) +
             QStringLiteral(" AND Status='P' AND Waiter=?"),
         dayAnd(day, {waiter}));
@@ -112,7 +113,7 @@ std::optional<int> WaiterDocuments::openOrders(const QDate& day, const QString& 
 std::optional<QList<WaiterDocuments::Unpaid>> WaiterDocuments::unpaidInvoices(const QDate& day,
                                                                               const QString& waiter)
 {
-    const std::optional<QList<QSqlRecord>> rows = CashUpDocument::rows(
+    const std::optional<QList<QSqlRecord>> rows = SqlStatement::rows(
         QStringLiteral(
             "SELECT Clients.Name, Journal.MyNumber, Journal.Amount FROM Journal, Clients, Invoice WHERE ") +
             dayOf(QStringLiteral("Journal.MyDate")) +
@@ -133,7 +134,7 @@ std::optional<WaiterDocuments::Documents> WaiterDocuments::build(const QDate& da
                                                                  const QDate& today)
 {
     const QString ledgerDay = dayOf(QStringLiteral("ledger.MyDate"));
-    const std::optional<QList<QSqlRecord>> invoiced = CashUpDocument::rows(
+    const std::optional<QList<QSqlRecord>> invoiced = SqlStatement::rows(
         QStringLiteral("SELECT Clients.Name, ledger.MyNumber, ledger.Amount FROM ") + kLedger +
             QStringLiteral(", Clients, Invoice WHERE ") + ledgerDay +
             QStringLiteral(" AND ledger.AccountNumber=Clients.AccountNumber AND ledger.Description='I' AND "
@@ -144,7 +145,7 @@ std::optional<WaiterDocuments::Documents> WaiterDocuments::build(const QDate& da
     const QString tenders = QStringLiteral("Receipt.CashAmount,Receipt.ChequeAmount,Receipt.CardAmount,"
                                            "Receipt.EFTAmount,Receipt.CouponAmount,Receipt.BadDebtAmount,"
                                            "Receipt.TipAmount");
-    const std::optional<QList<QSqlRecord>> received = CashUpDocument::rows(
+    const std::optional<QList<QSqlRecord>> received = SqlStatement::rows(
         QStringLiteral("SELECT Clients.Name, ledger.MyNumber, ledger.Amount, ") + tenders +
             QStringLiteral(" FROM ") + kLedger + QStringLiteral(", Clients, Receipt WHERE ") + ledgerDay +
             QStringLiteral(" AND ledger.AccountNumber=Clients.AccountNumber AND ledger.Description='R' AND "
@@ -154,7 +155,7 @@ std::optional<WaiterDocuments::Documents> WaiterDocuments::build(const QDate& da
         return std::nullopt;
     // A receipt of someone else that paid several of the waiter's invoices
     // is one row, with the sum of those invoices.
-    const std::optional<QList<QSqlRecord>> byOthers = CashUpDocument::rows(
+    const std::optional<QList<QSqlRecord>> byOthers = SqlStatement::rows(
         QStringLiteral("SELECT Receipt.MyNumber, Receipt.Waiter, MIN(Clients.Name), SUM(ledger.Amount), ") +
             tenders + QStringLiteral(" FROM Receipt, ") + kLedger +
             QStringLiteral(", Invoice, Clients WHERE ") + ledgerDay +
@@ -169,6 +170,15 @@ std::optional<WaiterDocuments::Documents> WaiterDocuments::build(const QDate& da
         return std::nullopt;
 
     const auto money = [](double value) { return CashUpDocument::money(value); };
+    // An item of an invoice or receipt: its number and client from `row`
+    // (name, number, ...) and `amount`.
+    const auto writeNumbered = [&money](DocumentWriter& doc, const QSqlRecord& row, double amount) {
+        doc.open(QStringLiteral("item"));
+        doc.add(QStringLiteral("no"), QString::number(SqlNumber::toInt(row.value(1))));
+        doc.add(QStringLiteral("client"), CashUpDocument::asWritten(row.value(0).toString()));
+        doc.add(QStringLiteral("amount"), money(amount));
+        doc.close();
+    };
     Documents documents;
 
     DocumentWriter invoices;
@@ -177,11 +187,7 @@ std::optional<WaiterDocuments::Documents> WaiterDocuments::build(const QDate& da
     for (const QSqlRecord& row : *invoiced) {
         const double amount = SqlNumber::toDouble(row.value(2));
         totalInvoiced += amount;
-        invoices.open(QStringLiteral("item"));
-        invoices.add(QStringLiteral("no"), QString::number(SqlNumber::toInt(row.value(1))));
-        invoices.add(QStringLiteral("client"), CashUpDocument::asWritten(row.value(0).toString()));
-        invoices.add(QStringLiteral("amount"), money(amount));
-        invoices.close();
+        writeNumbered(invoices, row, amount);
     }
     writeTotal(invoices, totalInvoiced);
     documents.invoices = invoices.finish();
@@ -194,11 +200,7 @@ std::optional<WaiterDocuments::Documents> WaiterDocuments::build(const QDate& da
         const double amount = -SqlNumber::toDouble(row.value(2)); // receipts are kept negative
         totalReceived += amount;
         taken.add(ReceiptFigures::of(row, 3));
-        receipts.open(QStringLiteral("item"));
-        receipts.add(QStringLiteral("no"), QString::number(SqlNumber::toInt(row.value(1))));
-        receipts.add(QStringLiteral("client"), CashUpDocument::asWritten(row.value(0).toString()));
-        receipts.add(QStringLiteral("amount"), money(amount));
-        receipts.close();
+        writeNumbered(receipts, row, amount);
     }
     writeTotal(receipts, totalReceived);
     documents.receipts = receipts.finish();

@@ -2,6 +2,7 @@
 
 #include "core/db/SqlDate.h"
 #include "core/db/SqlNumber.h"
+#include "core/db/SqlStatement.h"
 #include "documents/DocumentWriter.h"
 #include "reports/ReportFormat.h"
 
@@ -43,7 +44,7 @@ BuiltReport ClientListReports::allClients(const ReportProgress& progress)
 {
     if (!carryOn(progress, 0, 0))
         return BuiltReport::cancelled();
-    const auto rows = ReportFormat::rows(QStringLiteral(
+    const auto rows = SqlStatement::rows(QStringLiteral(
         "SELECT Name, AccountNumber, IDno, Phone, Fax, Cell, ShippingAddr, PostalAddr FROM Clients "
         "ORDER BY AccountNumber"));
     if (!rows)
@@ -64,7 +65,7 @@ BuiltReport ClientListReports::allClients(const ReportProgress& progress)
 
 BuiltReport ClientListReports::outstandingInvoices(const ReportProgress& progress)
 {
-    const auto accounts = ReportFormat::rows(QStringLiteral(
+    const auto accounts = SqlStatement::rows(QStringLiteral(
         "SELECT Clients.AccountNumber, SUM(Journal.Amount-Journal.Rounding), Clients.Name, Clients.Phone, "
         "Clients.Cell FROM Journal, Clients WHERE Journal.AccountNumber=Clients.AccountNumber "
         "AND Journal.Description <> 'Q' AND Journal.Description <> 'RF' AND Journal.Description <> 'VI' "
@@ -85,7 +86,7 @@ BuiltReport ClientListReports::outstandingInvoices(const ReportProgress& progres
         const QSqlRecord& account = accounts->at(index);
         if (SqlNumber::toDouble(account.value(1)) <= 1.0)
             continue;
-        const auto invoices = ReportFormat::rows(
+        const auto invoices = SqlStatement::rows(
             QStringLiteral(
                 "SELECT MyNumber, Amount-Rounding FROM Journal WHERE AccountNumber=? AND Description='I' "
                 "AND CrossRef=0 ORDER BY MyNumber"),
@@ -109,7 +110,7 @@ BuiltReport ClientListReports::outstandingInvoices(const ReportProgress& progres
 BuiltReport ClientListReports::returnables(const ReportProgress& progress)
 {
     // The returns of one invoice stand together.
-    const auto returns = ReportFormat::rows(QStringLiteral(
+    const auto returns = SqlStatement::rows(QStringLiteral(
         "SELECT Returns.InvoiceNumber, Returns.DateDone, Returns.InvoiceItemNumber, Invoice.AccountNumber "
         "FROM Returns, Invoice WHERE Returns.Status='O' AND Returns.InvoiceNumber=Invoice.MyNumber "
         "ORDER BY Returns.InvoiceNumber, Returns.id"));
@@ -133,14 +134,14 @@ BuiltReport ClientListReports::returnables(const ReportProgress& progress)
             invoiceShown = invoice;
             shaded = !shaded;
         }
-        const auto client = ReportFormat::rows(
+        const auto client = SqlStatement::rows(
             QStringLiteral("SELECT Name, Phone, Cell FROM Clients WHERE AccountNumber=?"), {row.value(3)});
         if (!client)
             return BuiltReport::failed();
         if (client->isEmpty())
             continue;
         // The returned line, open or archived by the cash up.
-        const auto line = ReportFormat::rows(
+        const auto line = SqlStatement::rows(
             QStringLiteral("SELECT Quantity, Description FROM InvoiceItem WHERE MyNumber=? UNION ALL "
                            "SELECT Quantity, Description FROM InvoiceItemArchive WHERE MyNumber=?"),
             {row.value(2), row.value(2)});
@@ -169,7 +170,7 @@ BuiltReport ClientListReports::pendingOrders(const ReportProgress& progress)
 {
     if (!carryOn(progress, 0, 0))
         return BuiltReport::cancelled();
-    const auto orders = ReportFormat::rows(QStringLiteral(
+    const auto orders = SqlStatement::rows(QStringLiteral(
         "SELECT Invoice.MyNumber, Clients.Name, Invoice.MyDate, Invoice.Waiter FROM Invoice "
         "LEFT JOIN Clients ON Clients.AccountNumber = Invoice.AccountNumber WHERE Invoice.Status='P' "
         "ORDER BY Invoice.MyNumber"));

@@ -2,6 +2,7 @@
 
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
+#include "core/db/SqlStatement.h"
 #include "documents/DocumentWriter.h"
 #include "reports/ReportFormat.h"
 
@@ -33,7 +34,7 @@ BuiltReport ClientReports::purchases(const QDate& month, const ReportProgress& p
                ReportFormat::postedIn(lines + QStringLiteral(".InvoiceNumber"), {QStringLiteral("I")},
                                       values);
     };
-    const auto rows = ReportFormat::rows(
+    const auto rows = SqlStatement::rows(
         ReportFormat::bothTables(
             ReportFormat::Tables::Lines,
             QStringLiteral("SELECT Clients.Name, Clients.AccountNumber, %1.Description AS "
@@ -74,7 +75,7 @@ BuiltReport ClientReports::expenditure(const QDate& month, const ReportProgress&
         QStringLiteral(
             "SELECT AccountNumber, Amount FROM %1 WHERE (Description='I' OR Description='RF') AND %2"),
         inMonth, &values);
-    const auto rows = ReportFormat::rows(
+    const auto rows = SqlStatement::rows(
         QStringLiteral("SELECT Clients.Name, Clients.AccountNumber, SUM(Ledger.Amount) FROM Clients, (") +
             ledger +
             QStringLiteral(") Ledger WHERE Ledger.AccountNumber = Clients.AccountNumber "
@@ -102,7 +103,7 @@ BuiltReport ClientReports::voids(const QDate& first, const QDate& last, const Re
     if (!carryOn(progress, 0, 0))
         return BuiltReport::cancelled();
     const auto rows =
-        ReportFormat::rows(QStringLiteral("SELECT MyDate, Who, DocType, Reason, Number FROM Voids WHERE ") +
+        SqlStatement::rows(QStringLiteral("SELECT MyDate, Who, DocType, Reason, Number FROM Voids WHERE ") +
                                SqlDialect::dateRange(QStringLiteral("MyDate")) +
                                QStringLiteral(" ORDER BY MyDate, Number, DocType"),
                            ReportFormat::days(first, last));
@@ -133,7 +134,7 @@ BuiltReport ClientReports::debt(const QDate& today, const ReportProgress& progre
 {
     if (!carryOn(progress, 0, 0))
         return BuiltReport::cancelled();
-    const auto accounts = ReportFormat::rows(QStringLiteral(
+    const auto accounts = SqlStatement::rows(QStringLiteral(
         "SELECT Clients.AccountNumber, SUM(Journal.Amount-Journal.Rounding), Clients.Name, Clients.Phone, "
         "Clients.Cell FROM Journal, Clients WHERE Journal.AccountNumber=Clients.AccountNumber "
         "AND Journal.Description <> 'Q' AND Journal.Description <> 'VI' AND Journal.Description <> 'VR' "
@@ -169,7 +170,7 @@ BuiltReport ClientReports::debt(const QDate& today, const ReportProgress& progre
         for (const QDate& cutOff : cutOffs)
             values << SqlDialect::rangeStart(cutOff);
         values << account.value(0);
-        const auto figures = ReportFormat::rows(sums, values);
+        const auto figures = SqlStatement::rows(sums, values);
         if (!figures)
             return BuiltReport::failed();
         const QSqlRecord row = figures->value(0);

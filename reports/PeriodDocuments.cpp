@@ -5,6 +5,7 @@
 #include "core/base/SettingsKeys.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
+#include "core/db/SqlStatement.h"
 #include "documents/DocumentWriter.h"
 #include "reports/ReportFormat.h"
 #include "till/Utility.h"
@@ -37,7 +38,7 @@ bool flagged(const QVariant& flag)
 // The first column of every row added up (one row from each ledger).
 std::optional<double> summed(const QString& sql, const QVariantList& values)
 {
-    const auto rows = ReportFormat::rows(sql, values);
+    const auto rows = SqlStatement::rows(sql, values);
     if (!rows)
         return std::nullopt;
     double sum = 0.0;
@@ -154,7 +155,7 @@ void PeriodDocuments::closeHead(DocumentWriter& document) const
 BuiltReport PeriodDocuments::monthend1(const ReportProgress& progress)
 {
     QVariantList values;
-    const auto rows = ReportFormat::rows(
+    const auto rows = SqlStatement::rows(
         ReportFormat::bothTables(
             ReportFormat::Tables::Ledger,
             QStringLiteral("SELECT MyDate, Description, Amount, Rounding FROM %1 WHERE %2"), inPeriod(),
@@ -235,13 +236,13 @@ BuiltReport PeriodDocuments::monthend2(const ReportProgress& progress)
     if (!charged)
         return BuiltReport::failed();
     const auto departments =
-        ReportFormat::rows(QStringLiteral("SELECT Department FROM Departments ORDER BY Department"));
+        SqlStatement::rows(QStringLiteral("SELECT Department FROM Departments ORDER BY Department"));
     if (!departments)
         return BuiltReport::failed();
 
     // Every stock line of the period's invoices and refunds, by department.
     values.clear();
-    const auto lines = ReportFormat::rows(
+    const auto lines = SqlStatement::rows(
         ReportFormat::bothTables(
             ReportFormat::Tables::Lines,
             QStringLiteral(
@@ -316,7 +317,7 @@ BuiltReport PeriodDocuments::monthend3(const ReportProgress& progress)
     // The lines of the period's invoices and refunds, with their invoice's
     // rates (none when the invoice row is gone).
     QVariantList values;
-    const auto lines = ReportFormat::rows(
+    const auto lines = SqlStatement::rows(
         ReportFormat::bothTables(
             ReportFormat::Tables::Lines,
             QStringLiteral("SELECT %1.Price, %1.Tax1, %1.Tax2, Invoice.Tax1, Invoice.Tax2 FROM %1 "
@@ -369,7 +370,7 @@ BuiltReport PeriodDocuments::monthend3(const ReportProgress& progress)
                                                                    {QStringLiteral("R")}, &values)) +
                              SqlDialect::dateRange(QStringLiteral("Receipt.MyDate"));
     values << periodDays();
-    const auto received = ReportFormat::rows(receipts, values);
+    const auto received = SqlStatement::rows(receipts, values);
     if (!received)
         return BuiltReport::failed();
     const auto charged = interest();

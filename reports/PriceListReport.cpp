@@ -1,6 +1,7 @@
 #include "reports/PriceListReport.h"
 
 #include "core/db/SqlNumber.h"
+#include "core/db/SqlStatement.h"
 #include "documents/DocumentWriter.h"
 #include "reports/ReportFormat.h"
 
@@ -28,7 +29,7 @@ BuiltReport PriceListReport::build(const QStringList& tierNames, const ReportPro
 {
     const int tiers = static_cast<int>(qBound(qsizetype(1), tierNames.size(), qsizetype(MostTiers)));
     const auto departments =
-        ReportFormat::rows(QStringLiteral("SELECT Department FROM Departments ORDER BY Department"));
+        SqlStatement::rows(QStringLiteral("SELECT Department FROM Departments ORDER BY Department"));
     if (!departments)
         return BuiltReport::failed();
 
@@ -52,7 +53,7 @@ BuiltReport PriceListReport::build(const QStringList& tierNames, const ReportPro
         writeItem(document, ReportFormat::stored(department), QStringList(tiers, QString()), 129);
 
         const auto items =
-            ReportFormat::rows(QStringLiteral("SELECT Description, Price, Tier1Price, Tier2Price "
+            SqlStatement::rows(QStringLiteral("SELECT Description, Price, Tier1Price, Tier2Price "
                                               "FROM Inventory WHERE Department=? ORDER BY Code"),
                                {department});
         if (!items)
@@ -64,7 +65,7 @@ BuiltReport PriceListReport::build(const QStringList& tierNames, const ReportPro
             writeItem(document, ReportFormat::stored(item.value(0)), priceTexts(prices, tiers), 0);
         }
 
-        const auto compositions = ReportFormat::rows(
+        const auto compositions = SqlStatement::rows(
             QStringLiteral("SELECT Description, Code FROM Compositions WHERE Department=? ORDER BY Code"),
             {department});
         if (!compositions)
@@ -72,7 +73,7 @@ BuiltReport PriceListReport::build(const QStringList& tierNames, const ReportPro
         for (const QSqlRecord& composition : *compositions) {
             // Each content line at its item's stored prices, less its
             // discount; a code without a stock item adds nothing.
-            const auto contents = ReportFormat::rows(
+            const auto contents = SqlStatement::rows(
                 QStringLiteral(
                     "SELECT CompositionContents.Quantity, CompositionContents.Discount, Inventory.Price, "
                     "Inventory.Tier1Price, Inventory.Tier2Price FROM CompositionContents "

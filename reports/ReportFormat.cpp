@@ -130,14 +130,3 @@ ReportFormat::Condition ReportFormat::postedLinesWithin(const QVariantList& date
                         values, dated);
     };
 }
-
-std::optional<QList<QSqlRecord>> ReportFormat::rows(const QString& sql, const QVariantList& values)
-{
-    SqlStatement statement(sql, values);
-    if (!statement.exec())
-        return std::nullopt;
-    QList<QSqlRecord> all;
-    while (statement.next())
-        all << statement.record();
-    return all;
-}

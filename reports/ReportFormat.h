@@ -77,8 +77,4 @@ public:
     // The condition of lines of invoices and refunds whose ledger row is
     // dated within the range of `dated`.
     static Condition postedLinesWithin(const QVariantList& dated);
-
-    // Every row of a statement; nullopt after a failure, which has been
-    // reported.
-    static std::optional<QList<QSqlRecord>> rows(const QString& sql, const QVariantList& values = {});
 };

@@ -2,6 +2,7 @@
 
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
+#include "core/db/SqlStatement.h"
 #include "documents/DocumentWriter.h"
 #include "reports/ReportFormat.h"
 #include "till/Utility.h"
@@ -50,7 +51,7 @@ BuiltReport StockReports::commission(const QDate& month, const ReportProgress& p
     } parts[] = {{"InvoiceItemArchive", 0}, {"InvoiceItem", 2}};
     QList<QPair<QList<QSqlRecord>, int>> found;
     for (const auto& part : parts) {
-        const auto rows = ReportFormat::rows(
+        const auto rows = SqlStatement::rows(
             QStringLiteral("SELECT Personel.Name, SUM(%1.Price), SUM(%1.Price) * Personel.Commision / 100.0 "
                            "FROM Personel, %1 WHERE Personel.SP = %1.SP AND %2 "
                            "GROUP BY Personel.SP, Personel.Name, Personel.Commision ORDER BY Personel.Name")
@@ -77,7 +78,7 @@ BuiltReport StockReports::stockLevels(const ReportProgress& progress)
     if (!carryOn(progress, 0, 0))
         return BuiltReport::cancelled();
     const auto rows =
-        ReportFormat::rows(QStringLiteral("SELECT Code, Description, UnitOfMeasure, Quantity, ReOrder, "
+        SqlStatement::rows(QStringLiteral("SELECT Code, Description, UnitOfMeasure, Quantity, ReOrder, "
                                           "OnOrder FROM Inventory ORDER BY Description, Code"));
     if (!rows)
         return BuiltReport::failed();
@@ -115,7 +116,7 @@ BuiltReport StockReports::dailySales(const QDate& day, const ReportProgress& pro
                                       {QStringLiteral("I"), QStringLiteral("RF")}, values);
     };
     // Open lines first, then the archived ones.
-    const auto rows = ReportFormat::rows(
+    const auto rows = SqlStatement::rows(
         ReportFormat::bothTables(
             ReportFormat::Tables::Lines,
             QStringLiteral("SELECT %1.Code, %1.Description, SUM(%1.Quantity), SUM(%1.Cost), "

@@ -117,7 +117,7 @@ BuiltReport TrendReports::salesPersonPerformance(const QDate& lastMonth, const R
               ReportFormat::salesText("Description [S/P]"), months);
 
     // The pairs sold within the window, by item and then sales person.
-    const auto pairs = ReportFormat::rows(
+    const auto pairs = SqlStatement::rows(
         QStringLiteral("SELECT SP, Description FROM InvoiceItemArchive WHERE ") + soldLines +
             SqlDialect::dateRange(QStringLiteral("MyDate")) + QStringLiteral(" GROUP BY SP, Description"),
         ReportFormat::days(months.first(), months.last().addMonths(1).addDays(-1)));
@@ -134,7 +134,7 @@ BuiltReport TrendReports::salesPersonPerformance(const QDate& lastMonth, const R
     for (int month = 0; month < Months; ++month) {
         if (!carryOn(progress, month, Months))
             return BuiltReport::cancelled();
-        const auto sums = ReportFormat::rows(
+        const auto sums = SqlStatement::rows(
             QStringLiteral("SELECT SP, SUM(Quantity), Description FROM InvoiceItemArchive WHERE ") +
                 soldLines + SqlDialect::dateRange(QStringLiteral("MyDate")) +
                 QStringLiteral(" GROUP BY Description, SP"),
@@ -171,7 +171,7 @@ BuiltReport TrendReports::categoryPerformance(const QString& table, bool sumQuan
               ReportFormat::salesText("Description"), months);
 
     const auto items =
-        ReportFormat::rows(QStringLiteral("SELECT Description FROM %1 ORDER BY Description").arg(table));
+        SqlStatement::rows(QStringLiteral("SELECT Description FROM %1 ORDER BY Description").arg(table));
     if (!items)
         return BuiltReport::failed();
     TrendRows rows;
@@ -189,7 +189,7 @@ BuiltReport TrendReports::categoryPerformance(const QString& table, bool sumQuan
             *values << table << ReportFormat::month(shown);
             return QStringLiteral("Category=? AND ") + SqlDialect::dateRange(QStringLiteral("MyDate"));
         };
-        const auto figures = ReportFormat::rows(
+        const auto figures = SqlStatement::rows(
             ReportFormat::bothTables(ReportFormat::Tables::Lines,
                                      QStringLiteral("SELECT Description, ") + figure +
                                          QStringLiteral(" FROM %1 WHERE %2 GROUP BY Description"),

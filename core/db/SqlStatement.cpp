@@ -55,6 +55,18 @@ std::optional<QSqlRecord> SqlStatement::row(const QString& text, const QVariantL
     return statement.next() ? statement.record() : QSqlRecord();
 }
 
+std::optional<QList<QSqlRecord>> SqlStatement::rows(const QString& text, const QVariantList& values,
+                                                    QSqlDatabase db)
+{
+    SqlStatement statement(text, values, db);
+    if (!statement.exec())
+        return std::nullopt;
+    QList<QSqlRecord> all;
+    while (statement.next())
+        all << statement.record();
+    return all;
+}
+
 bool SqlStatement::firstRow(const QString& text, const QVariantList& values, std::optional<QSqlRecord>* row,
                             QSqlQuery* failure, QSqlDatabase db)
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -47,6 +48,11 @@ public:
     // there is no row.
     static std::optional<QSqlRecord> row(const QString& text, const QVariantList& values = {},
                                          QSqlDatabase db = QSqlDatabase::database());
+    // Every row, read before any other statement runs (a PostgreSQL
+    // connection streams one result at a time); nullopt after a reported
+    // failure.
+    static std::optional<QList<QSqlRecord>> rows(const QString& text, const QVariantList& values = {},
+                                                 QSqlDatabase db = QSqlDatabase::database());
 
     // The first row in *row (empty when there is none); false after a
     // failure, which is kept in *failure when one is given, else reported.
