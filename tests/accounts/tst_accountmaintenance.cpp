@@ -48,24 +48,6 @@ private:
         return accounts.join(QLatin1Char(','));
     }
 
-    // Runs a statement the till's own user may not run (a change of the
-    // schema) as the server's administrator.
-    bool asAdministrator(const QString& sql)
-    {
-        const TestEngine& engine = m_fixture.info().engine;
-        if (engine.name == QLatin1String("sqlite"))
-            return TestDatabase::exec(sql);
-        bool done = false;
-        {
-            QSqlDatabase db = QSqlDatabase::cloneDatabase(QSqlDatabase::database(), QStringLiteral("admin"));
-            db.setUserName(engine.adminUser);
-            db.setPassword(engine.adminPassword);
-            done = db.open() && QSqlQuery(db).exec(sql);
-        }
-        QSqlDatabase::removeDatabase(QStringLiteral("admin"));
-        return done;
-    }
-
     TillFixture m_fixture;
 };
 
@@ -215,7 +197,8 @@ void TestAccountMaintenance::failuresChangeNothing()
     QFETCH(QString, engineName);
     TEST_REQUIRE(m_fixture.setUp(engineName));
     QVERIFY(addTwoAccounts());
-    QVERIFY(asAdministrator(QStringLiteral("ALTER TABLE JournalArchive RENAME TO JournalGone")));
+    QVERIFY(TestDatabase::execAsAdministrator(m_fixture.info(),
+                                              {"ALTER TABLE JournalArchive RENAME TO JournalGone"}));
 
     QVERIFY(!AccountMaintenance::merge(100, 200));
     QCOMPARE(accountsOf(QStringLiteral("Invoice")), QStringLiteral("100,200"));
@@ -226,7 +209,8 @@ void TestAccountMaintenance::failuresChangeNothing()
     QVERIFY(!MessageBox::history().isEmpty());
     QCOMPARE(accountsOf(QStringLiteral("Receipt")), QStringLiteral("100,200"));
     QCOMPARE(accountsOf(QStringLiteral("Journal")), QStringLiteral("100,100,200,200"));
-    QVERIFY(asAdministrator(QStringLiteral("ALTER TABLE JournalGone RENAME TO JournalArchive")));
+    QVERIFY(TestDatabase::execAsAdministrator(m_fixture.info(),
+                                              {"ALTER TABLE JournalGone RENAME TO JournalArchive"}));
 }
 
 QTEST_MAIN(TestAccountMaintenance)

@@ -148,29 +148,6 @@ double quantitySold(const PrintedDocument& itemsSold)
     return sum;
 }
 
-// Runs statements on the till's database as the server's administrator
-// (the till's own user may not add triggers).
-bool runAsAdministrator(const TestDatabaseInfo& info, const QStringList& statements)
-{
-    if (info.engine.name == QLatin1String("sqlite"))
-        return std::all_of(statements.begin(), statements.end(),
-                           [](const QString& statement) { return TestDatabase::exec(statement); });
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(info.engine.qtDriver, QStringLiteral("administrator"));
-        db.setHostName(info.engine.host);
-        db.setPort(info.engine.port);
-        db.setUserName(info.engine.adminUser);
-        db.setPassword(info.engine.adminPassword);
-        db.setDatabaseName(info.databaseName);
-        ok = db.open();
-        for (const QString& statement : statements)
-            ok = ok && TestDatabase::exec(statement, {}, QStringLiteral("administrator"));
-    }
-    QSqlDatabase::removeDatabase(QStringLiteral("administrator"));
-    return ok;
-}
-
 // Answers the next date dialog with `day`.
 void answerDateDialog(const QDate& day)
 {
@@ -397,7 +374,7 @@ void TestCashUp::failedPassLeavesTheTables()
                "LANGUAGE plpgsql"
             << "CREATE TRIGGER keep_lines BEFORE DELETE ON InvoiceItem FOR EACH ROW EXECUTE FUNCTION "
                "keep_lines()";
-    QVERIFY(runAsAdministrator(till.info(), fault));
+    QVERIFY(TestDatabase::execAsAdministrator(till.info(), fault));
 
     MessageBox::clearHistory();
     const QList<PrintedDocument> documents = runCashUp(0);
@@ -413,7 +390,7 @@ void TestCashUp::failedPassLeavesTheTables()
     const QString drop =
         QStringLiteral("DROP TRIGGER keep_lines") +
         (engineName == QLatin1String("pgsql") ? QStringLiteral(" ON InvoiceItem") : QString());
-    QVERIFY(runAsAdministrator(till.info(), {drop}));
+    QVERIFY(TestDatabase::execAsAdministrator(till.info(), {drop}));
     const QList<PrintedDocument> next = runCashUp(0);
     QVERIFY(next.at(4).items.isEmpty()); // counted the first time
     QCOMPARE(DayEndRows::count(QStringLiteral("InvoiceItemArchive")), 8);

@@ -301,40 +301,6 @@ void TestInstallRun::rerunOverExistingDatabase()
              QStringLiteral("CASH"));
 }
 
-namespace {
-
-// Runs statements as the server's administrator on the test's database (on
-// SQLite, on the file itself).
-bool runAsAdministrator(const TestDatabaseInfo& info, const QStringList& statements)
-{
-    if (info.engine.name == QLatin1String("sqlite")) {
-        for (const QString& statement : statements) {
-            if (!TestDatabase::exec(statement, {}, kConnection))
-                return false;
-        }
-        return true;
-    }
-    const QString name = QStringLiteral("installrun_admin");
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(info.engine.qtDriver, name);
-        db.setHostName(info.engine.host);
-        db.setPort(info.engine.port);
-        db.setUserName(info.engine.adminUser);
-        db.setPassword(info.engine.adminPassword);
-        db.setDatabaseName(info.databaseName);
-        ok = db.open();
-        for (const QString& statement : statements) {
-            if (ok)
-                ok = TestDatabase::exec(statement, {}, name);
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
-}
-
-} // namespace
-
 // A database made when order lines held two decimals of quantity and
 // discounts below 100 %: a run over it widens the two line tables and keeps
 // every row, key and later number.
@@ -357,7 +323,7 @@ void TestInstallRun::upgradeWidensOrderLines()
         older << QStringLiteral(
                      "GRANT SELECT, INSERT, UPDATE, DELETE ON InvoiceItem, InvoiceItemArchive TO %1")
                      .arg(m_info.user);
-    QVERIFY(runAsAdministrator(m_info, older));
+    QVERIFY(TestDatabase::execAsAdministrator(m_info, older, kConnection));
     QCOMPARE(SchemaUpgrade(QSqlDatabase::database(kConnection), dialect).narrowColumns()->size(), 4);
 
     const auto exec = [](const QString& sql) { return TestDatabase::exec(sql, {}, kConnection); };

@@ -10,6 +10,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 namespace {
 
 QString randomPassword()
@@ -132,6 +134,30 @@ QVariant TestDatabase::scalar(const QString& sql, const QVariantList& values, co
     if (!run(query, sql, values) || !query.next())
         return {};
     return query.value(0);
+}
+
+bool TestDatabase::execAsAdministrator(const TestDatabaseInfo& info, const QStringList& statements,
+                                       const QString& connectionName)
+{
+    if (info.engine.name == QLatin1String("sqlite"))
+        return std::all_of(statements.begin(), statements.end(),
+                           [&](const QString& statement) { return exec(statement, {}, connectionName); });
+    const QString name =
+        QStringLiteral("testdatabase_owner_%1").arg(QRandomGenerator::global()->generate(), 0, 16);
+    bool ok = true;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(info.engine.qtDriver, name);
+        db.setHostName(info.engine.host);
+        db.setPort(info.engine.port);
+        db.setUserName(info.engine.adminUser);
+        db.setPassword(info.engine.adminPassword);
+        db.setDatabaseName(info.databaseName);
+        ok = db.open();
+        for (const QString& statement : statements)
+            ok = ok && exec(statement, {}, name);
+    }
+    QSqlDatabase::removeDatabase(name);
+    return ok;
 }
 
 InstallRequest TestDatabase::installRequest(const TestDatabaseInfo& info)

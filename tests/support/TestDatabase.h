@@ -4,6 +4,7 @@
 #include "TestEnvironment.h"
 
 #include <QString>
+#include <QStringList>
 #include <QVariant>
 
 // A fresh database per test, built by the installer's own creation code,
@@ -41,6 +42,12 @@ public:
     // statement fails (with a warning).
     static QVariant scalar(const QString& sql, const QVariantList& values = {},
                            const QString& connectionName = QString());
+    // Runs statements on the test's database as the server's administrator
+    // (for what the program's own user may not do, such as changing the
+    // schema), stopping at the first that fails; on SQLite on the file
+    // itself, through `connectionName`.
+    static bool execAsAdministrator(const TestDatabaseInfo& info, const QStringList& statements,
+                                    const QString& connectionName = QString());
 
     // An installation request for this database, run as the engine's
     // superuser; the shared servers' SQL mode is left alone.
