@@ -79,6 +79,22 @@ bool TestDatabase::create(const TestEngine& engine, const QString& folder, const
     return false;
 }
 
+bool TestDatabase::open(const TestDatabaseInfo& info, const QString& connectionName, QString* error)
+{
+    QSqlDatabase db = QSqlDatabase::addDatabase(info.engine.qtDriver, connectionName);
+    db.setHostName(info.engine.host);
+    if (info.engine.port > 0)
+        db.setPort(info.engine.port);
+    db.setDatabaseName(info.databaseName);
+    db.setUserName(info.user);
+    db.setPassword(info.password);
+    if (db.open())
+        return true;
+    if (error)
+        *error = db.lastError().text();
+    return false;
+}
+
 bool TestDatabase::createOrWarn(const TestEngine& engine, const QString& folder,
                                 const QString& connectionName, TestDatabaseInfo* info)
 {

@@ -28,6 +28,10 @@ public:
     static bool create(const TestEngine& engine, const QString& folder, const QString& connectionName,
                        TestDatabaseInfo* info, QString* error, const QString& backupFile = QString());
 
+    // Opens a database made by create() under `connectionName` as the
+    // program's own user, as another till on the same database does.
+    static bool open(const TestDatabaseInfo& info, const QString& connectionName, QString* error);
+
     // create(), with the reason written as a warning when it fails.
     static bool createOrWarn(const TestEngine& engine, const QString& folder, const QString& connectionName,
                              TestDatabaseInfo* info);

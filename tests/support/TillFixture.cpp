@@ -85,6 +85,32 @@ TestStep TillFixture::setUpDatabase(const QString& engineName)
     return step;
 }
 
+TestStep TillFixture::attach(const TestDatabaseInfo& info, const QString& settingsFolder)
+{
+    const TestStep step = attachDatabase(info, settingsFolder);
+    if (!step.ok)
+        return step;
+    settings = new Settings;
+    return setUpServices();
+}
+
+TestStep TillFixture::attachDatabase(const TestDatabaseInfo& info, const QString& settingsFolder)
+{
+    TestEnvironment::isolateSettings(settingsFolder);
+    TestEnvironment::clearSettings();
+    MessageBox::resetTestHooks();
+    MessageBox::setAutoAnswer(true);
+    QString error;
+    if (!TestDatabase::open(info, defaultConnection(), &error))
+        return TestStep::failed(error);
+    if (!SqlDialect::prepareConnection(QSqlDatabase::database()))
+        return TestStep::failed(QStringLiteral("the connection could not be readied"));
+    m_info = info;
+    m_created = false; // the fixture that made it drops it
+    TestDatabase::writeConnectionSettings(info);
+    return TestStep::done();
+}
+
 TestStep TillFixture::setUpServices()
 {
     settings->writeEntry(SettingsKeys::LogActions, true);

@@ -51,6 +51,9 @@ public:
 
     // The database and services layers.
     TestStep setUp(const QString& engineName);
+    // The services layer on a database another fixture made (and drops):
+    // one more till on it, with settings of its own in `settingsFolder`.
+    TestStep attach(const TestDatabaseInfo& info, const QString& settingsFolder);
     void tearDown();
 
     const TestDatabaseInfo& info() const { return m_info; }
@@ -65,6 +68,7 @@ public:
 
 protected:
     TestStep setUpDatabase(const QString& engineName);
+    TestStep attachDatabase(const TestDatabaseInfo& info, const QString& settingsFolder);
     TestStep setUpServices();
 
 private:
@@ -152,9 +156,14 @@ public:
         TestStep step = setUpDatabase(engineName);
         if (!step.ok)
             return step;
+        return setUpWindow(beforeWindow);
+    }
+
+    TestStep setUpWindow(const std::function<void()>& beforeWindow)
+    {
         settings = new Settings;
         settings->writeEntry(SettingsKeys::InstallDir, qEnvironmentVariable("BROVANEL_STAGE_DIR"));
-        step = setUpServices();
+        const TestStep step = setUpServices();
         if (!step.ok)
             return step;
         TillWindow::setSessionLostHandler([this] { ++sessionEnds; });
@@ -191,6 +200,16 @@ public:
     void logInAsWaiter(const QString& code, const QString& table = QStringLiteral("TABLE 1"))
     {
         logInWith({code, code}, {ModalAnswerer::NewTable, table});
+    }
+
+    // The window layer on a database another fixture made.
+    TestStep attach(const TestDatabaseInfo& info, const QString& settingsFolder,
+                    const std::function<void()>& beforeWindow = {})
+    {
+        TestStep step = attachDatabase(info, settingsFolder);
+        if (!step.ok)
+            return step;
+        return setUpWindow(beforeWindow);
     }
 
     Window* window = nullptr;
