@@ -144,30 +144,6 @@ bool TestDatabase::exec(const QString& sql, const QVariantList& values, const QS
     return run(query, sql, values);
 }
 
-bool TestDatabase::execAsAdministrator(const TestDatabaseInfo& info, const QStringList& statements,
-                                       const QString& sqliteConnection)
-{
-    if (info.engine.name == QLatin1String("sqlite")) {
-        return std::all_of(statements.begin(), statements.end(),
-                           [&](const QString& statement) { return exec(statement, {}, sqliteConnection); });
-    }
-    const QString name = QStringLiteral("administrator");
-    bool ok = true;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(info.engine.qtDriver, name);
-        db.setHostName(info.engine.host);
-        db.setPort(info.engine.port);
-        db.setUserName(info.engine.adminUser);
-        db.setPassword(info.engine.adminPassword);
-        db.setDatabaseName(info.databaseName);
-        ok = db.open();
-        for (const QString& statement : statements)
-            ok = ok && exec(statement, {}, name);
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
-}
-
 QVariant TestDatabase::scalar(const QString& sql, const QVariantList& values, const QString& connectionName)
 {
     QSqlQuery query(connection(connectionName));

@@ -42,12 +42,6 @@ public:
     // default one unless named; a failure is written as a warning.
     static bool exec(const QString& sql, const QVariantList& values = {},
                      const QString& connectionName = QString());
-    // Runs statements on the database as the server's administrator (who
-    // owns the tables and may alter them or add triggers); on SQLite on the
-    // connection named, the default one unless named. False at the first
-    // failure (written as a warning).
-    static bool execAsAdministrator(const TestDatabaseInfo& info, const QStringList& statements,
-                                    const QString& sqliteConnection = QString());
     // The first value of the first row; invalid when there is no row or the
     // statement fails (with a warning).
     static QVariant scalar(const QString& sql, const QVariantList& values = {},
