@@ -97,6 +97,10 @@ bool SqlDialect::prepareConnection(const QSqlDatabase& db)
     sqlite3* connection = *static_cast<sqlite3* const*>(handle.data());
     if (!connection)
         return false;
+    // Several tills share the file, and each writer locks all of it: a till
+    // that finds it busy waits its turn (the driver's own five seconds run
+    // out on a busy evening, and an error box loses the till's work).
+    sqlite3_busy_timeout(connection, BusyTimeoutMs);
     const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC;
     return sqlite3_create_function_v2(connection, "upper", 1, flags, nullptr, &upperFunction, nullptr,
                                       nullptr, nullptr) == SQLITE_OK &&

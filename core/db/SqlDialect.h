@@ -42,11 +42,14 @@ public:
     bool isSqlite() const { return m_kind == Sqlite; }
     bool isPostgreSql() const { return m_kind == PostgreSql; }
 
-    // Readies a connection just opened: on SQLite, whose own UPPER and
-    // LOWER change A to Z only, they change every letter as on the other
+    // Readies a connection just opened. On SQLite: UPPER and LOWER, whose
+    // own versions change A to Z only, change every letter as on the other
     // engines (and as the till upper-cases what is typed), so a look-up
-    // compares the same way everywhere. False when that failed.
+    // compares the same way everywhere; and a till waits up to
+    // BusyTimeoutMs for a file another till is writing. False when that
+    // failed.
     static bool prepareConnection(const QSqlDatabase& db);
+    static constexpr int BusyTimeoutMs = 30000;
 
     // Quotes a table or column name of our own code.
     QString quoteIdentifier(const QString& name) const;
