@@ -84,8 +84,9 @@ void TestOrderLimits::discountRange()
     QCOMPARE(OrderTill::lineTexts(w->VendListView, OrderLine::Price), QStringLiteral("0.00"));
 }
 
-// A line, an order and a payment beyond 21,474,836.47: refused at entry;
-// the largest that fits is billed and posted to the cent.
+// A line, an order, a bill and a payment beyond 21,474,836.47: refused
+// where they are entered or printed; the largest that fits is billed and
+// posted to the cent.
 void TestOrderLimits::amountsBeyondWhatTheTillKeeps()
 {
     QFETCH(QString, engine);
@@ -108,12 +109,32 @@ void TestOrderLimits::amountsBeyondWhatTheTillKeeps()
     QCOMPARE(MessageBox::history().size(), 2);
     QCOMPARE(number("SELECT Amount FROM Journal WHERE Description='I'"), 12000015.0);
 
+    // Another till's round takes the table's next order past what one bill
+    // may post: the bill is refused and the order stays open, unposted.
+    till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    till.enter(QStringLiteral("B1"), QStringLiteral("266667"));
+    w->orderInvoice();
+    const QString open = OrderTill::scalar("SELECT MyNumber FROM Invoice WHERE Status='P'");
+    QVERIFY(till.runElsewhere(
+        {QStringLiteral("INSERT INTO InvoiceItem (InvoiceNumber,Quantity,Price,Description,"
+                        "Category,Tax1,Tax2) VALUES (%1,1,'12000000.00','FEAST','Inventory',"
+                        "'Y','N')")
+             .arg(open)}));
+    till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    w->processInvoice();
+    QVERIFY2(
+        lastMessage().startsWith(QStringLiteral("Invoice # %1 comes to more than the till keeps").arg(open)),
+        qPrintable(lastMessage()));
+    QCOMPARE(OrderTill::scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {open}), QStringLiteral("P"));
+    QCOMPARE(OrderTill::scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=?", {open}), QStringLiteral("0"));
+    MessageBox::clearHistory();
+
     // Eleven digits of cash: no receipt, and no database error either.
     till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
     w->refreshReceipt(OrderTill::TableAccount);
     w->CashAmountEdit->setText(QStringLiteral("12345678901"));
     w->processReceipt();
-    QCOMPARE(MessageBox::history().size(), 3);
+    QCOMPARE(MessageBox::history().size(), 1);
     QVERIFY2(
         lastMessage().startsWith(QLatin1String("The amounts of this payment are more than the till keeps")),
         qPrintable(lastMessage()));
