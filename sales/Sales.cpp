@@ -15,6 +15,7 @@
 #include "sales/orders/InvoicePosting.h"
 #include "sales/orders/OrderDesk.h"
 #include "sales/tender/Change.h"
+#include "sales/tender/ReceiptRecorder.h"
 #include "stock/Stock.h"
 #include "stock/StockDocuments.h"
 #include "stock/Supplier.h"
@@ -215,6 +216,7 @@ Sales::~Sales()
     utility->setAccountsService(nullptr);
     utility->setDayEndService(nullptr);
     utility->setReportsService(nullptr);
+    utility->setTenderService(nullptr);
 }
 
 void Sales::closeSemperSocket()

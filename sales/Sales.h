@@ -35,6 +35,7 @@ class QLineEdit;
 class QStatusBar;
 class QTcpSocket;
 class QTimer;
+class ReceiptRecorder;
 class SemperLink;
 class StockDocuments;
 
@@ -317,6 +318,7 @@ private:
     void takePayment(bool fromSnapScan);
 
     std::unique_ptr<TenderPanel> m_tender;
+    std::unique_ptr<ReceiptRecorder> m_receipts;
     SemperLink* m_semperLink = nullptr;
     std::unique_ptr<SemperSession> m_semperSession;
 

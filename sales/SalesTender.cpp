@@ -4,7 +4,6 @@
 
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
-#include "sales/orders/VoidCommand.h"
 #include "sales/tender/ReceiptProcessor.h"
 #include "sales/tender/ReceiptRecorder.h"
 #include "sales/tender/SemperLink.h"
@@ -21,6 +20,8 @@
 
 void Sales::setUpTender()
 {
+    m_receipts = std::make_unique<ReceiptRecorder>();
+    utility->setTenderService(m_receipts.get());
     m_tender = std::make_unique<TenderPanel>(this);
     m_semperLink = new SemperLink(semperSocket, false, this); // the socket reaches it through the slots below
     m_semperSession = std::make_unique<SemperSession>(this, m_semperLink);
@@ -206,7 +207,7 @@ void Sales::showPastReceipt()
     QTreeWidgetItem* row = ReceiptListView->currentItem();
     if (!row)
         return;
-    ReceiptRecorder::reprint(row->text(0).toInt());
+    utility->recordReceipt(row->text(0).toInt(), false, 0, 0, 0, false);
     utility->logAction(tr("View old Receipt"), row->text(0), QString(), '0');
 }
 
@@ -256,7 +257,7 @@ void Sales::voidInvoice()
                             tr("You may not Void an Invoice that has been paid.\nUse return instead"));
         return;
     }
-    VoidCommand(this).voidInvoice(row->text(0).toInt());
+    utility->voidInvoice(row->text(0).toInt());
     historyPeriod(comboBox5->currentIndex());
 }
 
@@ -265,6 +266,6 @@ void Sales::voidReceipt()
     QTreeWidgetItem* row = ReceiptListView->currentItem();
     if (!row)
         return;
-    VoidCommand(this).voidReceipt(row->text(0).toInt());
+    utility->voidReceipt(row->text(0).toInt());
     historyPeriod(comboBox5->currentIndex());
 }

@@ -3,9 +3,10 @@
 #include <QString>
 
 // What the till's services hand to order entry: printing and posting an
-// invoice, its document, the bill preview and the dockets. Order entry
-// installs its implementation in the Utility object (Utility::setInvoicing),
-// whose specified members of these names call it.
+// invoice, its document, the bill preview and the dockets, voiding a posted
+// invoice or receipt, and reopening a posted bill. Order entry installs its
+// implementation in the Utility object (Utility::setInvoicing), whose
+// specified members of these names call it.
 class InvoicingService
 {
 public:
@@ -18,4 +19,7 @@ public:
     virtual void previewBill(int invoice) = 0;
     virtual QString kitchenDocket(int invoice, int role) = 0;
     virtual bool makeTemp(int invoice, bool withArchive) = 0;
+    virtual void voidInvoice(int invoice) = 0;
+    virtual void voidReceipt(int receipt) = 0;
+    virtual bool reopenInvoice(int invoice) = 0;
 };

@@ -16,6 +16,7 @@ class DocPrint;
 class InvoicingService;
 class ReportsService;
 class StockService;
+class TenderService;
 class QSerialPort;
 
 // The one service object of the till (global `utility`): site settings,
@@ -124,7 +125,28 @@ public:
     QString kitchenDocket(int invoice, int role);
     // Waits for the scratch table `temp` and copies the invoice's lines in.
     bool makeTemp(int invoice, bool withArchive);
+    // Voids a posted invoice or receipt after asking the reason (the user's
+    // VoidInvoice or VoidReceipt right is checked).
+    void voidInvoice(int invoice);
+    void voidReceipt(int receipt);
+    // Turns a posted bill no receipt has paid back into an open order and
+    // makes its account and waiter current; false when it was not reopened.
+    bool reopenInvoice(int invoice);
     void setInvoicing(InvoicingService* service) { m_invoicing = service; }
+
+    // Receipts (the work is the tender library's, installed with
+    // setTenderService) ---------------------------------------------------
+    // The print document of a receipt; empty when it cannot be read. A new
+    // receipt shows the caller's tendered, change and tip and puts tendered
+    // and change on the pole.
+    QString receiptDocument(int number, bool isNew, double tendered, double change, double tip);
+    // Prints a receipt. A reprint (isNew false) writes nothing and gives
+    // false. A new receipt is one a payment has just written (its rows and
+    // ledger row together): it stands, true, once printed or when receipts
+    // are not printed; a preview closed without printing takes it back,
+    // rows and all, false.
+    bool recordReceipt(int number, bool isNew, double tendered, double change, double tip, bool semperPosted);
+    void setTenderService(TenderService* service) { m_tender = service; }
 
     // Stock documents (the work is stock handling's, installed with
     // setStockService) ------------------------------------------------------
@@ -208,6 +230,7 @@ private:
     AccountsService* m_accounts = nullptr;
     DayEndService* m_dayEnd = nullptr;
     ReportsService* m_reports = nullptr;
+    TenderService* m_tender = nullptr;
 
     void buildPalettes();
     void loadHostName();

@@ -31,3 +31,20 @@ bool Utility::makeTemp(int invoice, bool withArchive)
 {
     return m_invoicing && m_invoicing->makeTemp(invoice, withArchive);
 }
+
+void Utility::voidInvoice(int invoice)
+{
+    if (m_invoicing)
+        m_invoicing->voidInvoice(invoice);
+}
+
+void Utility::voidReceipt(int receipt)
+{
+    if (m_invoicing)
+        m_invoicing->voidReceipt(receipt);
+}
+
+bool Utility::reopenInvoice(int invoice)
+{
+    return m_invoicing && m_invoicing->reopenInvoice(invoice);
+}

@@ -57,14 +57,9 @@ void ChangeInvoiceCommand::run()
     }
     m_hooks.openAccount(*account);
 
-    int billAccount = 0;
-    QString waiter;
     int reopened = 0;
-    switch (InvoiceReopening::reopen(invoice, &billAccount, &waiter)) {
+    switch (InvoiceReopening::reopenForChange(invoice)) {
     case InvoiceReopening::Result::Reopened:
-        // The bill's own account and waiter, whatever the cash rule says.
-        utility->currentAccount = billAccount;
-        utility->setWaiter(waiter);
         reopened = invoice;
         break;
     case InvoiceReopening::Result::Paid:

@@ -12,8 +12,10 @@
 #include "documents/DocPrint.h"
 #include "sales/orders/BoundText.h"
 #include "sales/orders/InvoiceDocument.h"
+#include "sales/orders/InvoiceReopening.h"
 #include "sales/orders/KitchenDocket.h"
 #include "sales/orders/ScratchLines.h"
+#include "sales/orders/VoidCommand.h"
 #include "till/Utility.h"
 
 #include <QApplication>
@@ -333,4 +335,19 @@ QString InvoicePosting::kitchenDocket(int invoice, int role)
 bool InvoicePosting::makeTemp(int invoice, bool withArchive)
 {
     return ScratchLines::take(invoice, withArchive);
+}
+
+void InvoicePosting::voidInvoice(int invoice)
+{
+    VoidCommand(mainWidget()).voidInvoice(invoice);
+}
+
+void InvoicePosting::voidReceipt(int receipt)
+{
+    VoidCommand(mainWidget()).voidReceipt(receipt);
+}
+
+bool InvoicePosting::reopenInvoice(int invoice)
+{
+    return InvoiceReopening::reopenForChange(invoice) == InvoiceReopening::Result::Reopened;
 }

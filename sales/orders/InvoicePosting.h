@@ -30,6 +30,11 @@ public:
     void previewBill(int invoice) override;
     QString kitchenDocket(int invoice, int role) override;
     bool makeTemp(int invoice, bool withArchive) override;
+    // The voids (VoidCommand) and Change Invoice's reopening
+    // (InvoiceReopening), their boxes over the main window.
+    void voidInvoice(int invoice) override;
+    void voidReceipt(int receipt) override;
+    bool reopenInvoice(int invoice) override;
 
     // Asks for the cash tendered at a take-away sale; a negative answer is
     // a cancel. The window installs the change dialog; without one nothing

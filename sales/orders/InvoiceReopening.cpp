@@ -1,8 +1,10 @@
 #include "sales/orders/InvoiceReopening.h"
 
+#include "core/base/Globals.h"
+#include "core/db/LockedTransaction.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
-#include "core/db/LockedTransaction.h"
+#include "till/Utility.h"
 
 #include <QSqlRecord>
 
@@ -26,8 +28,8 @@ InvoiceReopening::Result InvoiceReopening::reopen(int invoice, int* account, QSt
 {
     // Under the invoice lock of order saving: a till saving to the bill or
     // taking it apart waits, and so does this one.
-    LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("Journal"), QStringLiteral("DTRHistory"),
-                            QStringLiteral("InvoiceItem")});
+    LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("Journal"),
+                            QStringLiteral("DTRHistory"), QStringLiteral("InvoiceItem")});
     if (!lock.isActive()) {
         SqlStatement::report(lock.error());
         return Result::Failed;
@@ -41,10 +43,9 @@ InvoiceReopening::Result InvoiceReopening::reopen(int invoice, int* account, QSt
     // The ledger row goes only while no receipt has paid it: the test and
     // the delete are one statement, so a till paying the bill or changing
     // it at the same moment either comes first or finds it gone.
-    SqlStatement unpost(
-        QStringLiteral("DELETE FROM Journal WHERE Description='I' AND MyNumber=? AND "
-                       "(CrossRef=0 OR CrossRef IS NULL)"),
-        {invoice});
+    SqlStatement unpost(QStringLiteral("DELETE FROM Journal WHERE Description='I' AND MyNumber=? AND "
+                                       "(CrossRef=0 OR CrossRef IS NULL)"),
+                        {invoice});
     if (!unpost.exec())
         return Result::Failed;
     if (unpost.rowsAffected() < 1) {
@@ -67,4 +68,16 @@ InvoiceReopening::Result InvoiceReopening::reopen(int invoice, int* account, QSt
     *account = SqlNumber::toInt(bill->value(0));
     *waiter = bill->value(1).toString();
     return Result::Reopened;
+}
+
+InvoiceReopening::Result InvoiceReopening::reopenForChange(int invoice)
+{
+    int account = 0;
+    QString waiter;
+    const Result result = reopen(invoice, &account, &waiter);
+    if (result == Result::Reopened) {
+        utility->currentAccount = account;
+        utility->setWaiter(waiter);
+    }
+    return result;
 }

@@ -28,4 +28,7 @@ public:
     // Deletes the bill's ledger row and the renewal reminders of its lines
     // and sets it open (status 'P'); *account and *waiter get the bill's.
     static Result reopen(int invoice, int* account, QString* waiter);
+    // reopen(), and the bill's account and waiter become the current ones,
+    // whatever the cash rule says.
+    static Result reopenForChange(int invoice);
 };

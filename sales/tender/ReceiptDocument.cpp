@@ -3,6 +3,7 @@
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
+#include "core/db/Ledger.h"
 #include "core/db/SqlDate.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
@@ -84,7 +85,16 @@ ReceiptDocument::Built ReceiptDocument::build(int number, bool isNew, double ten
     };
 
     double outstanding = 0.0;
+    bool ownRowPosted = false;
     if (isNew) {
+        // Built while the payment's rows are written its ledger row is not
+        // in the balance yet; built after the payment was taken, it is.
+        const std::optional<QVariant> posted = SqlStatement::scalar(
+            QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND Description=?"),
+            {number, QString::fromLatin1(Ledger::receipt)}, db);
+        if (!posted)
+            return built;
+        ownRowPosted = SqlNumber::toInt(*posted) > 0;
         outstanding = utility->balance(account, true);
     } else {
         tendered = SqlNumber::toDouble(receipt->value(9));
@@ -148,8 +158,8 @@ ReceiptDocument::Built ReceiptDocument::build(int number, bool isNew, double ten
     if (!payRef.isEmpty())
         item(tr("Ref: %1").arg(payRef), QString());
 
-    if (isNew)
-        outstanding -= sum; // the ledger row of this payment is not posted yet
+    if (isNew && !ownRowPosted)
+        outstanding -= sum;
     if (account == 1 || account == utility->cashAccount())
         outstanding = 0.0;
 

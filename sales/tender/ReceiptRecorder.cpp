@@ -32,6 +32,23 @@ ReceiptRecorder::Outcome ReceiptRecorder::printNew(int number, const ReceiptDocu
     return Stands;
 }
 
+QString ReceiptRecorder::receiptDocument(int number, bool isNew, double tendered, double change, double tip)
+{
+    return ReceiptDocument::build(number, isNew, tendered, change, tip).text;
+}
+
+bool ReceiptRecorder::recordReceipt(int number, bool isNew, double tendered, double change, double tip,
+                                    bool semperPosted)
+{
+    if (isNew)
+        return printNew(number, ReceiptDocument::build(number, true, tendered, change, tip)) == Stands;
+    // A reprint is printed, unless it is of a payment charged to a Semper
+    // room or account and receipts are not printed.
+    if (!semperPosted || settings->flag(SettingsKeys::PrintReceipt))
+        reprint(number);
+    return false;
+}
+
 void ReceiptRecorder::reprint(int number)
 {
     const ReceiptDocument::Built document = ReceiptDocument::build(number, false, 0, 0, 0);

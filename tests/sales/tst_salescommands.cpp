@@ -602,14 +602,25 @@ void TestSalesCommands::changeInvoiceKeyOnEveryPage()
     }
 }
 
-// The window installs the work behind the Utility object's account, day-end
-// and period report members: on a fresh window each one comes to its first
-// question or dialog (no account is chosen, and every question is
-// declined), and the month's interest is charged to the current account.
+// The window installs the work behind the Utility object's members that
+// reach a subsystem: on a fresh window each one comes to its first question
+// or dialog (no account is chosen, and every question is declined); the
+// month's interest is charged to the current account, a receipt has its
+// document and a posted bill is reopened.
 void TestSalesCommands::utilityMembersReachTheirWork()
 {
     TillWindowFixture<Sales> till;
     TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
+    utility->currentUser = QStringLiteral("Admin");
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    for (const QString& statement :
+         {QStringLiteral("INSERT INTO Invoice (MyNumber,AccountNumber,Status,Waiter,MyDate) VALUES "
+                         "(301,7,'C','BOB',?)"),
+          QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,MyNumber) VALUES "
+                         "(7,'I',?,30,301)"),
+          QStringLiteral("INSERT INTO Receipt (MyNumber,AccountNumber,MyDate,CashAmount,Waiter) VALUES "
+                         "(7001,7,?,30,'BOB')")})
+        QVERIFY(TestDatabase::exec(statement, {today}));
     const QString noClient = QStringLiteral("You have not selected a valid client.");
     const struct
     {
@@ -635,6 +646,9 @@ void TestSalesCommands::utilityMembersReachTheirWork()
         {"monthEnd", [] { utility->monthEnd(); }, {}, "Month End"},
         {"analysis", [] { utility->analysis(); }, {}, "Start Date for Analysis"},
         {"periodReports", [] { utility->periodReports("2026-06-01", "2026-06-30"); }, {}, "preview"},
+        {"voidInvoice", [] { utility->voidInvoice(301); }, {}, "Void Invoice"},
+        {"voidReceipt", [] { utility->voidReceipt(7001); }, {}, "Void Receipt"},
+        {"recordReceipt", [] { utility->recordReceipt(7001, false, 0, 0, 0, false); }, {}, "preview"},
     };
 
     QStringList dialogs;
@@ -672,6 +686,15 @@ void TestSalesCommands::utilityMembersReachTheirWork()
                                                  "Description='IA'"))
                  .toInt(),
              1);
+
+    QVERIFY(utility->receiptDocument(7001, false, 0, 0, 0).contains(QLatin1String("number=\"7001\"")));
+    utility->setAccount(-1);
+    QVERIFY(utility->reopenInvoice(301));
+    QCOMPARE(utility->account(), 7);
+    QCOMPARE(utility->waiter(), QStringLiteral("BOB"));
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=301")).toString(),
+             QStringLiteral("P"));
+    QVERIFY(!utility->reopenInvoice(301)); // no longer posted
 }
 
 QTEST_MAIN(TestSalesCommands)

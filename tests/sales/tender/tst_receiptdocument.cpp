@@ -157,6 +157,15 @@ void TestReceiptDocument::documents()
     // The balance after it: the bill of 100 less these 60.
     QCOMPARE(doc.tail.attribute(QStringLiteral("outstanding")), money(100 - 0 - 60));
     QCOMPARE(doc.tail.attribute(QStringLiteral("firstprint")), QStringLiteral("true"));
+    // Built once its ledger row is posted (printed after the payment was
+    // taken), it shows the same balance.
+    QVERIFY(SqlStatement::run(
+        QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, MyNumber) "
+                       "VALUES (?, 'R', '2026-12-01', -60, ?)"),
+        {acme, fresh}));
+    QCOMPARE(parse(ReceiptDocument::build(fresh, true, 60, 0, 0).text)
+                 .tail.attribute(QStringLiteral("outstanding")),
+             money(40));
 
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/Preview"), QStringLiteral("ON"));
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("Logo"));
