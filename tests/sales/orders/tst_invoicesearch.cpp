@@ -29,6 +29,9 @@ private:
     static QStringList selectedRows(QTreeWidget* list);
     // The texts of the message boxes shown since the last call.
     static QStringList messages();
+    // Sets ANN's touch mode the way the till does: her preference, applied
+    // as the window's once-a-second upkeep would, so that tick keeps it.
+    static void setTouchMode(Sales* window, bool touch);
 };
 
 void TestInvoiceSearch::addBills()
@@ -61,6 +64,13 @@ QStringList TestInvoiceSearch::messages()
     return texts;
 }
 
+void TestInvoiceSearch::setTouchMode(Sales* window, bool touch)
+{
+    settings->writeEntry(SettingsKeys::personal(SettingsKeys::VendPage, utility->currentUser), touch);
+    window->updateGuiControls(true);
+    QCOMPARE(window->menuBar()->isHidden(), touch);
+}
+
 void TestInvoiceSearch::findsPostedBills()
 {
     QFETCH(QString, engine);
@@ -68,7 +78,7 @@ void TestInvoiceSearch::findsPostedBills()
     SET_UP_SHOP(till, engine);
     Sales* w = till.window;
     addBills();
-    w->menuBar()->show(); // not in touch mode: the number is typed in a dialog
+    setTouchMode(w, false); // the number is typed in a dialog
     ModalAnswerer answerer;
     MessageBox::clearHistory();
 
@@ -81,12 +91,12 @@ void TestInvoiceSearch::findsPostedBills()
     // Cancelled, an open order, a number of nothing and typed SQL: not
     // found, and the client box stays as it was.
     answerer.inputs = QStringList{QString(), "101", "999", "1' OR '1'='1", "100 OR 1=1"};
-        for (int search = 0; search < 5; ++search)
+    for (int search = 0; search < 5; ++search)
         QVERIFY(!w->searchInvoiceNumber());
     QCOMPARE(messages(), QStringList({"Could not find any matching Invoice # 101",
-                                             "Could not find any matching Invoice # 999",
-                                             "Could not find any matching Invoice # 1' OR '1'='1",
-                                             "Could not find any matching Invoice # 100 OR 1=1"}));
+                                      "Could not find any matching Invoice # 999",
+                                      "Could not find any matching Invoice # 1' OR '1'='1",
+                                      "Could not find any matching Invoice # 100 OR 1=1"}));
     QVERIFY(w->AccEdit->text().isEmpty());
     QCOMPARE(w->PayListView->topLevelItemCount(), 0);
     QVERIFY(w->statusBarWidget->currentMessage().isEmpty());
@@ -115,7 +125,7 @@ void TestInvoiceSearch::touchTillFindsOwnUnpaidBills()
     SET_UP_SHOP(till, engine);
     Sales* w = till.window;
     addBills();
-    w->menuBar()->hide(); // touch mode
+    setTouchMode(w, true);
     ModalAnswerer answerer;
     MessageBox::clearHistory();
 
@@ -124,15 +134,15 @@ void TestInvoiceSearch::touchTillFindsOwnUnpaidBills()
     answerer.codes = QStringList{"100", "103"};
     QVERIFY(!w->searchInvoiceNumber());
     QVERIFY(!w->searchInvoiceNumber());
-    QCOMPARE(messages(), QStringList({"Could not find any matching Invoice # 100",
-                                             "Invoice # 103 is already paid"}));
+    QCOMPARE(messages(),
+             QStringList({"Could not find any matching Invoice # 100", "Invoice # 103 is already paid"}));
     QCOMPARE(answerer.keypadsShown, 2);
     QCOMPARE(utility->account(), -1);
     QVERIFY(!w->TabWidget2->isTabEnabled(w->TabWidget2->indexOf(w->tab)));
 
     // ANN's own unpaid bill opens its account.
     answerer.codes = QStringList{"102"};
-        QVERIFY(w->searchInvoiceNumber());
+    QVERIFY(w->searchInvoiceNumber());
     QVERIFY(messages().isEmpty());
     QCOMPARE(utility->account(), OrderTill::TableAccount);
     QCOMPARE(w->PayListView->topLevelItemCount(), 2);
