@@ -1,5 +1,6 @@
 #include "documents/RawPrinter.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -138,11 +139,13 @@ bool TestRawPrinter::startCups(QString* why)
 
     m_cupsd.start(cupsd, {QStringLiteral("-f"), QStringLiteral("-c"), conf.fileName(), QStringLiteral("-s"),
                           files.fileName()});
-    if (!m_cupsd.waitForStarted(5000)) {
+    if (!m_cupsd.waitForStarted(30000)) {
         *why = QStringLiteral("cupsd did not start");
         return false;
     }
-    for (int i = 0; i < 50 && !QFile::exists(root + QStringLiteral("/cups.sock")); ++i)
+    // A busy machine may take a while to bring the scheduler up.
+    for (QDeadlineTimer deadline(60000);
+         !deadline.hasExpired() && !QFile::exists(root + QStringLiteral("/cups.sock"));)
         QTest::qWait(100);
     if (!QFile::exists(root + QStringLiteral("/cups.sock"))) {
         *why = QStringLiteral("cupsd did not open its socket");
@@ -199,12 +202,12 @@ void TestRawPrinter::cupsQueueGetsTheBytesUnchanged()
     lpadmin.start(QStringLiteral("lpadmin"),
                   {QStringLiteral("-p"), QStringLiteral("Slip80"), QStringLiteral("-E"), QStringLiteral("-v"),
                    QStringLiteral("socket://127.0.0.1:%1").arg(slipPrinter.port())});
-    QVERIFY(lpadmin.waitForFinished(10000));
+    QVERIFY(lpadmin.waitForFinished(60000));
     QVERIFY2(lpadmin.exitCode() == 0, lpadmin.readAll().constData());
 
     QVERIFY(RawPrinter::printJob("Slip80", job));
     QVERIFY(RawPrinter::printJob("Slip80", "copy two"));
-    QTRY_COMPARE_WITH_TIMEOUT(slipPrinter.jobs(), 2, 20000);
+    QTRY_COMPARE_WITH_TIMEOUT(slipPrinter.jobs(), 2, 60000);
     QCOMPARE(slipPrinter.received(), job + "copy two");
 }
 

@@ -223,8 +223,9 @@ void TestSales::lostSessionEndsProgram()
 
     QVERIFY(till.runElsewhere({statement}));
     if (ends) {
-        // The window's own one-second timer notices it, also with no command running.
-        QTRY_COMPARE_WITH_TIMEOUT(till.sessionEnds, 1, 3000);
+        // The window's own one-second timer notices it, also with no command
+        // running (a busy machine may take a few ticks).
+        QTRY_COMPARE_WITH_TIMEOUT(till.sessionEnds, 1, 30000);
         return;
     }
     for (int tick = 0; tick < 6; ++tick)

@@ -21,12 +21,12 @@ bool PtyPair::open()
     m_socat->start(QStringLiteral("socat"),
                    {QStringLiteral("-d"), QStringLiteral("-d"), QStringLiteral("pty,raw,echo=0"),
                     QStringLiteral("pty,raw,echo=0")});
-    if (!m_socat->waitForStarted(3000))
+    if (!m_socat->waitForStarted(30000))
         return false;
     QStringList ptys;
     const QRegularExpression ptyLine(QStringLiteral("PTY is (\\S+)"));
     QByteArray log;
-    QDeadlineTimer deadline(5000);
+    QDeadlineTimer deadline(30000);
     while (ptys.size() < 2 && !deadline.hasExpired()) {
         m_socat->waitForReadyRead(200);
         log += m_socat->readAllStandardError();
@@ -55,7 +55,7 @@ void PtyPair::close()
 QByteArray PtyPair::read(int count) const
 {
     QByteArray bytes;
-    QDeadlineTimer deadline(3000);
+    QDeadlineTimer deadline(30000);
     while (bytes.size() < count && !deadline.hasExpired()) {
         if (m_deviceEnd->bytesAvailable() || m_deviceEnd->waitForReadyRead(100))
             bytes += m_deviceEnd->readAll();

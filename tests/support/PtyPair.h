@@ -26,7 +26,7 @@ public:
     QString tillEnd() const { return m_tillEnd; }
     QSerialPort* deviceEnd() const { return m_deviceEnd.get(); }
 
-    // Reads until `count` bytes came or three seconds passed, then takes
+    // Reads until `count` bytes came or thirty seconds passed, then takes
     // anything more that follows at once (more would be a fault too).
     QByteArray read(int count) const;
     // What arrives within a moment (nothing, when nothing should).

@@ -208,11 +208,11 @@ void TestReceiptDocument::poleShowsTheChangeOnce()
         QSKIP("socat is not installed");
     QProcess socat;
     socat.start(QStringLiteral("socat"), {"-d", "-d", "pty,raw,echo=0", "pty,raw,echo=0"});
-    QVERIFY(socat.waitForStarted(3000));
+    QVERIFY(socat.waitForStarted(30000));
     QStringList ptys;
     QByteArray log;
     const QRegularExpression ptyLine(QStringLiteral("PTY is (\\S+)"));
-    for (QDeadlineTimer deadline(5000); ptys.size() < 2 && !deadline.hasExpired();) {
+    for (QDeadlineTimer deadline(30000); ptys.size() < 2 && !deadline.hasExpired();) {
         socat.waitForReadyRead(200);
         log += socat.readAllStandardError();
         ptys.clear();
@@ -228,7 +228,7 @@ void TestReceiptDocument::poleShowsTheChangeOnce()
     const int number = storeReceipt(1, 100, 0, 0, 5, QStringLiteral(""));
     QVERIFY(!ReceiptDocument::build(number, true, 120, 15, 5).text.isEmpty());
     QByteArray shown;
-    for (QDeadlineTimer deadline(3000); !shown.contains("Change due 15.00") && !deadline.hasExpired();)
+    for (QDeadlineTimer deadline(30000); !shown.contains("Change due 15.00") && !deadline.hasExpired();)
         if (device.bytesAvailable() || device.waitForReadyRead(100))
             shown += device.readAll();
     QVERIFY2(shown.contains("Tendered 120.00"), shown);

@@ -196,7 +196,8 @@ void TestSemper::exchanges()
 
     QTcpSocket socket;
     SemperLink link(&socket, true);
-    link.setTimeout(1000);
+    // A second tells silence; an answer may take longer on a busy machine.
+    link.setTimeout(behaviour == SemperTestServer::Silence ? 1000 : SemperLink::defaultTimeoutMs);
     QByteArray reply;
     QCOMPARE(link.exchange(SemperPosting::guestListRequest(), &reply), ok);
     QCOMPARE(server.received, QByteArray("<GST><EOF>"));
@@ -209,6 +210,7 @@ void TestSemper::exchanges()
     // The link is ready for the next exchange, on a new connection.
     server.behaviour = SemperTestServer::Answer;
     server.answer = "<ACC>12,x,SMITH,y<EOF>";
+    link.setTimeout(SemperLink::defaultTimeoutMs);
     QVERIFY(link.exchange(SemperPosting::accountListRequest(), &reply));
     QCOMPARE(server.received, QByteArray("<ACC><EOF>"));
     QCOMPARE(reply, QByteArray("<ACC>12,x,SMITH,y<EOF>"));

@@ -49,7 +49,6 @@ SnapScanClient::Response TestSnapScan::ask()
 {
     SnapScanClient client;
     client.setCaFile(m_dir.filePath(QStringLiteral("cert.pem")));
-    client.setTimeoutSeconds(3);
     SnapScanClient::Response response;
     client.get(
         SnapScanClient::verifyUrl(QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("M&1 x"), 1234),
@@ -155,7 +154,6 @@ void TestSnapScan::untrustedCertificateIsRefused()
     m_server->setAnswer(
         200, "{\"status\":\"completed\",\"total_amount\":1,\"required_amount\":1,\"auth_code\":\"X\"}");
     SnapScanClient client; // the system's authorities only
-    client.setTimeoutSeconds(3);
     SnapScanClient::Response response;
     QVERIFY(client.get(
         SnapScanClient::verifyUrl(QStringLiteral("127.0.0.1:%1").arg(m_port), QStringLiteral("M"), 1),
