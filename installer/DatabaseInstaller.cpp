@@ -99,7 +99,7 @@ DatabaseInstaller::Outcome DatabaseInstaller::run(const InstallRequest& request)
 
     if (request.create && !createDatabase(request))
         return Outcome::Fatal;
-    if (!connectAsUser(request) || !upgradeSchema(request))
+    if (!connectAsUser(request) || !upgradeSchema(request) || !addIndexes(request))
         return Outcome::Fatal;
     if (request.restore) {
         if (!restoreBackup(request))
@@ -270,16 +270,11 @@ bool DatabaseInstaller::upgradeSchema(const InstallRequest& request)
     const auto narrow = upgrade.narrowColumns();
     if (!narrow || narrow->isEmpty())
         return true; // types that cannot be read are left as they are
-    // On a server the tables belong to the administrator, who alone may
-    // change them.
-    if (!m_dialect.isSqlite()) {
-        m_db.close();
-        if (!openAs(request.databaseName, request.adminName, request.adminPassword))
-            return fail(tr("Upgrade Database"),
-                        tr("The Brovanel database was made by an older installer and its order lines\n"
-                           "must be widened, which needs the server administrator's name and password.\n"
-                           "This wizard has no option but to terminate"));
-    }
+    if (!connectAsAdministrator(
+            request, tr("The Brovanel database was made by an older installer and its order lines\n"
+                        "must be widened, which needs the server administrator's name and password.\n"
+                        "This wizard has no option but to terminate")))
+        return false;
     const QStringList statements = upgrade.statements(*narrow);
     if (m_observer) {
         m_observer->phaseChanged(tr("Upgrading Database Structure"));
@@ -298,6 +293,42 @@ bool DatabaseInstaller::upgradeSchema(const InstallRequest& request)
     if (m_observer)
         m_observer->progressValue(int(statements.size()));
     return m_dialect.isSqlite() || connectAsUser(request);
+}
+
+bool DatabaseInstaller::addIndexes(const InstallRequest& request)
+{
+    const auto missing = SchemaUpgrade(m_db, m_dialect).missingIndexes();
+    if (!missing || missing->isEmpty())
+        return true; // indexes that cannot be read are left as they are
+    if (!connectAsAdministrator(request,
+                                tr("The Brovanel database was made by an older installer and needs indexes\n"
+                                   "added, which needs the server administrator's name and password.\n"
+                                   "This wizard has no option but to terminate")))
+        return false;
+    // On a database made just now they take no time, and the structure's
+    // bar stays as it ended; an older database's rows take a while.
+    InstallObserver* observer = request.create ? nullptr : m_observer;
+    if (observer) {
+        observer->phaseChanged(tr("Adding Indexes"));
+        observer->progressTotal(int(missing->size()));
+    }
+    for (int index = 0; index < missing->size(); ++index) {
+        if (observer)
+            observer->progressValue(index);
+        execute(InstallSchema::createIndexStatement(missing->at(index)));
+    }
+    if (observer)
+        observer->progressValue(int(missing->size()));
+    return m_dialect.isSqlite() || connectAsUser(request);
+}
+
+bool DatabaseInstaller::connectAsAdministrator(const InstallRequest& request, const QString& refusal)
+{
+    if (m_dialect.isSqlite())
+        return true;
+    m_db.close();
+    return openAs(request.databaseName, request.adminName, request.adminPassword) ||
+           fail(tr("Upgrade Database"), refusal);
 }
 
 bool DatabaseInstaller::restoreBackup(const InstallRequest& request)

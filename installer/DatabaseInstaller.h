@@ -46,6 +46,13 @@ private:
     // Widens what an older installer made narrower; a failed statement
     // counts as failed and leaves the database as it was.
     bool upgradeSchema(const InstallRequest& request);
+    // Adds the indexes the database lacks (all of them to a new one); each
+    // failed statement counts as failed. No table or column changes.
+    bool addIndexes(const InstallRequest& request);
+    // On a server the tables belong to the administrator, who alone may
+    // change them: the connection is opened again as the administrator;
+    // false with `refusal` as the fatal text when that fails.
+    bool connectAsAdministrator(const InstallRequest& request, const QString& refusal);
     bool restoreBackup(const InstallRequest& request);
     void addInitialRows();
     bool writeSettings(const InstallRequest& request);

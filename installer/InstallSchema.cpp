@@ -602,3 +602,24 @@ QList<InstallSchema::SequenceUse> InstallSchema::sequences()
     }
     return uses;
 }
+
+QList<InstallSchema::Index> InstallSchema::indexes()
+{
+    const auto index = [](const char* name, const char* table, QStringList columns) {
+        return Index{QLatin1String(name), QLatin1String(table), std::move(columns)};
+    };
+    return {
+        index("InvoiceByAccount", "Invoice", {QStringLiteral("AccountNumber"), QStringLiteral("Status")}),
+        index("InvoiceItemByInvoice", "InvoiceItem", {QStringLiteral("InvoiceNumber")}),
+        index("InvoiceItemArchiveByInvoice", "InvoiceItemArchive", {QStringLiteral("InvoiceNumber")}),
+        index("JournalByAccount", "Journal", {QStringLiteral("AccountNumber")}),
+        index("JournalByNumber", "Journal", {QStringLiteral("MyNumber")}),
+        index("JournalArchiveByAccount", "JournalArchive", {QStringLiteral("AccountNumber")}),
+    };
+}
+
+QString InstallSchema::createIndexStatement(const Index& index)
+{
+    return QStringLiteral("CREATE INDEX %1 ON %2 (%3)")
+        .arg(index.name, index.table, index.columns.join(QStringLiteral(", ")));
+}

@@ -36,4 +36,16 @@ public:
     };
     // The PostgreSQL sequences and the keys they assign.
     static QList<SequenceUse> sequences();
+
+    // The indexes the till's look-ups need on a year of sales (an open
+    // invoice by account, an invoice's lines, an account's ledger, a bill's
+    // ledger row). The tables and their columns stay as they are.
+    struct Index
+    {
+        QString name; // one name per database on SQLite and PostgreSQL
+        QString table;
+        QStringList columns;
+    };
+    static QList<Index> indexes();
+    static QString createIndexStatement(const Index& index);
 };

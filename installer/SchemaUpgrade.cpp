@@ -3,6 +3,7 @@
 #include "InstallSchema.h"
 
 #include <QRegularExpression>
+#include <QSet>
 #include <QSqlQuery>
 
 namespace {
@@ -118,4 +119,26 @@ QStringList SchemaUpgrade::statements(const QList<Column>& narrow) const
         result << QStringLiteral("ALTER TABLE %1 %2").arg(table, changes.join(QStringLiteral(", ")));
     }
     return result;
+}
+
+std::optional<QList<InstallSchema::Index>> SchemaUpgrade::missingIndexes() const
+{
+    QSqlQuery query(m_db);
+    const QString present =
+        m_dialect.isSqlite() ? QStringLiteral("SELECT name FROM sqlite_master WHERE type='index'")
+        : m_dialect.isMySql()
+            ? QStringLiteral("SELECT DISTINCT INDEX_NAME FROM information_schema.STATISTICS "
+                             "WHERE TABLE_SCHEMA=DATABASE()")
+            : QStringLiteral("SELECT indexname FROM pg_indexes WHERE schemaname=current_schema()");
+    if (!query.exec(present))
+        return std::nullopt;
+    QSet<QString> names;
+    while (query.next())
+        names.insert(query.value(0).toString().toLower());
+    QList<InstallSchema::Index> missing;
+    for (const InstallSchema::Index& index : InstallSchema::indexes()) {
+        if (!names.contains(index.name.toLower()))
+            missing.append(index);
+    }
+    return missing;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "InstallDialect.h"
+#include "InstallSchema.h"
 
 #include <QList>
 #include <QSqlDatabase>
@@ -12,8 +13,9 @@
 // Brings a database made by an older installer up to the schema of this
 // one without losing a row: the order line tables (InvoiceItem and
 // InvoiceItemArchive, which the cash up copies rows between) take a whole
-// 100 % discount and quantities with three decimals. Every other table and
-// column stays as it is.
+// 100 % discount and quantities with three decimals, and the indexes the
+// till's look-ups need are added. Every other table and column stays as it
+// is.
 class SchemaUpgrade
 {
 public:
@@ -36,6 +38,10 @@ public:
     // changes no column type in place: its tables are built anew and their
     // rows copied over, keys included.
     QStringList statements(const QList<Column>& narrow) const;
+
+    // The indexes of the schema this database lacks (looked up by name);
+    // nullopt when its indexes could not be read.
+    std::optional<QList<InstallSchema::Index>> missingIndexes() const;
 
 private:
     struct Decimal

@@ -9,7 +9,9 @@
 #include <QFile>
 #include <QSqlDatabase>
 #include <QSqlError>
+#include <QSqlField>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -36,6 +38,8 @@ private slots:
     void rerunOverExistingDatabase();
     void upgradeWidensOrderLines_data() { TestEnvironment::addEngineRows(); }
     void upgradeWidensOrderLines();
+    void indexesAddedToAnOlderDatabase_data() { TestEnvironment::addEngineRows(); }
+    void indexesAddedToAnOlderDatabase();
     void restoreReplacesFirstRows();
     void unreadableBackupStopsTheRun();
     void administratorAsUserKeepsItsPassword_data();
@@ -115,10 +119,13 @@ void TestInstallRun::firstInstallation()
     DatabaseInstaller installer(kConnection, &observer);
     QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Done);
     QVERIFY(observer.failedStatements.isEmpty());
-    // The bar ends one step short of full; the first rows do not move it.
+    // The bar ends one step short of full; neither the first rows nor the
+    // indexes move it.
     QCOMPARE(observer.phases, QStringList{QStringLiteral("Creating Database Structure")});
     QCOMPARE(observer.totals, QList<int>{steps});
     QCOMPARE(observer.lastValue, steps - 1);
+    const InstallDialect dialect = InstallDialect::forDriver(engine.specDriver);
+    QCOMPARE(SchemaUpgrade(QSqlDatabase::database(kConnection), dialect).missingIndexes()->size(), 0);
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Clients")), QStringLiteral("3"));
     if (!m_info.user.isEmpty())
         QCOMPARE(QSqlDatabase::database(kConnection, false).userName(), m_info.user);
@@ -363,6 +370,73 @@ void TestInstallRun::upgradeWidensOrderLines()
     RecordingObserver again;
     QCOMPARE(DatabaseInstaller(kConnection, &again).run(request), DatabaseInstaller::Outcome::Done);
     QVERIFY(!again.phases.contains(QStringLiteral("Upgrading Database Structure")));
+}
+
+namespace {
+
+// Every table with its columns and their types, as the database reports them.
+QStringList structureOf(const QSqlDatabase& db)
+{
+    QStringList structure;
+    for (const QString& table : InstallSchema::tableNames()) {
+        const QSqlRecord record = db.record(table);
+        structure << table + QStringLiteral(": %1 columns").arg(record.count());
+        for (int i = 0; i < record.count(); ++i)
+            structure << table + QLatin1Char('.') + record.fieldName(i).toLower() + QLatin1Char(' ') +
+                             QLatin1String(record.field(i).metaType().name());
+    }
+    return structure;
+}
+
+} // namespace
+
+// A database an older installer made, without indexes: a run over it adds
+// each of them and changes no table, column or row; a second run adds
+// nothing. On a server only the administrator may add them.
+void TestInstallRun::indexesAddedToAnOlderDatabase()
+{
+    QFETCH(QString, engineName);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
+    QVERIFY(createDatabase(engine));
+    const InstallDialect dialect = InstallDialect::forDriver(engine.specDriver);
+    QStringList drops;
+    for (const InstallSchema::Index& index : InstallSchema::indexes())
+        drops << QStringLiteral("DROP INDEX ") + index.name +
+                     (dialect.isMySql() ? QStringLiteral(" ON ") + index.table : QString());
+    QVERIFY(TestDatabase::execAsAdministrator(m_info, drops, kConnection));
+    const auto exec = [](const QString& sql) { return TestDatabase::exec(sql, {}, kConnection); };
+    QVERIFY(exec("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,MyNumber) "
+                 "VALUES (2,'I','2024-05-01','12.50',7)"));
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    QCOMPARE(SchemaUpgrade(db, dialect).missingIndexes()->size(), InstallSchema::indexes().size());
+    const QStringList before = structureOf(db);
+    db.close();
+
+    InstallRequest request = TestDatabase::installRequest(m_info);
+    request.create = false;
+    if (!dialect.isSqlite()) {
+        InstallRequest refused = request;
+        refused.adminPassword += QStringLiteral("-wrong");
+        DatabaseInstaller installer(kConnection);
+        QCOMPARE(installer.run(refused), DatabaseInstaller::Outcome::Fatal);
+        QVERIFY(installer.fatalText().contains(QLatin1String("indexes")));
+    }
+
+    RecordingObserver observer;
+    QCOMPARE(DatabaseInstaller(kConnection, &observer).run(request), DatabaseInstaller::Outcome::Done);
+    QCOMPARE(observer.phases, QStringList{QStringLiteral("Adding Indexes")});
+    db = QSqlDatabase::database(kConnection);
+    if (!m_info.user.isEmpty())
+        QCOMPARE(db.userName(), m_info.user);
+    QCOMPARE(SchemaUpgrade(db, dialect).missingIndexes()->size(), 0);
+    QCOMPARE(structureOf(db), before);
+    QCOMPARE(scalar("SELECT Amount FROM Journal WHERE MyNumber=7").toDouble(), 12.5);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Clients"), QStringLiteral("3"));
+
+    RecordingObserver again;
+    QCOMPARE(DatabaseInstaller(kConnection, &again).run(request), DatabaseInstaller::Outcome::Done);
+    QVERIFY(again.phases.isEmpty());
 }
 
 void TestInstallRun::restoreReplacesFirstRows()
