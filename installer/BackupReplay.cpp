@@ -9,6 +9,8 @@
 #include <QSqlQuery>
 #include <QStringDecoder>
 
+#include <algorithm>
+
 namespace {
 
 int countLines(QFile& file)
@@ -28,8 +30,8 @@ int countLines(QFile& file)
 } // namespace
 
 BackupReplay::BackupReplay(const QSqlDatabase& database, const InstallDialect& dialect,
-                           InstallObserver* observer)
-    : m_database(database), m_dialect(dialect), m_observer(observer)
+                           InstallObserver* observer, int batchLines)
+    : m_database(database), m_dialect(dialect), m_observer(observer), m_batchLines(std::max(1, batchLines))
 {
 }
 
@@ -68,22 +70,62 @@ bool BackupReplay::run(const QString& path)
     observer->progressTotal(total);
 
     m_backslash = backslashRule();
-    // One transaction keeps SQLite from syncing the file after every row;
-    // a failed line only undoes itself there.
-    const bool batched = m_dialect.isSqlite() && m_database.transaction();
     while (!file.atEnd()) {
+        const qint64 start = file.pos();
+        const int firstLine = m_linesRead;
+        if (replayBatch(file, observer, Pass::Batch))
+            continue;
+        file.seek(start);
+        m_linesRead = firstLine;
+        replayBatch(file, observer, Pass::EachLine);
+    }
+    if (m_dialect.isPostgres())
+        advanceSequences();
+    observer->progressValue(m_linesRead);
+    return true;
+}
+
+bool BackupReplay::replayBatch(QIODevice& file, InstallObserver* observer, Pass pass)
+{
+    const bool inTransaction = m_database.transaction();
+    // Without a transaction every statement stands at once: nothing could
+    // be run again.
+    const bool eachLine = pass == Pass::EachLine || !inTransaction;
+    QStringList refusals;
+    for (int lines = 0; lines < m_batchLines && !file.atEnd(); ++lines) {
         const QByteArray line = file.readLine();
         observer->progressValue(m_linesRead);
         ++m_linesRead;
         const QString statement = statementOf(line);
-        if (!statement.trimmed().isEmpty())
-            replayLine(statement);
+        if (statement.trimmed().isEmpty())
+            continue;
+        const QString sql = runnableOf(statement, eachLine ? nullptr : &refusals);
+        if (sql.isEmpty())
+            continue;
+        if (!eachLine) {
+            if (execute(sql, false))
+                continue;
+            m_database.rollback();
+            return false;
+        }
+        // A failed statement undoes itself alone (on PostgreSQL it would
+        // spoil the whole transaction).
+        const bool savepoint = inTransaction && execute(QStringLiteral("SAVEPOINT line"), true);
+        if (execute(sql, true)) {
+            if (savepoint)
+                execute(QStringLiteral("RELEASE SAVEPOINT line"), true);
+        } else if (savepoint) {
+            execute(QStringLiteral("ROLLBACK TO SAVEPOINT line"), true);
+        }
     }
-    if (batched && !m_database.commit())
+    if (inTransaction && !m_database.commit()) {
+        m_database.rollback();
+        if (!eachLine)
+            return false;
         ++m_failures;
-    if (m_dialect.isPostgres())
-        advanceSequences();
-    observer->progressValue(m_linesRead);
+    }
+    for (const QString& refused : std::as_const(refusals))
+        reportRefused(refused);
     return true;
 }
 
@@ -112,27 +154,42 @@ BackupLine::EscapeText BackupReplay::escapeTextRule() const
                                                         : BackupLine::EscapeText::Decoded;
 }
 
-void BackupReplay::replayLine(const QString& statement)
+QString BackupReplay::runnableOf(const QString& statement, QStringList* refusals)
 {
     QString runnable;
-    if (!BackupLine::accept(statement, m_backslash, escapeTextRule(), &runnable)) {
-        ++m_failures;
-        if (m_observer)
-            m_observer->statementFailed(
-                QCoreApplication::translate("GUIInstall", "Backup line refused"),
-                QCoreApplication::translate("GUIInstall",
-                                            "A backup line may only be REPLACE INTO or INSERT INTO one of "
-                                            "the Brovanel tables, with a column list and a VALUES list."),
-                statement);
-        return;
-    }
-    const QString sql = m_dialect.backupStatement(runnable);
-    QSqlQuery query(m_database);
-    if (query.exec(sql))
-        return;
+    if (BackupLine::accept(statement, m_backslash, escapeTextRule(), &runnable))
+        return m_dialect.backupStatement(runnable);
+    if (refusals)
+        refusals->append(statement);
+    else
+        reportRefused(statement);
+    return {};
+}
+
+void BackupReplay::reportRefused(const QString& statement)
+{
     ++m_failures;
     if (m_observer)
-        m_observer->statementFailed(query.lastError().driverText(), query.lastError().databaseText(), sql);
+        m_observer->statementFailed(
+            QCoreApplication::translate("GUIInstall", "Backup line refused"),
+            QCoreApplication::translate("GUIInstall",
+                                        "A backup line may only be REPLACE INTO or INSERT INTO one of "
+                                        "the Brovanel tables, with a column list and a VALUES list."),
+            statement);
+}
+
+bool BackupReplay::execute(const QString& sql, bool report)
+{
+    QSqlQuery query(m_database);
+    if (query.exec(sql))
+        return true;
+    if (report) {
+        ++m_failures;
+        if (m_observer)
+            m_observer->statementFailed(query.lastError().driverText(), query.lastError().databaseText(),
+                                        sql);
+    }
+    return false;
 }
 
 void BackupReplay::advanceSequences()

@@ -6,17 +6,30 @@
 #include <QByteArray>
 #include <QSqlDatabase>
 #include <QString>
+#include <QStringList>
 
 class InstallObserver;
+class QIODevice;
 
 // Replays a backup file (".qbk"): one SQL statement per line, UTF-8 (or
 // Latin-1 in older backups), each line ended by LF or CRLF (the last one may
 // have none). Only the row statements a backup holds are run; any other
 // line, like a failed one, is reported and the replay goes on.
+//
+// The lines run in batches of one transaction each: a commit per line costs
+// a flush of the server's log per row, and a year of sales has millions. A
+// batch in which a statement fails is rolled back and run again line by
+// line, each line in a savepoint of its own, so every line that fails is
+// reported and counted once and every other line stays.
 class BackupReplay
 {
 public:
-    BackupReplay(const QSqlDatabase& database, const InstallDialect& dialect, InstallObserver* observer);
+    // Enough lines to make the commits rare, few enough that a batch run
+    // again line by line after a failure stays short.
+    static constexpr int DefaultBatchLines = 10000;
+
+    BackupReplay(const QSqlDatabase& database, const InstallDialect& dialect, InstallObserver* observer,
+                 int batchLines = DefaultBatchLines);
 
     // False only when the file cannot be read.
     bool run(const QString& path);
@@ -33,7 +46,22 @@ private:
     BackupLine::Backslash backslashRule() const;
     // How this connection is handed an escape text E'...'.
     BackupLine::EscapeText escapeTextRule() const;
-    void replayLine(const QString& statement);
+    enum class Pass
+    {
+        Batch,   // one transaction; stops at the first failed statement
+        EachLine // every line on its own, every failure reported
+    };
+    // Replays the next batch of lines from `file`. False when a Batch pass
+    // met a failed statement (or its commit failed) and rolled back.
+    bool replayBatch(QIODevice& file, InstallObserver* observer, Pass pass);
+    // The statement a line runs, or empty after counting and reporting a
+    // line that is refused (at once, or through `refusals` to report once
+    // the batch stands).
+    QString runnableOf(const QString& statement, QStringList* refusals);
+    void reportRefused(const QString& statement);
+    // Runs one statement; false with the failure reported when `report`.
+    bool execute(const QString& sql, bool report);
+
     // PostgreSQL: a replayed key does not move its sequence; do it here so
     // the next new row does not collide with a restored one.
     void advanceSequences();
@@ -41,6 +69,7 @@ private:
     QSqlDatabase m_database;
     InstallDialect m_dialect;
     InstallObserver* m_observer;
+    int m_batchLines;
     int m_linesRead = 0;
     int m_failures = 0;
     BackupLine::Backslash m_backslash = BackupLine::Backslash::Plain;

@@ -34,6 +34,8 @@ private slots:
     void replayRunsOnlyBackupRows();
     void replayReadsEscapeTexts_data() { TestEnvironment::addEngineRows(); }
     void replayReadsEscapeTexts();
+    void replayInBatchesKeepsGoodLines_data() { TestEnvironment::addEngineRows(); }
+    void replayInBatchesKeepsGoodLines();
     void rerunOverExistingDatabase_data();
     void rerunOverExistingDatabase();
     void upgradeWidensOrderLines_data() { TestEnvironment::addEngineRows(); }
@@ -267,6 +269,42 @@ void TestInstallRun::replayReadsEscapeTexts()
              QStringLiteral("\\"));
     QCOMPARE(scalar(QStringLiteral("SELECT Notes FROM Clients WHERE AccountNumber=41")),
              QString::fromUtf8("café 'x'"));
+}
+
+// Lines run in batches of a transaction each: a line that fails or is
+// refused is reported once, in the order of the file, and every other line
+// of its batch and of the others stays.
+void TestInstallRun::replayInBatchesKeepsGoodLines()
+{
+    QFETCH(QString, engineName);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
+    QVERIFY(createDatabase(engine));
+
+    QByteArrayList lines;
+    for (int account = 50; account < 60; ++account)
+        lines << "REPLACE INTO Clients (Name,AccountNumber) VALUES ('C" + QByteArray::number(account) + "'," +
+                     QByteArray::number(account) + ")";
+    const QByteArray refused = "DELETE FROM Clients";
+    const QByteArray failing = "INSERT INTO Clients (Name,AccountNumber) VALUES ('twice',1)";
+    lines.insert(2, refused); // in the first batch, which stands
+    lines.insert(6, failing); // in the second, which runs again line by line
+    lines.insert(7, refused);
+    const QString path = writeBackup(engineName + QStringLiteral("-batches.qbk"), lines.join('\n') + '\n');
+
+    RecordingObserver observer;
+    BackupReplay replay(QSqlDatabase::database(kConnection), InstallDialect::forDriver(engine.specDriver),
+                        &observer, 4);
+    QVERIFY(replay.run(path));
+    QCOMPARE(replay.linesRead(), 13);
+    QCOMPARE(observer.lastValue, 13);
+    QCOMPARE(replay.failures(), 3);
+    QCOMPARE(observer.failedStatements, QStringList({QString::fromUtf8(refused), QString::fromUtf8(failing),
+                                                     QString::fromUtf8(refused)}));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Clients WHERE AccountNumber >= 50")),
+             QStringLiteral("10"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=1")),
+             QStringLiteral("CASH"));
 }
 
 void TestInstallRun::rerunOverExistingDatabase_data()
