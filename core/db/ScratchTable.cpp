@@ -2,6 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
+#include "core/db/SqlDialect.h"
 #include "core/db/SqlStatement.h"
 
 #include <QApplication>
@@ -83,26 +84,52 @@ void ScratchTable::setSleeper(std::function<void()> newSleeper)
 
 bool ScratchTable::acquire(const QString& columns, QSqlDatabase db)
 {
+    return take(columns, db, false);
+}
+
+bool ScratchTable::createsInTransaction(const QSqlDatabase& db)
+{
+    return !SqlDialect::fromDatabase(db).isMySql();
+}
+
+bool ScratchTable::beginWrite(QSqlQuery& query, const QSqlDatabase& db)
+{
+    // SQLite: the write lock first, so the wait for another till's is the
+    // engine's busy wait, never a refusal halfway through.
+    return query.exec(SqlDialect::fromDatabase(db).isSqlite() ? QStringLiteral("BEGIN IMMEDIATE")
+                                                              : QStringLiteral("BEGIN"));
+}
+
+bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool inTransaction)
+{
     WaitCursor cursor;
     const QString create = QStringLiteral("CREATE TABLE temp (") + columns + QLatin1Char(')');
     int attempts = 0;
     int failedCreations = 0;
     for (;;) {
-        if (!exists(db)) {
-            QSqlQuery query(db);
-            if (query.exec(create))
-                return true;
-            // Lost the race: another till created the table between the test
-            // and the creation (and may have dropped it again already), or
-            // the engine was busy. Both mean waiting like for any holder;
-            // only a creation that keeps failing with no table in the way is
-            // a fault.
-            if (!exists(db) && ++failedCreations == FailedCreations) {
-                SqlStatement::report(query);
-                return false;
+        QSqlQuery query(db);
+        if (inTransaction) {
+            // No look first: on PostgreSQL a failed look would spoil the
+            // transaction, and the creation itself tells whether the table
+            // is free (it waits while another till's transaction holds it).
+            if (beginWrite(query, db)) {
+                if (query.exec(create))
+                    return true;
+                QSqlQuery rollback(db);
+                rollback.exec(QStringLiteral("ROLLBACK"));
             }
-        } else {
+        } else if (!exists(db) && query.exec(create)) {
+            return true;
+        }
+        // Lost the race: another till created the table between the test
+        // and the creation (and may have dropped it again already), or the
+        // engine was busy. Both mean waiting like for any holder; only a
+        // creation that keeps failing with no table in the way is a fault.
+        if (exists(db)) {
             failedCreations = 0;
+        } else if (++failedCreations == FailedCreations) {
+            SqlStatement::report(query);
+            return false;
         }
         pause();
         if (attempts == AskAfter) {
@@ -116,6 +143,51 @@ bool ScratchTable::acquire(const QString& columns, QSqlDatabase db)
         }
         ++attempts;
     }
+}
+
+ScratchTable::Brief::Brief(const QString& columns, QSqlDatabase db)
+    : m_db(db), m_inTransaction(createsInTransaction(db))
+{
+    m_held = take(columns, m_db, m_inTransaction);
+}
+
+ScratchTable::Brief::~Brief()
+{
+    giveUp();
+}
+
+void ScratchTable::Brief::giveUp()
+{
+    if (!m_held)
+        return;
+    m_held = false;
+    if (!m_inTransaction) {
+        ScratchTable::release(m_db);
+        return;
+    }
+    QSqlQuery rollback(m_db);
+    rollback.exec(QStringLiteral("ROLLBACK"));
+}
+
+bool ScratchTable::Brief::release()
+{
+    if (!m_held)
+        return false;
+    if (!m_inTransaction) {
+        m_held = false;
+        ScratchTable::release(m_db);
+        return true;
+    }
+    m_held = false;
+    QSqlQuery query(m_db);
+    if (query.exec(QStringLiteral("DROP TABLE temp")) && query.exec(QStringLiteral("COMMIT")))
+        return true;
+    // Undone first (which drops the table too), so the box that tells of it
+    // never waits with another till's lock held.
+    QSqlQuery rollback(m_db);
+    rollback.exec(QStringLiteral("ROLLBACK"));
+    SqlStatement::report(query);
+    return false;
 }
 
 void ScratchTable::pause()

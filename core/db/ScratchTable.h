@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include <functional>
@@ -21,6 +22,39 @@ public:
     // Waits for the table and creates it with `columns` (the text between
     // the parentheses of CREATE TABLE). False after a reported failure.
     static bool acquire(const QString& columns, QSqlDatabase db = QSqlDatabase::database());
+
+    // The table held for a few statements only (an invoice's lines copied
+    // in and selected). Where the engine creates and drops a table inside a
+    // transaction (SQLite, PostgreSQL), the table is created, used and
+    // dropped in one transaction: one commit instead of three, and another
+    // till waits on the engine until it ends (on SQLite's write lock, on the
+    // table's name on PostgreSQL) instead of seeing a table. MySQL commits
+    // every CREATE and DROP TABLE by itself, so there the table is held as
+    // acquire() holds it: its creation is the lock other tills see.
+    class Brief
+    {
+    public:
+        explicit Brief(const QString& columns, QSqlDatabase db = QSqlDatabase::database());
+        // Gives the table up; what was done under it is undone unless
+        // release() came first.
+        ~Brief();
+        Brief(const Brief&) = delete;
+        Brief& operator=(const Brief&) = delete;
+
+        // False after a reported failure to take the table.
+        bool isHeld() const { return m_held; }
+        // Drops the table and ends the hold; false when it could not be
+        // committed (reported).
+        bool release();
+        // Ends the hold at once, undoing what was done under it where the
+        // engine can (as the destructor does).
+        void giveUp();
+
+    private:
+        QSqlDatabase m_db;
+        bool m_held = false;
+        bool m_inTransaction = false;
+    };
     // Drops the table again (the holder's last step; its result is of no use).
     static void release(QSqlDatabase db = QSqlDatabase::database());
     // Whether the table exists now.
@@ -38,6 +72,13 @@ public:
     static constexpr int FailedCreations = 3;
 
 private:
+    // Waits for the table and creates it; with `inTransaction` each attempt
+    // creates it in a transaction of its own, which stays open on success.
+    static bool take(const QString& columns, QSqlDatabase db, bool inTransaction);
+    // Opens the transaction an attempt creates the table in.
+    static bool beginWrite(QSqlQuery& query, const QSqlDatabase& db);
+    // Whether this engine keeps a table's creation inside a transaction.
+    static bool createsInTransaction(const QSqlDatabase& db);
     // The wait between two attempts.
     static void pause();
 };

@@ -11,12 +11,24 @@ const QString kCopied =
                    "UnitOfMeasure,Price,Discount,Tax1,Tax2,SerialNo,Description,Returnable,"
                    "DTR,Printed");
 
-bool copyFrom(const QString& table, int invoice)
+// A failure is kept in *failure when one is given, else reported.
+bool copyFrom(const QString& table, int invoice, QSqlQuery* failure = nullptr)
 {
-    return SqlStatement::run(QStringLiteral("INSERT INTO temp (") + kCopied + QStringLiteral(") SELECT ") +
-                                 kCopied + QStringLiteral(" FROM ") + table +
-                                 QStringLiteral(" WHERE InvoiceNumber=? ORDER BY MyNumber"),
-                             {invoice});
+    SqlStatement copy(QStringLiteral("INSERT INTO temp (") + kCopied + QStringLiteral(") SELECT ") + kCopied +
+                          QStringLiteral(" FROM ") + table +
+                          QStringLiteral(" WHERE InvoiceNumber=? ORDER BY MyNumber"),
+                      {invoice});
+    if (failure)
+        copy.keepFailureIn(failure);
+    return copy.exec();
+}
+
+// Gives the table up first, then tells of the failure.
+std::nullopt_t reportedAfter(ScratchTable::Brief* hold, const QSqlQuery& failure)
+{
+    hold->giveUp();
+    SqlStatement::report(failure);
+    return std::nullopt;
 }
 
 } // namespace
@@ -48,20 +60,29 @@ bool ScratchLines::take(int invoice, bool withArchive)
 
 std::optional<QList<QSqlRecord>> ScratchLines::read(int invoice, bool withArchive, const QString& select)
 {
-    if (!take(invoice, withArchive))
-        return std::nullopt;
-    QList<QSqlRecord> rows;
-    bool ok = false;
+    // A failure is shown once the table is given up: a box never waits
+    // while other tills wait for the table.
+    QSqlQuery failure;
+    std::optional<QList<QSqlRecord>> rows;
     {
-        SqlStatement query(QStringLiteral("SELECT ") + select +
+        ScratchTable::Brief hold(columns(SqlDialect::fromDatabase()));
+        if (!hold.isHeld())
+            return std::nullopt;
+        if (!copyFrom(QStringLiteral("InvoiceItem"), invoice, &failure) ||
+            (withArchive && !copyFrom(QStringLiteral("InvoiceItemArchive"), invoice, &failure)))
+            return reportedAfter(&hold, failure);
+        // Every row is read before the table is dropped.
+        SqlStatement lines(QStringLiteral("SELECT ") + select +
                                QStringLiteral(" FROM temp WHERE InvoiceNumber=? ORDER BY MyNumber"),
                            {invoice});
-        ok = query.exec();
-        while (ok && query.next())
-            rows << query.record();
+        lines.keepFailureIn(&failure);
+        if (!lines.exec())
+            return reportedAfter(&hold, failure);
+        rows.emplace();
+        while (lines.next())
+            *rows << lines.record();
+        if (!hold.release())
+            return std::nullopt;
     }
-    ScratchTable::release();
-    if (!ok)
-        return std::nullopt;
     return rows;
 }

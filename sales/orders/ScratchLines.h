@@ -11,7 +11,8 @@ class SqlDialect;
 // An invoice's lines read through the scratch table `temp`, the lock that
 // documents take between tills: wait for the table, copy the lines in
 // (with the archived ones when asked), select them, and drop the table
-// again before the rows are used, so other tills wait only for the copy.
+// again before the rows are used, so other tills wait only for the copy
+// (one transaction where the engine allows it: ScratchTable::Brief).
 class ScratchLines
 {
 public:

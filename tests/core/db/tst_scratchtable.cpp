@@ -2,6 +2,8 @@
 #include "core/base/MessageBox.h"
 #include "core/db/ScratchTable.h"
 
+#include <QSqlQuery>
+
 #include <QtTest>
 
 // The scratch table `temp` as the lock between tills, on every engine, with
@@ -20,6 +22,10 @@ private slots:
     void lostRaceWaits();
     void creationThatKeepsFailingIsReported_data() { lostRaceWaits_data(); }
     void creationThatKeepsFailingIsReported();
+    void briefHoldWaitsForAnotherTillsTable_data() { lostRaceWaits_data(); }
+    void briefHoldWaitsForAnotherTillsTable();
+    void briefHoldEndsWithNothingLeft_data() { lostRaceWaits_data(); }
+    void briefHoldEndsWithNothingLeft();
 
 private:
     TillFixture m_fixture;
@@ -99,6 +105,60 @@ void TestScratchTable::creationThatKeepsFailingIsReported()
     QVERIFY(!ScratchTable::acquire(kColumns));
     QCOMPARE(sleeps, ScratchTable::FailedCreations - 1);
     QCOMPARE(MessageBox::history().size(), 1);
+}
+
+// A brief hold waits for a table another till made the long way (the
+// account audit trail holds it across its report on every engine).
+void TestScratchTable::briefHoldWaitsForAnotherTillsTable()
+{
+    QVERIFY(m_fixture.runElsewhere({QStringLiteral("CREATE TABLE temp (a INTEGER)")}));
+    int sleeps = 0;
+    ScratchTable::setSleeper([&] {
+        if (++sleeps == 2)
+            QVERIFY(m_fixture.runElsewhere({QStringLiteral("DROP TABLE temp")}));
+    });
+    MessageBox::clearHistory();
+
+    ScratchTable::Brief hold(kColumns);
+    QVERIFY(hold.isHeld());
+    QCOMPARE(sleeps, 2);
+    QVERIFY(MessageBox::history().isEmpty());
+    QVERIFY(hold.release());
+    QVERIFY(!ScratchTable::exists());
+}
+
+// Released, the table is gone and no transaction stays open behind it (a
+// write after it is another till's to see at once); given up, the table and
+// what was written under it are gone where the engine undoes a creation.
+void TestScratchTable::briefHoldEndsWithNothingLeft()
+{
+    QFETCH(QString, engineName);
+    const bool undoes = engineName != QLatin1String("mysql");
+    QSqlDatabase other = m_fixture.openSecondConnection(QStringLiteral("other"));
+    const auto seenElsewhere = [&](const QString& sql) {
+        QSqlQuery query(other);
+        return query.exec(sql) && query.next() ? query.value(0).toInt() : -1;
+    };
+    {
+        ScratchTable::Brief hold(kColumns);
+        QVERIFY(hold.isHeld());
+        QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO temp (MyNumber) VALUES (1)")));
+        QVERIFY(hold.release());
+        QVERIFY(!hold.isHeld());
+    }
+    QVERIFY(!ScratchTable::exists());
+    QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO Clients (Name) VALUES ('AFTER')")));
+    QCOMPARE(seenElsewhere(QStringLiteral("SELECT COUNT(*) FROM Clients WHERE Name='AFTER'")), 1);
+
+    {
+        ScratchTable::Brief hold(kColumns);
+        QVERIFY(hold.isHeld());
+        QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO Clients (Name) VALUES ('UNDER')")));
+    }
+    QVERIFY(!ScratchTable::exists());
+    QCOMPARE(seenElsewhere(QStringLiteral("SELECT COUNT(*) FROM Clients WHERE Name='UNDER'")),
+             undoes ? 0 : 1);
+    QVERIFY(MessageBox::history().isEmpty());
 }
 
 QTEST_MAIN(TestScratchTable)
