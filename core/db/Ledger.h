@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QHash>
+#include <QList>
 #include <QSqlDatabase>
 
 #include <optional>
@@ -25,6 +27,11 @@ public:
     // failed statement (reported through SqlStatement).
     static std::optional<double> balance(int account, bool withInterest,
                                          QSqlDatabase db = QSqlDatabase::database());
+    // The balances of many accounts in one statement (the table picker's
+    // tables): each as balance() gives it; an account without rows has none
+    // in the map. nullopt after a failed statement.
+    static std::optional<QHash<int, double>> balances(const QList<int>& accounts, bool withInterest,
+                                                      QSqlDatabase db = QSqlDatabase::database());
     // The balance with interest less the money of the account's invoice row
     // (code I) for `invoice`.
     static std::optional<double> balanceWithout(int account, int invoice,

@@ -153,9 +153,9 @@ QString TableEntry::numberOf(const QString& name)
     return name.section(QLatin1Char(' '), 1, 1);
 }
 
-double TableEntry::owed(int account)
+QHash<int, double> TableEntry::owed(const QList<int>& accounts)
 {
-    return Ledger::balance(account, true).value_or(0.0);
+    return Ledger::balances(accounts, true).value_or(QHash<int, double>());
 }
 
 // Every row is read before the balances are: a statement whose rows are
@@ -226,9 +226,14 @@ void TableEntry::loadPending()
     }
     SqlStatement open(text + QStringLiteral(" ORDER BY Invoice.MyNumber"), values);
     if (open.exec()) {
-        for (const Account& row : readAccounts(open, 0, 1)) {
+        const QList<Account> rows = readAccounts(open, 0, 1);
+        QList<int> numbers;
+        for (const Account& row : rows)
+            numbers << row.account;
+        const QHash<int, double> owing = owed(numbers);
+        for (const Account& row : rows) {
             const bool table = isTable(row.name);
-            if (owed(row.account) > kOwing)
+            if (owing.value(row.account) > kOwing)
                 addPicture(table ? TableBusy : RoomBusy, row.name, row.account, kPendingWidth);
             else if (table || isRoom(row.name))
                 addPicture(table ? TableFree : RoomFree, row.name, row.account, kPendingWidth);
@@ -253,11 +258,18 @@ void TableEntry::newTable()
         {tr("TABLE") + QStringLiteral(" %"), tr("ROOM") + QStringLiteral(" %")});
     if (!accounts.exec())
         return;
+    QList<Account> free;
+    QList<int> numbers;
     for (const Account& row : readAccounts(accounts, 1, 0)) {
-        if (busy.contains(row.account))
-            continue;
+        if (!busy.contains(row.account)) {
+            free << row;
+            numbers << row.account;
+        }
+    }
+    const QHash<int, double> owing = owed(numbers);
+    for (const Account& row : std::as_const(free)) {
         const bool table = isTable(row.name);
-        if (owed(row.account) <= kOwing)
+        if (owing.value(row.account) <= kOwing)
             addPicture(table ? TableFree : RoomFree, row.name, row.account, kFreeWidth);
         else if (!table) // a table that owes money is not free
             addPicture(RoomBusy, row.name, row.account, kFreeWidth);
@@ -288,8 +300,9 @@ void TableEntry::payBill()
         if (bills.value(2).toString() == waiter)
             mine.insert(account);
     }
+    const QHash<int, double> owing = owed(order);
     for (int account : std::as_const(order)) {
-        if (owed(account) < kUnpaid)
+        if (owing.value(account) < kUnpaid)
             continue;
         const QString& name = names[account];
         const bool table = isTable(name);

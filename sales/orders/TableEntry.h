@@ -90,7 +90,9 @@ private:
     bool isTable(const QString& name) const;
     bool isRoom(const QString& name) const;
     static QString numberOf(const QString& name);
-    static double owed(int account);
+    // What each account owes, in one statement for the whole list; an
+    // account missing from the map owes nothing.
+    static QHash<int, double> owed(const QList<int>& accounts);
     static QList<Account> readAccounts(SqlStatement& statement, int accountColumn, int nameColumn);
 
     QHash<QString, Account> nameByKey;

@@ -66,6 +66,20 @@ void TestLedger::balances()
     QCOMPARE(*Ledger::balanceWithout(5, 7), 47.98 - 99.98);
     QCOMPARE(*Ledger::balanceWithout(5, 123), 47.98);
     QCOMPARE(utility->balance(5, true), 47.98);
+
+    // Many accounts at once, as balance() gives each; the list runs over
+    // more than one statement's worth of accounts (5 and 6 in the second).
+    QList<int> accounts;
+    for (int account = 100; account < 700; ++account)
+        accounts << account;
+    accounts << 5 << 99 << 6;
+    for (const bool withInterest : {true, false}) {
+        const QHash<int, double> sums = *Ledger::balances(accounts, withInterest);
+        QCOMPARE(sums.keys().size(), 2); // accounts without rows have none
+        QCOMPARE(sums.value(5), *Ledger::balance(5, withInterest));
+        QCOMPARE(sums.value(6), 12345.67);
+    }
+    QVERIFY(Ledger::balances({}, true)->isEmpty());
     QVERIFY(MessageBox::history().isEmpty());
 }
 
