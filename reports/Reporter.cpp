@@ -126,7 +126,7 @@ void Reporter::showReport(const QString& text)
     bool isVelkora = false;
     bool headSeen = false;
     bool isReport = false;
-    QTreeWidgetItem* after = nullptr;
+    QList<QTreeWidgetItem*> rows;
     while (!reader.atEnd()) {
         if (reader.readNext() != QXmlStreamReader::StartElement)
             continue;
@@ -147,13 +147,16 @@ void Reporter::showReport(const QString& text)
             if (!isReport)
                 break;
         } else if (reader.name() == QLatin1String("item") && isReport) {
-            addRow(reader.attributes(), &after);
+            rows << makeRow(reader.attributes(), rows.isEmpty());
         }
     }
     if (isVelkora && !headSeen) {
         applyHead({});
         qDebug("Not a valid report specification");
     }
+    // Added at once: a row inserted after another looks that one up, which
+    // on a year's action log takes hours.
+    list->addTopLevelItems(rows.mid(1));
     finishList();
     pageCount = countPages();
     show();
@@ -197,9 +200,12 @@ bool Reporter::readColumns(const QXmlStreamAttributes& head)
     return true;
 }
 
-void Reporter::addRow(const QXmlStreamAttributes& item, QTreeWidgetItem** after)
+QTreeWidgetItem* Reporter::makeRow(const QXmlStreamAttributes& item, bool first)
 {
-    auto* row = new ColourListItem(list, *after);
+    // The first row goes into the list at once and sets up its cell
+    // painter; the others are added together when all are read.
+    ColourListItem* row = first ? new ColourListItem(list, nullptr) : new ColourListItem(nullptr);
+    row->setMultiLinesEnabled(true);
     for (int column = 0; column < columnCount; ++column) {
         QString cell = attribute(item, columnAttribute(column));
         cell.replace(QLatin1String("\\n"), QLatin1String("\n"));
@@ -208,7 +214,7 @@ void Reporter::addRow(const QXmlStreamAttributes& item, QTreeWidgetItem** after)
     }
     if (item.hasAttribute(QStringLiteral("visual")))
         row->setColour(attribute(item, QStringLiteral("visual")).toInt());
-    *after = row;
+    return row;
 }
 
 void Reporter::finishList()

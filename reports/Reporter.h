@@ -53,7 +53,9 @@ private:
     void clearList();
     void applyHead(const QXmlStreamAttributes& head);
     bool readColumns(const QXmlStreamAttributes& head);
-    void addRow(const QXmlStreamAttributes& item, QTreeWidgetItem** after);
+    // A row of the list; the first is inserted, the others are the caller's
+    // to add.
+    QTreeWidgetItem* makeRow(const QXmlStreamAttributes& item, bool first);
     void finishList();
     // Rows per printed page ("/Misc/RichTextLines"), read afresh.
     static int pageLength();
