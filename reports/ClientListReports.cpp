@@ -6,6 +6,7 @@
 #include "documents/DocumentWriter.h"
 #include "reports/ReportFormat.h"
 
+#include <QHash>
 #include <QRegularExpression>
 
 namespace {
@@ -78,6 +79,16 @@ BuiltReport ClientListReports::outstandingInvoices(const ReportProgress& progres
     writeHead(
         document, tr("Outstanding Invoice Report"),
         {tr("Client"), tr("Account No."), tr("Phone No."), tr("Cell No."), tr("Invoice #"), tr("Amount")});
+    // Every unpaid invoice in one statement, by account (a statement an
+    // account read the ledger once for each).
+    const auto unpaid = SqlStatement::rows(QStringLiteral(
+        "SELECT AccountNumber, MyNumber, Amount-Rounding FROM Journal WHERE Description='I' AND "
+        "CrossRef=0 ORDER BY AccountNumber, MyNumber"));
+    if (!unpaid)
+        return BuiltReport::failed();
+    QHash<int, QList<QSqlRecord>> invoicesOf;
+    for (const QSqlRecord& invoice : *unpaid)
+        invoicesOf[SqlNumber::toInt(invoice.value(0))].append(invoice);
     bool found = false;
     const int total = static_cast<int>(accounts->size());
     for (int index = 0; index < total; ++index) {
@@ -86,20 +97,14 @@ BuiltReport ClientListReports::outstandingInvoices(const ReportProgress& progres
         const QSqlRecord& account = accounts->at(index);
         if (SqlNumber::toDouble(account.value(1)) <= 1.0)
             continue;
-        const auto invoices = SqlStatement::rows(
-            QStringLiteral(
-                "SELECT MyNumber, Amount-Rounding FROM Journal WHERE AccountNumber=? AND Description='I' "
-                "AND CrossRef=0 ORDER BY MyNumber"),
-            {account.value(0)});
-        if (!invoices)
-            return BuiltReport::failed();
-        for (const QSqlRecord& invoice : *invoices) {
+        const QList<QSqlRecord> invoices = invoicesOf.value(SqlNumber::toInt(account.value(0)));
+        for (const QSqlRecord& invoice : invoices) {
             found = true;
             ReportFormat::addItem(
                 document,
                 {ReportFormat::stored(account.value(2)), ReportFormat::stored(account.value(0)),
                  ReportFormat::stored(account.value(3)), ReportFormat::stored(account.value(4)),
-                 integer(invoice.value(0)), ReportFormat::money(SqlNumber::toDouble(invoice.value(1)))});
+                 integer(invoice.value(1)), ReportFormat::money(SqlNumber::toDouble(invoice.value(2)))});
         }
     }
     if (!found)
@@ -107,14 +112,47 @@ BuiltReport ClientListReports::outstandingInvoices(const ReportProgress& progres
     return BuiltReport::of(document.finish());
 }
 
+namespace {
+
+// The quantity and description of every outstanding returned line, open
+// or archived by the cash up (the open one where a line is in both), by the
+// line's number.
+std::optional<QHash<int, QSqlRecord>> returnedLines()
+{
+    QHash<int, QSqlRecord> lines;
+    for (const char* table : {"InvoiceItem", "InvoiceItemArchive"}) {
+        const auto rows = SqlStatement::rows(
+            QStringLiteral(
+                "SELECT Returns.InvoiceItemNumber, %1.Quantity, %1.Description FROM Returns, %1 WHERE "
+                "Returns.Status='O' AND %1.MyNumber=Returns.InvoiceItemNumber")
+                .arg(QLatin1String(table)));
+        if (!rows)
+            return std::nullopt;
+        for (const QSqlRecord& row : *rows) {
+            const int number = SqlNumber::toInt(row.value(0));
+            if (!lines.contains(number))
+                lines.insert(number, row);
+        }
+    }
+    return lines;
+}
+
+} // namespace
+
 BuiltReport ClientListReports::returnables(const ReportProgress& progress)
 {
-    // The returns of one invoice stand together.
+    // The returns of one invoice stand together. Their clients and lines
+    // are read with them, not a statement a return.
     const auto returns = SqlStatement::rows(QStringLiteral(
-        "SELECT Returns.InvoiceNumber, Returns.DateDone, Returns.InvoiceItemNumber, Invoice.AccountNumber "
-        "FROM Returns, Invoice WHERE Returns.Status='O' AND Returns.InvoiceNumber=Invoice.MyNumber "
-        "ORDER BY Returns.InvoiceNumber, Returns.id"));
+        "SELECT Returns.InvoiceNumber, Returns.DateDone, Returns.InvoiceItemNumber, Invoice.AccountNumber, "
+        "Clients.AccountNumber, Clients.Name, Clients.Phone, Clients.Cell FROM Returns JOIN Invoice ON "
+        "Returns.InvoiceNumber=Invoice.MyNumber LEFT JOIN Clients ON "
+        "Clients.AccountNumber=Invoice.AccountNumber "
+        "WHERE Returns.Status='O' ORDER BY Returns.InvoiceNumber, Returns.id"));
     if (!returns)
+        return BuiltReport::failed();
+    const auto lines = returnedLines();
+    if (!lines)
         return BuiltReport::failed();
     DocumentWriter document;
     writeHead(document, tr("Outstanding Returns Report"),
@@ -134,31 +172,17 @@ BuiltReport ClientListReports::returnables(const ReportProgress& progress)
             invoiceShown = invoice;
             shaded = !shaded;
         }
-        const auto client = SqlStatement::rows(
-            QStringLiteral("SELECT Name, Phone, Cell FROM Clients WHERE AccountNumber=?"), {row.value(3)});
-        if (!client)
-            return BuiltReport::failed();
-        if (client->isEmpty())
-            continue;
-        // The returned line, open or archived by the cash up.
-        const auto line = SqlStatement::rows(
-            QStringLiteral("SELECT Quantity, Description FROM InvoiceItem WHERE MyNumber=? UNION ALL "
-                           "SELECT Quantity, Description FROM InvoiceItemArchive WHERE MyNumber=?"),
-            {row.value(2), row.value(2)});
-        if (!line)
-            return BuiltReport::failed();
-
+        if (row.isNull(4))
+            continue; // no client row
         document.open(QStringLiteral("item"));
         document.add(QStringLiteral("visual"), shaded ? QStringLiteral("0") : QStringLiteral("1"));
-        QStringList cells{ReportFormat::dayOf(row.value(1)),
-                          ReportFormat::stored(client->at(0).value(0)),
-                          integer(row.value(3)),
-                          ReportFormat::stored(client->at(0).value(1)),
-                          ReportFormat::stored(client->at(0).value(2)),
-                          integer(row.value(0))};
-        if (!line->isEmpty())
-            cells << ReportFormat::twoDecimals(SqlNumber::toDouble(line->at(0).value(0))) + QLatin1Char(' ') +
-                         ReportFormat::stored(line->at(0).value(1));
+        QStringList cells{
+            ReportFormat::dayOf(row.value(1)),  ReportFormat::stored(row.value(5)), integer(row.value(3)),
+            ReportFormat::stored(row.value(6)), ReportFormat::stored(row.value(7)), integer(row.value(0))};
+        const auto line = lines->constFind(SqlNumber::toInt(row.value(2)));
+        if (line != lines->constEnd())
+            cells << ReportFormat::twoDecimals(SqlNumber::toDouble(line->value(1))) + QLatin1Char(' ') +
+                         ReportFormat::stored(line->value(2));
         for (int column = 0; column < cells.size(); ++column)
             document.add(QStringLiteral("col%1").arg(column), cells.at(column));
         document.close();

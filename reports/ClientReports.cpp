@@ -6,6 +6,8 @@
 #include "documents/DocumentWriter.h"
 #include "reports/ReportFormat.h"
 
+#include <QHash>
+
 namespace {
 
 QString tr(const char* text)
@@ -149,15 +151,25 @@ BuiltReport ClientReports::debt(const QDate& today, const ReportProgress& progre
                tr("60"), tr("30"), tr("Current"), tr("Total")},
               {4, 5, 6, 7, 8, 9});
 
-    // One statement an account: its receipts, its invoices, and its invoices
-    // dated before each cut-off.
+    // One statement for every account: its receipts, its invoices, and its
+    // invoices dated before each cut-off (a statement an account read the
+    // ledger once for each).
     QString sums = QStringLiteral("SELECT SUM(CASE WHEN Description='R' THEN Amount ELSE 0 END), "
                                   "SUM(CASE WHEN Description='I' THEN Amount-Rounding ELSE 0 END)");
     const QList<QDate> cutOffs = debtCutOffs(today);
-    for (int age = 0; age < cutOffs.size(); ++age)
+    QVariantList values;
+    for (const QDate& cutOff : cutOffs) {
         sums +=
             QStringLiteral(", SUM(CASE WHEN Description='I' AND MyDate < ? THEN Amount-Rounding ELSE 0 END)");
-    sums += QStringLiteral(" FROM Journal WHERE AccountNumber=?");
+        values << SqlDialect::rangeStart(cutOff);
+    }
+    sums += QStringLiteral(", AccountNumber FROM Journal GROUP BY AccountNumber");
+    const auto figures = SqlStatement::rows(sums, values);
+    if (!figures)
+        return BuiltReport::failed();
+    QHash<int, QSqlRecord> byAccount;
+    for (const QSqlRecord& row : *figures)
+        byAccount.insert(SqlNumber::toInt(row.value(int(2 + cutOffs.size()))), row);
 
     const int total = static_cast<int>(accounts->size());
     for (int index = 0; index < total; ++index) {
@@ -166,14 +178,7 @@ BuiltReport ClientReports::debt(const QDate& today, const ReportProgress& progre
         const QSqlRecord& account = accounts->at(index);
         if (ReportFormat::number(account, 1) <= 1.0)
             continue;
-        QVariantList values;
-        for (const QDate& cutOff : cutOffs)
-            values << SqlDialect::rangeStart(cutOff);
-        values << account.value(0);
-        const auto figures = SqlStatement::rows(sums, values);
-        if (!figures)
-            return BuiltReport::failed();
-        const QSqlRecord row = figures->value(0);
+        const QSqlRecord row = byAccount.value(SqlNumber::toInt(account.value(0)));
         const double receipts = ReportFormat::number(row, 0);
         const double invoices = ReportFormat::number(row, 1);
         // Receipts settle the oldest invoices first.
