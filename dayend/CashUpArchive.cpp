@@ -10,7 +10,7 @@
 #include "dayend/CashUpScope.h"
 
 #include <QCoreApplication>
-#include <QSet>
+#include <QHash>
 #include <QSqlField>
 #include <QSqlQuery>
 #include <QSqlRecord>
@@ -24,11 +24,6 @@ const QString kClaimed = QString::fromLatin1(CashUpScope::claimedStatus);
 // lines of invoices that are no longer open.
 const QString kMovable = QStringLiteral("CashUp<>0 AND InvoiceNumber IN (SELECT MyNumber FROM Invoice WHERE "
                                         "Status<>'P')");
-
-// What a settled account's posted rows come to, voids and quotes aside.
-const QString kPostedBalance = QStringLiteral(
-    "SELECT SUM(CASE WHEN Description IN ('VR','VI','Q') THEN 0 ELSE Amount-Rounding END) FROM Journal "
-    "WHERE Status=? AND AccountNumber=?");
 
 bool reportLock(const LockedTransaction& lock)
 {
@@ -198,59 +193,61 @@ bool CashUpArchive::listAccounts(QList<int>* accounts)
 
 bool CashUpArchive::archiveAccounts(const QList<int>& accounts, const std::function<void(int)>& progress)
 {
-    // One look at every account's posted rows: an account whose posted rows
-    // do not come to 0 is not touched. If this fails no account moves.
+    const QString columns =
+        sharedColumns(QStringLiteral("Journal"), QStringLiteral("JournalArchive")).join(QLatin1Char(','));
+    // Every settled account moves in one transaction under the lock: a
+    // commit an account cost more than the moves on a busy day.
+    LockedTransaction lock({QStringLiteral("Journal"), QStringLiteral("JournalArchive")}, m_db);
+    if (!reportLock(lock))
+        return false;
+    // Under the lock, one look at every account's posted rows: an account
+    // whose posted rows do not come to 0 is not touched.
     SqlStatement sums(
         QStringLiteral("SELECT AccountNumber, SUM(CASE WHEN Description IN ('VR','VI','Q') THEN 0 "
-                       "ELSE Amount-Rounding END) FROM Journal WHERE Status=? GROUP BY "
+                       "ELSE Amount-Rounding END), COUNT(*) FROM Journal WHERE Status=? GROUP BY "
                        "AccountNumber"),
         {kPosted}, m_db);
     if (!sums.exec())
         return false;
-    QSet<int> settled;
+    QHash<int, int> settledRows;
     while (sums.next()) {
         if (CashUpDocument::cents(SqlNumber::toDouble(sums.value(1))) == 0.0)
-            settled.insert(SqlNumber::toInt(sums.value(0)));
+            settledRows.insert(SqlNumber::toInt(sums.value(0)), SqlNumber::toInt(sums.value(2)));
     }
-    const QString columns =
-        sharedColumns(QStringLiteral("Journal"), QStringLiteral("JournalArchive")).join(QLatin1Char(','));
-    for (int i = 0; i < accounts.size(); ++i) {
-        if (settled.contains(accounts.at(i)) && moveAccount(accounts.at(i), columns))
-            ++m_accountsMoved;
-        if (progress)
-            progress(i + 1);
+    QVariantList settled;
+    int expected = 0;
+    for (const int account : accounts) {
+        if (settledRows.contains(account)) {
+            settled << account;
+            expected += settledRows.value(account);
+        }
     }
-    return true;
-}
-
-bool CashUpArchive::moveAccount(int account, const QString& columns)
-{
-    LockedTransaction lock({QStringLiteral("Journal"), QStringLiteral("JournalArchive")}, m_db);
-    if (!reportLock(lock))
-        return false;
-    // Looked at again under the lock: a void meanwhile may have changed it.
-    const std::optional<QVariant> balance = SqlStatement::scalar(kPostedBalance, {kPosted, account}, m_db);
-    if (!balance || CashUpDocument::cents(SqlNumber::toDouble(*balance)) != 0.0)
-        return false;
-    const std::optional<QVariant> rows = SqlStatement::scalar(
-        QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Status=? AND AccountNumber=?"), {kPosted, account},
-        m_db);
-    if (!rows)
-        return false;
-    const QString which = QStringLiteral(" WHERE Status=? AND AccountNumber=?");
-    SqlStatement copy(QStringLiteral("INSERT INTO JournalArchive (%1) SELECT %1 FROM Journal").arg(columns) +
-                          which,
-                      {kPosted, account}, m_db);
-    if (!copy.exec())
-        return false;
-    SqlStatement remove(QStringLiteral("DELETE FROM Journal") + which, {kPosted, account}, m_db);
-    if (!remove.exec())
-        return false;
-    if (!sameCount(copy.rowsAffected(), remove.rowsAffected(), SqlNumber::toInt(*rows)))
+    int copied = 0;
+    int deleted = 0;
+    for (qsizetype from = 0; from < settled.size(); from += accountsPerStatement) {
+        const QVariantList chunk = settled.mid(from, accountsPerStatement);
+        const QString which = QStringLiteral(" WHERE Status=? AND AccountNumber IN (%1)")
+                                  .arg(QStringList(chunk.size(), QStringLiteral("?")).join(QLatin1Char(',')));
+        const QVariantList values = QVariantList{kPosted} + chunk;
+        SqlStatement copy(
+            QStringLiteral("INSERT INTO JournalArchive (%1) SELECT %1 FROM Journal").arg(columns) + which,
+            values, m_db);
+        if (!copy.exec())
+            return false;
+        SqlStatement remove(QStringLiteral("DELETE FROM Journal") + which, values, m_db);
+        if (!remove.exec())
+            return false;
+        copied += copy.rowsAffected();
+        deleted += remove.rowsAffected();
+    }
+    if (!sameCount(copied, deleted, expected))
         return false;
     if (!lock.commit()) {
         SqlStatement::report(lock.error());
         return false;
     }
+    m_accountsMoved = int(settled.size());
+    if (progress)
+        progress(int(accounts.size()));
     return true;
 }

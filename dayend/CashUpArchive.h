@@ -16,9 +16,10 @@
 //              moves the counted lines of billed invoices to
 //              InvoiceItemArchive, in passes of at most 1000 lines, each
 //              pass copying and then deleting exactly the same lines;
-//   archiveSettledAccounts()
+//   archiveAccounts()
 //              moves the posted ledger rows of every client account that
-//              they settle (their balance is exactly 0) to JournalArchive;
+//              they settle (their balance is exactly 0) to JournalArchive,
+//              all accounts in one transaction;
 //   markCounted()
 //              marks the claimed lines counted, wherever they now are.
 // Rows another till writes after the claim are left for the next cash up.
@@ -28,6 +29,8 @@ class CashUpArchive
 {
 public:
     static constexpr int passSize = 1000;
+    // Settled accounts named in one statement of their move.
+    static constexpr int accountsPerStatement = 500;
 
     explicit CashUpArchive(QSqlDatabase db = QSqlDatabase::database());
 
@@ -55,7 +58,6 @@ private:
     // The columns `from` and `to` share, as `from` names them.
     QStringList sharedColumns(const QString& from, const QString& to) const;
     bool moveLinePass(const QString& columns, bool* done);
-    bool moveAccount(int account, const QString& columns);
 
     QSqlDatabase m_db;
     int m_linePasses = 0;

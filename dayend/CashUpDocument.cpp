@@ -3,6 +3,7 @@
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
+#include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "dayend/CashUpScope.h"
 #include "documents/DocumentText.h"
@@ -67,13 +68,18 @@ QString CashUpDocument::asWritten(const QString& text)
     return DocumentText::keptAsText(quoted(text));
 }
 
-std::optional<QString> CashUpDocument::clientName(int account, const QString& cash)
+std::optional<CashUpDocument::Names> CashUpDocument::clientNames()
 {
-    if (account < 0)
-        return cash;
-    const std::optional<QVariant> name =
-        SqlStatement::scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?"), {account});
-    if (!name)
+    SqlStatement clients(QStringLiteral("SELECT AccountNumber, Name FROM Clients"));
+    if (!clients.exec())
         return std::nullopt;
-    return name->toString();
+    Names names;
+    while (clients.next())
+        names.insert(SqlNumber::toInt(clients.value(0)), clients.value(1).toString());
+    return names;
+}
+
+QString CashUpDocument::nameOf(const Names& names, int account, const QString& cash)
+{
+    return account < 0 ? cash : names.value(account);
 }

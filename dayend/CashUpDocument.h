@@ -2,6 +2,7 @@
 
 #include "documents/DocumentWriter.h"
 
+#include <QHash>
 #include <QString>
 
 #include <optional>
@@ -31,8 +32,11 @@ public:
     // that it prints as written, markup and all, on a page as on a slip.
     static QString asWritten(const QString& text);
 
-    // The name of an account's client: `cash` for an account below zero
-    // (no account chosen), else the Name of its Clients row, empty when it
-    // has none. nullopt after a failed statement, which has been reported.
-    static std::optional<QString> clientName(int account, const QString& cash);
+    // The names of the clients, read once for a document in one statement
+    // (nullopt after a failure, which has been reported); and an account's
+    // name among them: `cash` for an account below zero (no account
+    // chosen), else the Name of its Clients row, empty when it has none.
+    using Names = QHash<int, QString>;
+    static std::optional<Names> clientNames();
+    static QString nameOf(const Names& names, int account, const QString& cash);
 };

@@ -1,7 +1,6 @@
 #include "dayend/LedgerDocuments.h"
 
 #include "core/base/Globals.h"
-#include "core/db/Ledger.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
@@ -11,48 +10,133 @@
 #include "till/Utility.h"
 
 #include <QCoreApplication>
+#include <QHash>
+
+#include <algorithm>
+#include <functional>
 
 namespace {
 
 const QString kInvoiceCodes = QStringLiteral("Description IN ('I','RF')");
 const QString kUncounted = QStringLiteral("Description NOT IN ('Q','VR','VI')");
 
-// The sum of every row a statement returns (one per table it unions); 0
-// for none and for NULL; nullopt after a reported failure.
-std::optional<double> summed(const QString& text, const QVariantList& values)
+// The figures of every account a document lists, each read in one
+// statement for all of them rather than a few statements an account.
+struct AccountFigures
 {
-    SqlStatement statement(text, values);
-    if (!statement.exec())
-        return std::nullopt;
-    double sum = 0.0;
-    while (statement.next())
-        sum += SqlNumber::toDouble(statement.value(0));
-    return sum;
+    double invoiced = 0.0;
+    double received = 0.0;
+    double balance = 0.0;
+};
+
+// Adds each row's figures (account, then `count` sums) to `figures`, a row
+// per table the statement unions; false after a reported failure.
+bool addGrouped(const QString& text, const QVariantList& values,
+                const std::function<void(AccountFigures&, const QSqlRecord&)>& add,
+                QHash<int, AccountFigures>* figures)
+{
+    const std::optional<QList<QSqlRecord>> rows = SqlStatement::rows(text, values);
+    if (!rows)
+        return false;
+    for (const QSqlRecord& row : *rows)
+        add((*figures)[SqlNumber::toInt(row.value(0))], row);
+    return true;
 }
 
-// SUM(column) of an invoice's lines, current and archived, where `flags`.
-std::optional<double> lineSum(const QString& column, int invoice, const QString& flags = QString())
+std::optional<QHash<int, AccountFigures>> accountFigures(const CashUpScope& scope)
+{
+    QHash<int, AccountFigures> figures;
+    const bool read = addGrouped(
+        scope.overLedger(
+            QStringLiteral("SELECT AccountNumber, SUM(CASE WHEN %1 THEN Amount-Rounding ELSE 0 END), "
+                           "SUM(CASE WHEN Description='R' THEN Amount-Rounding ELSE 0 END) FROM %2 "
+                           "WHERE %3 GROUP BY AccountNumber")
+                .arg(kInvoiceCodes, QStringLiteral("%1"), QStringLiteral("%2"))),
+        scope.ledgerValuesFor({}),
+        [](AccountFigures& account, const QSqlRecord& row) {
+            account.invoiced += SqlNumber::toDouble(row.value(1));
+            account.received += SqlNumber::toDouble(row.value(2));
+        },
+        &figures);
+    if (!read)
+        return std::nullopt;
+    // The balance: the whole ledger for the cash up (the till's own
+    // balance, interest included); the replay's at the end of its day.
+    QString balances;
+    QVariantList values;
+    if (!scope.isReplay()) {
+        balances = QStringLiteral("SELECT AccountNumber, SUM(Amount-Rounding) FROM Journal WHERE ") +
+                   kUncounted + QStringLiteral(" GROUP BY AccountNumber");
+    } else {
+        QStringList parts;
+        for (const QString& table : scope.ledgerTables()) {
+            parts << QStringLiteral(
+                         "SELECT AccountNumber, SUM(Amount-Rounding) FROM %1 WHERE %2 AND MyDate<? "
+                         "GROUP BY AccountNumber")
+                         .arg(table, kUncounted);
+            values << SqlDialect::rangeEnd(scope.day());
+        }
+        balances = parts.join(QStringLiteral(" UNION ALL "));
+    }
+    if (!addGrouped(
+            balances, values,
+            [](AccountFigures& account, const QSqlRecord& row) {
+                account.balance += SqlNumber::toDouble(row.value(1));
+            },
+            &figures))
+        return std::nullopt;
+    return figures;
+}
+
+// The sums of the lines of every invoice numbered from `first` to `last`,
+// current and archived: their cost, and their prices with the first tax
+// only (a), the second only (b) and both (ab).
+struct LineSums
+{
+    double cost = 0.0;
+    double a = 0.0;
+    double b = 0.0;
+    double ab = 0.0;
+};
+
+std::optional<QHash<int, LineSums>> lineSums(int first, int last)
 {
     QStringList parts;
     for (const char* table : {"InvoiceItem", "InvoiceItemArchive"})
-        parts << QStringLiteral("SELECT SUM(%1) FROM %2 WHERE InvoiceNumber=?%3")
-                     .arg(column, QLatin1String(table),
-                          flags.isEmpty() ? QString() : QStringLiteral(" AND ") + flags);
-    return summed(parts.join(QStringLiteral(" UNION ALL ")), {invoice, invoice});
+        parts << QStringLiteral(
+                     "SELECT InvoiceNumber, SUM(Cost), SUM(CASE WHEN Tax1='Y' AND Tax2='N' THEN Price "
+                     "ELSE 0 END), SUM(CASE WHEN Tax2='Y' AND Tax1='N' THEN Price ELSE 0 END), "
+                     "SUM(CASE WHEN Tax1='Y' AND Tax2='Y' THEN Price ELSE 0 END) FROM %1 WHERE "
+                     "InvoiceNumber>=? AND InvoiceNumber<=? GROUP BY InvoiceNumber")
+                     .arg(QLatin1String(table));
+    const std::optional<QList<QSqlRecord>> rows =
+        SqlStatement::rows(parts.join(QStringLiteral(" UNION ALL ")), {first, last, first, last});
+    if (!rows)
+        return std::nullopt;
+    QHash<int, LineSums> sums;
+    for (const QSqlRecord& row : *rows) {
+        LineSums& invoice = sums[SqlNumber::toInt(row.value(0))];
+        invoice.cost += SqlNumber::toDouble(row.value(1));
+        invoice.a += SqlNumber::toDouble(row.value(2));
+        invoice.b += SqlNumber::toDouble(row.value(3));
+        invoice.ab += SqlNumber::toDouble(row.value(4));
+    }
+    return sums;
 }
 
-std::optional<double> balance(const CashUpScope& scope, int account)
+// The two tax rates of every invoice numbered from `first` to `last`.
+std::optional<QHash<int, std::pair<double, double>>> invoiceRates(int first, int last)
 {
-    if (!scope.isReplay())
-        return Ledger::balance(account, true);
-    // The balance at the end of the day, from the ledger and its archive.
-    QStringList parts;
-    for (const QString& table : scope.ledgerTables())
-        parts << QStringLiteral(
-                     "SELECT SUM(Amount-Rounding) FROM %1 WHERE AccountNumber=? AND %2 AND MyDate<?")
-                     .arg(table, kUncounted);
-    const QString end = SqlDialect::rangeEnd(scope.day());
-    return summed(parts.join(QStringLiteral(" UNION ALL ")), {account, end, account, end});
+    const std::optional<QList<QSqlRecord>> rows = SqlStatement::rows(
+        QStringLiteral("SELECT MyNumber, Tax1, Tax2 FROM Invoice WHERE MyNumber>=? AND MyNumber<=?"),
+        {first, last});
+    if (!rows)
+        return std::nullopt;
+    QHash<int, std::pair<double, double>> rates;
+    for (const QSqlRecord& row : *rows)
+        rates.insert(SqlNumber::toInt(row.value(0)),
+                     {SqlNumber::toDouble(row.value(1)), SqlNumber::toDouble(row.value(2))});
+    return rates;
 }
 
 } // namespace
@@ -70,39 +154,32 @@ std::optional<QString> LedgerDocuments::accounts(const CashUpScope& scope)
     for (const QSqlRecord& row : *list)
         accounts << SqlNumber::toInt(row.value(0));
 
+    const std::optional<CashUpDocument::Names> names = CashUpDocument::clientNames();
+    if (!names)
+        return std::nullopt;
+    const std::optional<QHash<int, AccountFigures>> figures = accountFigures(scope);
+    if (!figures)
+        return std::nullopt;
+
     DocumentWriter doc;
     CashUpDocument::writeHead(doc, scope, QStringLiteral("cashup1"), false);
-    const QString sumOf =
-        QStringLiteral("SELECT SUM(Amount-Rounding) FROM %1 WHERE AccountNumber=? AND %2 AND ");
     double invoicedTotal = 0.0;
     double receivedTotal = 0.0;
     double balanceTotal = 0.0;
     for (const int account : accounts) {
-        const std::optional<QString> client =
-            CashUpDocument::clientName(account, QCoreApplication::translate("Utility", "CASH"));
-        if (!client)
-            continue;
-        const std::optional<double> invoiced =
-            summed(scope.overLedger(sumOf + kInvoiceCodes), scope.ledgerValuesFor({account}));
-        if (!invoiced)
-            continue;
-        const std::optional<double> receipts = summed(
-            scope.overLedger(sumOf + QStringLiteral("Description='R'")), scope.ledgerValuesFor({account}));
-        if (!receipts)
-            continue;
-        const std::optional<double> owed = balance(scope, account);
-        if (!owed)
-            continue;
+        const QString client =
+            CashUpDocument::nameOf(*names, account, QCoreApplication::translate("Utility", "CASH"));
+        const AccountFigures figure = figures->value(account);
         doc.open(QStringLiteral("item"));
         doc.add(QStringLiteral("acc"), QString::number(account));
-        doc.add(QStringLiteral("client"), CashUpDocument::asWritten(*client));
-        doc.add(QStringLiteral("invoiced"), CashUpDocument::money(*invoiced));
-        doc.add(QStringLiteral("received"), CashUpDocument::money(-*receipts));
-        doc.add(QStringLiteral("balance"), CashUpDocument::money(*owed));
+        doc.add(QStringLiteral("client"), CashUpDocument::asWritten(client));
+        doc.add(QStringLiteral("invoiced"), CashUpDocument::money(figure.invoiced));
+        doc.add(QStringLiteral("received"), CashUpDocument::money(-figure.received));
+        doc.add(QStringLiteral("balance"), CashUpDocument::money(figure.balance));
         doc.close();
-        invoicedTotal += *invoiced;
-        receivedTotal += *receipts;
-        balanceTotal += *owed;
+        invoicedTotal += figure.invoiced;
+        receivedTotal += figure.received;
+        balanceTotal += figure.balance;
     }
     doc.open(QStringLiteral("tail"));
     doc.add(QStringLiteral("invoiced"), CashUpDocument::money(invoicedTotal));
@@ -140,6 +217,19 @@ std::optional<QString> LedgerDocuments::invoices(const CashUpScope& scope, Tende
     if (!rows)
         return std::nullopt;
 
+    int first = 0;
+    int last = -1;
+    for (const QSqlRecord& row : *rows) {
+        const int invoice = SqlNumber::toInt(row.value(3));
+        first = last < first ? invoice : std::min(first, invoice);
+        last = std::max(last, invoice);
+    }
+    const std::optional<CashUpDocument::Names> names = CashUpDocument::clientNames();
+    const std::optional<QHash<int, LineSums>> sums = lineSums(first, last);
+    const std::optional<QHash<int, std::pair<double, double>>> rates = invoiceRates(first, last);
+    if (!names || !sums || !rates)
+        return std::nullopt;
+
     DocumentWriter doc;
     CashUpDocument::writeHead(doc, scope, QStringLiteral("cashup2"), true);
     double invoicedTotal = 0.0;
@@ -150,33 +240,19 @@ std::optional<QString> LedgerDocuments::invoices(const CashUpScope& scope, Tende
         const int account = SqlNumber::toInt(row.value(0));
         const int invoice = SqlNumber::toInt(row.value(3));
         const double rounding = SqlNumber::toDouble(row.value(4));
-        const std::optional<QString> client = CashUpDocument::clientName(account, QStringLiteral("CASH"));
-        if (!client)
-            continue;
-        const std::optional<double> cost = lineSum(QStringLiteral("Cost"), invoice);
-        const std::optional<double> a =
-            lineSum(QStringLiteral("Price"), invoice, QStringLiteral("Tax1='Y' AND Tax2='N'"));
-        const std::optional<double> b =
-            lineSum(QStringLiteral("Price"), invoice, QStringLiteral("Tax2='Y' AND Tax1='N'"));
-        const std::optional<double> ab =
-            lineSum(QStringLiteral("Price"), invoice, QStringLiteral("Tax1='Y' AND Tax2='Y'"));
-        if (!cost || !a || !b || !ab)
-            return std::nullopt;
-        const std::optional<QSqlRecord> rates =
-            SqlStatement::row(QStringLiteral("SELECT Tax1, Tax2 FROM Invoice WHERE MyNumber=?"), {invoice});
-        if (!rates)
-            return std::nullopt;
-        const double rate1 = rates->isEmpty() ? 0.0 : SqlNumber::toDouble(rates->value(0));
-        const double rate2 = rates->isEmpty() ? 0.0 : SqlNumber::toDouble(rates->value(1));
-        const Taxes tax = taxes(*a, *b, *ab, rate1, rate2, utility->taxInclusive != 0);
+        const QString client = CashUpDocument::nameOf(*names, account, QStringLiteral("CASH"));
+        const LineSums lines = sums->value(invoice);
+        const std::pair<double, double> rate = rates->value(invoice, {0.0, 0.0});
+        const Taxes tax =
+            taxes(lines.a, lines.b, lines.ab, rate.first, rate.second, utility->taxInclusive != 0);
         const double amount = SqlNumber::toDouble(row.value(2)) - rounding;
 
         doc.open(QStringLiteral("item"));
         doc.add(QStringLiteral("number"), QString::number(invoice));
         doc.add(QStringLiteral("acc"), QString::number(account));
-        doc.add(QStringLiteral("client"), CashUpDocument::asWritten(*client));
+        doc.add(QStringLiteral("client"), CashUpDocument::asWritten(client));
         doc.add(QStringLiteral("amount"), CashUpDocument::money(amount));
-        doc.add(QStringLiteral("cost"), CashUpDocument::money(*cost));
+        doc.add(QStringLiteral("cost"), CashUpDocument::money(lines.cost));
         doc.add(QStringLiteral("tax1"), CashUpDocument::money(tax.tax1));
         doc.add(QStringLiteral("tax2"), CashUpDocument::money(tax.tax2));
         doc.close();
@@ -186,7 +262,7 @@ std::optional<QString> LedgerDocuments::invoices(const CashUpScope& scope, Tende
         invoicedTotal += asPrinted ? CashUpDocument::cents(amount) : amount;
         tax1Total += asPrinted ? CashUpDocument::cents(tax.tax1) : tax.tax1;
         tax2Total += asPrinted ? CashUpDocument::cents(tax.tax2) : tax.tax2;
-        costTotal += *cost;
+        costTotal += lines.cost;
         totals.roundingTotal += rounding;
     }
     const double costAndTaxes = costTotal + tax1Total + tax2Total;

@@ -16,12 +16,14 @@ class CashUpScope;
 class LedgerDocuments
 {
 public:
-    // nullopt when the account list could not be read (reported): the
-    // operation ends. An account whose figures cannot be read is left out.
+    // Each document reads its figures for all its rows at once (a
+    // statement per figure, not per row). nullopt when the account list,
+    // the names or the figures could not be read (reported): the operation
+    // ends.
     static std::optional<QString> accounts(const CashUpScope& scope);
     // Adds the rounding of every listed row to totals.roundingTotal.
-    // nullopt when the rows, or the cost, sums or rates of one of them,
-    // could not be read (reported): the operation ends.
+    // nullopt when the rows, or the names, line sums or rates, could not be
+    // read (reported): the operation ends.
     static std::optional<QString> invoices(const CashUpScope& scope, TenderTotals& totals);
 
     // The taxes of an invoice from the sums of its line prices with the

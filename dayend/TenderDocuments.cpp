@@ -10,6 +10,10 @@
 #include "documents/DocumentWriter.h"
 
 #include <QCoreApplication>
+#include <QHash>
+#include <QSqlRecord>
+
+#include <algorithm>
 
 namespace {
 
@@ -23,10 +27,20 @@ bool semper()
     return settings->flag(SettingsKeys::SemperEnabled);
 }
 
-// The receipt's tender of each slot, in the tender order.
-const char* const kTenderColumns =
-    "SELECT CashAmount,CardAmount,ChequeAmount,CouponAmount,EFTAmount,BadDebtAmount FROM Receipt WHERE "
-    "MyNumber=?";
+// The tenders of every receipt numbered from `first` to `last`, each slot
+// in the tender order. A receipt whose tenders cannot be read has none.
+QHash<int, QSqlRecord> tendersOf(int first, int last)
+{
+    const std::optional<QList<QSqlRecord>> rows = SqlStatement::rows(
+        QStringLiteral(
+            "SELECT CashAmount,CardAmount,ChequeAmount,CouponAmount,EFTAmount,BadDebtAmount,MyNumber "
+            "FROM Receipt WHERE MyNumber>=? AND MyNumber<=?"),
+        {first, last});
+    QHash<int, QSqlRecord> tenders;
+    for (const QSqlRecord& row : rows.value_or(QList<QSqlRecord>()))
+        tenders.insert(SqlNumber::toInt(row.value(TenderTotals::SlotCount)), row);
+    return tenders;
+}
 
 // What an item of the receipts document calls a tender. The replay's
 // texts are translated, the cash up's are written as they stand.
@@ -59,19 +73,28 @@ std::optional<QString> TenderDocuments::receipts(const CashUpScope& scope, Tende
     if (!rows)
         return std::nullopt;
 
+    int first = 0;
+    int last = -1;
+    for (const QSqlRecord& row : *rows) {
+        const int receipt = SqlNumber::toInt(row.value(3));
+        first = last < first ? receipt : std::min(first, receipt);
+        last = std::max(last, receipt);
+    }
+    const std::optional<CashUpDocument::Names> names = CashUpDocument::clientNames();
+    if (!names)
+        return std::nullopt;
+    const QHash<int, QSqlRecord> tendersRead = tendersOf(first, last);
+
     DocumentWriter doc;
     CashUpDocument::writeHead(doc, scope, QStringLiteral("cashup3"), true);
     double received = 0.0;
     for (const QSqlRecord& row : *rows) {
         const int account = SqlNumber::toInt(row.value(0));
-        const std::optional<QString> client = CashUpDocument::clientName(account, QStringLiteral("CASH"));
-        if (!client)
-            continue; // left out of the document, its total and the tenders
+        const QString client = CashUpDocument::nameOf(*names, account, QStringLiteral("CASH"));
         const double amount = SqlNumber::toDouble(row.value(2));
         const int receipt = SqlNumber::toInt(row.value(3));
-        const std::optional<QSqlRecord> tenders =
-            SqlStatement::row(QString::fromLatin1(kTenderColumns), {receipt});
-        for (int slot = 0; tenders && !tenders->isEmpty() && slot < TenderTotals::SlotCount; ++slot) {
+        const auto tenders = tendersRead.constFind(receipt);
+        for (int slot = 0; tenders != tendersRead.constEnd() && slot < TenderTotals::SlotCount; ++slot) {
             const double tendered = SqlNumber::toDouble(tenders->value(slot));
             if (tendered == 0.0)
                 continue;
@@ -80,7 +103,7 @@ std::optional<QString> TenderDocuments::receipts(const CashUpScope& scope, Tende
             doc.open(QStringLiteral("item"));
             doc.add(QStringLiteral("number"), QString::number(receipt));
             doc.add(QStringLiteral("acc"), QString::number(account));
-            doc.add(QStringLiteral("client"), CashUpDocument::asWritten(*client));
+            doc.add(QStringLiteral("client"), CashUpDocument::asWritten(client));
             doc.add(QStringLiteral("type"), CashUpDocument::quoted(tenderType(slot, scope)));
             doc.add(QStringLiteral("amount"), CashUpDocument::money(tendered));
             doc.close();

@@ -16,8 +16,9 @@ class CashUpScope;
 class TenderDocuments
 {
 public:
-    // nullopt when the receipt rows could not be read (reported): the
-    // operation ends.
+    // nullopt when the receipt rows or the client names could not be read
+    // (reported): the operation ends. A receipt whose tenders cannot be
+    // read counts in the total without items.
     static std::optional<QString> receipts(const CashUpScope& scope, TenderTotals& totals);
     static QString summary(const CashUpScope& scope, const TenderTotals& totals);
 };
