@@ -253,3 +253,28 @@ bool BareStatements::startUp(const QString& connectionName)
     QSqlDatabase::removeDatabase(connectionName);
     return ok;
 }
+
+bool BareStatements::inOneTransaction(const QList<Statement>& statements)
+{
+    return begin() && read(statements) && commit();
+}
+
+bool BareStatements::read(const QList<Statement>& statements)
+{
+    for (const Statement& statement : statements) {
+        if (!readAll(statement.sql, statement.values))
+            return false;
+    }
+    return true;
+}
+
+std::optional<QVariantList> BareStatements::column(const QString& sql, const QVariantList& values)
+{
+    std::optional<QSqlQuery> query = run(sql, values);
+    if (!query)
+        return std::nullopt;
+    QVariantList column;
+    while (query->next())
+        column << query->value(0);
+    return column;
+}

@@ -44,11 +44,25 @@ public:
     // Opening the database and reading the site row.
     bool startUp(const QString& connectionName);
 
+    // Statements run in one transaction, every row of each read, then one
+    // commit: the bare form of a report, the month end or the cash up.
+    struct Statement
+    {
+        QString sql;
+        QVariantList values;
+    };
+    bool inOneTransaction(const QList<Statement>& statements);
+    // The same pieces for statements that depend on what was read before:
+    // within begin() and commit(), statements run with every row read, or
+    // the first column of every row kept. A failure rolls back.
+    bool begin();
+    bool commit();
+    bool read(const QList<Statement>& statements);
+    std::optional<QVariantList> column(const QString& sql, const QVariantList& values = {});
+
     QString error() const { return m_error; }
 
 private:
-    bool begin();
-    bool commit();
     std::optional<QSqlQuery> run(const QString& sql, const QVariantList& values = {});
     bool readAll(const QString& sql, const QVariantList& values = {});
     std::optional<int> openInvoice(int account);

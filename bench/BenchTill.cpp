@@ -6,7 +6,11 @@
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
+#include "core/widgets/DateDialog.h"
 #include "core/widgets/NumEntry.h"
+#include "documents/DocPrint.h"
+#include "documents/VkRichText.h"
+#include "reports/Reporter.h"
 #include "sales/Sales.h"
 #include "till/Startup.h"
 #include "till/TillWindow.h"
@@ -14,6 +18,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
 #include <QElapsedTimer>
 #include <QLineEdit>
 #include <QListWidget>
@@ -22,6 +27,8 @@
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTest>
+
+#include <algorithm>
 
 namespace {
 
@@ -72,6 +79,13 @@ void TillAnswerer::poll()
         pad->pushButton11->click();
     } else if (modal->inherits("TableEntry")) {
         pickTable(qobject_cast<QDialog*>(modal));
+    } else if (auto* picker = qobject_cast<DateDialog*>(modal)) {
+        picker->dateEdit1->setDate(dates.isEmpty() ? QDate::currentDate() : dates.takeFirst());
+        picker->accept();
+    } else if (auto* viewer = qobject_cast<Reporter*>(modal)) {
+        viewer->pushButton1->click();
+    } else if (auto* preview = qobject_cast<DocPrint*>(modal)) {
+        preview->pushButton1->click();
     } else if (auto* box = qobject_cast<QMessageBox*>(modal)) {
         messages << box->text();
         answerWithDefault(box);
@@ -113,7 +127,7 @@ bool BenchTill::open()
     settings->writeEntry(SettingsKeys::InstallDir, qEnvironmentVariable("BROVANEL_STAGE_DIR"));
     settings->writeEntry(SettingsKeys::LogActions, true);
     settings->writeEntry(QStringLiteral("/Global/QtyCheck"), false);
-    for (const char* role : {"Invoice", "Receipt", "Kitchen", "Label"}) {
+    for (const char* role : {"Invoice", "Receipt", "Kitchen", "Label", "Mail"}) {
         const QString group = QStringLiteral("/%1Printer/").arg(QLatin1String(role));
         settings->writeEntry(group + QStringLiteral("Mode"), QStringLiteral("slip"));
         settings->writeEntry(group + QStringLiteral("PrinterName"),
@@ -197,6 +211,29 @@ void BenchTill::close()
 QStringList BenchTill::messages() const
 {
     return m_messages + (m_answerer ? m_answerer->messages : QStringList()) + boxesShown();
+}
+
+void BenchTill::collectBoxes()
+{
+    QStringList shown = boxesShown();
+    if (m_answerer) {
+        shown += m_answerer->messages;
+        m_answerer->messages.clear();
+    }
+    MessageBox::clearHistory();
+    for (const QString& text : std::as_const(shown)) {
+        const bool expected =
+            std::any_of(m_expected.cbegin(), m_expected.cend(),
+                        [&text](const QString& fragment) { return text.contains(fragment); });
+        if (!expected)
+            m_messages << text;
+    }
+}
+
+void BenchTill::answerDates(const QList<QDate>& dates)
+{
+    if (m_answerer)
+        m_answerer->dates = dates;
 }
 
 QWidget* BenchTill::window() const

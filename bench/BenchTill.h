@@ -3,6 +3,7 @@
 #include "BareStatements.h"
 #include "TestDatabase.h"
 
+#include <QDate>
 #include <QDialog>
 #include <QObject>
 #include <QPointer>
@@ -16,14 +17,16 @@ class Sales;
 // Answers what the till asks while an action runs, at once (a timer that
 // fires on every pass of the dialog's event loop, so the answer adds no
 // wait): a waiter's code on the code keypad, the first free table in the
-// table picker,
-// the default button of a message box (remembered, since a benchmark run
-// expects none).
+// table picker, the next of `dates` in the date picker, Print in the report
+// viewer (its first page in the pager) and in the document preview (to the
+// printer's file), the default button of a message box (remembered, since a
+// benchmark run expects none).
 class TillAnswerer : public QObject
 {
 public:
     explicit TillAnswerer(const QString& code);
     QStringList messages;
+    QList<QDate> dates;
 
 private:
     void poll();
@@ -67,6 +70,14 @@ public:
     double startUp();
 
     QWidget* window() const;
+    Sales* sales() const { return m_window; }
+    // The dates the next date pickers are answered with, in order.
+    void answerDates(const QList<QDate>& dates);
+    // Boxes whose text holds one of these are what an action asks (the
+    // cash up's mode, the offer to empty the log): not told as messages.
+    void expectBoxes(const QStringList& fragments) { m_expected += fragments; }
+    // Moves the boxes shown so far to messages() (those expected left out).
+    void collectBoxes();
     QList<BareStatements::Line> orderLines() const { return m_lines; }
     QString waiterName() const;
     QString hostName() const;
@@ -81,6 +92,7 @@ private:
     TillAnswerer* m_answerer = nullptr;
     QList<BareStatements::Line> m_lines;
     QStringList m_messages;
+    QStringList m_expected;
     QString m_error;
     int m_tables = 0;
 };

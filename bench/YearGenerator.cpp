@@ -141,6 +141,7 @@ struct YearGenerator::Run
     void payAtOnce(const Bill& bill, int day);
     void payClientsMonth(const QDate& date, int day);
     void cashUp(int day);
+    bool extras();
     bool finish();
     bool setSequences();
     bool exec(const QString& statement, const QVariantList& values = {});
@@ -177,6 +178,19 @@ struct YearGenerator::Run
     QHash<int, qint64> balances;
     QHash<int, int> clientBills;
     int lastPaidMonth = -1;
+    // Every closed bill, for the few voids, returns and interest charges
+    // written at the end from a random stream of their own.
+    struct Closed
+    {
+        int number;
+        QDateTime closed;
+        int account;
+        int kind;
+        int firstLine;
+        int lineCount;
+        int waiter;
+    };
+    std::vector<Closed> closedBills;
 };
 
 namespace {
@@ -578,6 +592,8 @@ bool YearGenerator::Run::day(int index)
         ++counts.invoices;
         if (bill.open)
             continue;
+        closedBills.push_back(
+            {bill.number, bill.closed, bill.account, bill.kind, bill.firstLine, bill.lineCount, bill.waiter});
         if (bill.kind == 2) {
             pending[bill.account].append(
                 {bill.account, "I", dateTime(bill.closed), bill.total, bill.number, 0, 0, index});
@@ -593,6 +609,63 @@ bool YearGenerator::Run::day(int index)
     }
     if (cashedUp)
         cashUp(index);
+    return true;
+}
+
+// A few of what the trade leaves besides bills and receipts, so the
+// reports that list them have rows to read: voided bills in the log of
+// voids (one in two hundred), returnable lines of client bills still out
+// (three hundred), and a month's arrears interest on some client accounts.
+// Their own random stream leaves the rest of the year as it was.
+bool YearGenerator::Run::extras()
+{
+    if (closedBills.empty())
+        return true;
+    QRandomGenerator extra(options.seed ^ 0x5eedULL);
+    const char* const reasons[] = {"WRONG TABLE", "CUSTOMER LEFT", "KITCHEN ERROR", "DUPLICATE BILL",
+                                   "PRICE QUERY"};
+    BulkInsert voids(db, QStringLiteral("Voids"),
+                     {QStringLiteral("Reason"), QStringLiteral("DocType"), QStringLiteral("Number"),
+                      QStringLiteral("MyDate"), QStringLiteral("Who")});
+    const int voidCount = int(closedBills.size() / 200);
+    for (int v = 0; v < voidCount; ++v) {
+        const Closed& bill = closedBills[extra.bounded(int(closedBills.size()))];
+        if (!voids.add({QLatin1String(reasons[extra.bounded(int(std::size(reasons)))]), QStringLiteral("I"),
+                        bill.number, dateTime(bill.closed), YearGenerator::waiterName(bill.waiter).left(10)}))
+            return fail(voids.error());
+    }
+    std::vector<const Closed*> clientBills;
+    for (const Closed& bill : closedBills) {
+        if (bill.kind == 2 && bill.lineCount > 0)
+            clientBills.push_back(&bill);
+    }
+    BulkInsert returns(db, QStringLiteral("Returns"),
+                       {QStringLiteral("InvoiceNumber"), QStringLiteral("InvoiceItemNumber"),
+                        QStringLiteral("DateDone"), QStringLiteral("Status")});
+    for (int r = 0; r < 300 && !clientBills.empty(); ++r) {
+        const Closed& bill = *clientBills[extra.bounded(int(clientBills.size()))];
+        if (!returns.add({bill.number, bill.firstLine + extra.bounded(bill.lineCount),
+                          bill.closed.date().toString(QStringLiteral("yyyy-MM-dd")), QStringLiteral("O")}))
+            return fail(returns.error());
+    }
+    BulkInsert interest(db, QStringLiteral("Interest"),
+                        {QStringLiteral("AccountNumber"), QStringLiteral("MyDate"), QStringLiteral("D30"),
+                         QStringLiteral("D60"), QStringLiteral("D90"), QStringLiteral("D120")});
+    const QDate first = options.lastDay.addDays(1 - options.days);
+    for (QDate month(first.year(), first.month(), 1); month.addMonths(1) <= options.lastDay;
+         month = month.addMonths(1)) {
+        const QString charged = month.addMonths(1).addDays(-1).toString(QStringLiteral("yyyy-MM-dd"));
+        for (int c = 0; c < 40; ++c) {
+            const int account = firstClientAccount() + extra.bounded(options.clients);
+            if (!interest.add({account, charged, money(extra.bounded(3000)), money(extra.bounded(2000)),
+                               money(extra.bounded(1000)), money(extra.bounded(500))}))
+                return fail(interest.error());
+        }
+    }
+    for (BulkInsert* table : {&voids, &returns, &interest}) {
+        if (!table->flush())
+            return fail(table->error());
+    }
     return true;
 }
 
@@ -612,6 +685,8 @@ bool YearGenerator::Run::finish()
         if (!table->flush())
             return fail(table->error());
     }
+    if (!extras())
+        return false;
     return exec(QStringLiteral("UPDATE SysInfo SET SequenceNo=?"), {sequence});
 }
 

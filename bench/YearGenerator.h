@@ -17,7 +17,9 @@
 // quarters of the days are cashed up as the cash up leaves them: the lines
 // of billed invoices in InvoiceItemArchive, the ledger rows marked posted
 // and those of settled accounts in JournalArchive; the last day is still
-// trading, with tables open. The same seed and last day give the same data.
+// trading, with tables open. A few voids, returnable lines still out and
+// arrears interest charges are written too. The same seed and last day give
+// the same data.
 class YearGenerator
 {
 public:

@@ -3,6 +3,7 @@
 // and prints one table row per engine and action.
 //
 //   brovanel-bench [--engines sqlite,mysql,pgsql] [--runs 7] [--days 365] [--seed 25] [--no-header]
+//                  [--actions till,reports,cash-up,backup or their keys] [--no-backup]
 //
 // MariaDB and PostgreSQL come from the BROVANEL_TEST_* variables, as for the
 // tests; bench/run starts both servers and runs every engine.
@@ -10,6 +11,8 @@
 #include "BackupBench.h"
 #include "BareStatements.h"
 #include "BenchTill.h"
+#include "CashUpBench.h"
+#include "ReportBench.h"
 #include "SqliteCounter.h"
 #include "TestDatabase.h"
 #include "TestEnvironment.h"
@@ -22,6 +25,8 @@
 #include <QCommandLineParser>
 #include <QElapsedTimer>
 #include <QMap>
+#include <QSet>
+#include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
@@ -35,7 +40,8 @@ struct Result
     Timing bare;
 };
 
-// The actions in the order of the table; the till actions carry goals.
+// The till's actions, in the order of the table; the first five carry the
+// till's goals. Each has a key for --actions.
 const QStringList kActions = {QStringLiteral("F7, a 10-line order"),
                               QStringLiteral("F8, the bill"),
                               QStringLiteral("payment"),
@@ -44,6 +50,51 @@ const QStringList kActions = {QStringLiteral("F7, a 10-line order"),
                               QStringLiteral("start-up to the keypad"),
                               QStringLiteral("backup (bare: the engine's dump)"),
                               QStringLiteral("its replay (bare: the engine's restore)")};
+const QStringList kTillKeys = {QStringLiteral("f7"),     QStringLiteral("f8"),      QStringLiteral("payment"),
+                               QStringLiteral("login"),  QStringLiteral("history"), QStringLiteral("startup"),
+                               QStringLiteral("backup"), QStringLiteral("replay")};
+
+// Every action of the table in its order: the till's, the reports and the
+// month end, the backup and its replay.
+QStringList allActions()
+{
+    QStringList names = kActions.mid(0, 6);
+    for (const ReportBench::Action& report : ReportBench::actions())
+        names << QLatin1String(report.name);
+    return names << QLatin1String(CashUpBench::name) << kActions.mid(6);
+}
+
+// The keys --actions names, with its groups spelt out.
+QSet<QString> chosenKeys(const QString& list)
+{
+    QSet<QString> keys;
+    for (const QString& word : list.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+        const QString key = word.trimmed();
+        if (key == QLatin1String("all") || key == QLatin1String("till")) {
+            for (int i = 0; i < 6; ++i)
+                keys << kTillKeys.at(i);
+        }
+        if (key == QLatin1String("all") || key == QLatin1String("reports")) {
+            for (const ReportBench::Action& report : ReportBench::actions())
+                keys << QLatin1String(report.key);
+        }
+        if (key == QLatin1String("all"))
+            keys << QLatin1String(CashUpBench::key);
+        if (key == QLatin1String("all") || key == QLatin1String("backup"))
+            keys << QStringLiteral("backup") << QStringLiteral("replay");
+        keys << key;
+    }
+    return keys;
+}
+
+bool reportAction(const QString& action)
+{
+    for (const ReportBench::Action& report : ReportBench::actions()) {
+        if (action == QLatin1String(report.name))
+            return true;
+    }
+    return false;
+}
 
 void say(const QString& text)
 {
@@ -53,8 +104,9 @@ void say(const QString& text)
 // One data set on one engine: every action, the program and the bare
 // statements. Empty on failure (told).
 QMap<QString, Result> measure(const TestDatabaseInfo& info, const QString& folder, int busiestClient,
-                              int runs, bool withBackup)
+                              int runs, const QSet<QString>& chosen)
 {
+    const auto wanted = [&chosen](const QString& key) { return chosen.contains(key); };
     QMap<QString, Result> results;
     BenchTill till(info);
     if (!till.open()) {
@@ -101,35 +153,67 @@ QMap<QString, Result> measure(const TestDatabaseInfo& info, const QString& folde
         }
     };
 
-    results[kActions[0]].program = Timing::measure(
-        runs, [&] { tillUpTo(0); }, [&] { till.order(); }, counted);
-    results[kActions[0]].bare = Timing::measure(
-        runs, [&] { bareUpTo(0); }, [&] { check(bare.order(account, till.orderLines(), waiter)); }, counted);
-    results[kActions[1]].program = Timing::measure(
-        runs, [&] { tillUpTo(1); }, [&] { till.bill(); }, counted);
-    results[kActions[1]].bare = Timing::measure(
-        runs, [&] { bareUpTo(1); }, [&] { check(bare.bill(account, invoice)); }, counted);
-    results[kActions[2]].program = Timing::measure(
-        runs, [&] { tillUpTo(2); }, [&] { till.pay(); }, counted);
-    results[kActions[2]].bare = Timing::measure(
-        runs, [&] { bareUpTo(2); }, [&] { check(bare.payment(account, invoice, amount, waiter)); }, counted);
+    if (wanted(QStringLiteral("f7"))) {
+        results[kActions[0]].program = Timing::measure(
+            runs, [&] { tillUpTo(0); }, [&] { till.order(); }, counted);
+        results[kActions[0]].bare = Timing::measure(
+            runs, [&] { bareUpTo(0); }, [&] { check(bare.order(account, till.orderLines(), waiter)); },
+            counted);
+    }
+    if (wanted(QStringLiteral("f8"))) {
+        results[kActions[1]].program = Timing::measure(
+            runs, [&] { tillUpTo(1); }, [&] { till.bill(); }, counted);
+        results[kActions[1]].bare = Timing::measure(
+            runs, [&] { bareUpTo(1); }, [&] { check(bare.bill(account, invoice)); }, counted);
+    }
+    if (wanted(QStringLiteral("payment"))) {
+        results[kActions[2]].program = Timing::measure(
+            runs, [&] { tillUpTo(2); }, [&] { till.pay(); }, counted);
+        results[kActions[2]].bare = Timing::measure(
+            runs, [&] { bareUpTo(2); }, [&] { check(bare.payment(account, invoice, amount, waiter)); },
+            counted);
+    }
 
     // Login
     const QString host = till.hostName();
-    results[kActions[3]].program = Timing::measure(
-        runs, {}, [&] { till.login(); }, counted);
-    results[kActions[3]].bare = Timing::measure(
-        runs, {}, [&] { check(bare.login(waiter, YearGenerator::waiterCode(0), host)); }, counted);
+    if (wanted(QStringLiteral("login"))) {
+        results[kActions[3]].program = Timing::measure(
+            runs, {}, [&] { till.login(); }, counted);
+        results[kActions[3]].bare = Timing::measure(
+            runs, {}, [&] { check(bare.login(waiter, YearGenerator::waiterCode(0), host)); }, counted);
+    }
 
     // History
-    results[kActions[4]].program = Timing::measure(
-        runs, {}, [&] { till.showHistory(busiestClient); }, counted);
-    results[kActions[4]].bare = Timing::measure(
-        runs, {}, [&] { check(bare.history(busiestClient)); }, counted);
+    if (wanted(QStringLiteral("history"))) {
+        results[kActions[4]].program = Timing::measure(
+            runs, {}, [&] { till.showHistory(busiestClient); }, counted);
+        results[kActions[4]].bare = Timing::measure(
+            runs, {}, [&] { check(bare.history(busiestClient)); }, counted);
+    }
+
+    // The reports and the month end, as the waiter who holds every right a
+    // manager needs (the action log's too).
+    ReportBench reports(&till, QDate::currentDate());
+    QSqlQuery manager;
+    manager.prepare(QStringLiteral("UPDATE Personel SET ViewActions='Y' WHERE Name=?"));
+    manager.addBindValue(waiter);
+    manager.exec();
+    for (const ReportBench::Action& report : ReportBench::actions()) {
+        const QString key = QLatin1String(report.key);
+        if (!wanted(key))
+            continue;
+        Result& result = results[QLatin1String(report.name)];
+        result.program = Timing::measure(
+            runs, [&] { till.collectBoxes(); }, [&] { reports.run(key); }, counted);
+        result.bare = Timing::measure(
+            runs, {}, [&] { check(reports.runBare(key, &bare)); }, counted);
+    }
+    till.collectBoxes();
 
     // Start-up (fewer runs: each takes a second of splash picture)
-    results[kActions[5]].bare =
-        Timing::measure(runs, {}, [&] { check(bare.startUp(QStringLiteral("bare"))); });
+    if (wanted(QStringLiteral("startup")))
+        results[kActions[5]].bare =
+            Timing::measure(runs, {}, [&] { check(bare.startUp(QStringLiteral("bare"))); });
     // Backup and replay, against the engine's own dump and restore
     // (fewer runs: a year takes a while).
     BackupBench backups(info, folder);
@@ -139,16 +223,18 @@ QMap<QString, Result> measure(const TestDatabaseInfo& info, const QString& folde
         else
             timing->add(ms);
     };
-    for (int run = 0; withBackup && run < std::max(1, runs / 3); ++run) {
+    for (int run = 0; wanted(QStringLiteral("backup")) && run < std::max(1, runs / 3); ++run) {
         add(&results[kActions[6]].program, backups.backup(till.window()));
         add(&results[kActions[6]].bare, backups.engineDump());
+        if (!wanted(QStringLiteral("replay")))
+            continue;
         add(&results[kActions[7]].program, backups.replay());
         add(&results[kActions[7]].bare, backups.engineRestore());
     }
 
     counter.detach(); // start-up closes the connection
     Timing startUp;
-    for (int run = 0; run < std::max(3, runs / 2); ++run) {
+    for (int run = 0; wanted(QStringLiteral("startup")) && run < std::max(3, runs / 2); ++run) {
         const double ms = till.startUp();
         if (ms < 0) {
             say(QStringLiteral("start-up failed: ") + till.error());
@@ -157,6 +243,28 @@ QMap<QString, Result> measure(const TestDatabaseInfo& info, const QString& folde
         startUp.add(ms);
     }
     results[kActions[5]].program = startUp;
+
+    // The cash up of the last day, last: it cashes up the days before.
+    if (wanted(QLatin1String(CashUpBench::key))) {
+        counted = counter.attach(QSqlDatabase::database()) ? &counter : nullptr;
+        CashUpBench cashUp(&till);
+        const auto restored = [&] {
+            till.collectBoxes();
+            if (!cashUp.restore())
+                say(QStringLiteral("the cash up's day was not put back: ") + cashUp.error());
+        };
+        if (!cashUp.prepare(QDate::currentDate())) {
+            say(QStringLiteral("the cash up's day was not made: ") + cashUp.error());
+        } else {
+            Result& result = results[QLatin1String(CashUpBench::name)];
+            result.program = Timing::measure(
+                runs, restored, [&] { cashUp.run(); }, counted);
+            result.bare = Timing::measure(
+                runs, restored, [&] { check(cashUp.runBare(&bare)); }, counted);
+            restored();
+        }
+        counter.detach();
+    }
 
     const QStringList messages = till.messages();
     for (const QString& message : messages)
@@ -184,7 +292,8 @@ QString countsOf(const Result& result)
 
 bool tillAction(const QString& action)
 {
-    return kActions.indexOf(action) < 5;
+    const qsizetype index = kActions.indexOf(action);
+    return index >= 0 && index < 5;
 }
 
 bool backupAction(const QString& action)
@@ -228,10 +337,25 @@ int main(int argc, char** argv)
     const QCommandLineOption noBackup(QStringLiteral("no-backup"),
                                       QStringLiteral("Leave out the backup and its replay (a year's replay "
                                                      "takes long on a server)."));
-    parser.addOptions({enginesOption, runsOption, daysOption, seedOption, noHeader, noBackup});
+    const QCommandLineOption actionsOption(
+        QStringLiteral("actions"),
+        QStringLiteral(
+            "Actions to time: groups (till, reports, backup, all) or keys (f7, f8, payment, login, "
+            "history, startup, backup, replay, %1, cash-up).")
+            .arg([] {
+                QStringList keys;
+                for (const ReportBench::Action& report : ReportBench::actions())
+                    keys << QLatin1String(report.key);
+                return keys.join(QStringLiteral(", "));
+            }()),
+        QStringLiteral("list"), QStringLiteral("all"));
+    parser.addOptions({enginesOption, runsOption, daysOption, seedOption, noHeader, noBackup, actionsOption});
     parser.process(app);
     const int runs = std::max(1, parser.value(runsOption).toInt());
     const int days = parser.value(daysOption).toInt();
+    QSet<QString> chosen = chosenKeys(parser.value(actionsOption));
+    if (parser.isSet(noBackup))
+        chosen -= QSet<QString>{QStringLiteral("backup"), QStringLiteral("replay")};
 
     QTextStream out(stdout);
     if (!parser.isSet(noHeader)) {
@@ -290,7 +414,7 @@ int main(int argc, char** argv)
             QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
             say(engineName + (set == 0 ? QStringLiteral(": timing on the empty database")
                                        : QStringLiteral(": timing on the year")));
-            sets[set] = measure(info, folder.path(), busiest, runs, !parser.isSet(noBackup));
+            sets[set] = measure(info, folder.path(), busiest, runs, chosen);
             TestDatabase::drop(info);
             if (sets[set].isEmpty()) {
                 ++failures;
@@ -299,7 +423,7 @@ int main(int argc, char** argv)
         }
         if (sets[0].isEmpty() || sets[1].isEmpty())
             continue;
-        for (const QString& action : kActions) {
+        for (const QString& action : allActions()) {
             const Result& empty = sets[0].value(action);
             const Result& year = sets[1].value(action);
             if (year.program.isEmpty())
@@ -318,7 +442,13 @@ int main(int argc, char** argv)
             }
             if (backupAction(action) && ratio > 2.0)
                 misses << QStringLiteral("× engine");
-            const bool hasGoals = tillAction(action) || backupAction(action);
+            if (reportAction(action)) {
+                if (ratio > 2.0)
+                    misses << QStringLiteral("× bare");
+                if (engineName == QLatin1String("sqlite") && year.program.median() > 1000)
+                    misses << QStringLiteral("> 1 s");
+            }
+            const bool hasGoals = tillAction(action) || backupAction(action) || reportAction(action);
             out << "| " << engineName << " | " << action << " | " << ms(empty.program.median()) << " | "
                 << ms(year.program.median()) << " | " << year.program.spread() << " | "
                 << ms(year.bare.median()) << " | " << QString::number(ratio, 'f', 1) << " | "
