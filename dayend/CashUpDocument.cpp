@@ -83,3 +83,10 @@ QString CashUpDocument::nameOf(const Names& names, int account, const QString& c
 {
     return account < 0 ? cash : names.value(account);
 }
+
+std::pair<int, int> CashUpDocument::numberRange(const QList<QSqlRecord>& rows, int column)
+{
+    if (rows.isEmpty())
+        return {0, -1};
+    return {SqlNumber::toInt(rows.first().value(column)), SqlNumber::toInt(rows.last().value(column))};
+}

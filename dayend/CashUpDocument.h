@@ -3,9 +3,12 @@
 #include "documents/DocumentWriter.h"
 
 #include <QHash>
+#include <QList>
+#include <QSqlRecord>
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 class CashUpScope;
 
@@ -39,4 +42,7 @@ public:
     using Names = QHash<int, QString>;
     static std::optional<Names> clientNames();
     static QString nameOf(const Names& names, int account, const QString& cash);
+    // The first and last document number of rows ordered by it (in
+    // `column`); an empty range (0, -1) for no rows.
+    static std::pair<int, int> numberRange(const QList<QSqlRecord>& rows, int column);
 };

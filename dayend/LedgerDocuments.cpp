@@ -12,7 +12,6 @@
 #include <QCoreApplication>
 #include <QHash>
 
-#include <algorithm>
 #include <functional>
 
 namespace {
@@ -217,13 +216,7 @@ std::optional<QString> LedgerDocuments::invoices(const CashUpScope& scope, Tende
     if (!rows)
         return std::nullopt;
 
-    int first = 0;
-    int last = -1;
-    for (const QSqlRecord& row : *rows) {
-        const int invoice = SqlNumber::toInt(row.value(3));
-        first = last < first ? invoice : std::min(first, invoice);
-        last = std::max(last, invoice);
-    }
+    const auto [first, last] = CashUpDocument::numberRange(*rows, 3);
     const std::optional<CashUpDocument::Names> names = CashUpDocument::clientNames();
     const std::optional<QHash<int, LineSums>> sums = lineSums(first, last);
     const std::optional<QHash<int, std::pair<double, double>>> rates = invoiceRates(first, last);

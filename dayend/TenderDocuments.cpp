@@ -13,8 +13,6 @@
 #include <QHash>
 #include <QSqlRecord>
 
-#include <algorithm>
-
 namespace {
 
 QString utilityText(const char* text)
@@ -73,13 +71,7 @@ std::optional<QString> TenderDocuments::receipts(const CashUpScope& scope, Tende
     if (!rows)
         return std::nullopt;
 
-    int first = 0;
-    int last = -1;
-    for (const QSqlRecord& row : *rows) {
-        const int receipt = SqlNumber::toInt(row.value(3));
-        first = last < first ? receipt : std::min(first, receipt);
-        last = std::max(last, receipt);
-    }
+    const auto [first, last] = CashUpDocument::numberRange(*rows, 3);
     const std::optional<CashUpDocument::Names> names = CashUpDocument::clientNames();
     if (!names)
         return std::nullopt;
