@@ -19,6 +19,12 @@ std::function<void()>& sleeper()
     return stored;
 }
 
+std::function<void(bool)>& holdObserver()
+{
+    static std::function<void(bool)> stored;
+    return stored;
+}
+
 bool haveGui()
 {
     return qobject_cast<QGuiApplication*>(QCoreApplication::instance()) != nullptr;
@@ -67,6 +73,7 @@ bool ScratchTable::exists(QSqlDatabase db)
 
 void ScratchTable::release(QSqlDatabase db)
 {
+    tellHeld(false);
     // A drop refused for a moment (a busy SQLite file) would leave every
     // till waiting for a table nobody holds: try again while it stands.
     for (int attempt = 1;; ++attempt) {
@@ -84,7 +91,10 @@ void ScratchTable::setSleeper(std::function<void()> newSleeper)
 
 bool ScratchTable::acquire(const QString& columns, QSqlDatabase db)
 {
-    return take(columns, db, false);
+    const bool held = take(columns, db, false);
+    if (held)
+        tellHeld(true);
+    return held;
 }
 
 bool ScratchTable::createsInTransaction(const QSqlDatabase& db)
@@ -149,6 +159,8 @@ ScratchTable::Brief::Brief(const QString& columns, QSqlDatabase db)
     : m_db(db), m_inTransaction(createsInTransaction(db))
 {
     m_held = take(columns, m_db, m_inTransaction);
+    if (m_held)
+        tellHeld(true);
 }
 
 ScratchTable::Brief::~Brief()
@@ -165,6 +177,7 @@ void ScratchTable::Brief::giveUp()
         ScratchTable::release(m_db);
         return;
     }
+    tellHeld(false);
     QSqlQuery rollback(m_db);
     rollback.exec(QStringLiteral("ROLLBACK"));
 }
@@ -179,6 +192,7 @@ bool ScratchTable::Brief::release()
         return true;
     }
     m_held = false;
+    tellHeld(false);
     QSqlQuery query(m_db);
     if (query.exec(QStringLiteral("DROP TABLE temp")) && query.exec(QStringLiteral("COMMIT")))
         return true;
@@ -188,6 +202,17 @@ bool ScratchTable::Brief::release()
     rollback.exec(QStringLiteral("ROLLBACK"));
     SqlStatement::report(query);
     return false;
+}
+
+void ScratchTable::setHoldObserver(std::function<void(bool)> observer)
+{
+    holdObserver() = std::move(observer);
+}
+
+void ScratchTable::tellHeld(bool held)
+{
+    if (holdObserver())
+        holdObserver()(held);
 }
 
 void ScratchTable::pause()

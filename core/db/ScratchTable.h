@@ -62,6 +62,9 @@ public:
 
     // The one-second wait between attempts; tests replace it.
     static void setSleeper(std::function<void()> sleeper);
+    // Told true once this till has taken the table and false just before it
+    // gives it up: the load test records each till's holds through it.
+    static void setHoldObserver(std::function<void(bool held)> observer);
 
     // Attempts before the first question, and after a Force that did not
     // free the table.
@@ -81,4 +84,5 @@ private:
     static bool createsInTransaction(const QSqlDatabase& db);
     // The wait between two attempts.
     static void pause();
+    static void tellHeld(bool held);
 };
