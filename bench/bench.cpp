@@ -12,6 +12,7 @@
 #include "BareStatements.h"
 #include "BenchTill.h"
 #include "CashUpBench.h"
+#include "QuietPlatform.h"
 #include "ReportBench.h"
 #include "SqliteCounter.h"
 #include "TestDatabase.h"
@@ -299,14 +300,6 @@ bool tillAction(const QString& action)
 bool backupAction(const QString& action)
 {
     return kActions.indexOf(action) >= 6;
-}
-
-// The offscreen platform's notes on what it cannot do would bury the table.
-void quietPlatform(QtMsgType type, const QMessageLogContext& context, const QString& message)
-{
-    if (message.startsWith(QLatin1String("This plugin does not support")))
-        return;
-    std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
 } // namespace
