@@ -222,9 +222,10 @@ void Reporter::finishList()
     QHeaderView* header = list->header();
     header->setSectionsClickable(m_sorting);
     header->setSortIndicatorShown(m_sorting);
+    // Enabling sorts by the indicator: set to the first column first, the
+    // list is sorted once (a year's purchases took a second a sort).
+    header->setSortIndicator(0, Qt::AscendingOrder);
     list->setSortingEnabled(m_sorting);
-    if (m_sorting)
-        list->sortByColumn(0, Qt::AscendingOrder);
     for (int column = 0; column < columnCount; ++column)
         list->resizeColumnToContents(column);
 }

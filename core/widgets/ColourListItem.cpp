@@ -130,12 +130,37 @@ QVariant ColourListItem::data(int column, int role) const
     return QTreeWidgetItem::data(column, role);
 }
 
+void ColourListItem::setData(int column, int role, const QVariant& value)
+{
+    if (column == m_key.column && (role == Qt::DisplayRole || role == Qt::EditRole))
+        m_key.column = -1;
+    QTreeWidgetItem::setData(column, role, value);
+}
+
+const ColourListItem::NumberKey& ColourListItem::numberIn(int column) const
+{
+    if (m_key.column != column) {
+        m_key.column = column;
+        m_key.value = 0.0;
+        m_key.numeric = readNumber(text(column), &m_key.value);
+    }
+    return m_key;
+}
+
 int ColourListItem::compare(const QTreeWidgetItem* other, int column, bool ascending) const
 {
-    double mine = 0;
+    const NumberKey& mineKey = numberIn(column);
+    const bool mineNumeric = mineKey.numeric;
+    const double mine = mineKey.value;
     double theirs = 0;
-    const bool mineNumeric = readNumber(text(column), &mine);
-    const bool theirsNumeric = readNumber(other->text(column), &theirs);
+    bool theirsNumeric = false;
+    if (other->type() == Type) {
+        const NumberKey& theirKey = static_cast<const ColourListItem*>(other)->numberIn(column);
+        theirsNumeric = theirKey.numeric;
+        theirs = theirKey.value;
+    } else {
+        theirsNumeric = readNumber(other->text(column), &theirs);
+    }
     if (theirsNumeric && !mineNumeric)
         return ascending ? 1 : -1;
     if (mineNumeric && !theirsNumeric)

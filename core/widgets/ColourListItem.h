@@ -36,11 +36,23 @@ public:
     int compare(const QTreeWidgetItem* other, int column, bool ascending) const;
 
     QVariant data(int column, int role) const override;
+    void setData(int column, int role, const QVariant& value) override;
     bool operator<(const QTreeWidgetItem& other) const override;
 
     // The colour state; read it freely, change it through setColour.
     int colour = 0;
 
 private:
+    // A cell read as a number once per sort rather than at every
+    // comparison (a sort of thousands of rows compares each many times).
+    struct NumberKey
+    {
+        int column = -1;
+        bool numeric = false;
+        double value = 0.0;
+    };
+    const NumberKey& numberIn(int column) const;
+
     bool m_multiLine = false;
+    mutable NumberKey m_key;
 };
