@@ -615,6 +615,12 @@ QList<InstallSchema::Index> InstallSchema::indexes()
         index("JournalByAccount", "Journal", {QStringLiteral("AccountNumber")}),
         index("JournalByNumber", "Journal", {QStringLiteral("MyNumber")}),
         index("JournalArchiveByAccount", "JournalArchive", {QStringLiteral("AccountNumber")}),
+        // The reports and the month end read a day or months of lines and
+        // ledger rows by their date.
+        index("InvoiceItemByDate", "InvoiceItem", {QStringLiteral("MyDate")}),
+        index("InvoiceItemArchiveByDate", "InvoiceItemArchive", {QStringLiteral("MyDate")}),
+        index("JournalByDate", "Journal", {QStringLiteral("MyDate")}),
+        index("JournalArchiveByDate", "JournalArchive", {QStringLiteral("MyDate")}),
     };
 }
 
