@@ -47,10 +47,15 @@ BuiltReport ActionLogReport::build(const ReportProgress& progress)
         if (read % StepEvery == 0 && !carryOn(progress, read, total))
             return BuiltReport::cancelled();
         ++read;
-        const QDateTime when = SqlDate::toDateTime(rows.value(0));
+        // The day and the time are written apart: "d MMM yy  hh:mm:ss".
+        const SqlDate::DayAndTime when = SqlDate::toDayAndTime(rows.value(0));
+        const QString written = when.day.isValid()
+                                    ? utility->locale.toString(when.day, QStringLiteral("d MMM yy")) +
+                                          QStringLiteral("  ") +
+                                          utility->locale.toString(when.time, QStringLiteral("hh:mm:ss"))
+                                    : QString();
         document.open(QStringLiteral("item"));
-        document.add(QStringLiteral("col0"), ReportFormat::fixed(utility->locale.toString(
-                                                 when, QStringLiteral("d MMM yy  hh:mm:ss"))));
+        document.add(QStringLiteral("col0"), ReportFormat::fixed(written));
         document.add(QStringLiteral("col1"), ReportFormat::stored(rows.value(1)));
         document.add(QStringLiteral("col2"), ReportFormat::stored(rows.value(2)));
         document.add(QStringLiteral("col3"), ReportFormat::stored(rows.value(3)));
