@@ -26,7 +26,8 @@ public:
     // The table held for a few statements only (an invoice's lines copied
     // in and selected). Where the engine creates and drops a table inside a
     // transaction (SQLite, PostgreSQL), the table is created, used and
-    // dropped in one transaction: one commit instead of three, and another
+    // dropped in one transaction: at most one commit instead of three (none
+    // when only the table was written: giveUp() undoes it all), and another
     // till waits on the engine until it ends (on SQLite's write lock, on the
     // table's name on PostgreSQL) instead of seeing a table. MySQL commits
     // every CREATE and DROP TABLE by itself, so there the table is held as
@@ -43,11 +44,14 @@ public:
 
         // False after a reported failure to take the table.
         bool isHeld() const { return m_held; }
-        // Drops the table and ends the hold; false when it could not be
-        // committed (reported).
+        // Whether the hold is a transaction that writes made under it join.
+        bool inTransaction() const { return m_inTransaction; }
+        // Drops the table and ends the hold, keeping what else was written
+        // under it; false when it could not be committed (reported).
         bool release();
         // Ends the hold at once, undoing what was done under it where the
-        // engine can (as the destructor does).
+        // engine can (as the destructor does): the cheap end of a hold under
+        // which nothing but the table was written.
         void giveUp();
 
     private:

@@ -6,6 +6,7 @@
 #include "core/db/SqlDate.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/TransactionGuard.h"
 #include "documents/DocumentText.h"
 #include "documents/DocumentWriter.h"
 #include "sales/orders/DocumentDates.h"
@@ -33,27 +34,21 @@ QString wholeQuantity(double quantity)
     return whole == 0 ? QString() : QString::number(whole);
 }
 
-class MaskLookup
+// Every department's printer bits, by its name in capitals; nullopt after
+// a failure, kept in *failure.
+std::optional<QHash<QString, int>> printerMasks(QSqlQuery* failure)
 {
-public:
-    // The department's printer bits; nullopt after a reported failure.
-    std::optional<int> maskOf(const QString& department)
-    {
-        const QString key = department.toUpper();
-        if (m_masks.contains(key))
-            return m_masks.value(key);
-        const auto mask = SqlStatement::scalar(
-            QStringLiteral("SELECT Printer FROM Departments WHERE UPPER(Department)=?"), {key});
-        if (!mask)
-            return std::nullopt;
-        const int bits = mask->isValid() ? SqlNumber::toInt(*mask) : 0;
-        m_masks.insert(key, bits);
-        return bits;
+    SqlStatement departments(QStringLiteral("SELECT UPPER(Department),Printer FROM Departments"));
+    departments.keepFailureIn(failure);
+    if (!departments.exec())
+        return std::nullopt;
+    QHash<QString, int> masks;
+    while (departments.next()) {
+        const QVariant bits = departments.value(1);
+        masks.insert(departments.value(0).toString(), bits.isNull() ? 0 : SqlNumber::toInt(bits));
     }
-
-private:
-    QHash<QString, int> m_masks;
-};
+    return masks;
+}
 
 } // namespace
 
@@ -94,43 +89,43 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role)
         writer.add(QStringLiteral("auto"), QStringLiteral("print"));
     writer.close();
 
+    // The lines for this role, in order; a line without a department goes
+    // with the last earlier line of this pass that had one. They are claimed
+    // while the table is still held: one commit for the docket.
+    QList<QSqlRecord> mine;
+    const auto claimWanted = [&](const QList<QSqlRecord>& rows, QSqlQuery* failure) {
+        const auto masks = printerMasks(failure);
+        if (!masks)
+            return ScratchLines::Step::Failed;
+        QString department;
+        for (const QSqlRecord& row : rows) {
+            const QString category = row.value(3).toString();
+            if (category == QLatin1String("Notes") || SqlNumber::toInt(row.value(6)) != 0)
+                continue;
+            if (!row.value(4).toString().isEmpty())
+                department = row.value(4).toString();
+            if (department.isEmpty() || !(masks->value(department.toUpper()) & role))
+                continue;
+            // Another till's docket may have taken the line since it was read.
+            const std::optional<bool> taken = claim(invoice, SqlNumber::toInt(row.value(5)), failure);
+            if (!taken)
+                return ScratchLines::Step::Failed;
+            if (*taken)
+                mine << row;
+        }
+        return mine.isEmpty() ? ScratchLines::Step::NothingWritten : ScratchLines::Step::Written;
+    };
     const auto rows = ScratchLines::read(
         invoice, false,
         QStringLiteral(
-            "Quantity,UPPER(Description),UnitOfMeasure,Category,Department,MyNumber,Printed,Price"));
+            "Quantity,UPPER(Description),UnitOfMeasure,Category,Department,MyNumber,Printed,Price"),
+        claimWanted);
     if (!rows)
         return docket;
 
-    // The lines for this role, in order; a line without a department goes
-    // with the last earlier line of this pass that had one.
-    MaskLookup masks;
-    QString department;
-    QList<QSqlRecord> wanted;
-    for (const QSqlRecord& row : *rows) {
-        const QString category = row.value(3).toString();
-        if (category == QLatin1String("Notes") || SqlNumber::toInt(row.value(6)) != 0)
-            continue;
-        if (!row.value(4).toString().isEmpty())
-            department = row.value(4).toString();
-        const auto mask = masks.maskOf(department);
-        if (!mask)
-            return {};
-        if (!department.isEmpty() && (*mask & role))
-            wanted << row;
-    }
-
     bool lastWasMain = true;
-    for (const QSqlRecord& row : wanted) {
-        // Another till's docket may have taken the line since it was read.
-        const int line = SqlNumber::toInt(row.value(5));
-        const std::optional<bool> mine = claim(invoice, line);
-        if (!mine) {
-            giveBack(invoice, docket.lines);
-            return {};
-        }
-        if (!*mine)
-            continue;
-        docket.lines << line;
+    for (const QSqlRecord& row : std::as_const(mine)) {
+        docket.lines << SqlNumber::toInt(row.value(5));
 
         const QString category = row.value(3).toString();
         const double quantity = SqlNumber::toDouble(row.value(0));
@@ -165,32 +160,45 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role)
     return docket;
 }
 
-std::optional<bool> KitchenDocket::claim(int invoice, int line)
+std::optional<bool> KitchenDocket::claim(int invoice, int line, QSqlQuery* failure)
 {
     SqlStatement take(
         QStringLiteral("UPDATE InvoiceItem SET Printed=1 WHERE MyNumber=? AND InvoiceNumber=? AND Printed=0"),
         {line, invoice});
+    take.keepFailureIn(failure);
     if (!take.exec())
         return std::nullopt;
     if (take.rowsAffected() != 1)
         return false;
     // The archive keeps the same mark for a line of the same numbers.
-    SqlStatement::run(
+    SqlStatement archive(
         QStringLiteral("UPDATE InvoiceItemArchive SET Printed=1 WHERE MyNumber=? AND InvoiceNumber=?"),
         {line, invoice});
+    archive.keepFailureIn(failure);
+    if (!archive.exec())
+        return std::nullopt;
     return true;
 }
 
 bool KitchenDocket::giveBack(int invoice, const QList<int>& lines)
 {
-    bool ok = true;
-    for (int line : lines) {
-        for (const char* table : {"InvoiceItem", "InvoiceItemArchive"}) {
-            ok = SqlStatement::run(QStringLiteral("UPDATE ") + QLatin1String(table) +
-                                       QStringLiteral(" SET Printed=0 WHERE MyNumber=? AND InvoiceNumber=?"),
-                                   {line, invoice}) &&
-                 ok;
+    // All in one transaction; a failure is shown once it is undone.
+    QSqlQuery failure;
+    {
+        TransactionGuard transaction;
+        bool ok = true;
+        for (int line : lines) {
+            for (const char* table : {"InvoiceItem", "InvoiceItemArchive"}) {
+                SqlStatement unmark(QStringLiteral("UPDATE ") + QLatin1String(table) +
+                                        QStringLiteral(" SET Printed=0 WHERE MyNumber=? AND InvoiceNumber=?"),
+                                    {line, invoice});
+                unmark.keepFailureIn(&failure);
+                ok = ok && unmark.exec();
+            }
         }
+        if (ok && (!transaction.isActive() || transaction.commit()))
+            return true;
     }
-    return ok;
+    SqlStatement::report(failure);
+    return false;
 }

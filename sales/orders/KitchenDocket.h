@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 
 #include <optional>
@@ -10,8 +11,9 @@
 // (role 1 the Label printer, bit 1 of Departments.Printer; role 2 the
 // Kitchen printer, bit 2). A line goes on the first docket built for it:
 // building claims it (its mark set in one statement, only while unset), so
-// two tills never both take it; a docket that did not go out gives its
-// lines back (giveBack), so the next one offers them again.
+// two tills never both take it; a docket's claims are one transaction with
+// the reading of its lines. A docket that did not go out gives its lines
+// back (giveBack), so the next one offers them again.
 class KitchenDocket
 {
 public:
@@ -29,6 +31,7 @@ public:
     static QString roleName(int role);
 
 private:
-    // True when this docket got the line; nullopt after a reported failure.
-    static std::optional<bool> claim(int invoice, int line);
+    // True when this docket got the line; nullopt after a failure, kept in
+    // *failure.
+    static std::optional<bool> claim(int invoice, int line, QSqlQuery* failure);
 };

@@ -3,6 +3,7 @@
 #include "core/db/ScratchTable.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/TransactionGuard.h"
 
 namespace {
 
@@ -58,31 +59,53 @@ bool ScratchLines::take(int invoice, bool withArchive)
     return true;
 }
 
-std::optional<QList<QSqlRecord>> ScratchLines::read(int invoice, bool withArchive, const QString& select)
+std::optional<QList<QSqlRecord>> ScratchLines::read(int invoice, bool withArchive, const QString& select,
+                                                    const UnderHold& underHold)
 {
     // A failure is shown once the table is given up: a box never waits
     // while other tills wait for the table.
     QSqlQuery failure;
-    std::optional<QList<QSqlRecord>> rows;
-    {
-        ScratchTable::Brief hold(columns(SqlDialect::fromDatabase()));
-        if (!hold.isHeld())
-            return std::nullopt;
-        if (!copyFrom(QStringLiteral("InvoiceItem"), invoice, &failure) ||
-            (withArchive && !copyFrom(QStringLiteral("InvoiceItemArchive"), invoice, &failure)))
-            return reportedAfter(&hold, failure);
-        // Every row is read before the table is dropped.
-        SqlStatement lines(QStringLiteral("SELECT ") + select +
-                               QStringLiteral(" FROM temp WHERE InvoiceNumber=? ORDER BY MyNumber"),
-                           {invoice});
-        lines.keepFailureIn(&failure);
-        if (!lines.exec())
-            return reportedAfter(&hold, failure);
-        rows.emplace();
-        while (lines.next())
-            *rows << lines.record();
-        if (!hold.release())
-            return std::nullopt;
+    ScratchTable::Brief hold(columns(SqlDialect::fromDatabase()));
+    if (!hold.isHeld())
+        return std::nullopt;
+    if (!copyFrom(QStringLiteral("InvoiceItem"), invoice, &failure) ||
+        (withArchive && !copyFrom(QStringLiteral("InvoiceItemArchive"), invoice, &failure)))
+        return reportedAfter(&hold, failure);
+    // Every row is read before the table is dropped.
+    SqlStatement lines(QStringLiteral("SELECT ") + select +
+                           QStringLiteral(" FROM temp WHERE InvoiceNumber=? ORDER BY MyNumber"),
+                       {invoice});
+    lines.keepFailureIn(&failure);
+    if (!lines.exec())
+        return reportedAfter(&hold, failure);
+    QList<QSqlRecord> rows;
+    while (lines.next())
+        rows << lines.record();
+    if (!underHold) {
+        hold.giveUp();
+        return rows;
     }
+
+    std::optional<TransactionGuard> own;
+    if (!hold.inTransaction())
+        own.emplace();
+    switch (underHold(rows, &failure)) {
+    case Step::Failed:
+        own.reset();
+        return reportedAfter(&hold, failure);
+    case Step::NothingWritten:
+        own.reset();
+        hold.giveUp();
+        return rows;
+    case Step::Written:
+        break;
+    }
+    if (own && !own->commit()) {
+        hold.giveUp();
+        qWarning("The writes under the scratch table of invoice %d could not be committed", invoice);
+        return std::nullopt;
+    }
+    if (!hold.release())
+        return std::nullopt;
     return rows;
 }

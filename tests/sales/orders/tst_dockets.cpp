@@ -2,6 +2,7 @@
 // switched off, and a docket that could not be printed.
 
 #include "OrderTill.h"
+#include "core/db/ScratchTable.h"
 
 class TestDockets : public QObject
 {
@@ -14,6 +15,8 @@ private slots:
     void labelPrinterOff();
     void failedDocketPrintsNextRound_data() { TestEnvironment::addEngineRows("engine"); }
     void failedDocketPrintsNextRound();
+    void failedClaimMarksNoLine_data() { TestEnvironment::addEngineRows("engine"); }
+    void failedClaimMarksNoLine();
 };
 
 namespace {
@@ -100,6 +103,49 @@ void TestDockets::failedDocketPrintsNextRound()
     QVERIFY2(kitchen.contains(QLatin1String("BURGER")) && kitchen.contains(QLatin1String("CHIPS")),
              qPrintable(kitchen));
     QVERIFY(till.printed(QStringLiteral("Label")).isEmpty());
+    QCOMPARE(OrderTill::scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=0"), QStringLiteral("0"));
+}
+
+// A docket's claims and the reading of its lines are one transaction: a
+// claim that fails (here the archive's mark, its table gone for a moment)
+// leaves none of the docket's lines marked and nothing printed, tells once
+// per docket, and leaves no scratch table behind; the next round brings
+// every line.
+void TestDockets::failedClaimMarksNoLine()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    Sales* w = till.window;
+    const auto rename = [&](const char* from, const char* to) {
+        return TestDatabase::execAsAdministrator(
+            till.info(),
+            {QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(QLatin1String(from), QLatin1String(to))});
+    };
+    QVERIFY(rename("InvoiceItemArchive", "ArchiveAway"));
+    for (const char* code : {"K1", "S1", "B1"})
+        till.enter(QString::fromLatin1(code));
+    MessageBox::clearHistory();
+    w->orderInvoice();
+    QCOMPARE(MessageBox::history().size(), 2); // the label docket and the kitchen one
+    QVERIFY(till.printed(QStringLiteral("Label")).isEmpty());
+    QVERIFY(till.printed(QStringLiteral("Kitchen")).isEmpty());
+    QCOMPARE(OrderTill::scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Printed<>0"), QStringLiteral("0"));
+    QVERIFY(!ScratchTable::exists());
+
+    QVERIFY(rename("ArchiveAway", "InvoiceItemArchive"));
+    till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    till.enter(QStringLiteral("C1"));
+    MessageBox::clearHistory();
+    w->orderInvoice();
+    QVERIFY(MessageBox::history().isEmpty());
+    // The steak goes to both printers: the label docket, built first, has it.
+    const QString label = till.printed(QStringLiteral("Label"));
+    QVERIFY2(label.contains(QLatin1String("COLA 330ML")) && label.contains(QLatin1String("STEAK")),
+             qPrintable(label));
+    const QString kitchen = till.printed(QStringLiteral("Kitchen"));
+    QVERIFY2(kitchen.contains(QLatin1String("BURGER")) && kitchen.contains(QLatin1String("CHIPS")),
+             qPrintable(kitchen));
     QCOMPARE(OrderTill::scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=0"), QStringLiteral("0"));
 }
 
