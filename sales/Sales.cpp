@@ -506,6 +506,8 @@ void Sales::logout()
     showWaitingState();
     while (!utility->login())
         setWindowTitle(tr("Brovanel - Bad login attempt at ") + dateTimeText());
+    // The rows of the next customer's search, once the keypad is answered.
+    const Utility::LogBatch batch;
 
     setWindowTitle(QStringLiteral("Brovanel - ") + utility->currentUser + tr(" Logged in at ") +
                    dateTimeText());
@@ -1342,11 +1344,13 @@ void Sales::quoteInvoice()
 
 void Sales::processInvoice()
 {
+    const Utility::LogBatch batch;
     m_orderDesk->processInvoice();
 }
 
 void Sales::refundInvoice()
 {
+    const Utility::LogBatch batch;
     m_orderDesk->refundInvoice();
 }
 
@@ -1357,6 +1361,7 @@ void Sales::vendPriceTierChanged(int tier)
 
 void Sales::orderInvoice()
 {
+    const Utility::LogBatch batch;
     m_orderDesk->orderInvoice();
 }
 

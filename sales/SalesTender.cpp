@@ -65,6 +65,7 @@ void Sales::processReceipt()
 
 void Sales::takePayment(bool fromSnapScan)
 {
+    const Utility::LogBatch batch;
     ReceiptProcessor::Hooks hooks;
     hooks.nextCustomer = [this] { clear(); };
     hooks.touchMode = [this] { return menuBar()->isHidden(); };

@@ -397,10 +397,21 @@ void Utility::logAction(const QString& action, const QString& info, QString who,
     const auto text = [](const QString& t, int width) {
         return t.isNull() ? QStringLiteral("") : t.toUpper().left(width);
     };
-    SqlStatement::run(
-        QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) VALUES (?,?,?,?,?)"),
-        {SqlDialect::dateTimeText(QDateTime::currentDateTime()), text(action, 255),
-         text(who + QStringLiteral(" : ") + hostName, 64), text(info, 255), QString(QLatin1Char(status))});
+    m_actionLog.add({SqlDialect::dateTimeText(QDateTime::currentDateTime()), text(action, 255),
+                     text(who + QStringLiteral(" : ") + hostName, 64), text(info, 255),
+                     QString(QLatin1Char(status))});
+}
+
+Utility::LogBatch::LogBatch() : m_utility(utility)
+{
+    if (m_utility)
+        m_utility->m_actionLog.beginBatch();
+}
+
+Utility::LogBatch::~LogBatch()
+{
+    if (m_utility)
+        m_utility->m_actionLog.endBatch();
 }
 
 // Pictures stored as text -----------------------------------------------------

@@ -1,10 +1,13 @@
 #pragma once
 
+#include "core/db/ActionLog.h"
+
 #include <QByteArray>
 #include <QImage>
 #include <QLocale>
 #include <QObject>
 #include <QPalette>
+#include <QPointer>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -110,6 +113,19 @@ public:
 
     // Action log -----------------------------------------------------------
     void logAction(const QString& action, const QString& info, QString who, char status);
+    // While one stands, the rows logged wait and are written together when
+    // the outermost one ends (ActionLog): a till action's rows in one commit.
+    class LogBatch
+    {
+    public:
+        LogBatch();
+        ~LogBatch();
+        LogBatch(const LogBatch&) = delete;
+        LogBatch& operator=(const LogBatch&) = delete;
+
+    private:
+        QPointer<Utility> m_utility;
+    };
 
     // Invoices (the work is order entry's, installed with setInvoicing) ----
     // Prints (or, computeOnly, only totals) and posts a saved invoice; true
@@ -225,6 +241,7 @@ public:
         purplePalette, paleGreenPalette;
 
 private:
+    ActionLog m_actionLog;
     InvoicingService* m_invoicing = nullptr;
     StockService* m_stock = nullptr;
     AccountsService* m_accounts = nullptr;

@@ -28,6 +28,8 @@ private slots:
     void siteSettings();
     void actionLog_data() { TillFixture::addEngineRows(); }
     void actionLog();
+    void actionLogBatch_data() { TillFixture::addEngineRows(); }
+    void actionLogBatch();
     void cashAccount_data() { TillFixture::addEngineRows(); }
     void cashAccount();
     void picturesRoundTrip_data() { TillFixture::addEngineRows(); }
@@ -104,6 +106,41 @@ void TestUtilityDb::siteSettings()
     QCOMPARE(utility->taxInclusive, 1);
     QCOMPARE(utility->roundingUnit, 0);
     QVERIFY(!QApplication::overrideCursor());
+}
+
+// Rows logged under a batch wait until the outermost batch ends, then stand
+// in the order they were logged, more than one statement's worth too; a row
+// logged outside any batch is written at once.
+void TestUtilityDb::actionLogBatch()
+{
+    const auto count = [] {
+        QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM Actions"));
+        return q.next() ? q.value(0).toInt() : -1;
+    };
+    {
+        const Utility::LogBatch outer;
+        utility->logAction(QStringLiteral("First"), QString(), QString(), '0');
+        {
+            const Utility::LogBatch inner;
+            for (int row = 0; row < 150; ++row)
+                utility->logAction(QStringLiteral("Row"), QString::number(row), QString(), '0');
+        }
+        QCOMPARE(count(), 0);
+    }
+    QCOMPARE(count(), 151);
+    utility->logAction(QStringLiteral("Alone"), QString(), QString(), '0');
+    QCOMPARE(count(), 152);
+
+    QSqlQuery q(QStringLiteral("SELECT Action, Info FROM Actions ORDER BY id"));
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("FIRST"));
+    for (int row = 0; row < 150; ++row) {
+        QVERIFY(q.next());
+        QCOMPARE(q.value(1).toString(), QString::number(row));
+    }
+    QVERIFY(q.next());
+    QCOMPARE(q.value(0).toString(), QStringLiteral("ALONE"));
+    QVERIFY(MessageBox::history().isEmpty());
 }
 
 void TestUtilityDb::actionLog()
