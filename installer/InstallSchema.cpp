@@ -610,6 +610,7 @@ QList<InstallSchema::Index> InstallSchema::indexes()
     };
     return {
         index("InvoiceByAccount", "Invoice", {QStringLiteral("AccountNumber"), QStringLiteral("Status")}),
+        index("InvoiceByStatus", "Invoice", {QStringLiteral("Status")}),
         index("InvoiceItemByInvoice", "InvoiceItem", {QStringLiteral("InvoiceNumber")}),
         index("InvoiceItemArchiveByInvoice", "InvoiceItemArchive", {QStringLiteral("InvoiceNumber")}),
         index("JournalByAccount", "Journal", {QStringLiteral("AccountNumber")}),
