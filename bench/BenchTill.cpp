@@ -321,9 +321,14 @@ void BenchTill::login()
     m_window->logout();
 }
 
-void BenchTill::showHistory(int account)
+void BenchTill::findClient(int account)
 {
-    choose(account);
+    m_window->AccEdit->setText(QString::number(account));
+    m_window->stickyClientSearch(true, false);
+}
+
+void BenchTill::showHistory()
+{
     m_window->comboBox5->blockSignals(true);
     m_window->comboBox5->setCurrentIndex(4);
     m_window->comboBox5->blockSignals(false);

@@ -62,9 +62,12 @@ public:
     void order();       // F7
     void bill();        // F8 with the order saved
     void loadPayment(int account);
-    void pay();                    // F8 on the receipt tab
-    void login();                  // log-out, then log-in and next customer
-    void showHistory(int account); // "Forever"
+    void pay();   // F8 on the receipt tab
+    void login(); // log-out, then log-in and next customer
+    // The client found by account number, as a cashier finds one (the
+    // history lists the client the window has found).
+    void findClient(int account);
+    void showHistory(); // "Forever"
     // Start-up to the login keypad, in milliseconds; the till is closed
     // before and opened again after. Negative after a failure.
     double startUp();

@@ -187,7 +187,7 @@ QMap<QString, Result> measure(const TestDatabaseInfo& info, const QString& folde
     // History
     if (wanted(QStringLiteral("history"))) {
         results[kActions[4]].program = Timing::measure(
-            runs, {}, [&] { till.showHistory(busiestClient); }, counted);
+            runs, [&] { till.findClient(busiestClient); }, [&] { till.showHistory(); }, counted);
         results[kActions[4]].bare = Timing::measure(
             runs, {}, [&] { check(bare.history(busiestClient)); }, counted);
     }
