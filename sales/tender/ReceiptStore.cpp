@@ -84,10 +84,17 @@ bool ReceiptStore::insertReceipt(const Receipt& r, int heldNumber, int* number)
 
 ReceiptStore::Result ReceiptStore::settle(int number, const QList<int>& invoices, int* paidInvoice)
 {
+    // MySQL locks the index neighbours of the rows an indexed search finds,
+    // and each till's own ledger row below would then wait for the other's:
+    // two tills settling at once deadlock. There the search reads the table
+    // (MyNumber+0 is no indexed column), locking it whole, as the settling
+    // always did, so the second till waits for the first.
+    const QString byNumber = SqlDialect::fromDatabase(m_db).isMySql() ? QStringLiteral("MyNumber+0=?")
+                                                                      : QStringLiteral("MyNumber=?");
     for (int invoice : invoices) {
         SqlStatement mark(
-            QStringLiteral("UPDATE Journal SET CrossRef=? WHERE (Description=? OR Description=?) "
-                           "AND MyNumber=? AND CrossRef=0"),
+            QStringLiteral("UPDATE Journal SET CrossRef=? WHERE (Description=? OR Description=?) AND ") +
+                byNumber + QStringLiteral(" AND CrossRef=0"),
             {number, QString::fromLatin1(Ledger::invoice), QString::fromLatin1(Ledger::interest), invoice},
             m_db);
         if (!mark.exec())
