@@ -99,7 +99,7 @@ DatabaseInstaller::Outcome DatabaseInstaller::run(const InstallRequest& request)
 
     if (request.create && !createDatabase(request))
         return Outcome::Fatal;
-    if (!connectAsUser(request) || !upgradeSchema(request) || !addIndexes(request))
+    if (!connectAsUser(request) || !upgradeSchema(request))
         return Outcome::Fatal;
     if (request.restore) {
         if (!restoreBackup(request))
@@ -109,6 +109,10 @@ DatabaseInstaller::Outcome DatabaseInstaller::run(const InstallRequest& request)
         // that existed already keeps its accounts and users as they are.
         addInitialRows();
     }
+    // After a restore's rows: an index built once over them is quicker than
+    // one kept up row by row.
+    if (!addIndexes(request))
+        return Outcome::Fatal;
     if (m_failures > 0)
         return Outcome::StatementsFailed; // a broken database is not handed to the tills
     if (request.updateSettings && !writeSettings(request))
