@@ -104,6 +104,21 @@ LoadChecks::Result LoadChecks::numbers() const
             fault(result, QStringLiteral("bill %1 printed twice").arg(bill.number));
         printed.insert(bill.number);
     }
+    QSet<int> printedReceipts;
+    for (const Printed& receipt : m_logs.receipts) {
+        if (printedReceipts.contains(receipt.number))
+            fault(result, QStringLiteral("receipt %1 printed twice").arg(receipt.number));
+        printedReceipts.insert(receipt.number);
+        if (OrderTill::scalar(
+                QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R' AND MyNumber=?"),
+                {receipt.number}) == QLatin1String("0"))
+            fault(result, QStringLiteral("receipt %1 printed, never posted").arg(receipt.number));
+    }
+    const int receipts =
+        OrderTill::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")).toInt();
+    if (receipts != printedReceipts.size())
+        fault(result,
+              QStringLiteral("%1 receipts posted, %2 printed").arg(receipts).arg(printedReceipts.size()));
     faultEachRow(result, QStringLiteral("bill posted more than once (number, times)"),
                  QStringLiteral("SELECT MyNumber, COUNT(*) FROM Journal WHERE Description='I' "
                                 "GROUP BY MyNumber HAVING COUNT(*)>1"));
@@ -121,9 +136,7 @@ LoadChecks::Result LoadChecks::numbers() const
         result, QStringLiteral("receipt never posted"),
         QStringLiteral("SELECT r.MyNumber FROM Receipt r WHERE NOT EXISTS "
                        "(SELECT 1 FROM Journal j WHERE j.Description='R' AND j.MyNumber=r.MyNumber)"));
-    result.note = QStringLiteral("%1 bills, %2 receipts")
-                      .arg(printed.size())
-                      .arg(OrderTill::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")));
+    result.note = QStringLiteral("%1 bills, %2 receipts").arg(printed.size()).arg(receipts);
     return result;
 }
 
@@ -274,6 +287,13 @@ LoadChecks::Result LoadChecks::noSilentFailure() const
         fault(result, till);
     for (const auto& [till, what] : m_logs.silent)
         fault(result, LoadShop::tillName(till) + QStringLiteral(": ") + what);
+    QSet<QString> unfinished; // a till may be named twice: by its process and by its log
+    for (const QString& till : m_logs.unfinished)
+        unfinished.insert(till.section(QLatin1Char(' '), 0, 0));
+    result.note = QStringLiteral("%1 of %2 tills finished, %3 actions failed unsaid")
+                      .arg(m_logs.tills - unfinished.size())
+                      .arg(m_logs.tills)
+                      .arg(m_logs.silent.size());
     return result;
 }
 

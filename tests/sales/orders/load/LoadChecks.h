@@ -7,7 +7,8 @@
 
 // What the tills of a multi-till run left, checked against the database:
 //   - no order line is lost or doubled, and the stock adds up;
-//   - every bill and receipt number is used once (printed, posted, drawn);
+//   - every bill and receipt number is used once (printed, posted, drawn),
+//     and every receipt posted is printed;
 //   - every bill's ledger row is the total printed on it and the sum of its
 //     lines, every order is on one bill, and every bill is paid once, by a
 //     receipt for what it settled;
@@ -41,7 +42,9 @@ public:
         QList<QPair<int, QString>> silent;   // till, what
         QList<Hold> holds;
         QList<Printed> bills;
+        QList<Printed> receipts;
         QList<Printed> dockets;
+        int tills = 0;
         QStringList unfinished; // tills that failed or did not finish, and why
     };
     struct Result

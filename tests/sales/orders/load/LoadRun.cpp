@@ -60,6 +60,7 @@ bool LoadRun::run(int timeoutMs)
         process->start(QCoreApplication::applicationFilePath(), {});
         tills << process;
     }
+    m_logs.tills = m_tills;
     const QDeadlineTimer deadline(timeoutMs);
     for (int index = 0; index < m_tills; ++index) {
         QProcess* process = tills.at(index);
@@ -82,6 +83,8 @@ bool LoadRun::readLogs()
     // "INVOICE", the printer's bold codes and blanks, the number, "No.".
     const QString billStart = QStringLiteral("INVOICE\\D*(\\d+)\\s+No\\.");
     const QString docketStart = QStringLiteral("ORDER (\\d+)");
+    // "RECEIPT", the printer's bold codes and blanks, the number, the date.
+    const QString receiptStart = QStringLiteral("RECEIPT\\D*(\\d+)\\s+\\d{4}-\\d{2}-\\d{2}");
     for (int index = 0; index < m_tills; ++index) {
         const QString folder = m_folder + QStringLiteral("/till%1").arg(index + 1);
         QFile log(folder + QStringLiteral("/log.txt"));
@@ -107,6 +110,7 @@ bool LoadRun::readLogs()
                                      rest.section(QLatin1Char(' '), 1, 1).toLongLong()});
         }
         m_logs.bills << LoadChecks::documentsIn(folder + QStringLiteral("/Invoice.prn"), billStart);
+        m_logs.receipts << LoadChecks::documentsIn(folder + QStringLiteral("/Receipt.prn"), receiptStart);
         for (const char* role : {"Kitchen", "Label"})
             m_logs.dockets << LoadChecks::documentsIn(
                 folder + QLatin1Char('/') + QLatin1String(role) + QStringLiteral(".prn"), docketStart);
