@@ -115,6 +115,16 @@ QString SqlDialect::equalsExactly(const QString& column) const
     return column + QStringLiteral("=?");
 }
 
+bool SqlDialect::brokeOffForConflict(const QSqlError& error) const
+{
+    const QString code = error.nativeErrorCode();
+    if (isMySql())
+        return code == QLatin1String("1213");
+    if (isPostgreSql())
+        return code == QLatin1String("40P01") || code == QLatin1String("40001");
+    return false;
+}
+
 QString SqlDialect::quoteIdentifier(const QString& name) const
 {
     if (m_kind == MySql)

@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
@@ -50,6 +51,13 @@ public:
     // failed.
     static bool prepareConnection(const QSqlDatabase& db);
     static constexpr int BusyTimeoutMs = 30000;
+
+    // Whether the engine broke off a transaction to end a deadlock or a
+    // serialization conflict with another till (MariaDB 1213, PostgreSQL
+    // 40P01 and 40001): the whole transaction is undone, and the engine's
+    // advice is to run it again. SQLite has neither: a till waits for the
+    // file instead.
+    bool brokeOffForConflict(const QSqlError& error) const;
 
     // Quotes a table or column name of our own code.
     QString quoteIdentifier(const QString& name) const;

@@ -74,6 +74,7 @@ bool ReceiptStore::insertReceipt(const Receipt& r, int heldNumber, int* number)
         QStringLiteral("INSERT INTO Receipt (%1) VALUES (%2)").arg(columns, marks.join(QLatin1Char(','))) +
             (heldNumber == -1 ? dialect.returningKey(QStringLiteral("MyNumber")) : QString()),
         values, m_db);
+    insert.keepFailureIn(m_failure);
     if (!insert.exec())
         return false;
     // The number this session was given: never a sequence's last value,
@@ -97,6 +98,7 @@ ReceiptStore::Result ReceiptStore::settle(int number, const QList<int>& invoices
                 byNumber + QStringLiteral(" AND CrossRef=0"),
             {number, QString::fromLatin1(Ledger::invoice), QString::fromLatin1(Ledger::interest), invoice},
             m_db);
+        mark.keepFailureIn(m_failure);
         if (!mark.exec())
             return Failed;
         if (mark.rowsAffected() < 1) {
@@ -110,17 +112,44 @@ ReceiptStore::Result ReceiptStore::settle(int number, const QList<int>& invoices
 
 bool ReceiptStore::postLedgerRow(const Receipt& r, int number)
 {
-    return SqlStatement::run(
+    SqlStatement insert(
         QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, TipAmount, "
                        "MyNumber) VALUES (?, ?, ?, ?, ?, ?)"),
         {r.account, QString::fromLatin1(Ledger::receipt), dateText(r.when), SqlNumber::money(-r.total()),
          SqlNumber::money(r.tip), number},
         m_db);
+    insert.keepFailureIn(m_failure);
+    return insert.exec();
 }
 
 ReceiptStore::Result ReceiptStore::take(const Receipt& receipt, int heldNumber, const QList<int>& invoices,
                                         const std::function<QString(int)>& document, int* number,
                                         QString* text, int* paidInvoice)
+{
+    // The engine may break the payment off to end a deadlock with another
+    // till (on a server, two payments' row locks on the ledger can cross):
+    // everything is undone then, and it is taken again. Any other failure
+    // is shown once the transaction has ended, so no other till waits on
+    // this one's locks while the box is up.
+    for (int attempt = 1;; ++attempt) {
+        QSqlQuery failure(m_db);
+        m_failure = &failure;
+        const Result result = takeOnce(receipt, heldNumber, invoices, document, number, text, paidInvoice);
+        m_failure = nullptr;
+        if (result != Failed || !failure.lastError().isValid())
+            return result;
+        if (attempt < ConflictAttempts &&
+            SqlDialect::fromDatabase(m_db).brokeOffForConflict(failure.lastError()))
+            continue;
+        SqlStatement::report(failure);
+        return Failed;
+    }
+}
+
+ReceiptStore::Result ReceiptStore::takeOnce(const Receipt& receipt, int heldNumber,
+                                            const QList<int>& invoices,
+                                            const std::function<QString(int)>& document, int* number,
+                                            QString* text, int* paidInvoice)
 {
     // A held number another till has taken meanwhile is given up for a new one.
     if (heldNumber != -1 && !numberFree(heldNumber))

@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 
 #include <functional>
@@ -56,6 +57,10 @@ public:
     Result take(const Receipt& receipt, int heldNumber, const QList<int>& invoices,
                 const std::function<QString(int number)>& document, int* number, QString* text,
                 int* paidInvoice = nullptr);
+    // Times a payment is taken while the engine keeps breaking it off to
+    // end a deadlock, before the failure is shown.
+    static constexpr int ConflictAttempts = 3;
+
     // Takes back a receipt whose print was cancelled: its ledger row, the
     // marks on the invoices it settled and the row itself, together.
     bool withdraw(int number);
@@ -68,10 +73,16 @@ public:
     static bool referenceFits(const QString& payRef);
 
 private:
+    // One attempt of take(), in a transaction of its own; the failures of
+    // its writes are kept in *m_failure.
+    Result takeOnce(const Receipt& receipt, int heldNumber, const QList<int>& invoices,
+                    const std::function<QString(int number)>& document, int* number, QString* text,
+                    int* paidInvoice);
     bool numberFree(int number);
     bool insertReceipt(const Receipt& receipt, int heldNumber, int* number);
     Result settle(int number, const QList<int>& invoices, int* paidInvoice);
     bool postLedgerRow(const Receipt& receipt, int number);
 
     QSqlDatabase m_db;
+    QSqlQuery* m_failure = nullptr;
 };

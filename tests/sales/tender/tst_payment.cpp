@@ -14,6 +14,7 @@
 #include <QSqlQuery>
 #include <QTranslator>
 
+#include "core/db/SqlDialect.h"
 #include "core/db/SqlStatement.h"
 #include "documents/DocPrint.h"
 #include "sales/tender/ReceiptStore.h"
@@ -27,7 +28,8 @@
 
 // Taking payments through the receipt tab of the real window, on every
 // engine: the Receipt row, its ledger row and the settled invoices; the
-// withdrawn receipt whose number comes back; two tills paying one bill.
+// withdrawn receipt whose number comes back; two tills paying one bill; a
+// payment the engine breaks off to end a deadlock.
 class TestPayment : public QObject
 {
     Q_OBJECT
@@ -41,6 +43,8 @@ private slots:
     void cancelledPreviewKeepsTheNumber();
     void twoTillsPayOneBill_data() { TestEnvironment::addEngineRows(); }
     void twoTillsPayOneBill();
+    void deadlockedPaymentIsTakenAgain_data() { TestEnvironment::addEngineRows(); }
+    void deadlockedPaymentIsTakenAgain();
 
 private:
     struct Bill
@@ -374,6 +378,89 @@ void TestPayment::twoTillsPayOneBill()
                  .toString(),
              QString::number(winner));
     QCOMPARE(utility->balance(bill.account, true), 0.0);
+}
+
+// Another till holds the bill's ledger row while this till's payment takes
+// its receipt number and then waits for that row; the other till then
+// wants the same receipt number. The engine breaks the payment off to end
+// the deadlock (the other till has written more, so MariaDB spares it, and
+// the payment waited first, so PostgreSQL finds the deadlock there); the
+// payment is taken again, unseen, once the other till gives up.
+void TestPayment::deadlockedPaymentIsTakenAgain()
+{
+    QFETCH(QString, engineName);
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(engineName));
+    if (SqlDialect::fromDatabase().isSqlite())
+        QSKIP("SQLite locks the whole file: a till waits for it and never deadlocks");
+    const Bill bill = postBill(QStringLiteral("SHARED"), 80);
+    const int held = 500;
+    QStringList shown;
+    SqlStatement::setReporter([&shown](const QSqlQuery& failed) { shown << failed.lastError().text(); });
+
+    QAtomicInt holdsTheRow;
+    QAtomicInt gotTheNumber;
+    QThread* other = QThread::create([&] {
+        const QString connection = QStringLiteral("otherTill");
+        {
+            QSqlDatabase db =
+                QSqlDatabase::cloneDatabase(QString::fromLatin1(QSqlDatabase::defaultConnection), connection);
+            if (db.open() && db.transaction()) {
+                for (int row = 0; row < 20; ++row) {
+                    SqlStatement(
+                        QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
+                                       "VALUES ('2026-12-12 12:00:00', 'Add Item', 'OTHER', '', '0')"),
+                        {}, db)
+                        .exec();
+                }
+                SqlStatement(
+                    QStringLiteral("UPDATE Journal SET Status=Status WHERE Description='I' AND MyNumber=?"),
+                    {bill.invoice}, db)
+                    .exec();
+                holdsTheRow = 1;
+                QThread::msleep(300); // the payment now waits for the row
+                SqlStatement wants(QStringLiteral("INSERT INTO Receipt (MyNumber, MyDate, AccountNumber) "
+                                                  "VALUES (?, '2026-12-12 12:00:00', ?)"),
+                                   {held, bill.account}, db);
+                gotTheNumber = wants.exec() ? 1 : 2;
+                QThread::msleep(200);
+                db.rollback();
+            }
+            holdsTheRow = 1;
+        }
+        QSqlDatabase::removeDatabase(connection);
+    });
+    other->start();
+    while (holdsTheRow == 0)
+        QThread::msleep(5);
+
+    ReceiptStore::Receipt receipt;
+    receipt.when = QDateTime::currentDateTime();
+    receipt.account = bill.account;
+    receipt.cash = 80;
+    receipt.tendered = 80;
+    int number = -1;
+    QString text;
+    const ReceiptStore::Result result = ReceiptStore().take(
+        receipt, held, {bill.invoice}, [](int) { return QStringLiteral("doc"); }, &number, &text);
+    QVERIFY(other->wait(60000));
+    delete other;
+    SqlStatement::setReporter([](const QSqlQuery& failed) { utility->sqlError(failed); });
+
+    QVERIFY2(gotTheNumber == 1, "the other till was broken off, not the payment");
+    QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
+    QCOMPARE(result, ReceiptStore::Taken);
+    QCOMPARE(number, held);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toString(),
+             QStringLiteral("1"));
+    QCOMPARE(
+        TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")).toString(),
+        QStringLiteral("1"));
+    QCOMPARE(TestDatabase::scalar(
+                 QStringLiteral("SELECT CrossRef FROM Journal WHERE Description='I' AND MyNumber=?"),
+                 {bill.invoice})
+                 .toString(),
+             QString::number(held));
 }
 
 QTEST_MAIN(TestPayment)

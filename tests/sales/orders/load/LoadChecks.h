@@ -16,8 +16,9 @@
 //   - no two tills held the scratch table at once;
 //   - every till finished, and no action failed without a word (a deadlock,
 //     a serialization failure or a locked SQLite file swallowed);
-//   - every box a till showed is one a till on a busy database may show
-//     (deadlocks and locked files that were shown are counted).
+//   - every box a till showed is one a till on a busy database may show:
+//     a deadlock the engine broke an action off for is taken again, not
+//     shown (those shown, and locked SQLite files shown, are counted).
 class LoadChecks
 {
 public:
