@@ -54,6 +54,8 @@ private:
     };
     // A client account owing one posted bill.
     static Bill postBill(const QString& name, double amount);
+    // The bill paid by `receipt`, the one receipt there is, posted once.
+    static void checkPaidOnce(const Bill& bill, int receipt);
     void printReceiptsTo(const QString& file, bool preview);
     void loadPanel(Sales* window, int account);
 
@@ -85,6 +87,20 @@ TestPayment::Bill TestPayment::postBill(const QString& name, double amount)
                        "VALUES (?, 'I', '2026-12-12 12:00:00', ?, ?)"),
         {bill.account, QString::number(amount, 'f', 2), bill.invoice});
     return bill;
+}
+
+void TestPayment::checkPaidOnce(const Bill& bill, int receipt)
+{
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toString(),
+             QStringLiteral("1"));
+    QCOMPARE(
+        TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")).toString(),
+        QStringLiteral("1"));
+    QCOMPARE(TestDatabase::scalar(
+                 QStringLiteral("SELECT CrossRef FROM Journal WHERE Description='I' AND MyNumber=?"),
+                 {bill.invoice})
+                 .toString(),
+             QString::number(receipt));
 }
 
 void TestPayment::printReceiptsTo(const QString& file, bool preview)
@@ -367,16 +383,9 @@ void TestPayment::twoTillsPayOneBill()
     const int taken = (results[0] == ReceiptStore::Taken) + (results[1] == ReceiptStore::Taken);
     QCOMPARE(taken, 1);
     const int winner = results[0] == ReceiptStore::Taken ? numbers[0] : numbers[1];
-    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toString(),
-             QStringLiteral("1"));
-    QCOMPARE(
-        TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")).toString(),
-        QStringLiteral("1"));
-    QCOMPARE(TestDatabase::scalar(
-                 QStringLiteral("SELECT CrossRef FROM Journal WHERE Description='I' AND MyNumber=?"),
-                 {bill.invoice})
-                 .toString(),
-             QString::number(winner));
+    checkPaidOnce(bill, winner);
+    if (QTest::currentTestFailed())
+        return;
     QCOMPARE(utility->balance(bill.account, true), 0.0);
 }
 
@@ -451,16 +460,7 @@ void TestPayment::deadlockedPaymentIsTakenAgain()
     QVERIFY2(shown.isEmpty(), qPrintable(shown.join(QLatin1Char('\n'))));
     QCOMPARE(result, ReceiptStore::Taken);
     QCOMPARE(number, held);
-    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")).toString(),
-             QStringLiteral("1"));
-    QCOMPARE(
-        TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='R'")).toString(),
-        QStringLiteral("1"));
-    QCOMPARE(TestDatabase::scalar(
-                 QStringLiteral("SELECT CrossRef FROM Journal WHERE Description='I' AND MyNumber=?"),
-                 {bill.invoice})
-                 .toString(),
-             QString::number(held));
+    checkPaidOnce(bill, held);
 }
 
 QTEST_MAIN(TestPayment)
