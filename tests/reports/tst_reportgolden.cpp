@@ -12,6 +12,7 @@
 #include "ReportShop.h"
 #include "TillFixture.h"
 
+#include "core/db/SqlStatement.h"
 #include "reports/ActionLogReport.h"
 #include "reports/ClientListReports.h"
 #include "reports/ClientReports.h"
@@ -22,6 +23,7 @@
 #include "till/Utility.h"
 
 #include <QApplication>
+#include <QSqlDatabase>
 #include <QtTest>
 
 #include <functional>
@@ -34,6 +36,8 @@ private slots:
     void initTestCase() { setUpTestApplication(); }
     void everyReport_data() { TillFixture::addEngineRows(); }
     void everyReport();
+    void longLogWhileOtherStatementsRun_data() { TillFixture::addEngineRows(); }
+    void longLogWhileOtherStatementsRun();
 };
 
 void TestReportGolden::everyReport()
@@ -83,6 +87,31 @@ void TestReportGolden::everyReport()
         if (QTest::currentTestFailed())
             return;
     }
+}
+
+// The action log read while other statements run on the connection (the
+// window's upkeep, while the progress dialog is up) keeps every row: a
+// PostgreSQL result streamed row by row lost the rest of the log.
+void TestReportGolden::longLogWhileOtherStatementsRun()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QVERIFY(QSqlDatabase::database().transaction());
+    for (int row = 0; row < 450; ++row)
+        QVERIFY(SqlStatement::run(QStringLiteral("INSERT INTO Actions (MyDate,Action,Who,Info,Status) VALUES "
+                                                 "('2024-02-29 10:00:00','ADD ITEM','ANN',?,'0')"),
+                                  {QString::number(row)}));
+    QVERIFY(QSqlDatabase::database().commit());
+    const int total = SqlStatement::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions"))->toInt();
+    int steps = 0;
+    const BuiltReport log = ActionLogReport::build([&steps](int, int) {
+        ++steps;
+        return SqlStatement::scalar(QStringLiteral("SELECT COUNT(*) FROM Clients")).has_value();
+    });
+    QVERIFY(log.built());
+    QVERIFY(steps > 2);
+    QCOMPARE(int(log.document.count(QLatin1String("<item\n"))), total);
 }
 
 int main(int argc, char** argv)
