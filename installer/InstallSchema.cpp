@@ -613,6 +613,8 @@ QList<InstallSchema::Index> InstallSchema::indexes()
         index("InvoiceByStatus", "Invoice", {QStringLiteral("Status")}),
         index("InvoiceItemByInvoice", "InvoiceItem", {QStringLiteral("InvoiceNumber")}),
         index("InvoiceItemArchiveByInvoice", "InvoiceItemArchive", {QStringLiteral("InvoiceNumber")}),
+        // An archived line by its own number: the returnables report.
+        index("InvoiceItemArchiveByNumber", "InvoiceItemArchive", {QStringLiteral("MyNumber")}),
         index("JournalByAccount", "Journal", {QStringLiteral("AccountNumber")}),
         index("JournalByNumber", "Journal", {QStringLiteral("MyNumber")}),
         index("JournalArchiveByAccount", "JournalArchive", {QStringLiteral("AccountNumber")}),
