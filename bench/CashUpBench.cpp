@@ -45,11 +45,18 @@ CashUpBench::~CashUpBench()
 
 bool CashUpBench::exec(const QString& sql, const QVariantList& values)
 {
+    // Statements without values run as they are: PostgreSQL prepares no
+    // CREATE TABLE.
     QSqlQuery query(m_db);
-    bool ok = query.prepare(sql);
-    for (const QVariant& value : values)
-        query.addBindValue(value);
-    ok = ok && query.exec();
+    bool ok = false;
+    if (values.isEmpty()) {
+        ok = query.exec(sql);
+    } else {
+        ok = query.prepare(sql);
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        ok = ok && query.exec();
+    }
     if (!ok)
         m_error = sql + QStringLiteral(": ") + query.lastError().text();
     return ok;
@@ -139,8 +146,7 @@ bool CashUpBench::prepare(const QDate& lastDay)
     }
     m_archivedBefore = archived.value(0).toLongLong();
     m_prepared = exec(QStringLiteral("CREATE TABLE %1 AS SELECT %2 FROM InvoiceItem").arg(kLines, lines)) &&
-                 exec(QStringLiteral("CREATE TABLE %1 AS SELECT %2 FROM Journal").arg(kLedger, ledger)) &&
-                 exec(QStringLiteral("CREATE INDEX BenchCashUpLedgerNumber ON %1 (MyNumber)").arg(kLedger));
+                 exec(QStringLiteral("CREATE TABLE %1 AS SELECT %2 FROM Journal").arg(kLedger, ledger));
     return m_prepared;
 }
 
@@ -156,18 +162,43 @@ bool CashUpBench::restore()
         exec(QStringLiteral("DELETE FROM InvoiceItemArchive WHERE id > ?"), {m_archivedBefore}) &&
         exec(QStringLiteral("DELETE FROM InvoiceItem")) &&
         exec(QStringLiteral("INSERT INTO InvoiceItem (%1) SELECT %1 FROM %2").arg(lines, kLines)) &&
-        exec(QStringLiteral(
-                 "DELETE FROM JournalArchive WHERE EXISTS (SELECT 1 FROM %1 Kept WHERE "
-                 "Kept.MyNumber=JournalArchive.MyNumber AND Kept.AccountNumber=JournalArchive.AccountNumber "
-                 "AND Kept.Description=JournalArchive.Description AND Kept.MyDate=JournalArchive.MyDate)")
-                 .arg(kLedger)) &&
-        exec(QStringLiteral("DELETE FROM Journal")) &&
+        unarchiveLedger() && exec(QStringLiteral("DELETE FROM Journal")) &&
         exec(QStringLiteral("INSERT INTO Journal (%1) SELECT %1 FROM %2").arg(ledger, kLedger));
     if (!ok || !m_db.commit()) {
         if (m_error.isEmpty())
             m_error = m_db.lastError().text();
         m_db.rollback();
         return false;
+    }
+    return true;
+}
+
+// The kept ledger rows a run moved to the archive leave it again, found one
+// by one by their date (indexed) and document: the till may not index the
+// kept copy on MariaDB, and a join without one reads the archive for each.
+bool CashUpBench::unarchiveLedger()
+{
+    QSqlQuery kept(m_db);
+    if (!kept.exec(QStringLiteral("SELECT MyDate, AccountNumber, MyNumber, Description FROM ") + kLedger)) {
+        m_error = kept.lastError().text();
+        return false;
+    }
+    QList<QVariantList> rows;
+    while (kept.next())
+        rows << QVariantList{kept.value(0), kept.value(1), kept.value(2), kept.value(3)};
+    QSqlQuery remove(m_db);
+    if (!remove.prepare(QStringLiteral("DELETE FROM JournalArchive WHERE MyDate=? AND AccountNumber=? AND "
+                                       "MyNumber=? AND Description=?"))) {
+        m_error = remove.lastError().text();
+        return false;
+    }
+    for (const QVariantList& row : std::as_const(rows)) {
+        for (int i = 0; i < row.size(); ++i)
+            remove.bindValue(i, row.at(i));
+        if (!remove.exec()) {
+            m_error = remove.lastError().text();
+            return false;
+        }
     }
     return true;
 }

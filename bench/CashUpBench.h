@@ -17,8 +17,8 @@ class BenchTill;
 // and counted, ledger rows posted, settled accounts' rows archived) in bulk
 // SQL, and keeps a copy of the open lines and ledger rows. restore() puts
 // them back after a run (the archived lines by their key, the archived
-// ledger rows by their document), so every run cashes up the same day on
-// every engine without a copy of the database.
+// ledger rows by their date and document), so every run cashes up the same
+// day on every engine without a copy of the database.
 class CashUpBench
 {
 public:
@@ -43,6 +43,7 @@ public:
 
 private:
     bool exec(const QString& sql, const QVariantList& values = {});
+    bool unarchiveLedger();
     QString tableName(const QString& table) const;
     QStringList columnsOf(const QString& table) const;
 
