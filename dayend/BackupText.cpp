@@ -67,17 +67,38 @@ QString BackupText::valueText(const QVariant& value)
 
 QString BackupText::literal(const QVariant& value, bool isNull)
 {
-    if (isNull)
-        return QStringLiteral("NULL");
+    QString out;
+    appendLiteral(out, value, isNull);
+    return out;
+}
+
+void BackupText::appendLiteral(QString& out, const QVariant& value, bool isNull)
+{
+    if (isNull) {
+        out += QLatin1String("NULL");
+        return;
+    }
     const QString text = valueText(value);
-    if (needsEscapes(text))
-        return QStringLiteral("E'") + escaped(text) + QLatin1Char('\'');
-    return QLatin1Char('\'') + QString(text).replace(QLatin1Char('\''), QLatin1String("''")) +
-           QLatin1Char('\'');
+    if (needsEscapes(text)) {
+        out += QLatin1String("E'");
+        out += escaped(text);
+    } else {
+        out += QLatin1Char('\'');
+        if (text.contains(QLatin1Char('\'')))
+            out += QString(text).replace(QLatin1Char('\''), QLatin1String("''"));
+        else
+            out += text;
+    }
+    out += QLatin1Char('\'');
+}
+
+QString BackupText::linePrefix(const QString& table, const QStringList& columns)
+{
+    return QStringLiteral("REPLACE INTO ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(',')) +
+           QStringLiteral(") VALUES (");
 }
 
 QString BackupText::line(const QString& table, const QStringList& columns, const QStringList& literals)
 {
-    return QStringLiteral("REPLACE INTO ") + table + QStringLiteral(" (") + columns.join(QLatin1Char(',')) +
-           QStringLiteral(") VALUES (") + literals.join(QLatin1Char(',')) + QStringLiteral(")\n");
+    return linePrefix(table, columns) + literals.join(QLatin1Char(',')) + QStringLiteral(")\n");
 }

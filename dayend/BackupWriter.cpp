@@ -60,12 +60,20 @@ BackupWriter::Outcome BackupWriter::writeTable(const QString& table, QFileDevice
     if (!select.exec())
         return Outcome::QueryFailed;
     int rows = 0;
-    QStringList literals;
+    // Each row's line is built in one text that keeps its room from row to
+    // row: a year's backup has millions of values.
+    const QString prefix = BackupText::linePrefix(table, columns);
+    QString text = prefix;
+    text.reserve(1024);
     while (select.next()) {
-        literals.clear();
-        for (int i = 0; i < columns.size(); ++i)
-            literals << BackupText::literal(select.value(i), select.query().isNull(i));
-        const QByteArray line = BackupText::line(table, columns, literals).toUtf8();
+        text.truncate(prefix.size());
+        for (int i = 0; i < columns.size(); ++i) {
+            if (i > 0)
+                text += QLatin1Char(',');
+            BackupText::appendLiteral(text, select.value(i), select.query().isNull(i));
+        }
+        text += QLatin1String(")\n");
+        const QByteArray line = text.toUtf8();
         if (out->write(line) != line.size() || out->error() != QFileDevice::NoError)
             return Outcome::WriteFailed;
         ++rows;
