@@ -287,6 +287,14 @@ LoadChecks::Result LoadChecks::noSilentFailure() const
         fault(result, till);
     for (const auto& [till, what] : m_logs.silent)
         fault(result, LoadShop::tillName(till) + QStringLiteral(": ") + what);
+    // The action log is written too: each item rung up has its row.
+    int items = 0;
+    for (const QString& order : m_logs.orders)
+        items += int(order.section(QLatin1Char(' '), 2).split(QLatin1Char(' ')).size());
+    const int logged =
+        OrderTill::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='ADD ITEM'")).toInt();
+    if (logged != items)
+        fault(result, QStringLiteral("%1 items rung up, %2 logged").arg(items).arg(logged));
     QSet<QString> unfinished; // a till may be named twice: by its process and by its log
     for (const QString& till : m_logs.unfinished)
         unfinished.insert(till.section(QLatin1Char(' '), 0, 0));

@@ -15,7 +15,8 @@
 //   - no docket line is printed twice or left out;
 //   - no two tills held the scratch table at once;
 //   - every till finished, and no action failed without a word (a deadlock,
-//     a serialization failure or a locked SQLite file swallowed);
+//     a serialization failure or a locked SQLite file swallowed): every
+//     order saved or a box shown, every item rung up in the action log;
 //   - every box a till showed is one a till on a busy database may show:
 //     a deadlock the engine broke an action off for is taken again, not
 //     shown (those shown, and locked SQLite files shown, are counted).
