@@ -33,10 +33,13 @@ QString Timing::spread() const
 }
 
 Timing Timing::measure(int runs, const std::function<void()>& prepare, const std::function<void()>& act,
-                       SqliteCounter* counter)
+                       SqliteCounter* counter, double budgetMs)
 {
     Timing timing;
+    double spent = 0.0;
     for (int run = 0; run <= runs; ++run) {
+        if (budgetMs > 0 && spent > budgetMs && timing.m_ms.size() >= 3)
+            break;
         if (prepare)
             prepare();
         if (counter)
@@ -45,8 +48,10 @@ Timing Timing::measure(int runs, const std::function<void()>& prepare, const std
         clock.start();
         act();
         const double ms = double(clock.nsecsElapsed()) / 1e6;
-        if (run > 0)
+        if (run > 0) {
             timing.add(ms);
+            spent += ms;
+        }
         if (counter) {
             timing.m_statements = counter->statements();
             timing.m_commits = counter->commits();

@@ -25,9 +25,11 @@ public:
 
     // Runs `prepare` (not timed) and then `act` (timed) `runs` times, after
     // one run that is not counted (caches, prepared statements). With a
-    // counter, the statements and commits of the last run are kept.
+    // counter, the statements and commits of the last run are kept. With a
+    // budget, the runs stop once the timed ones took that many milliseconds
+    // and at least three were counted (a report of many seconds).
     static Timing measure(int runs, const std::function<void()>& prepare, const std::function<void()>& act,
-                          SqliteCounter* counter = nullptr);
+                          SqliteCounter* counter = nullptr, double budgetMs = 0.0);
 
 private:
     QList<double> m_ms;

@@ -97,6 +97,10 @@ bool reportAction(const QString& action)
     return false;
 }
 
+// The runs of one report stop after this many milliseconds (at least three
+// counted): a year's action log takes seconds a run.
+constexpr double kReportBudgetMs = 20000.0;
+
 void say(const QString& text)
 {
     std::fprintf(stderr, "%s\n", qPrintable(text));
@@ -205,9 +209,9 @@ QMap<QString, Result> measure(const TestDatabaseInfo& info, const QString& folde
             continue;
         Result& result = results[QLatin1String(report.name)];
         result.program = Timing::measure(
-            runs, [&] { till.collectBoxes(); }, [&] { reports.run(key); }, counted);
+            runs, [&] { till.collectBoxes(); }, [&] { reports.run(key); }, counted, kReportBudgetMs);
         result.bare = Timing::measure(
-            runs, {}, [&] { check(reports.runBare(key, &bare)); }, counted);
+            runs, {}, [&] { check(reports.runBare(key, &bare)); }, counted, kReportBudgetMs);
     }
     till.collectBoxes();
 
