@@ -199,10 +199,12 @@ QMap<QString, Result> measure(const TestDatabaseInfo& info, const QString& folde
     // The reports and the month end, as the waiter who holds every right a
     // manager needs (the action log's too).
     ReportBench reports(&till, QDate::currentDate());
-    QSqlQuery manager;
-    manager.prepare(QStringLiteral("UPDATE Personel SET ViewActions='Y' WHERE Name=?"));
-    manager.addBindValue(waiter);
-    manager.exec();
+    {
+        QSqlQuery manager;
+        manager.prepare(QStringLiteral("UPDATE Personel SET ViewActions='Y' WHERE Name=?"));
+        manager.addBindValue(waiter);
+        manager.exec();
+    }
     for (const ReportBench::Action& report : ReportBench::actions()) {
         const QString key = QLatin1String(report.key);
         if (!wanted(key))
@@ -251,7 +253,9 @@ QMap<QString, Result> measure(const TestDatabaseInfo& info, const QString& folde
 
     // The cash up of the last day, last: it cashes up the days before.
     if (wanted(QLatin1String(CashUpBench::key))) {
+        // On the connection the start-up opened afresh.
         counted = counter.attach(QSqlDatabase::database()) ? &counter : nullptr;
+        BareStatements cashUpBare(QSqlDatabase::database());
         CashUpBench cashUp(&till);
         const auto restored = [&] {
             till.collectBoxes();
@@ -265,7 +269,12 @@ QMap<QString, Result> measure(const TestDatabaseInfo& info, const QString& folde
             result.program = Timing::measure(
                 runs, restored, [&] { cashUp.run(); }, counted);
             result.bare = Timing::measure(
-                runs, restored, [&] { check(cashUp.runBare(&bare)); }, counted);
+                runs, restored,
+                [&] {
+                    if (!cashUp.runBare(&cashUpBare))
+                        say(QStringLiteral("bare statements failed: ") + cashUpBare.error());
+                },
+                counted);
             restored();
         }
         counter.detach();
