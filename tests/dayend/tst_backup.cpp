@@ -45,6 +45,8 @@ private slots:
     void failedBackupsLeaveNoFile();
     void lostConnectionLeavesNoFile_data() { TillFixture::addEngineRows(); }
     void lostConnectionLeavesNoFile();
+    void longTableWhileOtherStatementsRun_data() { TillFixture::addEngineRows(); }
+    void longTableWhileOtherStatementsRun();
 };
 
 namespace {
@@ -464,6 +466,41 @@ void TestBackup::lostConnectionLeavesNoFile()
     QVERIFY(!MessageBox::history().isEmpty());
     QVERIFY(!QFile::exists(path));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+// A long table written while other statements run on the connection (the
+// window's upkeep while the progress dialog repaints) keeps every row: a
+// PostgreSQL result streamed row by row lost the rest of the table, and
+// the backup called itself complete.
+void TestBackup::longTableWhileOtherStatementsRun()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QVERIFY(QSqlDatabase::database().transaction());
+    for (int row = 0; row < 1200; ++row)
+        QVERIFY(SqlStatement::run(QStringLiteral("INSERT INTO Actions (MyDate,Action,Who,Info,Status) VALUES "
+                                                 "('2024-02-29 10:00:00','ADD ITEM','ANN',?,'0')"),
+                                  {QString::number(row)}));
+    QVERIFY(QSqlDatabase::database().commit());
+    const int rows = SqlStatement::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions"))->toInt();
+    QTemporaryDir dir;
+    QFile file(dir.filePath(QStringLiteral("actions.qbk")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const BackupWriter writer;
+    QString actions; // as the engine lists it
+    for (const QString& table : writer.listedTables()) {
+        if (table.compare(QLatin1String("Actions"), Qt::CaseInsensitive) == 0)
+            actions = table;
+    }
+    int written = 0;
+    const auto outcome = writer.writeTable(actions, &file, [&written](int count) {
+        written = count;
+        if (count % 500 == 0)
+            SqlStatement::scalar(QStringLiteral("SELECT COUNT(*) FROM Clients"));
+    });
+    QCOMPARE(outcome, BackupWriter::Outcome::Written);
+    QCOMPARE(written, rows);
 }
 
 QTEST_MAIN(TestBackup)
