@@ -477,12 +477,7 @@ void TestBackup::longTableWhileOtherStatementsRun()
     QFETCH(QString, engineName);
     TillFixture till;
     TEST_REQUIRE(till.setUp(engineName));
-    QVERIFY(QSqlDatabase::database().transaction());
-    for (int row = 0; row < 1200; ++row)
-        QVERIFY(SqlStatement::run(QStringLiteral("INSERT INTO Actions (MyDate,Action,Who,Info,Status) VALUES "
-                                                 "('2024-02-29 10:00:00','ADD ITEM','ANN',?,'0')"),
-                                  {QString::number(row)}));
-    QVERIFY(QSqlDatabase::database().commit());
+    QVERIFY(TillFixture::addActionRows(1200));
     const int rows = SqlStatement::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions"))->toInt();
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("actions.qbk")));

@@ -97,12 +97,7 @@ void TestReportGolden::longLogWhileOtherStatementsRun()
     QFETCH(QString, engineName);
     TillFixture till;
     TEST_REQUIRE(till.setUp(engineName));
-    QVERIFY(QSqlDatabase::database().transaction());
-    for (int row = 0; row < 450; ++row)
-        QVERIFY(SqlStatement::run(QStringLiteral("INSERT INTO Actions (MyDate,Action,Who,Info,Status) VALUES "
-                                                 "('2024-02-29 10:00:00','ADD ITEM','ANN',?,'0')"),
-                                  {QString::number(row)}));
-    QVERIFY(QSqlDatabase::database().commit());
+    QVERIFY(TillFixture::addActionRows(450));
     const int total = SqlStatement::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions"))->toInt();
     int steps = 0;
     const BuiltReport log = ActionLogReport::build([&steps](int, int) {

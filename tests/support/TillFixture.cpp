@@ -167,6 +167,22 @@ bool TillFixture::addUser(const QString& name, const QString& code)
                               {name, name.left(2), code});
 }
 
+bool TillFixture::addActionRows(int count)
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    if (!db.transaction())
+        return false;
+    for (int row = 0; row < count; ++row) {
+        if (!TestDatabase::exec(QStringLiteral("INSERT INTO Actions (MyDate,Action,Who,Info,Status) VALUES "
+                                               "('2024-02-29 10:00:00','ADD ITEM','ANN',?,'0')"),
+                                {QString::number(row)})) {
+            db.rollback();
+            return false;
+        }
+    }
+    return db.commit();
+}
+
 void TillFixture::answerKeypad(const QString& code, bool pressOk)
 {
     auto* timer = new QTimer;

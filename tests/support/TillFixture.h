@@ -63,6 +63,9 @@ public:
     bool runElsewhere(const QStringList& statements);
 
     static bool addUser(const QString& name, const QString& code);
+    // `count` rows of one day in the action log, in one transaction, their
+    // Info the row's index ("0", "1", ...).
+    static bool addActionRows(int count);
     // Answers the next login keypad with `code`, typed on its line edit.
     static void answerKeypad(const QString& code, bool pressOk = true);
 
