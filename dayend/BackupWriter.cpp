@@ -57,13 +57,9 @@ BackupWriter::Outcome BackupWriter::writeTable(const QString& table, QFileDevice
                         {}, m_db);
     // Decimals as the server writes them, not as doubles.
     select.query().setNumericalPrecisionPolicy(QSql::HighPrecision);
-    // PostgreSQL streams a forward-only result and drops the rest of it when
-    // another statement runs on the connection, as the window's upkeep does
-    // while the progress dialog repaints: a table would end early in a
-    // backup that calls itself complete. There the whole table is fetched
-    // first. (The other engines read on.)
-    if (m_db.driverName() == QLatin1String("QPSQL"))
-        select.query().setForwardOnly(false);
+    // The progress dialog repaints while a table is read: it must not end
+    // early in a backup that calls itself complete.
+    select.readAcrossOtherStatements();
     if (!select.exec())
         return Outcome::QueryFailed;
     int rows = 0;

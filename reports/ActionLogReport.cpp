@@ -41,13 +41,8 @@ BuiltReport ActionLogReport::build(const ReportProgress& progress)
 
     SqlStatement rows(
         QStringLiteral("SELECT MyDate, Who, Action, Info, Status FROM Actions ORDER BY id DESC"));
-    // PostgreSQL streams a forward-only result and drops the rest of it when
-    // another statement runs on the connection, as the window's upkeep does
-    // while the progress dialog is up: there the whole result is fetched
-    // first. (The other engines read on; a cached result would hold a long
-    // log in memory twice.)
-    if (QSqlDatabase::database().driverName() == QLatin1String("QPSQL"))
-        rows.query().setForwardOnly(false);
+    // The progress dialog is up while the log is read.
+    rows.readAcrossOtherStatements();
     if (!rows.exec())
         return BuiltReport::failed();
     int read = 0;

@@ -1,5 +1,7 @@
 #include "core/db/SqlStatement.h"
 
+#include "core/db/SqlDialect.h"
+
 #include <QSqlError>
 
 namespace {
@@ -11,9 +13,15 @@ SqlStatement::Reporter& reporter()
 } // namespace
 
 SqlStatement::SqlStatement(const QString& text, const QVariantList& values, QSqlDatabase db)
-    : m_text(text), m_values(values), m_query(db)
+    : m_text(text), m_values(values), m_db(db), m_query(db)
 {
     m_query.setForwardOnly(true);
+}
+
+void SqlStatement::readAcrossOtherStatements()
+{
+    if (SqlDialect::fromDatabase(m_db).isPostgreSql())
+        m_query.setForwardOnly(false);
 }
 
 bool SqlStatement::exec()

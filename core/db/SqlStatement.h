@@ -36,6 +36,13 @@ public:
     QSqlRecord record() const { return m_query.record(); }
     int rowsAffected() const { return m_query.numRowsAffected(); }
     QSqlQuery& query() { return m_query; }
+    // For a long read that lets the event loop run between rows (a progress
+    // dialog): PostgreSQL streams a forward-only result and drops the rest
+    // of it when another statement runs on the connection, as the window's
+    // upkeep does meanwhile, so there the whole result is fetched at exec().
+    // The other engines read on (a cached result would hold a long table in
+    // memory twice). Call before exec().
+    void readAcrossOtherStatements();
 
     // Runs a statement; false after a reported failure.
     static bool run(const QString& text, const QVariantList& values = {},
@@ -66,6 +73,7 @@ public:
 private:
     QString m_text;
     QVariantList m_values;
+    QSqlDatabase m_db;
     QSqlQuery m_query;
     QSqlQuery* m_failure = nullptr;
 };
