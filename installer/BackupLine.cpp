@@ -2,7 +2,36 @@
 
 #include "InstallSchema.h"
 
+#include <QHash>
+#include <QRegularExpression>
+
+#include <algorithm>
+
 namespace {
+
+// A name as it stands in the line: where it starts, and its letters.
+struct Name
+{
+    qsizetype start = 0;
+    QString text;
+};
+
+// A literal of the VALUES list as it stands in the line.
+struct Literal
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+    bool isNull = false;
+    bool isPlainText = false; // '...'
+};
+
+// A part of the line that the server is handed in another form.
+struct Edit
+{
+    qsizetype start = 0;
+    qsizetype end = 0;
+    QString text;
+};
 
 // Walks one statement from the left. Every step either consumes exactly
 // what it names or fails; nothing is skipped on a guess.
@@ -54,7 +83,7 @@ public:
     }
 
     // A plain name, or one quoted with ` or " that holds only a plain name.
-    bool identifier(QString* name)
+    bool identifier(Name* name)
     {
         skipBlanks();
         if (m_pos >= m_text.size())
@@ -75,11 +104,21 @@ public:
             m_pos = end;
         }
         if (name)
-            *name = m_text.mid(start, end - start);
+            *name = {start, m_text.mid(start, end - start)};
         return true;
     }
 
-    bool literal() { return quotedText() || escapeText() || number() || keyword(QLatin1StringView("NULL")); }
+    bool literal(Literal* found)
+    {
+        skipBlanks();
+        const qsizetype start = m_pos;
+        const bool isPlainText = quotedText();
+        const bool isNull = !isPlainText && !escapeText() && !number() && keyword(QLatin1StringView("NULL"));
+        if (m_pos == start)
+            return false;
+        *found = {start, m_pos, isNull, isPlainText};
+        return true;
+    }
 
 private:
     static bool isWordChar(QChar c)
@@ -208,30 +247,28 @@ private:
     QList<EscapeText> m_escapeTexts;
 };
 
-bool isTable(const QString& name)
-{
-    const QStringList tables = InstallSchema::tableNames();
-    return tables.contains(name, Qt::CaseInsensitive);
-}
-
-bool columnList(Scanner& scanner)
+bool columnList(Scanner& scanner, QList<Name>* names)
 {
     if (!scanner.symbol(QLatin1Char('(')))
         return false;
     do {
-        if (!scanner.identifier(nullptr))
+        Name name;
+        if (!scanner.identifier(&name))
             return false;
+        names->append(name);
     } while (scanner.symbol(QLatin1Char(',')));
     return scanner.symbol(QLatin1Char(')'));
 }
 
-bool valueList(Scanner& scanner)
+bool valueList(Scanner& scanner, QList<Literal>* literals)
 {
     if (!scanner.keyword(QLatin1StringView("VALUES")) || !scanner.symbol(QLatin1Char('(')))
         return false;
     do {
-        if (!scanner.literal())
+        Literal literal;
+        if (!scanner.literal(&literal))
             return false;
+        literals->append(literal);
     } while (scanner.symbol(QLatin1Char(',')));
     return scanner.symbol(QLatin1Char(')'));
 }
@@ -262,21 +299,98 @@ QString plainLiteral(const QString& value)
            QLatin1Char('\'');
 }
 
-// The statement with each escape text as the server must be handed it.
-QString withEscapeTexts(const QString& statement, const QList<Scanner::EscapeText>& texts,
-                        BackupLine::EscapeText how)
+// What the replay needs to know of one column on the target's engine.
+struct ColumnRule
 {
-    if (texts.isEmpty() || how == BackupLine::EscapeText::Native)
+    QString name; // as the schema spells it
+    // What a NULL becomes: the column's default where the target declares
+    // it NOT NULL; empty where it takes a NULL, or has no default to take
+    // (the server then refuses the row, and says so).
+    QString nullDefault;
+    bool fixedWidth = false; // CHAR(n)
+};
+
+struct TableRule
+{
+    QString name;                       // as the schema spells it
+    QHash<QString, ColumnRule> columns; // by the name in small letters
+};
+
+using Rules = QHash<QString, TableRule>; // by the table's name in small letters
+
+Rules rulesOf(InstallDialect::Kind kind)
+{
+    static const QRegularExpression defaultValue(
+        QStringLiteral("\\bDEFAULT\\s+('(?:[^']|'')*'|[-+]?[0-9]+(?:\\.[0-9]+)?)"),
+        QRegularExpression::CaseInsensitiveOption);
+    Rules rules;
+    for (const QString& table : InstallSchema::tableNames()) {
+        TableRule& rule = rules[table.toLower()];
+        rule.name = table;
+        for (const QString& column : InstallSchema::columnNames(table)) {
+            ColumnRule& columnRule = rule.columns[column.toLower()];
+            columnRule.name = column;
+            if (kind == InstallDialect::Kind::None)
+                continue;
+            const QString definition = InstallSchema::columnDefinition(table, column, kind);
+            if (definition.contains(QLatin1String("NOT NULL"), Qt::CaseInsensitive))
+                columnRule.nullDefault = defaultValue.match(definition).captured(1);
+            columnRule.fixedWidth = definition.startsWith(QLatin1String("char("), Qt::CaseInsensitive);
+        }
+    }
+    return rules;
+}
+
+// Built once: a year's backup has millions of lines.
+const Rules& rules(InstallDialect::Kind kind)
+{
+    static const Rules byKind[] = {rulesOf(InstallDialect::Kind::None), rulesOf(InstallDialect::Kind::MySql),
+                                   rulesOf(InstallDialect::Kind::Sqlite),
+                                   rulesOf(InstallDialect::Kind::Postgres)};
+    return byKind[int(kind)];
+}
+
+// A CHAR(n) column holds no trailing blanks: PostgreSQL pads its values
+// with them and MySQL drops them, but SQLite would keep them as part of the
+// text, where 'I ' is no longer 'I'. So a quoted text for such a column
+// reaches the server without them.
+void trimFixedWidth(const QString& statement, const Literal& literal, QList<Edit>* edits)
+{
+    if (!literal.isPlainText)
+        return;
+    const qsizetype closing = literal.end - 1;
+    qsizetype from = closing;
+    while (from - 1 > literal.start && statement.at(from - 1) == QLatin1Char(' '))
+        --from;
+    // A blank after a backslash may be an escape of the server's: left alone.
+    if (from < closing && statement.at(from - 1) != QLatin1Char('\\'))
+        edits->append({from, closing, QString()});
+}
+
+// Each escape text as this server must be handed it: as it stands, without
+// its E (the rest is a literal a backslash-escaping server reads the same),
+// or as the plain literal of the text it means.
+void addEscapeTexts(const QList<Scanner::EscapeText>& texts, BackupLine::EscapeText how, QList<Edit>* edits)
+{
+    for (const Scanner::EscapeText& text : texts) {
+        if (how == BackupLine::EscapeText::WithoutPrefix)
+            edits->append({text.start, text.start + 1, QString()});
+        else if (how == BackupLine::EscapeText::Decoded)
+            edits->append({text.start, text.end, plainLiteral(text.value)});
+    }
+}
+
+QString withEdits(const QString& statement, QList<Edit> edits)
+{
+    if (edits.isEmpty())
         return statement;
+    std::sort(edits.begin(), edits.end(), [](const Edit& a, const Edit& b) { return a.start < b.start; });
     QString out;
     qsizetype from = 0;
-    for (const Scanner::EscapeText& text : texts) {
-        out += QStringView(statement).mid(from, text.start - from);
-        if (how == BackupLine::EscapeText::WithoutPrefix)
-            out += QStringView(statement).mid(text.start + 1, text.end - text.start - 1);
-        else
-            out += plainLiteral(text.value);
-        from = text.end;
+    for (const Edit& edit : std::as_const(edits)) {
+        out += QStringView(statement).mid(from, edit.start - from);
+        out += edit.text;
+        from = edit.end;
     }
     out += QStringView(statement).mid(from);
     return out;
@@ -286,29 +400,58 @@ QString withEscapeTexts(const QString& statement, const QList<Scanner::EscapeTex
 
 bool BackupLine::isAccepted(const QString& statement, Backslash backslash)
 {
-    return accept(statement, backslash, EscapeText::Native, nullptr);
+    return accept(statement, {backslash, EscapeText::Native, InstallDialect::Kind::None}, nullptr);
 }
 
-bool BackupLine::accept(const QString& statement, Backslash backslash, EscapeText escapeText,
-                        QString* runnable)
+bool BackupLine::accept(const QString& statement, const Target& target, QString* runnable)
 {
     // Some drivers pass statement text on as a C string: a NUL would cut it.
     if (statement.contains(QChar(0)))
         return false;
-    Scanner scanner(statement, backslash);
+    Scanner scanner(statement, target.backslash);
     if (!scanner.keyword(QLatin1StringView("REPLACE")) && !scanner.keyword(QLatin1StringView("INSERT")))
         return false;
-    QString table;
-    if (!scanner.keyword(QLatin1StringView("INTO")) || !scanner.identifier(&table) || !isTable(table))
+    Name table;
+    QList<Name> columns;
+    QList<Literal> literals;
+    if (!scanner.keyword(QLatin1StringView("INTO")) || !scanner.identifier(&table))
         return false;
-    if (!columnList(scanner) || !valueList(scanner))
+    const Rules& schema = rules(target.kind);
+    const auto tableRule = schema.constFind(table.text.toLower());
+    if (tableRule == schema.cend() || !columnList(scanner, &columns) || !valueList(scanner, &literals))
         return false;
     if (scanner.keyword(QLatin1StringView("ON")) && !upsert(scanner))
         return false;
     scanner.symbol(QLatin1Char(';'));
     if (!scanner.atEnd())
         return false;
-    if (runnable)
-        *runnable = withEscapeTexts(statement, scanner.escapeTexts(), escapeText);
+    if (!runnable)
+        return true;
+
+    QList<Edit> edits;
+    // Names as the schema spells them, whichever engine wrote the file:
+    // MySQL tells table names apart by their letter case.
+    const auto respell = [&edits](const Name& name, const QString& spelling) {
+        if (name.text != spelling)
+            edits.append({name.start, name.start + name.text.size(), spelling});
+    };
+    respell(table, tableRule->name);
+    for (qsizetype i = 0; i < columns.size(); ++i) {
+        const auto columnRule = tableRule->columns.constFind(columns.at(i).text.toLower());
+        // A column the schema does not know stays as it is, for the server
+        // to refuse.
+        if (columnRule == tableRule->columns.cend())
+            continue;
+        respell(columns.at(i), columnRule->name);
+        if (literals.size() != columns.size())
+            continue;
+        const Literal& literal = literals.at(i);
+        if (literal.isNull && !columnRule->nullDefault.isEmpty())
+            edits.append({literal.start, literal.end, columnRule->nullDefault});
+        if (columnRule->fixedWidth)
+            trimFixedWidth(statement, literal, &edits);
+    }
+    addEscapeTexts(scanner.escapeTexts(), target.escapeText, &edits);
+    *runnable = withEdits(statement, edits);
     return true;
 }

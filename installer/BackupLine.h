@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstallDialect.h"
+
 #include <QString>
 
 // The one kind of statement a backup file holds: REPLACE INTO or INSERT INTO
@@ -13,6 +15,14 @@
 // \r a carriage return, \' or '' an apostrophe, and no other escape. So a
 // backup line stays one line and means the same text whichever engine
 // wrote it and whichever replays it.
+//
+// The server is handed the table and column names as the schema spells
+// them (a PostgreSQL database reports them in small letters, and MySQL
+// tells table names apart by their letter case), and a NULL in a column
+// the target declares NOT NULL as that column's default there (SQLite and
+// PostgreSQL leave a client's addresses NULL where MySQL declares them
+// NOT NULL), and a text for a CHAR(n) column without the trailing blanks
+// PostgreSQL pads it with. Nothing else in the line changes meaning.
 class BackupLine
 {
 public:
@@ -35,8 +45,17 @@ public:
         Decoded
     };
 
+    // The server the lines run on.
+    struct Target
+    {
+        Backslash backslash = Backslash::Plain;
+        EscapeText escapeText = EscapeText::Native;
+        // Whose schema gives the NOT NULL columns' defaults; None leaves
+        // every NULL as it is.
+        InstallDialect::Kind kind = InstallDialect::Kind::None;
+    };
+
     static bool isAccepted(const QString& statement, Backslash backslash);
     // isAccepted(), and the statement as this server must run it in *runnable.
-    static bool accept(const QString& statement, Backslash backslash, EscapeText escapeText,
-                       QString* runnable);
+    static bool accept(const QString& statement, const Target& target, QString* runnable);
 };

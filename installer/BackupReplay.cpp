@@ -157,7 +157,7 @@ BackupLine::EscapeText BackupReplay::escapeTextRule() const
 QString BackupReplay::runnableOf(const QString& statement, QStringList* refusals)
 {
     QString runnable;
-    if (BackupLine::accept(statement, m_backslash, escapeTextRule(), &runnable))
+    if (BackupLine::accept(statement, {m_backslash, escapeTextRule(), m_dialect.kind()}, &runnable))
         return m_dialect.backupStatement(runnable);
     if (refusals)
         refusals->append(statement);

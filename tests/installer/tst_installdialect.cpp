@@ -24,6 +24,8 @@ private slots:
     void acceptedBackupLines();
     void escapeTextsPerServer_data();
     void escapeTextsPerServer();
+    void backupLinesForTheTarget_data();
+    void backupLinesForTheTarget();
     void backupLineEncoding_data();
     void backupLineEncoding();
     void schemaLists();
@@ -237,7 +239,65 @@ void TestInstallDialect::escapeTextsPerServer()
     const QString line = QStringLiteral("REPLACE INTO Clients (Name,Notes,AccountNumber) VALUES "
                                         "(E'O''Hara \\\\n\\n2\\r',NULL,'7')");
     QString statement;
-    QVERIFY(BackupLine::accept(line, BackupLine::Backslash::Plain, BackupLine::EscapeText(rule), &statement));
+    QVERIFY(
+        BackupLine::accept(line, {BackupLine::Backslash::Plain, BackupLine::EscapeText(rule)}, &statement));
+    QCOMPARE(statement, runnable);
+}
+
+void TestInstallDialect::backupLinesForTheTarget_data()
+{
+    QTest::addColumn<int>("kind");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<QString>("runnable");
+    const int mysql = int(InstallDialect::Kind::MySql);
+    const int sqlite = int(InstallDialect::Kind::Sqlite);
+    const int postgres = int(InstallDialect::Kind::Postgres);
+    // PostgreSQL reports every name in small letters; MySQL tells table
+    // names apart by their letter case.
+    QTest::newRow("names of a postgres backup")
+        << mysql << "REPLACE INTO sysinfo (aline1,taxmode) VALUES ('a','I')"
+        << "REPLACE INTO SysInfo (ALINE1,TaxMode) VALUES ('a','I')";
+    QTest::newRow("quoted names, a name the schema lacks")
+        << sqlite << "REPLACE INTO `invoiceitemarchive` (\"ID\",extra) VALUES ('1','x')"
+        << "REPLACE INTO `InvoiceItemArchive` (\"id\",extra) VALUES ('1','x')";
+    // A client made without addresses.
+    const QString cash =
+        QStringLiteral("REPLACE INTO Clients (Name,ShippingAddr,PostalAddr,Notes,AccountNumber) VALUES "
+                       "('CASH',NULL, NULL ,'',1)");
+    QTest::newRow("no address into mysql")
+        << mysql << cash
+        << "REPLACE INTO Clients (Name,ShippingAddr,PostalAddr,Notes,AccountNumber) VALUES "
+           "('CASH','', '' ,'',1)";
+    QTest::newRow("no address into sqlite") << sqlite << cash << cash;
+    QTest::newRow("no address into postgres") << postgres << cash << cash;
+    const QString tip =
+        QStringLiteral("REPLACE INTO Receipt (MyNumber,TipAmount,MyDate) VALUES ('5',NULL,NULL)");
+    QTest::newRow("no tip into postgres")
+        << postgres << tip << "REPLACE INTO Receipt (MyNumber,TipAmount,MyDate) VALUES ('5','0.00',NULL)";
+    QTest::newRow("no tip into mysql") << mysql << tip << tip;
+    QTest::newRow("NOT NULL without a default")
+        << sqlite << "REPLACE INTO Compositions (Code,Remark) VALUES (1,NULL)"
+        << "REPLACE INTO Compositions (Code,Remark) VALUES (1,NULL)";
+    QTest::newRow("the text NULL") << mysql
+                                   << "REPLACE INTO Clients (Name,ShippingAddr) VALUES ('NULL','NULL')"
+                                   << "REPLACE INTO Clients (Name,ShippingAddr) VALUES ('NULL','NULL')";
+    // PostgreSQL pads CHAR(n) values with blanks, which SQLite would keep.
+    QTest::newRow("padded CHAR values")
+        << sqlite
+        << "REPLACE INTO journal (description,status,amount,mydate) VALUES ('I ',' ','1.00 ','2024-01-01 ')"
+        << "REPLACE INTO Journal (Description,Status,Amount,MyDate) VALUES ('I','','1.00 ','2024-01-01 ')";
+}
+
+// What a backup line becomes on its way to the target's server.
+void TestInstallDialect::backupLinesForTheTarget()
+{
+    QFETCH(int, kind);
+    QFETCH(QString, line);
+    QFETCH(QString, runnable);
+    QString statement;
+    QVERIFY(BackupLine::accept(
+        line, {BackupLine::Backslash::Plain, BackupLine::EscapeText::Native, InstallDialect::Kind(kind)},
+        &statement));
     QCOMPARE(statement, runnable);
 }
 
