@@ -1,35 +1,12 @@
 #include "dayend/BackupWriter.h"
 
 #include "core/db/SqlStatement.h"
+#include "dayend/BackupNames.h"
 #include "dayend/BackupText.h"
 
 #include <QFileDevice>
 #include <QSqlField>
 #include <QSqlRecord>
-
-namespace {
-
-// The till's tables; the installer's replay takes these and no other.
-const QStringList& tillTables()
-{
-    static const QStringList names = {
-        QStringLiteral("Login"),        QStringLiteral("SysInfo"),
-        QStringLiteral("Personel"),     QStringLiteral("Clients"),
-        QStringLiteral("Inventory"),    QStringLiteral("Invoice"),
-        QStringLiteral("InvoiceItem"),  QStringLiteral("InvoiceItemArchive"),
-        QStringLiteral("StockTrace"),   QStringLiteral("StockTraceItem"),
-        QStringLiteral("Journal"),      QStringLiteral("JournalArchive"),
-        QStringLiteral("Receipt"),      QStringLiteral("Supply"),
-        QStringLiteral("Images"),       QStringLiteral("Departments"),
-        QStringLiteral("Interest"),     QStringLiteral("Actions"),
-        QStringLiteral("Returns"),      QStringLiteral("DTRHistory"),
-        QStringLiteral("Compositions"), QStringLiteral("CompositionContents"),
-        QStringLiteral("Voids"),
-    };
-    return names;
-}
-
-} // namespace
 
 BackupWriter::BackupWriter(QSqlDatabase db) : m_db(db) {}
 
@@ -40,17 +17,20 @@ QStringList BackupWriter::listedTables() const
 
 bool BackupWriter::isBackedUp(const QString& table)
 {
-    return table.compare(QLatin1String("Login"), Qt::CaseInsensitive) != 0 &&
-           tillTables().contains(table, Qt::CaseInsensitive);
+    const QString name = BackupNames::table(table);
+    return !name.isEmpty() && name != QLatin1String("Login");
 }
 
 BackupWriter::Outcome BackupWriter::writeTable(const QString& table, QFileDevice* out,
                                                const std::function<void(int)>& rowWritten) const
 {
     const QSqlRecord layout = m_db.record(table);
-    QStringList columns;
-    for (int i = 0; i < layout.count(); ++i)
+    QStringList columns; // as the engine reports them, for the SELECT
+    QStringList spelled; // as the schema spells them, for the file
+    for (int i = 0; i < layout.count(); ++i) {
         columns << layout.fieldName(i);
+        spelled << BackupNames::column(table, layout.fieldName(i));
+    }
 
     SqlStatement select(QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
                             QStringLiteral(" FROM ") + table,
@@ -65,7 +45,8 @@ BackupWriter::Outcome BackupWriter::writeTable(const QString& table, QFileDevice
     int rows = 0;
     // Each row's line is built in one text that keeps its room from row to
     // row: a year's backup has millions of values.
-    const QString prefix = BackupText::linePrefix(table, columns);
+    const QString spelledTable = BackupNames::table(table);
+    const QString prefix = BackupText::linePrefix(spelledTable.isEmpty() ? table : spelledTable, spelled);
     QString text = prefix;
     text.reserve(1024);
     while (select.next()) {

@@ -10,7 +10,8 @@ class QFileDevice;
 
 // Writes the rows of the till's tables as backup lines (BackupText), one
 // table at a time, each read by its own SELECT while other tills may go on
-// writing.
+// writing. The lines name the table and its columns as the schema spells
+// them (BackupNames), whichever engine the database runs on.
 class BackupWriter
 {
 public:
