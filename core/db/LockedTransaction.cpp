@@ -1,6 +1,7 @@
 #include "core/db/LockedTransaction.h"
 
 #include "core/db/SqlDialect.h"
+#include "core/db/StatementHook.h"
 
 LockedTransaction::LockedTransaction(const QStringList& tables, QSqlDatabase db) : m_db(db), m_query(db)
 {
@@ -66,6 +67,8 @@ bool LockedTransaction::finish(const QString& statement)
 
 bool LockedTransaction::commit()
 {
+    if (m_active)
+        StatementHook::beforeExec();
     if (finish(QStringLiteral("COMMIT")))
         return true;
     QSqlQuery rollback(m_db);

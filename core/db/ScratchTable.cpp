@@ -4,6 +4,7 @@
 #include "core/base/MessageBox.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/StatementHook.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -74,6 +75,7 @@ bool ScratchTable::exists(QSqlDatabase db)
 void ScratchTable::release(QSqlDatabase db)
 {
     tellHeld(false);
+    StatementHook::beforeExec();
     // A drop refused for a moment (a busy SQLite file) would leave every
     // till waiting for a table nobody holds: try again while it stands.
     for (int attempt = 1;; ++attempt) {
@@ -123,13 +125,16 @@ bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool inTransact
             // transaction, and the creation itself tells whether the table
             // is free (it waits while another till's transaction holds it).
             if (beginWrite(query, db)) {
+                StatementHook::beforeExec();
                 if (query.exec(create))
                     return true;
                 QSqlQuery rollback(db);
                 rollback.exec(QStringLiteral("ROLLBACK"));
             }
-        } else if (!exists(db) && query.exec(create)) {
-            return true;
+        } else if (!exists(db)) {
+            StatementHook::beforeExec();
+            if (query.exec(create))
+                return true;
         }
         // Lost the race: another till created the table between the test
         // and the creation (and may have dropped it again already), or the
@@ -194,6 +199,7 @@ bool ScratchTable::Brief::release()
     m_held = false;
     tellHeld(false);
     QSqlQuery query(m_db);
+    StatementHook::beforeExec();
     if (query.exec(QStringLiteral("DROP TABLE temp")) && query.exec(QStringLiteral("COMMIT")))
         return true;
     // Undone first (which drops the table too), so the box that tells of it

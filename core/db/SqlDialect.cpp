@@ -4,6 +4,7 @@
 #include "core/base/Settings.h"
 #include "core/base/SettingsCatalogue.h"
 #include "core/base/SettingsKeys.h"
+#include "core/db/StatementHook.h"
 
 #include <QDateTime>
 #include <QSqlDriver>
@@ -202,6 +203,8 @@ bool SqlDialect::lockForWrite(QSqlQuery& query, const QString& table) const
 
 bool SqlDialect::unlock(QSqlQuery& query, bool commit) const
 {
+    if (commit)
+        StatementHook::beforeExec();
     if (m_kind == MySql)
         return query.exec(QStringLiteral("UNLOCK TABLES"));
     if (commit && query.exec(QStringLiteral("COMMIT")))

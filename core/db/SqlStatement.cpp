@@ -1,6 +1,7 @@
 #include "core/db/SqlStatement.h"
 
 #include "core/db/SqlDialect.h"
+#include "core/db/StatementHook.h"
 
 #include <QSqlError>
 
@@ -26,6 +27,7 @@ void SqlStatement::readAcrossOtherStatements()
 
 bool SqlStatement::exec()
 {
+    StatementHook::beforeExec();
     bool ok = m_query.prepare(m_text);
     if (ok) {
         for (const QVariant& value : m_values)

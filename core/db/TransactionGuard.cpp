@@ -1,5 +1,7 @@
 #include "core/db/TransactionGuard.h"
 
+#include "core/db/StatementHook.h"
+
 TransactionGuard::TransactionGuard(QSqlDatabase db) : m_db(db)
 {
     m_active = m_db.transaction();
@@ -15,6 +17,7 @@ bool TransactionGuard::commit()
     if (!m_active)
         return false;
     m_active = false;
+    StatementHook::beforeExec();
     if (m_db.commit())
         return true;
     m_db.rollback();
