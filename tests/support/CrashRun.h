@@ -1,0 +1,77 @@
+#pragma once
+
+#include "TestDatabase.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+// A till that dies in the middle of an action, at every point the action
+// can die: this test program is started again as a child till on the
+// test's database, runs the action through the real classes and ends
+// itself with _exit (no clean-up, no rollback, no goodbye to the server)
+// just before its Nth statement or commit, for N = 1, 2, ... until a run
+// of the action comes through whole. After each child the test process,
+// another till on the same database, checks what the dead till left and
+// carries on from there (the next action of the same kind).
+//
+// The child's side: main() hands runIfStarted() the actions by name; an
+// action sets up its till (TillFixture::attach or a window), calls arm()
+// just before the action's first statement and returns its exit code.
+class CrashRun
+{
+public:
+    static constexpr int CrashedExit = 77;
+
+    struct Action
+    {
+        QString name; // the child's action, as runIfStarted() is handed it
+        // Before each child, in the test process: the subject of the next
+        // run (a bill to pay, a delivery to receive); false stops the run.
+        std::function<bool(int point)> prepare;
+        // After each child: the faults in what it left (empty: none) and the
+        // next action of the same kind, which must succeed. `finished` is
+        // true for the last run, the one that came through whole.
+        std::function<QStringList(int point, bool finished)> check;
+    };
+
+    CrashRun(const TestDatabaseInfo& info, const QString& folder);
+
+    // Runs `action` dying at every point, then once whole; false at the
+    // first fault, with error() telling what and where.
+    bool runEveryPoint(const Action& action, int limit = 400);
+    // The crash points tried (the statements and commits of a whole run).
+    int points() const { return m_points; }
+    QString error() const { return m_error; }
+    // The folder of a child run: its settings and its printer files.
+    QString childFolder(int point) const;
+
+    // In a child: a map from action name to the action; nothing when this
+    // process is no child.
+    using ChildAction = std::function<int(const TestDatabaseInfo& info, const QString& folder)>;
+    static std::optional<int> runIfStarted(const std::function<ChildAction(const QString& name)>& actions);
+    // In a child: from here on the statements count, and the chosen one
+    // ends the process.
+    static void arm();
+    // In a child whose action came through: how many statements it ran.
+    static int statementsRun();
+    // In a child: the statement it dies before (its run's number).
+    static int point();
+
+    // For the checks: the first value of a statement's first row as text
+    // (empty without a row), and a count as a number.
+    static QString text(const QString& sql, const QVariantList& values = {});
+    static int count(const QString& sql, const QVariantList& values = {});
+    // A fault text when `actual` is not `expected`.
+    static QStringList expect(const QString& what, const QString& actual, const QString& expected);
+
+private:
+    int runChild(const QString& name, int point);
+
+    TestDatabaseInfo m_info;
+    QString m_folder;
+    int m_points = 0;
+    QString m_error;
+};
