@@ -5,6 +5,7 @@
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/base/TillPalettes.h"
+#include "core/db/TransactionGuard.h"
 #include "prefs/ChangeRecord.h"
 #include "prefs/LanguageFiles.h"
 #include "prefs/NumberField.h"
@@ -22,6 +23,7 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
+#include <QSqlError>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -251,21 +253,35 @@ void Prefs::saveSettings()
         if (refusal)
             return (void)refuse(*refusal);
     }
-    // The site row first: when it fails, nothing else is written either.
-    if (!SiteDetails::save(row))
-        return; // the error box has said why; the dialog stays open
-    m_loadedHandOverFooter = row.texts.value(QStringLiteral("HandOverFooter"));
-    m_general.saveMail();
-    m_slipCodes.save();
-    m_colours.save();
-    m_printers.save();
-    m_notes.save();
-    recordFigureChanges(row);
-    m_general.savePreviews();
-    m_ports.save();
-    saveLanguage();
-    m_links.save();
-    utility->logAction(QStringLiteral("Config"), QStringLiteral("Settings saved"), utility->currentUser, '0');
+    // The site row and the records of what this OK changed are one set: a
+    // till stopping half-way leaves neither. The records wait in one batch,
+    // written just before the commit.
+    TransactionGuard transaction;
+    {
+        const Utility::LogBatch records;
+        // The site row first: when it fails, nothing else is written either.
+        if (!SiteDetails::save(row))
+            return; // the error box has said why; the dialog stays open
+        m_loadedHandOverFooter = row.texts.value(QStringLiteral("HandOverFooter"));
+        m_general.saveMail();
+        m_slipCodes.save();
+        m_colours.save();
+        m_printers.save();
+        m_notes.save();
+        recordFigureChanges(row);
+        m_general.savePreviews();
+        m_ports.save();
+        saveLanguage();
+        m_links.save();
+        utility->logAction(QStringLiteral("Config"), QStringLiteral("Settings saved"), utility->currentUser,
+                           '0');
+    }
+    if (!transaction.commit()) {
+        MessageBox::warning(
+            this, tr("Brovanel - Preferences"),
+            tr("The settings could not be saved:\n%1").arg(QSqlDatabase::database().lastError().text()));
+        return;
+    }
     settings->sync();
     utility->resetDocPrint();
     done(0);
