@@ -1,0 +1,438 @@
+// A till that dies in the middle of an order's actions, at every statement,
+// on every engine, through the real window: F7 with its dockets, F8 with
+// the bill, a reprint, and Change Invoice's reopening. Then the test's own
+// till, another till on the same database, checks what the dead one left
+// and does the next action of the same kind:
+//   every line rung up and saved is on its invoice once, and a docket
+//   carries it exactly once, from the dead till or the next one;
+//   each bill on paper is posted exactly once, and no invoice stays
+//   claimed once the next till has taken over;
+//   stock moved exactly for the lines saved.
+
+#include "CrashTill.h"
+#include "OrderTill.h"
+#include "core/db/SqlStatement.h"
+#include "sales/orders/InvoiceReopening.h"
+#include "sales/orders/OrderDesk.h"
+
+#include <QTemporaryDir>
+
+namespace {
+
+QString guest(int point)
+{
+    return QStringLiteral("GUEST %1").arg(point);
+}
+
+int accountOf(const QString& name)
+{
+    return CrashRun::count(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name=?"), {name});
+}
+
+int count(const QString& sql, const QVariantList& values = {})
+{
+    return CrashRun::count(sql, values);
+}
+
+// How often `text` stands in the role's printer file of `folder`.
+int onPaper(const QString& folder, const QString& role, const QString& text)
+{
+    QFile file(folder + QLatin1Char('/') + role + QStringLiteral(".prn"));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    return int(QString::fromLatin1(file.readAll()).count(text));
+}
+
+// Rings up a burger (kitchen docket) and a cola (label docket) for `name`
+// at `till`'s window.
+template <class Till> void ringUp(Till& till, const QString& name, const QStringList& codes)
+{
+    till.chooseAccount(accountOf(name), name);
+    for (const QString& code : codes) {
+        till.window->QuantityEdit->setText(QStringLiteral("1"));
+        till.window->ItemComboBox->setEditText(code);
+        till.window->itemReturnPressed();
+    }
+}
+
+void armAtPoint()
+{
+    if (CrashRun::point() > 0)
+        CrashRun::arm();
+}
+
+const QString kBurger = QStringLiteral("BURGER");
+const QString kCola = QStringLiteral("COLA 330ML");
+const QString kChips = QStringLiteral("CHIPS");
+
+} // namespace
+
+class TestCrashOrders : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+
+    void orderDiesAnywhere_data() { TestEnvironment::addEngineRows("engine"); }
+    void orderDiesAnywhere();
+    void billDiesAnywhere_data() { TestEnvironment::addEngineRows("engine"); }
+    void billDiesAnywhere();
+    void reprintDiesAnywhere_data() { TestEnvironment::addEngineRows("engine"); }
+    void reprintDiesAnywhere();
+    void changeInvoiceDiesAnywhere_data() { TestEnvironment::addEngineRows("engine"); }
+    void changeInvoiceDiesAnywhere();
+
+public:
+    static CrashRun::ChildAction child(const QString& name);
+
+private:
+    // A client for each run, with a posted bill of a burger and a cola when
+    // `billed` (printed and posted by this till).
+    static bool addGuest(OrderTill& till, int point, bool billed);
+    // The invoice numbers of the guest's bills.
+    static QList<int> invoicesOf(int account);
+    // Each of the guest's invoices posted once and closed; each bill on
+    // paper (in the folders given) one of them.
+    static QStringList postedOnce(int account, const QStringList& folders);
+
+    QTemporaryDir m_dir;
+};
+
+CrashRun::ChildAction TestCrashOrders::child(const QString& name)
+{
+    const auto inWindow = [](std::function<void(CrashTill&, int account)> action) {
+        return [action](const TestDatabaseInfo& info, const QString& folder) {
+            CrashTill till;
+            if (!till.start(info, folder).ok)
+                return 3;
+            action(till, accountOf(guest(CrashRun::point())));
+            return 0;
+        };
+    };
+    if (name == QLatin1String("order")) {
+        return inWindow([](CrashTill& till, int) {
+            ringUp(till, guest(CrashRun::point()), {QStringLiteral("B1"), QStringLiteral("K1")});
+            armAtPoint();
+            till.window->orderInvoice(); // F7
+        });
+    }
+    if (name == QLatin1String("bill")) {
+        return inWindow([](CrashTill& till, int account) {
+            till.chooseAccount(account, guest(CrashRun::point()));
+            armAtPoint();
+            till.window->processInvoice(); // F8
+        });
+    }
+    if (name == QLatin1String("reprint")) {
+        return inWindow([](CrashTill&, int account) {
+            const int invoice = invoicesOf(account).value(0);
+            PreviewAnswerer printIt(true); // a reprint is looked at first
+            armAtPoint();
+            utility->printInvoice(invoice, true); // as the documents lists reprint
+        });
+    }
+    if (name == QLatin1String("change")) {
+        return inWindow([](CrashTill&, int account) {
+            const int invoice = invoicesOf(account).value(0);
+            utility->currentUser = QStringLiteral("Admin");
+            armAtPoint();
+            InvoiceReopening::reopenForChange(invoice);
+        });
+    }
+    return {};
+}
+
+bool TestCrashOrders::addGuest(OrderTill& till, int point, bool billed)
+{
+    if (!SqlStatement::run(QStringLiteral("INSERT INTO Clients (Name) VALUES (?)"), {guest(point)}))
+        return false;
+    if (!billed)
+        return true;
+    ringUp(till, guest(point), {QStringLiteral("B1"), QStringLiteral("K1")});
+    till.window->processInvoice();
+    return invoicesOf(accountOf(guest(point))).size() == 1 &&
+           count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I' AND AccountNumber=?"),
+                 {accountOf(guest(point))}) == 1;
+}
+
+QList<int> TestCrashOrders::invoicesOf(int account)
+{
+    QList<int> numbers;
+    QSqlQuery query;
+    query.prepare(QStringLiteral("SELECT MyNumber FROM Invoice WHERE AccountNumber=? ORDER BY MyNumber"));
+    query.addBindValue(account);
+    query.exec();
+    while (query.next())
+        numbers << query.value(0).toInt();
+    return numbers;
+}
+
+QStringList TestCrashOrders::postedOnce(int account, const QStringList& folders)
+{
+    QStringList faults;
+    const QList<int> invoices = invoicesOf(account);
+    for (int invoice : invoices) {
+        const QString status =
+            CrashRun::text(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {invoice});
+        const int posted = count(
+            QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I' AND MyNumber=?"), {invoice});
+        if (status == QLatin1String("C") && posted != 1)
+            faults << QStringLiteral("invoice %1 is closed with %2 ledger rows").arg(invoice).arg(posted);
+        if (status != QLatin1String("C") && posted != 0)
+            faults << QStringLiteral("invoice %1 is open (%2) with %3 ledger rows")
+                          .arg(invoice)
+                          .arg(status)
+                          .arg(posted);
+    }
+    for (const QString& folder : folders) {
+        for (const QString& number :
+             CrashTill::printed(folder, QStringLiteral("Invoice"), CrashTill::billStart())) {
+            if (count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I' AND MyNumber=?"),
+                      {number.toInt()}) != 1)
+                faults << QStringLiteral("bill %1 is on paper but not posted once").arg(number);
+        }
+    }
+    return faults;
+}
+
+// F7 for a new order of a burger and a cola. The order is saved whole or
+// not at all (the till died with it on its screen); the next till's order
+// for the guest sends every saved line not yet on a docket, so each line
+// is on exactly one docket.
+void TestCrashOrders::orderDiesAnywhere()
+{
+    QFETCH(QString, engine);
+    // There the docket lines are marked in a transaction of their own before
+    // the docket prints: a till dying in between leaves them marked, and
+    // only the hand-back of a stopped till's docket claims puts them on the
+    // next docket.
+    if (engine == QLatin1String("mysql"))
+        QSKIP("a stopped till's marked docket lines are not yet handed back");
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    CrashRun run(till.info(), m_dir.filePath(engine + QStringLiteral("-order")));
+    const auto colaStock = [] {
+        return CrashRun::text(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='K1'")).toDouble();
+    };
+    double stockBefore = 0;
+    CrashRun::Action order;
+    order.name = QStringLiteral("order");
+    order.prepare = [&](int point) {
+        stockBefore = colaStock();
+        return addGuest(till, point, false);
+    };
+    order.check = [&](int point, bool finished) {
+        QStringList faults;
+        const int account = accountOf(guest(point));
+        const QList<int> invoices = invoicesOf(account);
+        const int saved = count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem i, Invoice v WHERE "
+                                               "i.InvoiceNumber=v.MyNumber AND v.AccountNumber=?"),
+                                {account});
+        if (invoices.size() > 1 || (saved != 0 && saved != 2) || (saved == 0 && !invoices.isEmpty()))
+            faults << QStringLiteral("%1 invoices with %2 lines, not the order whole or nothing")
+                          .arg(invoices.size())
+                          .arg(saved);
+        if (finished && saved != 2)
+            faults << QStringLiteral("the whole F7 saved %1 lines").arg(saved);
+        faults << CrashRun::expect(QStringLiteral("the cola's stock"), QString::number(colaStock()),
+                                   QString::number(stockBefore - saved / 2));
+        // The next order for the guest, at this till: chips.
+        const QString next = run.childFolder(point) + QStringLiteral("/next");
+        QDir().mkpath(next);
+        CrashTill::printTo(next);
+        ringUp(till, guest(point), {QStringLiteral("C1")});
+        till.window->orderInvoice();
+        const QString dead = run.childFolder(point);
+        const int burgers = onPaper(dead, QStringLiteral("Kitchen"), kBurger) +
+                            onPaper(next, QStringLiteral("Kitchen"), kBurger);
+        const int colas =
+            onPaper(dead, QStringLiteral("Label"), kCola) + onPaper(next, QStringLiteral("Label"), kCola);
+        faults << CrashRun::expect(QStringLiteral("the burger's dockets"), QString::number(burgers),
+                                   QString::number(saved / 2));
+        faults << CrashRun::expect(QStringLiteral("the cola's dockets"), QString::number(colas),
+                                   QString::number(saved / 2));
+        faults << CrashRun::expect(QStringLiteral("the chips' dockets"),
+                                   QString::number(onPaper(next, QStringLiteral("Kitchen"), kChips)),
+                                   QStringLiteral("1"));
+        faults << CrashRun::expect(
+            QStringLiteral("lines of the guest not on a docket"),
+            QString::number(
+                count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem i, Invoice v WHERE "
+                                     "i.InvoiceNumber=v.MyNumber AND v.AccountNumber=? AND i.Printed<>1"),
+                      {account})),
+            QStringLiteral("0"));
+        return faults;
+    };
+    QVERIFY2(run.runEveryPoint(order), qPrintable(run.error()));
+    qInfo("F7 with dockets on %s: %d crash points", qPrintable(engine), run.points());
+}
+
+// F8 on an order the kitchen has had: the bill is printed and posted; after
+// the next till's F8 every bill on paper is posted exactly once and no
+// invoice is left closed without its ledger row.
+void TestCrashOrders::billDiesAnywhere()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    CrashRun run(till.info(), m_dir.filePath(engine + QStringLiteral("-bill")));
+    CrashRun::Action bill;
+    bill.name = QStringLiteral("bill");
+    bill.prepare = [&](int point) {
+        if (!addGuest(till, point, false))
+            return false;
+        ringUp(till, guest(point), {QStringLiteral("B1"), QStringLiteral("K1")});
+        CrashTill::printTo(run.childFolder(point) + QStringLiteral("/before"));
+        till.window->orderInvoice();
+        return invoicesOf(accountOf(guest(point))).size() == 1;
+    };
+    bill.check = [&](int point, bool finished) {
+        QStringList faults;
+        const int account = accountOf(guest(point));
+        const QString dead = run.childFolder(point);
+        const QStringList deadBills =
+            CrashTill::printed(dead, QStringLiteral("Invoice"), CrashTill::billStart());
+        if (finished && deadBills.size() != 1)
+            faults << QStringLiteral("the whole F8 printed %1 bills").arg(deadBills.size());
+        // The next bill for the guest, at this till.
+        const QString next = dead + QStringLiteral("/next");
+        QDir().mkpath(next);
+        CrashTill::printTo(next);
+        till.chooseAccount(account, guest(point));
+        till.window->processInvoice();
+        faults << postedOnce(account, {dead, next});
+        const QStringList nextBills =
+            CrashTill::printed(next, QStringLiteral("Invoice"), CrashTill::billStart());
+        if (deadBills.size() + nextBills.size() < 1)
+            faults << QStringLiteral("no bill was printed");
+        return faults;
+    };
+    QVERIFY2(run.runEveryPoint(bill), qPrintable(run.error()));
+    qInfo("F8 on %s: %d crash points", qPrintable(engine), run.points());
+}
+
+// A bill printed again: never posted a second time, and the next reprint
+// prints it.
+void TestCrashOrders::reprintDiesAnywhere()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    CrashRun run(till.info(), m_dir.filePath(engine + QStringLiteral("-reprint")));
+    CrashRun::Action reprint;
+    reprint.name = QStringLiteral("reprint");
+    reprint.prepare = [&](int point) {
+        CrashTill::printTo(run.childFolder(point) + QStringLiteral("/before"));
+        return addGuest(till, point, true);
+    };
+    reprint.check = [&](int point, bool finished) {
+        const int account = accountOf(guest(point));
+        const QString dead = run.childFolder(point);
+        QStringList faults = postedOnce(account, {dead});
+        if (finished &&
+            CrashTill::printed(dead, QStringLiteral("Invoice"), CrashTill::billStart()).size() != 1)
+            faults << QStringLiteral("the whole reprint printed no bill");
+        const QString next = dead + QStringLiteral("/next");
+        QDir().mkpath(next);
+        CrashTill::printTo(next);
+        {
+            PreviewAnswerer printIt(true);
+            utility->printInvoice(invoicesOf(account).value(0), true);
+        }
+        faults << postedOnce(account, {dead, next});
+        faults << CrashRun::expect(
+            QStringLiteral("the next reprint's bills"),
+            QString::number(
+                CrashTill::printed(next, QStringLiteral("Invoice"), CrashTill::billStart()).size()),
+            QStringLiteral("1"));
+        return faults;
+    };
+    QVERIFY2(run.runEveryPoint(reprint), qPrintable(run.error()));
+    qInfo("reprint on %s: %d crash points", qPrintable(engine), run.points());
+}
+
+// Change Invoice's reopening of a posted bill: the bill stays posted or is
+// an open order again with every line and its stock as they were; the next
+// till's Change Invoice then loads it and its F8 posts it once.
+void TestCrashOrders::changeInvoiceDiesAnywhere()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    CrashRun run(till.info(), m_dir.filePath(engine + QStringLiteral("-change")));
+    const auto colaStock = [] {
+        return CrashRun::text(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='K1'")).toDouble();
+    };
+    double stockBefore = 0;
+    CrashRun::Action change;
+    change.name = QStringLiteral("change");
+    change.prepare = [&](int point) {
+        CrashTill::printTo(run.childFolder(point) + QStringLiteral("/before"));
+        const bool ok = addGuest(till, point, true);
+        stockBefore = colaStock();
+        return ok;
+    };
+    change.check = [&](int point, bool finished) {
+        QStringList faults;
+        const int account = accountOf(guest(point));
+        const int invoice = invoicesOf(account).value(0);
+        const QString status =
+            CrashRun::text(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {invoice});
+        const int posted = count(
+            QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I' AND MyNumber=?"), {invoice});
+        if (!((status == QLatin1String("C") && posted == 1) || (status == QLatin1String("P") && posted == 0)))
+            faults << QStringLiteral("the bill is %1 with %2 ledger rows").arg(status).arg(posted);
+        if (finished && status != QLatin1String("P"))
+            faults << QStringLiteral("the whole reopening left the bill %1").arg(status);
+        faults << CrashRun::expect(
+            QStringLiteral("the bill's lines"),
+            QString::number(
+                count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber=?"), {invoice})),
+            QStringLiteral("2"));
+        faults << CrashRun::expect(QStringLiteral("the cola's stock"), QString::number(colaStock()),
+                                   QString::number(stockBefore));
+        // Change Invoice at this till, then its bill.
+        const QString next = run.childFolder(point) + QStringLiteral("/next");
+        QDir().mkpath(next);
+        CrashTill::printTo(next);
+        utility->currentUser = QStringLiteral("Admin");
+        if (status == QLatin1String("C")) {
+            ModalAnswerer answerer;
+            answerer.inputs = QStringList{QString::number(invoice)};
+            till.window->editBill();
+        } else { // reopened: the guest's open order, as Edit loads it
+            till.chooseAccount(account, guest(point));
+            till.window->editInvoice();
+        }
+        faults << CrashRun::expect(QStringLiteral("the lines loaded"),
+                                   QString::number(till.window->VendListView->topLevelItemCount()),
+                                   QStringLiteral("2"));
+        utility->currentUser = QStringLiteral("ANN");
+        till.window->processInvoice();
+        faults << postedOnce(account, {next});
+        faults << CrashRun::expect(
+            QStringLiteral("the guest's ledger rows"),
+            QString::number(count(
+                QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I' AND AccountNumber=?"),
+                {account})),
+            QStringLiteral("1"));
+        faults << CrashRun::expect(QStringLiteral("the cola's stock after the new bill"),
+                                   QString::number(colaStock()), QString::number(stockBefore));
+        return faults;
+    };
+    QVERIFY2(run.runEveryPoint(change), qPrintable(run.error()));
+    qInfo("Change Invoice on %s: %d crash points", qPrintable(engine), run.points());
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (const std::optional<int> child = CrashRun::runIfStarted(&TestCrashOrders::child))
+        return *child;
+    TestCrashOrders test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_crashorders.moc"
