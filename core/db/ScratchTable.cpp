@@ -115,11 +115,14 @@ bool ScratchTable::beginWrite(QSqlQuery& query, const QSqlDatabase& db)
 bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool inTransaction)
 {
     WaitCursor cursor;
+    const SqlDialect dialect = SqlDialect::fromDatabase(db);
     const QString create = QStringLiteral("CREATE TABLE temp (") + columns + QLatin1Char(')');
     int attempts = 0;
     int failedCreations = 0;
+    int lostRaces = 0;
     for (;;) {
         QSqlQuery query(db);
+        bool held = false; // another till's table stood in the way
         if (inTransaction) {
             // No look first: on PostgreSQL a failed look would spoil the
             // transaction, and the creation itself tells whether the table
@@ -131,18 +134,28 @@ bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool inTransact
                 QSqlQuery rollback(db);
                 rollback.exec(QStringLiteral("ROLLBACK"));
             }
-        } else if (!exists(db)) {
+            held = exists(db);
+        } else if (exists(db)) {
+            held = true; // even if its holder has dropped it by now
+        } else {
             StatementHook::beforeExec();
             if (query.exec(create))
                 return true;
+            held = exists(db);
         }
-        // Lost the race: another till created the table between the test
+        // Lost the race: another till created the table between the look
         // and the creation (and may have dropped it again already), or the
         // engine was busy. Both mean waiting like for any holder; only a
         // creation that keeps failing with no table in the way is a fault.
-        if (exists(db)) {
+        // A race can be lost with no table left to see: on PostgreSQL
+        // another till's brief hold is never seen outside its transaction,
+        // and a creation that met it in the catalogue fails ("type "temp"
+        // already exists") after it has ended.
+        if (held) {
             failedCreations = 0;
-        } else if (++failedCreations == FailedCreations) {
+            lostRaces = 0;
+        } else if (dialect.lostCreationRace(query.lastError()) ? ++lostRaces == LostRaces
+                                                               : ++failedCreations == FailedCreations) {
             SqlStatement::report(query);
             return false;
         }

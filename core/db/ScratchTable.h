@@ -77,6 +77,11 @@ public:
     // Attempts whose creation fails while no table stands in the way,
     // before the failure is taken as a fault and reported.
     static constexpr int FailedCreations = 3;
+    // The same for creations the engine refused because another till took
+    // the name at that moment (SqlDialect::lostCreationRace): a till that
+    // keeps losing the race waits its turn, but a name that stays taken by
+    // something else is a fault too.
+    static constexpr int LostRaces = 10;
 
 private:
     // Waits for the table and creates it; with `inTransaction` each attempt

@@ -126,6 +126,25 @@ bool SqlDialect::brokeOffForConflict(const QSqlError& error) const
     return false;
 }
 
+bool SqlDialect::lostCreationRace(const QSqlError& error) const
+{
+    const QString code = error.nativeErrorCode();
+    switch (m_kind) {
+    case MySql:
+        return code == QLatin1String("1050");
+    case PostgreSql:
+        return code == QLatin1String("42P07") || code == QLatin1String("42710") ||
+               code == QLatin1String("23505");
+    case Sqlite:
+        // One code (1) for every refused statement: the text tells a taken
+        // name apart ("table temp already exists", "there is already an
+        // index named temp").
+        return code == QLatin1String("5") || code == QLatin1String("6") ||
+               (code == QLatin1String("1") && error.databaseText().contains(QLatin1String("already")));
+    }
+    return false;
+}
+
 QString SqlDialect::quoteIdentifier(const QString& name) const
 {
     if (m_kind == MySql)

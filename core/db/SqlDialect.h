@@ -59,6 +59,14 @@ public:
     // file instead.
     bool brokeOffForConflict(const QSqlError& error) const;
 
+    // Whether a CREATE TABLE failed only because another till created a
+    // table of that name at the same moment (and may have dropped it again
+    // already): the creation is for trying again after a wait. MariaDB 1050;
+    // PostgreSQL 42P07 (the table), 42710 (its row type) and 23505 (the two
+    // creations meeting in the catalogue's unique index of type names);
+    // SQLite's busy or locked file and its "already exists".
+    bool lostCreationRace(const QSqlError& error) const;
+
     // Quotes a table or column name of our own code.
     QString quoteIdentifier(const QString& name) const;
     // "<column>=?" comparing texts exactly: MySQL's default collations
