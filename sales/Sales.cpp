@@ -207,6 +207,7 @@ Sales::Sales(QWidget* parent, const char* name) : SalesGui(parent, name, Qt::Win
 
 Sales::~Sales()
 {
+    m_orderDesk->stopWatchingForm();
     upkeepTimer->stop();
     closeSemperSocket();
     utility->setInvoicing(nullptr);

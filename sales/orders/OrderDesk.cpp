@@ -71,19 +71,25 @@ QString storedQuantity(const ItemCatalogue::Content& content)
 
 } // namespace
 
-OrderDesk::OrderDesk(SalesGui* form, OrderWindow* window) : QObject(form), m_form(form), m_window(window)
+OrderDesk::OrderDesk(SalesGui* form, OrderWindow* window)
+    : QObject(form), m_form(form), m_window(window), m_lessEdit(form->LessEdit)
 {
     // A waiter's code is a login code: it never shows in clear text.
     m_form->WaiterEdit->setEchoMode(QLineEdit::Password);
     // Enter on a discount the box's validator holds back (above 100) would
     // otherwise do nothing at all: it adds the line, which says why not.
-    m_form->LessEdit->installEventFilter(this);
+    m_lessEdit->installEventFilter(this);
+}
+
+void OrderDesk::stopWatchingForm()
+{
+    if (m_lessEdit)
+        m_lessEdit->removeEventFilter(this);
 }
 
 bool OrderDesk::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_form->LessEdit && event->type() == QEvent::KeyPress &&
-        !m_form->LessEdit->hasAcceptableInput()) {
+    if (watched == m_lessEdit && event->type() == QEvent::KeyPress && !m_lessEdit->hasAcceptableInput()) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             vendAddItem();

@@ -2,7 +2,9 @@
 
 #include "sales/orders/OrderSaver.h"
 
+#include <QLineEdit>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 
 class OrderWindow;
@@ -19,6 +21,11 @@ class OrderDesk : public QObject
 
 public:
     OrderDesk(SalesGui* form, OrderWindow* window);
+
+    // Stops watching the form's boxes; the window calls it first thing in
+    // its destructor, since the boxes still send events while they are
+    // deleted, when neither the window nor the boxes are whole any more.
+    void stopWatchingForm();
 
     // The order list.
     void addMessageLine();
@@ -97,4 +104,8 @@ private:
 
     SalesGui* m_form;
     OrderWindow* m_window;
+    // The discount box the event filter watches, held apart from the form,
+    // which is no longer a SalesGui to read it through once the window's
+    // destructor has begun.
+    QPointer<QLineEdit> m_lessEdit;
 };

@@ -38,21 +38,23 @@ namespace {
 
 // Does `answer` to the next modal dialog of type `Dialog`, again at each
 // tick while that dialog stays open (a busy machine may not have taken the
-// first answer), and stops once it has gone.
-template <typename Dialog> void answerNext(std::function<void(Dialog*)> answer)
+// first answer), and stops once it has gone. The caller keeps the timer for
+// as long as the dialog may come: a dialog that never came leaves no timer
+// behind to answer a later one.
+template <typename Dialog>
+[[nodiscard]] std::unique_ptr<QTimer> answerNext(std::function<void(Dialog*)> answer)
 {
-    auto* timer = new QTimer;
+    auto timer = std::make_unique<QTimer>();
     timer->setInterval(20);
     auto answered = std::make_shared<std::optional<QPointer<Dialog>>>();
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, answer, answered] {
+    QTimer* ticks = timer.get();
+    QObject::connect(ticks, &QTimer::timeout, ticks, [ticks, answer, answered] {
         if (*answered) {
             QPointer<Dialog>& dialog = **answered;
-            if (dialog.isNull() || !dialog->isVisible()) {
-                timer->stop();
-                timer->deleteLater();
-            } else {
+            if (dialog.isNull() || !dialog->isVisible())
+                ticks->stop();
+            else
                 answer(dialog.data());
-            }
             return;
         }
         if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
@@ -61,6 +63,7 @@ template <typename Dialog> void answerNext(std::function<void(Dialog*)> answer)
         }
     });
     timer->start();
+    return timer;
 }
 
 QString testPicture()
@@ -256,12 +259,12 @@ void TestDeviceSettings::filePrinterForARole()
     QVERIFY(prefs.ReceiptPr->text().isEmpty()); // the role has no printer yet
 
     // Cancelled: nothing stored.
-    answerNext<PrinterSetupDialog>([](PrinterSetupDialog* d) { d->reject(); });
+    auto answering = answerNext<PrinterSetupDialog>([](PrinterSetupDialog* d) { d->reject(); });
     prefs.PushButton20->click();
     QVERIFY(!settings->hasEntry(QStringLiteral("/ReceiptPrinter/PrinterName")));
 
     // A name that is neither a printer nor a path is refused in the dialog.
-    answerNext<PrinterSetupDialog>([](PrinterSetupDialog* d) {
+    answering = answerNext<PrinterSetupDialog>([](PrinterSetupDialog* d) {
         d->printerBox->setEditText(QStringLiteral("Kitchen printer"));
         MessageBox::clearHistory();
         d->accept();
@@ -272,7 +275,7 @@ void TestDeviceSettings::filePrinterForARole()
     QVERIFY(
         MessageBox::history().first().text.startsWith(QStringLiteral("This machine has no printer called")));
 
-    answerNext<PrinterSetupDialog>([target](PrinterSetupDialog* d) {
+    answering = answerNext<PrinterSetupDialog>([target](PrinterSetupDialog* d) {
         d->printerBox->setEditText(target);
         d->copiesBox->setValue(2);
         d->accept();
@@ -319,11 +322,11 @@ void TestDeviceSettings::bankNotesWithAndWithoutPictures()
     QVERIFY(prefs.bankNoteButton2->width() > 0);
 
     // A picture is stored as soon as it is chosen.
-    answerNext<QFileDialog>([](QFileDialog* d) { chooseFile(d, testPicture()); });
+    auto answering = answerNext<QFileDialog>([](QFileDialog* d) { chooseFile(d, testPicture()); });
     prefs.bankNoteButton3->click();
     QCOMPARE(settings->text(SettingsKeys::bankNoteLogo(3)), testPicture());
     // Cancelling the chooser offers to take the note off the till.
-    answerNext<QFileDialog>([](QFileDialog* d) { d->reject(); });
+    answering = answerNext<QFileDialog>([](QFileDialog* d) { d->reject(); });
     MessageBox::setNextAnswer(0);
     prefs.bankNoteButton1->click();
     QCOMPARE(settings->text(SettingsKeys::bankNoteLogo(1)), QString());
@@ -354,12 +357,12 @@ void TestDeviceSettings::coloursChosenAndKept()
     settings->writeEntry(SettingsKeys::ButtonColourMode, 7);
     Prefs prefs;
     QCOMPARE(prefs.buttonModeButtons->checkedId(), -1);
-    answerNext<QColorDialog>([](QColorDialog* d) {
+    auto answering = answerNext<QColorDialog>([](QColorDialog* d) {
         d->setCurrentColor(QColor(0x12, 0x34, 0x56));
         d->accept();
     });
     prefs.RedBg->click();
-    answerNext<QColorDialog>([](QColorDialog* d) {
+    answering = answerNext<QColorDialog>([](QColorDialog* d) {
         d->setCurrentColor(Qt::white);
         d->reject();
     });
