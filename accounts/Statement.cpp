@@ -222,5 +222,5 @@ Statement::Result Statement::statement(int mode, const QDateTime& now)
     if (printer->run(false) != 0)
         return {Result::Done, {}};
     const QString failure = printer->lastFailure();
-    return {failure.isEmpty() ? Result::Closed : Result::Failed, failure};
+    return {failure.isEmpty() ? Result::Closed : Result::Failed, failure, printer->lastMailTimedOut()};
 }

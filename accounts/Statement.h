@@ -64,6 +64,7 @@ public:
             NoAccount
         } outcome = Done;
         QString failure;
+        bool mailTimedOut = false; // Failed: the mail server did not answer in time
     };
 
     // The first day of the rows listed: the first of the previous month.

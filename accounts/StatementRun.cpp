@@ -6,6 +6,7 @@
 #include "core/db/SqlStatement.h"
 #include "core/widgets/LongPass.h"
 #include "documents/DocPrint.h"
+#include "documents/Smtp.h"
 #include "till/Utility.h"
 
 namespace {
@@ -84,7 +85,13 @@ std::optional<StatementRun::Tally> StatementRun::run(QWidget* parent, int mode, 
         return std::nullopt;
     const Unattended unattended(mode != Statement::Preview);
 
+    // Cancel must not wait for a silent mail server's time-out.
+    QObject::connect(&pass, &LongPass::cancelled, &pass, &Smtp::cancelPending);
+
     Tally tally;
+    const auto name = [&tally](const Client& client, const QString& reason) {
+        tally.failures << tr("Account #%1 %2: %3").arg(QString::number(client.account), client.name, reason);
+    };
     for (qsizetype i = 0; i < clients.size(); ++i) {
         const Client& client = clients.at(i);
         pass.setLabel(tr("Mailing Statements ...") + QLatin1Char('\n') + client.name);
@@ -95,6 +102,11 @@ std::optional<StatementRun::Tally> StatementRun::run(QWidget* parent, int mode, 
         const std::optional<double> balance = Ledger::balance(client.account, true);
         if (!balance || *balance <= Threshold)
             continue;
+        if (tally.serverSilent) {
+            ++tally.notSent;
+            name(client, tr("not sent, the mail server did not answer"));
+            continue;
+        }
         utility->setAccount(client.account);
         const Statement::Result result = Statement::statement(mode, now);
         switch (result.outcome) {
@@ -109,20 +121,29 @@ std::optional<StatementRun::Tally> StatementRun::run(QWidget* parent, int mode, 
             break;
         case Statement::Result::Failed:
         case Statement::Result::NoAccount:
+            if (pass.wasCancelled()) {
+                ++tally.notSent;
+                name(client, tr("not sent, the run was cancelled"));
+                break;
+            }
             ++tally.failed;
-            tally.failures << tr("Account #%1 %2: %3")
-                                  .arg(QString::number(client.account), client.name,
-                                       result.failure.isEmpty() ? tr("see the error shown") : result.failure);
+            name(client, result.failure.isEmpty() ? tr("see the error shown") : result.failure);
+            tally.serverSilent = result.mailTimedOut;
             break;
         }
     }
+    // Cancel pressed while the last statement was under way.
+    tally.stopped = tally.stopped || pass.wasCancelled();
     pass.step(int(clients.size()));
     return tally;
 }
 
 QString StatementRun::summary(int mode, const Tally& tally)
 {
-    QStringList lines{tally.stopped ? tr("Operation cancelled") : tr("Operation completed"), QString()};
+    const QString outcome = tally.stopped        ? tr("Operation cancelled")
+                            : tally.serverSilent ? tr("Mailing stopped: the mail server did not answer")
+                                                 : tr("Operation completed");
+    QStringList lines{outcome, QString()};
     if (mode == Statement::Preview) {
         lines << tr("Statements shown: %1").arg(tally.done + tally.closed);
         return lines.join(QLatin1Char('\n'));
@@ -130,6 +151,8 @@ QString StatementRun::summary(int mode, const Tally& tally)
     lines << (mode == Statement::Email ? tr("Statements sent: %1") : tr("Statements printed: %1"))
                  .arg(tally.done);
     lines << tr("Statements failed: %1").arg(tally.failed);
+    if (tally.notSent > 0)
+        lines << tr("Statements not sent: %1").arg(tally.notSent);
     if (tally.closed > 0)
         lines << tr("Statements left in the preview: %1").arg(tally.closed);
     if (tally.skipped > 0)

@@ -263,6 +263,7 @@ void DocPrint::resetDocumentState()
     m_refused = false;
     m_autoActionFailed = false;
     m_lastFailure.clear();
+    m_mailTimedOut = false;
     pushButton3->setPalette(QPalette());
     pushButton4->setEnabled(true);
     setWindowTitle(productName);
@@ -868,7 +869,7 @@ bool DocPrint::sendEmail()
     setWindowTitle(emailAddress);
     bool sent = false;
     {
-        Smtp smtp(setting(SettingsKeys::FromEmail), emailAddress, docTitle, body, Smtp::DefaultTimeoutMs,
+        Smtp smtp(setting(SettingsKeys::FromEmail), emailAddress, docTitle, body, m_mailTimeoutMs,
                   !m_unattended);
         QTimer clock;
         connect(&clock, &QTimer::timeout, this, [this] {
@@ -877,6 +878,7 @@ bool DocPrint::sendEmail()
         });
         clock.start(1000);
         sent = smtp.waitForFinished();
+        m_mailTimedOut = smtp.hasTimedOut();
         if (!sent)
             m_lastFailure = smtp.errorText();
     }

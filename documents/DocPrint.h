@@ -2,6 +2,7 @@
 
 #include "documents/DocPrintGui.h"
 #include "documents/QrCode.h"
+#include "documents/Smtp.h"
 
 #include <QByteArray>
 #include <QDomDocument>
@@ -52,6 +53,11 @@ public:
     void setUnattended(bool on) { m_unattended = on; }
     // Why the document's last print or mail failed; empty after success.
     QString lastFailure() const { return m_lastFailure; }
+    // The document's last mail failed because the mail server did not
+    // answer in time (a run of many mails stops sending after one such).
+    bool lastMailTimedOut() const { return m_mailTimedOut; }
+    // How long each wait for the mail server may take (tests shorten it).
+    void setMailTimeoutMs(int ms) { m_mailTimeoutMs = ms; }
 
     // The HTML or slip preview the view shows (what page printing and mail
     // take).
@@ -151,4 +157,6 @@ private:
     bool m_unattended = false;
     bool m_autoActionFailed = false; // unattended: the automatic action did not go out
     QString m_lastFailure;
+    bool m_mailTimedOut = false;
+    int m_mailTimeoutMs = Smtp::DefaultTimeoutMs;
 };

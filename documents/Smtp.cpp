@@ -42,12 +42,16 @@ bool hasGui()
     return qobject_cast<QApplication*>(QCoreApplication::instance()) != nullptr;
 }
 
+// The mails of this thread that exist, for cancelPending().
+thread_local QList<Smtp*> liveMails;
+
 } // namespace
 
 Smtp::Smtp(const QString& from, const QString& to, const QString& subject, const QString& body, int timeoutMs,
            bool reportInBox)
     : m_timeoutMs(timeoutMs), m_reportInBox(reportInBox)
 {
+    liveMails.append(this);
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &Smtp::timedOut);
@@ -72,6 +76,7 @@ Smtp::Smtp(const QString& from, const QString& to, const QString& subject, const
 
 Smtp::~Smtp()
 {
+    liveMails.removeOne(this);
     if (socket) {
         socket->disconnect(this);
         delete socket; // closes the connection
@@ -310,10 +315,30 @@ void Smtp::socketError()
     fail(tr("The connection to the SMTP server %1 failed: %2").arg(m_server, socket->errorString()), false);
 }
 
+void Smtp::cancelPending()
+{
+    // A copy: whoever waits on a cancelled mail may end another meanwhile.
+    const QList<Smtp*> mails = liveMails;
+    for (Smtp* mail : mails) {
+        if (liveMails.contains(mail))
+            mail->cancel();
+    }
+}
+
+void Smtp::cancel()
+{
+    if (status != Sending)
+        return;
+    m_cancelled = true;
+    m_reportInBox = false; // whoever cancelled knows
+    fail(tr("Sending was cancelled."), false);
+}
+
 void Smtp::timedOut()
 {
     if (status != Sending)
         return;
+    m_timedOut = true;
     if (!m_connected) {
         fail(tr("Could not contact SMTP server %1 or Port %2").arg(m_server, QString::number(m_port)), true);
         return;

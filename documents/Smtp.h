@@ -58,6 +58,11 @@ public:
     // sent. Returns at once when that is already settled.
     bool waitForFinished();
     QString errorText() const { return m_errorText; }
+    // True when the mail failed because the server (or the connection to
+    // it) stayed silent past the time-out.
+    bool hasTimedOut() const { return m_timedOut; }
+    // True when cancel() or cancelPending() ended it.
+    bool wasCancelled() const { return m_cancelled; }
 
     // The bytes sent after DATA's go-ahead: head, empty line, body; CR LF
     // line ends and leading periods doubled ("." CR LF follows them).
@@ -67,6 +72,11 @@ public:
     // unchanged: no line breaks and no angle brackets.
     static bool isAcceptableAddress(const QString& address);
 
+    // Ends every mail still under way as failed and cancelled, without a
+    // box: the user's Cancel of a mailing run, which must not wait for a
+    // silent server's time-out. Each wait for such a mail returns at once.
+    static void cancelPending();
+
     int status = Sending; // 0 under way, 1 sent, 2 failed
 
 signals:
@@ -75,6 +85,8 @@ signals:
 
 public slots:
     void readyRead();
+    // Ends this mail as cancelled (see cancelPending()).
+    void cancel();
 
 private:
     static QByteArray buildMessage(const QString& from, const QString& to, const QString& subject,
@@ -107,6 +119,8 @@ private:
     int m_timeoutMs;
     bool m_reportInBox;
     bool m_connected = false;
+    bool m_timedOut = false;
+    bool m_cancelled = false;
     QTimer m_timer;
     QString m_errorText;
     int m_replyLines = 0; // lines of the reply being read

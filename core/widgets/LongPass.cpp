@@ -22,7 +22,9 @@ LongPass::LongPass(QWidget* parent, const QString& title, const QString& label, 
     m_dialog->setAutoClose(false);
     m_dialog->setAutoReset(false);
     m_dialog->setMinimumDuration(0);
-    if (!cancellable)
+    if (cancellable)
+        connect(m_dialog, &QProgressDialog::canceled, this, &LongPass::cancelled);
+    else
         m_dialog->setCancelButton(nullptr);
     m_dialog->setRange(0, qMax(total, 0));
     showCount(0);

@@ -40,6 +40,11 @@ public:
 
     QProgressDialog* dialog() const { return m_dialog; }
 
+signals:
+    // The user pressed Cancel: a caller waiting on something slow (a mail
+    // server) ends the wait on it rather than at the next step().
+    void cancelled();
+
 private:
     void showCount(int done);
 

@@ -2,7 +2,8 @@
 // owes more than 1.00 gets its statement in the order of the names, an
 // address that is none is refused before anything is sent, one the server
 // refuses fails alone, and the run ends with its count. Progress shows
-// while it runs.
+// while it runs. A server that takes the connection and then says nothing
+// holds the run for one time-out only, and Cancel ends the wait on it.
 
 #include "OrdersFixture.h"
 #include "SmtpTestServer.h"
@@ -13,7 +14,9 @@
 #include "till/Utility.h"
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QProgressDialog>
+#include <QPushButton>
 #include <QtTest>
 
 class TestStatementRun : public QObject
@@ -26,9 +29,14 @@ private slots:
 
     void mailsEveryClientThatOwes();
     void previewAndCancel();
+    void silentServerStopsTheRun();
+    void cancelEndsTheWaitOnASilentServer();
 
 private:
     bool setUp();
+    // The server takes each connection and never says a word.
+    static void useSilentServer(SmtpTestServer& server);
+    static QString mailAll(QWidget* window);
     static bool addClient(int account, const char* name, const char* email, double owes)
     {
         return TestDatabase::exec(
@@ -133,6 +141,88 @@ void TestStatementRun::previewAndCancel()
     StatementRun::mailStatements(&window, now());
     QCOMPARE(previews, 5);
     QCOMPARE(MessageBox::history().last().text, QStringLiteral("Operation completed\n\nStatements shown: 5"));
+}
+
+void TestStatementRun::useSilentServer(SmtpTestServer& server)
+{
+    QVERIFY(server.listen());
+    server.setAction(SmtpTestServer::Greeting, SmtpTestServer::Action::Stall);
+    settings->writeEntry(QStringLiteral("/Global/SmtpServer"), QStringLiteral("127.0.0.1"));
+    settings->writeEntry(QStringLiteral("/Global/SmtpPort"), int(server.port()));
+}
+
+// The closing message of an e-mail run over every client.
+QString TestStatementRun::mailAll(QWidget* window)
+{
+    MessageBox::clearHistory();
+    MessageBox::setNextAnswer(0); // Yes
+    MessageBox::setNextAnswer(2); // Email
+    StatementRun::mailStatements(window, now());
+    return MessageBox::history().isEmpty() ? QString() : MessageBox::history().last().text;
+}
+
+// After one time-out nothing more is sent: the rest that owe are named as
+// not sent, with the reason, instead of each waiting as long again.
+void TestStatementRun::silentServerStopsTheRun()
+{
+    QVERIFY(setUp());
+    SmtpTestServer server;
+    useSilentServer(server);
+    utility->docPrint->setMailTimeoutMs(300);
+
+    QWidget window;
+    QCOMPARE(mailAll(&window),
+             QStringLiteral("Mailing stopped: the mail server did not answer\n\n"
+                            "Statements sent: 0\nStatements failed: 1\nStatements not sent: 4\n\n"
+                            "Account #100 ANNA BELL: The SMTP server 127.0.0.1 did not answer within 0.3 "
+                            "seconds.\n"
+                            "Account #101 BOB BROWN: not sent, the mail server did not answer\n"
+                            "Account #103 DORA DUNN: not sent, the mail server did not answer\n"
+                            "Account #104 EVE EARL: not sent, the mail server did not answer\n"
+                            "Account #106 GINA GOLD: not sent, the mail server did not answer"));
+    QCOMPARE(server.connectionCount(), 1);
+    QCOMPARE(MessageBox::history().size(), 3); // the two questions and the count: no error box
+
+    // The next run tries the server again.
+    mailAll(&window);
+    QCOMPARE(server.connectionCount(), 2);
+}
+
+// Cancel pressed while the server keeps silent ends the run there: the wait
+// on the server is cut short, far inside its time-out, and the statement
+// under way is named as not sent.
+void TestStatementRun::cancelEndsTheWaitOnASilentServer()
+{
+    QVERIFY(setUp());
+    SmtpTestServer server;
+    useSilentServer(server);
+    utility->docPrint->setMailTimeoutMs(60000);
+
+    // Cancel is pressed once the first mail waits for its greeting.
+    QElapsedTimer sincePressed;
+    QTimer presser;
+    connect(&presser, &QTimer::timeout, this, [&] {
+        auto* pass = QApplication::activeModalWidget()
+                         ? QApplication::activeModalWidget()->findChild<QPushButton*>()
+                         : nullptr;
+        if (server.connectionCount() == 0 || !pass || sincePressed.isValid())
+            return;
+        sincePressed.start();
+        QTest::mouseClick(pass, Qt::LeftButton);
+    });
+    presser.start(20);
+
+    QWidget window;
+    window.show();
+    QCOMPARE(mailAll(&window),
+             QStringLiteral("Operation cancelled\n\n"
+                            "Statements sent: 0\nStatements failed: 0\nStatements not sent: 1\n\n"
+                            "Account #100 ANNA BELL: not sent, the run was cancelled"));
+    QVERIFY(sincePressed.isValid());
+    // Far below the minute the server was given; the time is generous, the
+    // text above shows the wait ended by the Cancel and not by the time-out.
+    QVERIFY2(sincePressed.elapsed() < 10000, qPrintable(QString::number(sincePressed.elapsed())));
+    QCOMPARE(server.connectionCount(), 1);
 }
 
 QTEST_MAIN(TestStatementRun)

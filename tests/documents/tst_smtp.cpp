@@ -10,6 +10,7 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 #include <memory>
 
@@ -37,6 +38,7 @@ private slots:
     void overlongReplyFails();
     void stalledServerTimesOut_data();
     void stalledServerTimesOut();
+    void cancelEndsTheWait();
     void droppedConnectionFails();
     void unreachableServerFailsInConstructor();
     void refusesUnsafeAddresses_data();
@@ -306,9 +308,35 @@ void TestSmtp::stalledServerTimesOut()
     QVERIFY(clock.elapsed() >= 400);
     QVERIFY(clock.elapsed() < 10000);
     QCOMPARE(smtp.status, 2);
+    QVERIFY(smtp.hasTimedOut());
+    QVERIFY(!smtp.wasCancelled());
     QCOMPARE(MessageBox::history().size(), 1);
     QVERIFY2(MessageBox::history().first().text.contains(QLatin1String("did not answer")),
              qPrintable(MessageBox::history().first().text));
+}
+
+// A mailing run's Cancel ends the wait on a silent server at once, without
+// a box, and a mail that has ended is left as it is.
+void TestSmtp::cancelEndsTheWait()
+{
+    m_server->setAction(Step::Greeting, Action::Stall);
+    Smtp earlier(QStringLiteral("a@b.example"), QStringLiteral("c@d.example"), QStringLiteral("s"),
+                 QStringLiteral("body"), 400);
+    QVERIFY(!earlier.waitForFinished()); // timed out: it stays so
+    MessageBox::clearHistory();
+
+    Smtp smtp(QStringLiteral("a@b.example"), QStringLiteral("c@d.example"), QStringLiteral("s"),
+              QStringLiteral("body"), 60000);
+    QCOMPARE(smtp.status, 0); // connected, waiting for the greeting
+    QTimer::singleShot(50, &Smtp::cancelPending);
+    QVERIFY(!smtp.waitForFinished());
+    QVERIFY(smtp.wasCancelled());
+    QVERIFY(!smtp.hasTimedOut());
+    QCOMPARE(smtp.errorText(), QStringLiteral("Sending was cancelled."));
+    QVERIFY(earlier.hasTimedOut());
+    QVERIFY(!earlier.wasCancelled());
+    QVERIFY(MessageBox::history().isEmpty());
+    QCOMPARE(m_server->connectionCount(), 2);
 }
 
 void TestSmtp::droppedConnectionFails()
