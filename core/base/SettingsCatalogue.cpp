@@ -235,14 +235,15 @@ QList<Entry> buildEntries()
          << yesNo(K::LogActions, false, prefs, "the site-settings loader")
          << yesNo(K::PrintReceipt, true, prefs, "the receipt recording");
 
-    // Preview sizes.
+    // Preview sizes. The heights leave room for a title bar on a screen of
+    // 800x600, the smallest a till has.
     list << integer(K::PreviewFontSize, 8, prefs, "the document preview")
          << integer(K::PreviewWidth, 525, prefs, "the document preview")
-         << integer(K::PreviewHeight, 790, prefs, "the document preview")
+         << integer(K::PreviewHeight, 540, prefs, "the document preview")
          << integer(K::RichTextFontSize, 22, prefs, "the report pager")
          << integer(K::RichTextZoom, 2, prefs, "the report pager")
          << integer(K::RichTextWidth, 652, prefs, "the report pager")
-         << integer(K::RichTextHeight, 702, prefs, "the report pager")
+         << integer(K::RichTextHeight, 540, prefs, "the report pager")
          << integer(K::RichTextLines, 36, prefs, "the report viewer");
 
     // Payment links.

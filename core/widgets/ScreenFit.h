@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMargins>
 #include <QObject>
 #include <QRect>
 
@@ -9,6 +10,13 @@ class QWidget;
 // of 800x600 is common): a layout a user saved on a larger screen, a stored
 // preview size or a form's own default is moved, and if need be shrunk,
 // onto the screen, so no button lies off it. A size that fits is kept.
+//
+// The frame the window manager draws round a window (title bar, borders)
+// must fit as well. A window manager tells a window's frame only once it has
+// framed it, after the window is first shown: until then the window is
+// fitted with the frame of another window of the program, or, the first
+// window of all, with a typical frame, and fitted again with its own as soon
+// as that is known.
 //
 // Startup calls fitEveryWindow() once, so each top-level window and dialog
 // (message boxes and the toolkit's own dialogs among them) is fitted as it
@@ -32,11 +40,19 @@ public:
     // fitted each time it is shown. Calling it again changes nothing.
     static void fitEveryWindow();
 
+    // The frame taken for a window before any frame of the program's
+    // windows is known (title bar and borders as window managers commonly
+    // draw them).
+    static QMargins typicalFrame();
+
     // True when the window with its frame lies inside the available area
     // of its screen (tests and look checks).
     static bool isOnScreen(const QWidget* window);
 
 protected:
+    // Fits the window again when it was fitted with a guessed frame and its
+    // own is known now.
+    static void refitOnceFramed(QWidget* window);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:

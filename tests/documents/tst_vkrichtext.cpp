@@ -137,7 +137,7 @@ void TestVkRichText::readsViewSettings()
     VkRichText pager;
     QCOMPARE(pager.view()->font().pointSize(), expectedPoints);
     QCOMPARE(pager.view()->font().family(), QStringLiteral("Sans Serif"));
-    QCOMPARE(pager.size(), QSize(652, 702));
+    QCOMPARE(pager.size(), QSize(652, 540)); // room for a title bar on an 800x600 screen
     QVERIFY(pager.view()->isReadOnly());
     QVERIFY(!pager.isPrinting());
 

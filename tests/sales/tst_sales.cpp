@@ -91,10 +91,11 @@ void TestSales::startsInWaitingLayout()
 
     QCOMPARE(w->objectName(), QStringLiteral("sales"));
     QCOMPARE(w->windowTitle(), QStringLiteral("Brovanel"));
-    // 30, 46, 800 x 600, moved onto the test screen where it does not fit
+    // 30, 46, 800 x 600, moved onto the test screen where it does not fit,
+    // with room for a frame: none is known before a window is shown
     const QRect screen = w->screen()->availableGeometry();
-    QCOMPARE(w->geometry(), ScreenFit::fitted(QRect(30, 46, 800, 600), screen));
-    QVERIFY(screen.contains(w->geometry()));
+    QCOMPARE(w->geometry(), ScreenFit::fitted(QRect(30, 46, 800, 600), screen - ScreenFit::typicalFrame()));
+    QVERIFY(screen.contains(w->geometry() + ScreenFit::typicalFrame()));
     QCOMPARE(w->tabWidget3->currentIndex(), touchPage);
     QVERIFY(w->menuBar()->isHidden());
     QVERIFY(w->GroupBox1->isHidden());

@@ -47,7 +47,7 @@ void TestScreenFit::fitsWindowsAsTheyAreShown_data()
     // of 2 pixels round each window.
     QTest::addColumn<QRect>("stored"); // null: the form's own size, centred over its parent
     QTest::addColumn<QSize>("frameSize");
-    // The preview's default size, taller than the screen.
+    // A stored preview size taller than the screen.
     QTest::newRow("too tall") << QRect(0, 0, 525, 790) << QSize(529, 600);
     QTest::newRow("too wide and off to the right") << QRect(400, 10, 803, 467) << QSize(800, 471);
     QTest::newRow("stored place and size that fit are kept") << QRect(50, 60, 300, 200) << QSize(304, 204);

@@ -87,7 +87,7 @@ void TestWindowLook::fitsTheScreen_data()
     });
     QTest::newRow("preview") << Opener([](OrderTill&) -> QWidget* {
         DocPrint* preview = utility->docPrint;
-        // The preview's stored size (525 x 790 unless set), as the till
+        // The preview's stored size (525 x 540 unless set), as the till
         // gives it at start-up.
         preview->resize(settings->number(SettingsKeys::PreviewWidth),
                         settings->number(SettingsKeys::PreviewHeight));

@@ -1,0 +1,196 @@
+// The till's large windows on an X server of 800x600 with a real window
+// manager, which puts a title bar and borders round each window only after
+// the window is shown: each window, frame and all, ends on the screen with
+// its buttons inside it, the first window shown included. Run through
+// tests/support/with-window-manager (CTest does). With BROVANEL_SHOT_DIR
+// set each row saves the whole screen there as framed-<row>.png.
+
+#include "OrderTill.h"
+
+#include "core/widgets/ScreenFit.h"
+#include "documents/VkRichText.h"
+#include "sales/orders/TableEntry.h"
+
+#include <QAbstractButton>
+#include <QScreen>
+#include <QWindow>
+
+#include <functional>
+
+class TestFramedWindows : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void onTheScreenWithItsFrame_data();
+    void onTheScreenWithItsFrame();
+    void firstCashUpPreview();
+};
+
+namespace {
+
+using Opener = std::function<QWidget*(OrderTill&)>;
+
+// What a look at a shown window found.
+struct Look
+{
+    QRect frame;
+    QMargins margins;
+    QStringList buttonsCut;
+    bool onScreen = false;
+};
+
+QStringList buttonsCut(QWidget* window)
+{
+    QStringList cut;
+    const QRect inside = window->rect();
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(window) || button->window() != window)
+            continue;
+        const QRect place(button->mapTo(window, QPoint(0, 0)), button->size());
+        if (!inside.contains(place))
+            cut << (button->text().isEmpty() ? button->objectName() : button->text());
+    }
+    return cut;
+}
+
+QString describe(const QRect& rect)
+{
+    return QStringLiteral("%1 x %2 at %3, %4")
+        .arg(rect.width())
+        .arg(rect.height())
+        .arg(rect.x())
+        .arg(rect.y());
+}
+
+// Waits until the window manager has framed the window and the window has
+// settled on the screen, then looks at it as a cashier would: the whole
+// screen saved as a picture.
+Look lookAt(QWidget* window, const QString& name)
+{
+    QWindow* handle = window->windowHandle();
+    // Either wait may end unfulfilled: the checks tell.
+    (void)QTest::qWaitFor([handle] { return handle && !handle->frameMargins().isNull(); }, 5000);
+    (void)QTest::qWaitFor([window] { return ScreenFit::isOnScreen(window); }, 3000);
+    QTest::qWait(200); // anything the window manager still does to it
+    Look look;
+    look.frame = handle ? handle->frameGeometry() : window->frameGeometry();
+    look.margins = handle ? handle->frameMargins() : QMargins();
+    look.onScreen = ScreenFit::isOnScreen(window);
+    look.buttonsCut = buttonsCut(window);
+    const QString folder = qEnvironmentVariable("BROVANEL_SHOT_DIR");
+    if (!folder.isEmpty())
+        window->screen()->grabWindow(0).save(
+            folder +
+            QStringLiteral("/framed-%1.png").arg(QString(name).replace(QLatin1Char(' '), QLatin1Char('-'))));
+    return look;
+}
+
+void checkLook(const Look& look)
+{
+    // A real window manager drew a title bar.
+    QVERIFY2(look.margins.top() > look.margins.bottom(), qPrintable(describe(look.frame)));
+    QVERIFY2(look.onScreen, qPrintable(describe(look.frame)));
+    QVERIFY2(QRect(0, 0, 800, 600).contains(look.frame), qPrintable(describe(look.frame)));
+    QVERIFY2(look.buttonsCut.isEmpty(), qPrintable(look.buttonsCut.join(QStringLiteral(", "))));
+}
+
+QWidget* documentPreview()
+{
+    DocPrint* preview = utility->docPrint;
+    // The preview's stored size, as the till gives it at start-up.
+    preview->resize(settings->number(SettingsKeys::PreviewWidth),
+                    settings->number(SettingsKeys::PreviewHeight));
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), QStringLiteral("page"));
+    preview->loadDocument(QStringLiteral(
+        "<velkora>\n  <head\n    type=\"Invoice\"\n    number=\"12\"\n    client=\"TABLE 1\"\n  />\n"
+        "  <item\n    quantity=\"1.00\"\n    description=\"BURGER\"\n    price=\"45.00\"\n  />\n"
+        "  <tail\n    total=\"45.00\"\n  />\n</velkora>\n"));
+    return preview;
+}
+
+} // namespace
+
+void TestFramedWindows::initTestCase()
+{
+    setUpTestApplication();
+    QVERIFY2(QGuiApplication::platformName() == QLatin1String("xcb"),
+             "run through tests/support/with-window-manager");
+    QCOMPARE(QGuiApplication::primaryScreen()->availableGeometry(), QRect(0, 0, 800, 600));
+}
+
+// Each window is the only one on view when it is shown, as the first window
+// of the till is: no frame is known yet, the window manager tells it later.
+// The table picker is shown over the main window, whose frame it borrows.
+void TestFramedWindows::onTheScreenWithItsFrame_data()
+{
+    QTest::addColumn<Opener>("open");
+    QTest::newRow("main window") << Opener([](OrderTill& till) -> QWidget* { return till.window; });
+    QTest::newRow("table picker") << Opener([](OrderTill& till) -> QWidget* {
+        till.window->show();
+        (void)QTest::qWaitForWindowExposed(till.window); // the checks tell
+        return new TableEntry(till.window);
+    });
+    QTest::newRow("document preview") << Opener([](OrderTill&) { return documentPreview(); });
+    QTest::newRow("document preview stored at 1280 x 1280") << Opener([](OrderTill&) {
+        settings->writeEntry(SettingsKeys::PreviewWidth, 1280);
+        settings->writeEntry(SettingsKeys::PreviewHeight, 1280);
+        return documentPreview();
+    });
+    QTest::newRow("report preview") << Opener(
+        [](OrderTill& till) -> QWidget* { return new VkRichText(till.window); });
+}
+
+void TestFramedWindows::onTheScreenWithItsFrame()
+{
+    QFETCH(Opener, open);
+    OrderTill till;
+    SET_UP_SHOP(till, QStringLiteral("sqlite"));
+    QWidget* window = open(till);
+    QVERIFY(window);
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    checkLook(lookAt(window, QString::fromLatin1(QTest::currentDataTag())));
+    window->hide();
+    till.window->hide();
+}
+
+// The cash up's first preview, over the main window, as a manager sees it.
+void TestFramedWindows::firstCashUpPreview()
+{
+    OrderTill till;
+    SET_UP_SHOP(till, QStringLiteral("sqlite"));
+    utility->docPrint->resize(settings->number(SettingsKeys::PreviewWidth),
+                              settings->number(SettingsKeys::PreviewHeight));
+    till.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(till.window));
+
+    QList<Look> looks;
+    bool looking = false;
+    QTimer closer;
+    connect(&closer, &QTimer::timeout, this, [&] {
+        auto* preview = qobject_cast<DocPrint*>(QApplication::activeModalWidget());
+        if (!preview || looking)
+            return;
+        looking = true;
+        if (looks.isEmpty())
+            looks << lookAt(preview, QStringLiteral("cash-up preview"));
+        preview->closePage();
+        looking = false;
+    });
+    closer.start(10);
+    MessageBox::setAutoAnswer(true);
+    if (OrderTill::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status='P'")) !=
+        QLatin1String("0"))
+        MessageBox::setNextAnswer(0); // go on with orders pending
+    MessageBox::setNextAnswer(1);     // Preview
+    utility->cashUp();
+    closer.stop();
+    QVERIFY(!looks.isEmpty());
+    checkLook(looks.first());
+    till.window->hide();
+}
+
+QTEST_MAIN(TestFramedWindows)
+#include "tst_framedwindows.moc"
