@@ -275,9 +275,10 @@ bool DatabaseInstaller::upgradeSchema(const InstallRequest& request)
     if (!narrow || narrow->isEmpty())
         return true; // types that cannot be read are left as they are
     if (!connectAsAdministrator(
-            request, tr("The Brovanel database was made by an older installer and its order lines\n"
-                        "must be widened, which needs the server administrator's name and password.\n"
-                        "This wizard has no option but to terminate")))
+            request,
+            tr("The Brovanel database was made by an older installer and its order lines\n"
+               "and stock levels must be widened, which needs the server administrator's name and password.\n"
+               "This wizard has no option but to terminate")))
         return false;
     const QStringList statements = upgrade.statements(*narrow);
     if (m_observer) {

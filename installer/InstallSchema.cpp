@@ -43,6 +43,10 @@ constexpr const char* kDiscount = "DECIMAL(5,3) DEFAULT '0.0' NOT NULL";
 // quantities with three decimals.
 constexpr const char* kLineDiscount = "DECIMAL(6,3) DEFAULT '0.0' NOT NULL";
 constexpr const char* kLineQuantity = "DECIMAL(10,3)";
+// Stock levels take what the order lines sell, three decimals, and keep the
+// eight whole digits they always had.
+constexpr const char* kStockQuantity = "DECIMAL(11,3)";
+constexpr const char* kStockQuantityZero = "DECIMAL(11,3) DEFAULT '0'";
 constexpr const char* kOptional255 = "VARCHAR(255)";
 constexpr const char* kMySqlAddress = "VARCHAR(255) DEFAULT '' NOT NULL";
 constexpr const char* kInt = "INTEGER";
@@ -200,10 +204,10 @@ const std::vector<Table>& tables()
              {"Tier2Price", kMoneyZero},
              {"Tier2MarkUp", kRate},
              {"Cost", kMoneyZero},
-             {"Quantity", kMoneyZero},
-             {"ReOrder", kMoneyZero},
-             {"OnOrder", kMoneyZero},
-             {"ToQuantity", kMoneyZero},
+             {"Quantity", kStockQuantityZero},
+             {"ReOrder", kStockQuantityZero},
+             {"OnOrder", kStockQuantityZero},
+             {"ToQuantity", kStockQuantityZero},
              {"OrderDate", "date DEFAULT '2000-01-01' NOT NULL"},
              {"Tax1", kNo},
              {"Tax2", kNo},
@@ -243,7 +247,7 @@ const std::vector<Table>& tables()
              {"id", kRowKey, kAutoKey, "INTEGER DEFAULT nextval('stocktraceitem_seq')"},
              {"TraceNumber", "INTEGER unsigned DEFAULT '0' NOT NULL", nullptr,
               "INTEGER DEFAULT '0' NOT NULL"},
-             {"Quantity", kMoney},
+             {"Quantity", kStockQuantity},
              {"UnitOfMeasure", kText64},
              {"Description", kText64},
              {"Supplier", kText255},

@@ -26,6 +26,9 @@ QList<SchemaUpgrade::Column> SchemaUpgrade::widenedColumns()
         for (const char* name : {"Quantity", "Discount"})
             columns.append({QLatin1String(table), QLatin1String(name)});
     }
+    for (const char* name : {"Quantity", "ReOrder", "OnOrder", "ToQuantity"})
+        columns.append({QStringLiteral("Inventory"), QLatin1String(name)});
+    columns.append({QStringLiteral("StockTraceItem"), QStringLiteral("Quantity")});
     return columns;
 }
 

@@ -13,9 +13,10 @@
 // Brings a database made by an older installer up to the schema of this
 // one without losing a row: the order line tables (InvoiceItem and
 // InvoiceItemArchive, which the cash up copies rows between) take a whole
-// 100 % discount and quantities with three decimals, and the indexes the
-// till's look-ups need are added. Every other table and column stays as it
-// is.
+// 100 % discount and quantities with three decimals, the stock levels
+// (Inventory) and received quantities (StockTraceItem) take the three
+// decimals sales take off them, and the indexes the till's look-ups need
+// are added. Every other table and column stays as it is.
 class SchemaUpgrade
 {
 public:

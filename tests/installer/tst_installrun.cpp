@@ -40,6 +40,8 @@ private slots:
     void rerunOverExistingDatabase();
     void upgradeWidensOrderLines_data() { TestEnvironment::addEngineRows(); }
     void upgradeWidensOrderLines();
+    void upgradeWidensStockLevels_data() { TestEnvironment::addEngineRows(); }
+    void upgradeWidensStockLevels();
     void indexesAddedToAnOlderDatabase_data() { TestEnvironment::addEngineRows(); }
     void indexesAddedToAnOlderDatabase();
     void restoreReplacesFirstRows();
@@ -408,6 +410,68 @@ void TestInstallRun::upgradeWidensOrderLines()
     RecordingObserver again;
     QCOMPARE(DatabaseInstaller(kConnection, &again).run(request), DatabaseInstaller::Outcome::Done);
     QVERIFY(!again.phases.contains(QStringLiteral("Upgrading Database Structure")));
+}
+
+// A database made when stock levels and received quantities held two
+// decimals: a run over it widens them to three, keeping every row (the
+// largest level either way among them) and the receipts' numbers.
+void TestInstallRun::upgradeWidensStockLevels()
+{
+    QFETCH(QString, engineName);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
+    QVERIFY(createDatabase(engine));
+    const InstallDialect dialect = InstallDialect::forDriver(engine.specDriver);
+
+    QStringList older;
+    for (const QString& table : {QStringLiteral("Inventory"), QStringLiteral("StockTraceItem")}) {
+        QString create = InstallSchema::createStatement(table, dialect.kind());
+        QVERIFY(create.contains(QStringLiteral("DECIMAL(11,3)")));
+        create.replace(QStringLiteral("DECIMAL(11,3)"), QStringLiteral("DECIMAL(10,2)"));
+        older << QStringLiteral("DROP TABLE ") + table << create;
+    }
+    if (dialect.isPostgres())
+        older << QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON Inventory, StockTraceItem TO %1")
+                     .arg(m_info.user);
+    QVERIFY(TestDatabase::execAsAdministrator(m_info, older, kConnection));
+    QCOMPARE(SchemaUpgrade(QSqlDatabase::database(kConnection), dialect).narrowColumns()->size(), 5);
+
+    const auto exec = [](const QString& sql) { return TestDatabase::exec(sql, {}, kConnection); };
+    QVERIFY(exec("INSERT INTO Inventory (Code,Description,Quantity,ReOrder,OnOrder,ToQuantity) "
+                 "VALUES ('K1','MILK','99999999.99','2.50','-99999999.99','12.25')"));
+    QVERIFY(exec("INSERT INTO Inventory (Code,Description,Quantity) VALUES ('K2','CHEESE','-99999999.99')"));
+    QVERIFY(exec("INSERT INTO StockTraceItem (TraceNumber,Quantity,Description,Code) "
+                 "VALUES (4,'99999999.99','MILK','K1')"));
+    const int kept = scalar("SELECT id FROM StockTraceItem").toInt();
+    QSqlDatabase::database(kConnection).close();
+    QSqlDatabase::removeDatabase(kConnection);
+
+    RecordingObserver observer;
+    DatabaseInstaller installer(kConnection, &observer);
+    InstallRequest request = TestDatabase::installRequest(m_info);
+    request.create = false;
+    QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Done);
+    QVERIFY(observer.phases.contains(QStringLiteral("Upgrading Database Structure")));
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    QCOMPARE(SchemaUpgrade(db, dialect).narrowColumns()->size(), 0);
+
+    QCOMPARE(scalar("SELECT Quantity FROM Inventory WHERE Code='K1'").toDouble(), 99999999.99);
+    QCOMPARE(scalar("SELECT OnOrder FROM Inventory WHERE Code='K1'").toDouble(), -99999999.99);
+    QCOMPARE(scalar("SELECT ToQuantity FROM Inventory WHERE Code='K1'").toDouble(), 12.25);
+    QCOMPARE(scalar("SELECT ReOrder FROM Inventory WHERE Code='K1'").toDouble(), 2.5);
+    QCOMPARE(scalar("SELECT Quantity FROM Inventory WHERE Code='K2'").toDouble(), -99999999.99);
+    QCOMPARE(scalar(QStringLiteral("SELECT Description FROM StockTraceItem WHERE id=%1").arg(kept)),
+             QStringLiteral("MILK"));
+    // A weighed quantity is kept to the gram, and a level reaches its last
+    // thousandth.
+    QVERIFY(exec("UPDATE Inventory SET Quantity=Quantity+0.009, OnOrder=0.125 WHERE Code='K1'"));
+    QCOMPARE(scalar("SELECT Quantity FROM Inventory WHERE Code='K1'").toDouble(), 99999999.999);
+    QCOMPARE(scalar("SELECT OnOrder FROM Inventory WHERE Code='K1'").toDouble(), 0.125);
+    QVERIFY(exec("INSERT INTO StockTraceItem (TraceNumber,Quantity,Description,Code) "
+                 "VALUES (5,'0.125','CHEESE','K2')"));
+    QCOMPARE(scalar("SELECT id FROM StockTraceItem WHERE TraceNumber=5").toInt(), kept + 1);
+    QCOMPARE(scalar("SELECT Quantity FROM StockTraceItem WHERE TraceNumber=5").toDouble(), 0.125);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Clients"), QStringLiteral("3"));
 }
 
 namespace {
