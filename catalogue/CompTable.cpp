@@ -29,6 +29,8 @@
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace {
 
 enum Column
@@ -536,8 +538,40 @@ std::optional<QString> CompTable::pickedItemCode()
     return CompositionStore::itemCode(descComboBox->currentText());
 }
 
+// The quantity and discount as typed: blank reads as 0; anything else must
+// be a number its column holds (never "nan" or an infinity).
+bool CompTable::figuresReadable(const QString& caption)
+{
+    struct Figure
+    {
+        QLineEdit* edit;
+        QString name;
+        double limit;
+    };
+    const Figure figures[] = {{quantityEdit, tr("quantity"), MaxQuantity},
+                              {discountEdit, tr("discount"), MaxDiscount}};
+    for (const Figure& figure : figures) {
+        const QString text = figure.edit->text().trimmed();
+        bool ok = true;
+        const double value = text.isEmpty() ? 0.0 : utility->toDouble(text, &ok);
+        if (ok && std::abs(value) <= figure.limit)
+            continue;
+        MessageBox::warning(
+            this, caption,
+            tr("The %1 \"%2\" is not a number a composition item can hold.\nEnter a number "
+               "from -%3 to %3.")
+                .arg(figure.name, figure.edit->text(), utility->formatNumber(figure.limit, 2)));
+        figure.edit->setFocus();
+        figure.edit->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void CompTable::newItem()
 {
+    if (!figuresReadable(tr("New Composition Item")))
+        return;
     if (!MessageBox::confirm(
             this, tr("New Composition Item"),
             tr("Confirm that you wish to add the Composition Item '%1'").arg(descComboBox->currentText())))
@@ -562,6 +596,8 @@ void CompTable::updateItem()
                             tr("You must highlight a Composition Item to Update"));
         return;
     }
+    if (!figuresReadable(tr("Update Composition Item")))
+        return;
     if (!MessageBox::confirm(this, tr("Update Composition Item"),
                              tr("Confirm that you wish to update the Composition Item '%1'")
                                  .arg(row->text(DescriptionColumn))))

@@ -102,6 +102,10 @@ private:
     QString currentName() const;
     std::optional<int> currentCode();
     std::optional<QString> pickedItemCode();
+    bool figuresReadable(const QString& caption);
+    // What the composition line columns hold (CompositionContents).
+    static constexpr double MaxQuantity = 99999999.99;
+    static constexpr double MaxDiscount = 99.999;
 
     // The icon as stored; written again only when chosen or removed.
     QByteArray m_touchIconText;

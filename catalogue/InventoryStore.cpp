@@ -5,6 +5,7 @@
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/StockLevel.h"
 #include "core/db/TransactionGuard.h"
 
 #include <QDate>
@@ -297,6 +298,8 @@ std::optional<double> InventoryStore::recount(const QString& code, const QString
     if (!sold)
         return std::nullopt;
     const double level = SqlNumber::toDouble(*received) - SqlNumber::toDouble(*sold);
+    if (!StockLevel::fits(level))
+        return level; // the caller refuses it; the stored level stays
     if (!SqlStatement::run(
             QStringLiteral("UPDATE %1 SET Quantity=? WHERE Description=? AND Code=?").arg(m_table),
             {SqlNumber::quantity(level), upperDescription, code}))

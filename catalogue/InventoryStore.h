@@ -80,7 +80,8 @@ public:
     bool swapRanks(const QString& code, int rank, const QString& otherCode, int otherRank) const;
 
     // Stock received less stock sold for the item; sold lines count unless
-    // their invoice was a quote or was voided. Writes and returns the level.
+    // their invoice was a quote or was voided. Writes and returns the level;
+    // a level beyond what the column holds is returned unwritten.
     std::optional<double> recount(const QString& code, const QString& description) const;
 
     static constexpr int ParkingRank = 987654321;

@@ -10,7 +10,9 @@
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/TillPalettes.h"
+#include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/StockLevel.h"
 #include "core/widgets/ColourListItem.h"
 #include "till/Utility.h"
 
@@ -29,6 +31,8 @@
 #include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
+
+#include <cmath>
 
 namespace {
 
@@ -817,6 +821,48 @@ void VendTable::chooseTouchIcon(const QString& fileName)
 
 // Entries ----------------------------------------------------------------------
 
+// Every figure of the form must be blank (0) or a number its column holds:
+// text the locale cannot read, "nan" and the infinities are refused, not
+// stored as 0 or as no number at all.
+bool VendTable::figuresReadable(const QString& caption)
+{
+    struct Figure
+    {
+        QLineEdit* edit;
+        QString name;
+        double limit;
+        int decimals;
+    };
+    const double money = SqlNumber::maxMoney;
+    const double level = StockLevel::MaxLevel;
+    const Figure figures[] = {{CostEdit, tr("cost"), money, 2},
+                              {SellEdit, tr("selling price"), money, 2},
+                              {MarkupEdit, tr("markup"), MaxMarkup, 4},
+                              {Tier1SellEdit, tr("tier 1 price"), money, 2},
+                              {Tier1MarkupEdit, tr("tier 1 markup"), MaxMarkup, 4},
+                              {Tier2SellEdit, tr("tier 2 price"), money, 2},
+                              {Tier2MarkupEdit, tr("tier 2 markup"), MaxMarkup, 4},
+                              {StockLevelEdit, tr("stock level"), level, 3},
+                              {ReOrderEdit, tr("re-order level"), level, 3},
+                              {ToQuantityEdit, tr("order quantity"), level, 3},
+                              {OnOrderEdit, tr("quantity on order"), level, 3}};
+    for (const Figure& figure : figures) {
+        const QString text = figure.edit->text().trimmed();
+        bool ok = true;
+        const double value = text.isEmpty() ? 0.0 : utility->toDouble(text, &ok);
+        if (ok && std::abs(value) <= figure.limit)
+            continue;
+        MessageBox::warning(
+            this, caption,
+            tr("The %1 \"%2\" is not a number the item can hold.\nEnter a number from -%3 to %3.")
+                .arg(figure.name, figure.edit->text(), utility->formatNumber(figure.limit, figure.decimals)));
+        figure.edit->setFocus();
+        figure.edit->selectAll();
+        return false;
+    }
+    return true;
+}
+
 InventoryItem VendTable::itemFromForm() const
 {
     InventoryItem item;
@@ -851,6 +897,8 @@ void VendTable::newEntry()
         MessageBox::warning(this, tr("New Entry"), tr("You must specify the Description"));
         return;
     }
+    if (!figuresReadable(tr("New Entry")))
+        return;
     const InventoryStore items = store();
     bool generated = false;
     if (CodeEdit->text().isEmpty()) {
@@ -926,6 +974,8 @@ void VendTable::updateEntry()
         MessageBox::warning(this, tr("Modify Entry"), tr("You must specify the Code and Description"));
         return;
     }
+    if (!figuresReadable(tr("Modify Entry")))
+        return;
     const int answer = MessageBox::ask(
         this, QMessageBox::Information, tr("Modify Entry"),
         MarkerText::fill(
@@ -1064,7 +1114,15 @@ void VendTable::stockLevelFix()
     const std::optional<double> level = store().recount(CodeEdit->text(), DescriptionEdit->text());
     if (!level)
         return;
-    const QString shown = utility->formatNumber(*level, 2);
+    if (!StockLevel::fits(*level)) {
+        MessageBox::warning(
+            this, tr("Brovanel"),
+            tr("The stock received less the stock sold comes to %1, beyond what a stock level "
+               "holds (%2 either way).\nThe stock level is left as it was.")
+                .arg(utility->formatNumber(*level, 3), utility->formatNumber(StockLevel::MaxLevel, 3)));
+        return;
+    }
+    const QString shown = utility->formatNumber(*level, 3);
     StockLevelEdit->setText(shown);
     if (QTreeWidgetItem* row = ListView->currentItem())
         row->setText(StockColumn, shown);

@@ -149,6 +149,9 @@ private:
     PriceRule priceRule() const;
     QString noFilter() const;
     InventoryItem itemFromForm() const;
+    bool figuresReadable(const QString& caption);
+    // What the mark-up columns hold (DECIMAL(10,4)).
+    static constexpr double MaxMarkup = 999999.9999;
     void showItem(const InventoryItem& item);
     void showTouchIcon();
     void setTouchIcon(const QImage& icon, const QByteArray& stored, bool chosen);

@@ -3,6 +3,7 @@
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/db/Rights.h"
+#include "core/db/StockLevel.h"
 #include "core/widgets/ColourListItem.h"
 #include "stock/ReceivingLookup.h"
 #include "stock/StockReceipt.h"
@@ -378,6 +379,17 @@ void Stock::ok()
                   "its line back and process again.")
                    .arg(receipt.unknownCode()));
         return;
+    case StockReceipt::LevelRefused: {
+        const StockReceipt::RefusedLevel refused = receipt.refusedLevel();
+        refuse(
+            tr("Brovanel - Receive Stock"),
+            tr("Receiving %1 of %2 would leave %3 in stock and %4 on order.\nA stock level holds at most %5 "
+               "either way. Nothing has been received.")
+                .arg(utility->formatNumber(refused.quantity, 3), refused.description,
+                     utility->formatNumber(refused.level, 3), utility->formatNumber(refused.onOrder, 3),
+                     utility->formatNumber(StockLevel::MaxLevel, 3)));
+        return;
+    }
     case StockReceipt::Failed:
         return;
     }

@@ -5,11 +5,14 @@
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/StockLevel.h"
 #include "till/Utility.h"
 
 #include <QCoreApplication>
 #include <QDate>
 #include <QSqlRecord>
+
+#include <algorithm>
 
 namespace {
 
@@ -50,12 +53,16 @@ StockReceipt::Result StockReceipt::book(bool adjustPrices)
     m_number = SqlNumber::toInt(dialect.newKey(trace.query()));
 
     for (const Line& line : std::as_const(m_lines)) {
-        bool known = true;
-        if (!bookLine(line, &known))
+        switch (bookLine(line)) {
+        case LineBooked:
+            break;
+        case LineFailed:
             return Failed;
-        if (!known) {
+        case LineUnknown:
             m_unknownCode = line.code;
             return UnknownItem;
+        case LineBeyondLevel:
+            return LevelRefused;
         }
         if (adjustPrices && !adjustPrice(line))
             return Failed;
@@ -68,27 +75,33 @@ StockReceipt::Result StockReceipt::book(bool adjustPrices)
 }
 
 // The item is found by its code; what is received is added to what the
-// item holds now, so another till's sales in between stay counted.
-bool StockReceipt::bookLine(const Line& line, bool* known)
+// item holds now, so another till's sales in between stay counted, and the
+// level that leaves is checked before it is written.
+StockReceipt::LineResult StockReceipt::bookLine(const Line& line)
 {
-    const std::optional<QVariant> item =
-        SqlStatement::scalar(QStringLiteral("SELECT Code FROM Inventory WHERE Code=?"), {line.code});
-    if (!item)
-        return false;
-    *known = item->isValid();
-    if (!*known)
-        return true;
+    const std::optional<StockLevel::After> after = StockLevel::after(line.code, line.quantity);
+    if (!after)
+        return LineFailed;
+    if (!after->found)
+        return LineUnknown;
+    // A negative adjustment puts back on order what it takes out of stock.
+    const double onOrder = std::max(0.0, after->onOrder - line.quantity);
+    if (!StockLevel::fits(after->level) || !StockLevel::fits(onOrder)) {
+        m_refusedLevel = {line.code, line.description, line.quantity, after->level, onOrder};
+        return LineBeyondLevel;
+    }
     const QString quantity = SqlNumber::quantity(line.quantity);
     if (!SqlStatement::run(QStringLiteral("UPDATE Inventory SET Quantity=Quantity+?, OnOrder=CASE WHEN "
                                           "OnOrder-?<0 THEN 0 ELSE OnOrder-? END WHERE Code=?"),
                            {quantity, quantity, quantity, line.code}))
-        return false;
-    return SqlStatement::run(
+        return LineFailed;
+    const bool traced = SqlStatement::run(
         QStringLiteral("INSERT INTO StockTraceItem (TraceNumber, Quantity, UnitOfMeasure, Description, "
                        "Supplier, Adjustment, Price, MarkUp, Cost, Code) VALUES (?,?,?,?,?,?,?,?,?,?)"),
         {m_number, quantity, stored(line.unit, 64), stored(line.description, 64), stored(line.supplier, 255),
          line.adjustment ? QStringLiteral("Y") : QStringLiteral("N"), SqlNumber::money(line.price),
          SqlNumber::rate(line.markup), SqlNumber::money(line.cost), stored(line.code, 13)});
+    return traced ? LineBooked : LineFailed;
 }
 
 // The line's price, mark-up and cost replace the stored ones where any of

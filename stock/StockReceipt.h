@@ -28,8 +28,19 @@ public:
     enum Result
     {
         Booked,
-        Failed,     // a statement failed and has been reported
-        UnknownItem // a line's code names no item (see unknownCode())
+        Failed,      // a statement failed and has been reported
+        UnknownItem, // a line's code names no item (see unknownCode())
+        LevelRefused // a line would leave its item's stock level beyond what it holds (see refusedLevel())
+    };
+
+    // The item a refused line is for and the level it would have left.
+    struct RefusedLevel
+    {
+        QString code;
+        QString description;
+        double quantity = 0.0;
+        double level = 0.0;
+        double onOrder = 0.0;
     };
 
     StockReceipt(const QString& initials, const QString& notes);
@@ -40,16 +51,25 @@ public:
     // The receipt's number once booked.
     int number() const { return m_number; }
     QString unknownCode() const { return m_unknownCode; }
+    RefusedLevel refusedLevel() const { return m_refusedLevel; }
 
-    // The largest number a quantity, price, mark-up or cost may have: what
-    // the stock and trace columns hold.
+    // The largest number a quantity, price, mark-up or cost of a line may
+    // have: what the stock and trace columns hold. The level a line leaves
+    // is bounded by StockLevel::MaxLevel.
     static constexpr double MaxQuantity = 99999999.99;
     static constexpr double MaxPrice = 99999999.99;
     static constexpr double MaxMarkup = 9999.9999;
     static constexpr double MaxCost = 9999999.99;
 
 private:
-    bool bookLine(const Line& line, bool* known);
+    enum LineResult
+    {
+        LineBooked,
+        LineFailed,
+        LineUnknown,
+        LineBeyondLevel
+    };
+    LineResult bookLine(const Line& line);
     bool adjustPrice(const Line& line);
 
     QString m_initials;
@@ -57,4 +77,5 @@ private:
     QList<Line> m_lines;
     int m_number = 0;
     QString m_unknownCode;
+    RefusedLevel m_refusedLevel;
 };

@@ -288,10 +288,14 @@ QString Utility::formatNumber(double value, int decimals) const
     return locale.toString(value, 'f', decimals);
 }
 
+// The locale reads "nan" and "inf" as numbers; no field can hold them, so
+// they read as text that is no number.
 double Utility::toDouble(const QString& text, bool* ok) const
 {
     bool good = false;
-    const double value = locale.toDouble(text, &good);
+    double value = locale.toDouble(text, &good);
+    if (good && !std::isfinite(value))
+        good = false;
     if (ok)
         *ok = good;
     return good ? value : 0.0;

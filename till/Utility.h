@@ -73,6 +73,8 @@ public:
     QString xmlQuote(QString text, bool upper = false) const;
     void setLocale(const QString& name);
     QString formatNumber(double value, int decimals) const;
+    // A number typed in the till's locale; text that is no number, and
+    // "nan" or an infinity, read as 0 with *ok false.
     double toDouble(const QString& text, bool* ok = nullptr) const;
     QString markupText(int tier) const;
 

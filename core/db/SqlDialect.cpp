@@ -194,6 +194,11 @@ QString SqlDialect::returningKey(const QString& keyColumn) const
     return m_kind == PostgreSql ? QStringLiteral(" RETURNING ") + keyColumn : QString();
 }
 
+QString SqlDialect::lockingRead() const
+{
+    return m_kind == Sqlite ? QString() : QStringLiteral(" FOR UPDATE");
+}
+
 QVariant SqlDialect::newKey(QSqlQuery& insertQuery) const
 {
     if (m_kind == PostgreSql && insertQuery.isSelect() && insertQuery.next())

@@ -91,6 +91,12 @@ public:
     // INSERT must carry returningKey().
     QVariant newKey(QSqlQuery& insertQuery) const;
 
+    // Suffix for a SELECT whose rows are about to be changed by this
+    // transaction: " FOR UPDATE" locks them and reads what was last
+    // committed (MySQL and PostgreSQL); SQLite's write transaction already
+    // holds the whole file, so there it is empty.
+    QString lockingRead() const;
+
     // Holds a write lock on one table until unlock(): other sessions can
     // neither read-then-insert past it nor write the table meanwhile. The
     // statements run on `query` (its error tells what failed).

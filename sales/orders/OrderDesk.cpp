@@ -589,8 +589,47 @@ void OrderDesk::resetEntryFields()
     m_form->ItemComboBox->setFocus();
 }
 
+// The quantity, price and discount as typed: a blank reads as 0, anything
+// else must be a number (never "nan" or an infinity, which the locale
+// would read) that the order line can hold. The discount's range has a
+// message of its own (lineFits).
+bool OrderDesk::typedNumbersRead()
+{
+    struct Field
+    {
+        QLineEdit* edit;
+        QString name;
+        double limit; // 0: checked elsewhere
+        int decimals;
+    };
+    const Field fields[] = {{m_form->QuantityEdit, salesTr("quantity"), MaxLineQuantity, 3},
+                            {m_form->PriceEdit, salesTr("price"), SqlNumber::maxMoney, 2},
+                            {m_form->LessEdit, salesTr("discount"), 0.0, 2}};
+    for (const Field& field : fields) {
+        const QString text = field.edit->text().trimmed();
+        bool ok = true;
+        const double value = text.isEmpty() ? 0.0 : utility->toDouble(text, &ok);
+        QString refusal;
+        if (!ok)
+            refusal = salesTr("The %1 \"%2\" is not a number.").arg(field.name, field.edit->text());
+        else if (field.limit > 0 && std::abs(value) > field.limit)
+            refusal =
+                salesTr("The %1 %2 is more than an order line holds (%3).")
+                    .arg(field.name, field.edit->text(), utility->formatNumber(field.limit, field.decimals));
+        if (refusal.isEmpty())
+            continue;
+        MessageBox::warning(m_form, salesTr("Brovanel - Sales"), refusal);
+        field.edit->setFocus();
+        field.edit->selectAll();
+        return false;
+    }
+    return true;
+}
+
 void OrderDesk::vendAddItem()
 {
+    if (!typedNumbersRead())
+        return;
     const QString quantityText = m_form->QuantityEdit->text();
     const double quantity = number(quantityText);
     const double price = number(m_form->PriceEdit->text());
@@ -873,8 +912,17 @@ bool OrderDesk::putBackTakenOrder(int account)
     order.takesStock = true; // Edit gave the stock back
     int invoice = 0;
     bool usedKept = false;
-    if (OrderSaver::save(order, &invoice, &usedKept) == OrderSaver::Failed)
+    QString refusal;
+    switch (OrderSaver::save(order, &invoice, &usedKept, &refusal)) {
+    case OrderSaver::Failed:
         return false;
+    case OrderSaver::LevelRefused:
+        MessageBox::warning(m_form, salesTr("Brovanel - Sales"), refusal);
+        return false;
+    case OrderSaver::NothingToSave:
+    case OrderSaver::Saved:
+        break;
+    }
     if (usedKept)
         m_window->keptInvoiceNumber = -1;
     return true;
@@ -900,8 +948,12 @@ bool OrderDesk::saveOrder()
 
     int invoice = 0;
     bool usedKept = false;
-    switch (OrderSaver::save(order, &invoice, &usedKept)) {
+    QString refusal;
+    switch (OrderSaver::save(order, &invoice, &usedKept, &refusal)) {
     case OrderSaver::Failed:
+        return false;
+    case OrderSaver::LevelRefused:
+        MessageBox::warning(m_form, salesTr("Brovanel - Sales"), refusal);
         return false;
     case OrderSaver::NothingToSave:
         MessageBox::warning(m_form, salesTr("Process"), salesTr("There are no Items to process"));

@@ -90,6 +90,9 @@ private:
     // A discount from 0 to 100 %, and a line (amount and cost) and order
     // total the till can keep; else a message and false.
     bool lineFits(double quantity, double price, double discount);
+    bool typedNumbersRead();
+    // The largest quantity an order line holds (InvoiceItem.Quantity).
+    static constexpr double MaxLineQuantity = 9999999.999;
     void addingStep();
     double orderTotal();
     void resetEntryFields();

@@ -5,9 +5,12 @@
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/StockLevel.h"
 #include "sales/orders/BoundText.h"
 #include "sales/orders/InvoiceRecords.h"
 #include "till/Utility.h"
+
+#include <QCoreApplication>
 
 namespace {
 
@@ -26,7 +29,7 @@ int wholeNumber(const QString& text)
 
 } // namespace
 
-OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* usedKept)
+OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* usedKept, QString* refusal)
 {
     *usedKept = false;
     LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"),
@@ -51,8 +54,11 @@ OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* used
         *usedKept = order.keptNumber != -1;
     }
     for (const OrderLine& line : order.lines) {
-        if (!saveLine(line, *invoice, order.takesStock))
-            return Failed;
+        const Result saved = saveLine(line, *invoice, order.takesStock, refusal);
+        if (saved != Saved) {
+            *usedKept = false;
+            return saved;
+        }
     }
     if (!lock.commit()) {
         SqlStatement::report(lock.error());
@@ -95,7 +101,7 @@ bool OrderSaver::createInvoice(const Order& order, int* invoice)
     return *invoice > 0;
 }
 
-bool OrderSaver::saveLine(const OrderLine& line, int invoice, bool takesStock)
+OrderSaver::Result OrderSaver::saveLine(const OrderLine& line, int invoice, bool takesStock, QString* refusal)
 {
     const SqlDialect dialect = SqlDialect::fromDatabase();
     SqlStatement insert(
@@ -115,22 +121,41 @@ bool OrderSaver::saveLine(const OrderLine& line, int invoice, bool takesStock)
          boundText(line.text(OrderLine::Returnable)), wholeNumber(line.text(OrderLine::DTR)),
          wholeNumber(line.text(OrderLine::Printed))});
     if (!insert.exec())
-        return false;
+        return Failed;
     const int lineNumber = SqlNumber::toInt(dialect.newKey(insert.query()));
     if (lineNumber <= 0) {
         qWarning("No number for the new invoice line of invoice %d", invoice);
-        return false;
+        return Failed;
     }
     if (line.text(OrderLine::Returnable) == QLatin1String("Y") &&
         !SqlStatement::run(
             QStringLiteral("INSERT INTO Returns (InvoiceNumber,InvoiceItemNumber,DateDone,Status) "
                            "VALUES (?,?,?,'O')"),
             {invoice, lineNumber, boundText(line.text(OrderLine::MyDate))}))
-        return false;
-    if (takesStock && line.movesStock() &&
-        !SqlStatement::run(
+        return Failed;
+    if (!takesStock || !line.movesStock())
+        return Saved;
+    const double quantity = number(line, OrderLine::Quantity);
+    const QString code = line.text(OrderLine::Code);
+    // The level this sale leaves, read under the item's row lock: two tills
+    // selling the same item take their turns, each checking what it leaves.
+    const std::optional<StockLevel::After> after = StockLevel::after(code, -quantity);
+    if (!after)
+        return Failed;
+    if (after->found && after->tracked && !StockLevel::fits(after->level)) {
+        if (refusal)
+            *refusal =
+                QCoreApplication::translate("Sales", "Selling %1 of %2 would leave its stock level at %3.\n"
+                                                     "A stock level holds at most %4 either way. Nothing "
+                                                     "has been saved.")
+                    .arg(utility->formatNumber(quantity, 3), line.text(OrderLine::Description),
+                         utility->formatNumber(after->level, 3),
+                         utility->formatNumber(StockLevel::MaxLevel, 3));
+        return LevelRefused;
+    }
+    if (!SqlStatement::run(
             QStringLiteral("UPDATE Inventory SET Quantity=Quantity-? WHERE Code=? AND ToQuantity != 0"),
-            {SqlNumber::quantity(number(line, OrderLine::Quantity)), boundText(line.text(OrderLine::Code))}))
-        return false;
-    return true;
+            {SqlNumber::quantity(quantity), boundText(code)}))
+        return Failed;
+    return Saved;
 }

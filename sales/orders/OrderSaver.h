@@ -33,15 +33,17 @@ public:
     {
         Saved,
         NothingToSave, // no open invoice and no lines
-        Failed         // reported; nothing was written
+        Failed,        // reported; nothing was written
+        LevelRefused   // a line would leave its item's stock level beyond what it holds; nothing was written
     };
 
     // `invoice` receives the invoice the lines went to; `usedKept` tells
     // whether the kept number is done with: a new invoice was made under
     // it, or under a new number because another till holds it meanwhile.
-    static Result save(const Order& order, int* invoice, bool* usedKept);
+    // After LevelRefused, `refusal` (when given) says which item and level.
+    static Result save(const Order& order, int* invoice, bool* usedKept, QString* refusal = nullptr);
 
 private:
     static bool createInvoice(const Order& order, int* invoice);
-    static bool saveLine(const OrderLine& line, int invoice, bool takesStock);
+    static Result saveLine(const OrderLine& line, int invoice, bool takesStock, QString* refusal);
 };

@@ -176,6 +176,11 @@ void ReceiptProcessor::process(bool fromSnapScan)
     ReceiptStore::Receipt receipt = receiptFromPanel(&change, &tip);
     receipt.payRefAsSent = fromSnapScan;
     const int account = receipt.account;
+    if (const QString unreadable = m_panel->unreadableAmount(); !unreadable.isEmpty()) {
+        cursor.release();
+        MessageBox::critical(m_form, QStringLiteral("Brovanel - Receipt"), unreadable);
+        return;
+    }
     if (!receipt.amountsFit()) {
         cursor.release();
         MessageBox::critical(m_form, QStringLiteral("Brovanel - Receipt"),

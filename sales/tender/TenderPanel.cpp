@@ -13,6 +13,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QTreeWidget>
@@ -30,6 +31,27 @@ QPalette TenderPanel::amountPalette(bool owed)
 double TenderPanel::amount(const QLineEdit* field) const
 {
     return utility->toDouble(field->text());
+}
+
+QString TenderPanel::unreadableAmount() const
+{
+    const std::pair<const QLineEdit*, const char*> fields[] = {
+        {m_form->CashAmountEdit, QT_TRANSLATE_NOOP("Sales", "cash")},
+        {m_form->CardAmountEdit, QT_TRANSLATE_NOOP("Sales", "card")},
+        {m_form->ChequeAmountEdit, QT_TRANSLATE_NOOP("Sales", "cheque")},
+        {m_form->CouponAmountEdit, QT_TRANSLATE_NOOP("Sales", "coupon")},
+        {m_form->EFTAmountEdit, QT_TRANSLATE_NOOP("Sales", "EFT")},
+        {m_form->TipAmountEdit, QT_TRANSLATE_NOOP("Sales", "tip")}};
+    for (const auto& [field, name] : fields) {
+        const QString text = field->text().trimmed();
+        bool ok = true;
+        if (!text.isEmpty())
+            utility->toDouble(text, &ok);
+        if (!ok)
+            return QCoreApplication::translate("Sales", "The %1 amount \"%2\" is not a number.")
+                .arg(QCoreApplication::translate("Sales", name), field->text());
+    }
+    return QString();
 }
 
 void TenderPanel::setAmount(QLineEdit* field, double value)

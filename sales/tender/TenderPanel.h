@@ -39,6 +39,10 @@ public:
     // The fields as figures (unparsable text counts as 0).
     TenderFigures figures() const;
     double amount(const QLineEdit* field) const;
+    // A tender or tip typed as something other than a number ("nan", "inf",
+    // letters): the message that names its field; empty when every field
+    // is blank or a number.
+    QString unreadableAmount() const;
     void setAmount(QLineEdit* field, double value);
     // The invoice numbers of the selected rows, in list order.
     QList<int> selectedInvoices() const;

@@ -1,3 +1,4 @@
+#include "HostileNumbers.h"
 #include "TillFixture.h"
 #include "catalogue/VendTable.h"
 #include "core/base/Globals.h"
@@ -42,6 +43,8 @@ private slots:
     void recountCountsInvoicesOnly();
     void deleteAndSearch_data() { TillFixture::addEngineRows(); }
     void deleteAndSearch();
+    void hostileFiguresRefused_data() { TillFixture::addEngineRows(); }
+    void hostileFiguresRefused();
     void priceRuleInTheForm_data();
     void priceRuleInTheForm();
 
@@ -163,6 +166,78 @@ void TestInventory::codeNumberingAndDuplicates()
     table.NewButton->click();
     QCOMPARE(MessageBox::history().last().text, QStringLiteral("You must specify the Description"));
     QCOMPARE(text(QStringLiteral("SELECT COUNT(*) FROM Inventory")), QStringLiteral("5"));
+}
+
+// Every figure of the form refuses text that is no number ("nan" and the
+// infinities included, which the locale reads) and a number beyond its
+// column, naming the field, for a new item and for an update alike; the
+// largest each column holds is stored as typed.
+void TestInventory::hostileFiguresRefused()
+{
+    QFETCH(QString, engineName);
+    VendTable table;
+    open(table);
+    struct Figure
+    {
+        QLineEdit* edit;
+        const char* name;
+        const char* largest;
+        const char* beyond;
+        const char* column;
+    };
+    const Figure figures[] = {
+        {table.CostEdit, "cost", "21474836.47", "21474836.48", "Cost"},
+        {table.SellEdit, "selling price", "21474836.47", "21474836.48", "Price"},
+        {table.MarkupEdit, "markup", "999999.9999", "1000000.0000", "MarkUp"},
+        {table.Tier1SellEdit, "tier 1 price", "21474836.47", "-21474836.48", "Tier1Price"},
+        {table.Tier1MarkupEdit, "tier 1 markup", "999999.9999", "1000000", "Tier1MarkUp"},
+        {table.Tier2SellEdit, "tier 2 price", "21474836.47", "21474836.48", "Tier2Price"},
+        {table.Tier2MarkupEdit, "tier 2 markup", "999999.9999", "1000000", "Tier2MarkUp"},
+        {table.StockLevelEdit, "stock level", "99999999.999", "100000000.009", "Quantity"},
+        {table.ReOrderEdit, "re-order level", "99999999.999", "100000000", "ReOrder"},
+        {table.ToQuantityEdit, "order quantity", "99999999.999", "100000000", "ToQuantity"},
+        {table.OnOrderEdit, "quantity on order", "-99999999.999", "-100000000", "OnOrder"}};
+    const auto refused = [&](const Figure& figure, const QString& typed) {
+        typeEntry(table, QStringLiteral("H1"), QStringLiteral("Hostile"), QString());
+        figure.edit->setText(typed);
+        table.NewButton->click();
+        figure.edit->clear();
+        const QString expected = QStringLiteral("The %1 \"%2\" is not a number the item can hold.")
+                                     .arg(QLatin1String(figure.name), typed);
+        if (!MessageBox::history().last().text.startsWith(expected)) {
+            qWarning("%s", qPrintable(MessageBox::history().last().text));
+            return false;
+        }
+        return text(QStringLiteral("SELECT COUNT(*) FROM Inventory")) == QLatin1String("0");
+    };
+    const QStringList hostile = engineName == QLatin1String("sqlite") ? HostileNumbers::notNumbers()
+                                                                      : QStringList{QStringLiteral("nan")};
+    for (const Figure& figure : figures) {
+        for (const QString& typed : hostile)
+            QVERIFY2(refused(figure, typed), figure.name);
+        QVERIFY2(refused(figure, QLatin1String(figure.beyond)), figure.name);
+    }
+
+    // The largest of every column at once, then an update refusing "nan".
+    typeEntry(table, QStringLiteral("H1"), QStringLiteral("Hostile"), QString());
+    // Cost and mark-ups first: typing them works the prices out afresh.
+    for (const Figure& figure : figures)
+        figure.edit->setText(QLatin1String(figure.largest));
+    for (QLineEdit* price : {table.SellEdit, table.Tier1SellEdit, table.Tier2SellEdit})
+        price->setText(QStringLiteral("21474836.47"));
+    table.NewButton->click();
+    for (const Figure& figure : figures) {
+        const QString stored =
+            text(QStringLiteral("SELECT %1 FROM Inventory WHERE Code='H1'").arg(figure.column));
+        QCOMPARE(stored.toDouble(), QString::fromLatin1(figure.largest).toDouble());
+    }
+    open(table);
+    select(table, QStringLiteral("H1"));
+    table.SellEdit->setText(QStringLiteral("nan"));
+    table.UpdateButton->click();
+    QVERIFY(MessageBox::history().last().text.startsWith(
+        QStringLiteral("The selling price \"nan\" is not a number the item can hold.")));
+    QCOMPARE(text(QStringLiteral("SELECT Price FROM Inventory WHERE Code='H1'")).toDouble(), 21474836.47);
 }
 
 void TestInventory::openingStockTrace()
@@ -399,8 +474,8 @@ void TestInventory::recountCountsInvoicesOnly()
     MessageBox::setNextAnswer(0);
     table.toolButton1->click();
     QCOMPARE(text(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='C1'")).toDouble(), 10.5);
-    QCOMPARE(table.StockLevelEdit->text(), QStringLiteral("10.50"));
-    QCOMPARE(table.ListView->currentItem()->text(8), QStringLiteral("10.50"));
+    QCOMPARE(table.StockLevelEdit->text(), QStringLiteral("10.500"));
+    QCOMPARE(table.ListView->currentItem()->text(8), QStringLiteral("10.500"));
 }
 
 void TestInventory::deleteAndSearch()

@@ -2,6 +2,7 @@
 // refused rather than stored as 0, the figure change records, a first OK
 // that changes nothing a reader sees, and no OK when the site row is gone.
 
+#include "HostileNumbers.h"
 #include "TillFixture.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
@@ -32,6 +33,8 @@ private slots:
     void textsAndNumbersSavedExactly();
     void unreadableNumbersRefused_data();
     void unreadableNumbersRefused();
+    void largestNumbersKept_data() { TillFixture::addEngineRows(); }
+    void largestNumbersKept();
     void figureChangesRecorded_data() { TillFixture::addEngineRows(); }
     void figureChangesRecorded();
     void firstOkChangesNothingAReaderSees_data() { TillFixture::addEngineRows(); }
@@ -174,6 +177,47 @@ void TestSiteSave::unreadableNumbersRefused_data()
     for (const auto& [field, typed, named] : cases)
         QTest::addRow("%s %s", field, typed) << QStringLiteral("sqlite") << QString::fromLatin1(field)
                                              << QString::fromLatin1(typed) << QString::fromLatin1(named);
+    // Texts the locale reads as numbers no column holds ("nan" was stored as
+    // such on SQLite and refused only by an SQL error on MariaDB), and one
+    // cent (or day) beyond each field's largest.
+    const QList<std::pair<const char*, const char*>> fields = {{"Tax1", "First tax levy"},
+                                                               {"ArrearsEdit", "Interest on Arrears"},
+                                                               {"lineEdit56", "Base price markup"},
+                                                               {"RoundingEdit", "Rounding"}};
+    for (const auto& [field, named] : fields) {
+        for (const QString& typed : HostileNumbers::notNumbers())
+            QTest::addRow("%s %s", field, qPrintable(typed))
+                << QStringLiteral("sqlite") << QString::fromLatin1(field) << typed
+                << QString::fromLatin1(named);
+    }
+    QTest::addRow("Tax1 beyond") << QStringLiteral("sqlite") << QStringLiteral("Tax1")
+                                 << QStringLiteral("1000000.0000") << QStringLiteral("First tax levy");
+    QTest::addRow("ArrearsEdit beyond")
+        << QStringLiteral("sqlite") << QStringLiteral("ArrearsEdit") << QStringLiteral("10000000.009")
+        << QStringLiteral("Interest on Arrears");
+    for (const TestEngine& candidate : TestEnvironment::engines()) {
+        const QString engine = candidate.name;
+        QTest::addRow("Tax1 nan on %s", qPrintable(engine))
+            << engine << QStringLiteral("Tax1") << QStringLiteral("nan") << QStringLiteral("First tax levy");
+        QTest::addRow("ArrearsEdit NaN on %s", qPrintable(engine))
+            << engine << QStringLiteral("ArrearsEdit") << QStringLiteral("NaN")
+            << QStringLiteral("Interest on Arrears");
+    }
+}
+
+// The largest each field holds is stored as typed.
+void TestSiteSave::largestNumbersKept()
+{
+    Prefs prefs;
+    prefs.Tax1->setText(QStringLiteral("999999.9999"));
+    prefs.ArrearsEdit->setText(QStringLiteral("9999999.999"));
+    prefs.RoundingEdit->setText(QString());
+    MessageBox::clearHistory();
+    prefs.PushButton12->click();
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(MessageBox::history().value(0).text));
+    QCOMPARE(siteColumn(QStringLiteral("Tax1")).toDouble(), 999999.9999);
+    QCOMPARE(siteColumn(QStringLiteral("ArrearsInterest")).toDouble(), 9999999.999);
+    QCOMPARE(siteColumn(QStringLiteral("Rounding")).toInt(), 0);
 }
 
 void TestSiteSave::unreadableNumbersRefused()

@@ -3,6 +3,7 @@
 // receipt whole (quantities, what is on order, prices, the trace) while
 // another till sells from the same items.
 
+#include "HostileNumbers.h"
 #include "OtherTill.h"
 #include "StockTests.h"
 #include "TillFixture.h"
@@ -47,6 +48,10 @@ private slots:
     void takingALineBack();
     void anotherTillSells_data() { TillFixture::addEngineRows(); }
     void anotherTillSells();
+    void stockLevelStaysInItsColumn_data() { TillFixture::addEngineRows(); }
+    void stockLevelStaysInItsColumn();
+    void levelCheckedAfterAnotherTill_data() { TillFixture::addEngineRows(); }
+    void levelCheckedAfterAnotherTill();
 
 private:
     static void lookUp(Stock& dialog, const QString& text);
@@ -264,11 +269,11 @@ void TestStockReceiving::refusals()
         QStringLiteral("Check your quantity, zero or negative values are not accpted.\n");
     struct Case
     {
-        const char* quantity;
+        QString quantity;
         bool adjustment;
-        const char* price;
-        const char* markup;
-        const char* cost;
+        QString price;
+        QString markup;
+        QString cost;
         QString message;
     };
     const QString notFigure = QStringLiteral("is not a figure the stock can hold");
@@ -284,16 +289,38 @@ void TestStockReceiving::refusals()
         {"1", false, "12.00", "10000", "8.00", QStringLiteral("The markup \"10000\" ") + notFigure},
         {"1", false, "12.00", "1.5", "", QStringLiteral("The cost \"\" ") + notFigure},
     };
-    for (const Case& c : cases) {
+    QList<Case> all(std::begin(cases), std::end(cases));
+    // No text the locale reads as "nan" or an infinity is a figure either.
+    for (const QString& hostile : HostileNumbers::notNumbers()) {
+        const QString& typed = hostile;
+        all << Case{typed, false, "12.00", "1.5", "8.00", notAccepted}
+            << Case{typed, true,   "12.00",
+                    "1.5", "8.00", QStringLiteral("The quantity \"%1\" ").arg(hostile) + notFigure}
+            << Case{"1",   false,  typed,
+                    "1.5", "8.00", QStringLiteral("The price \"%1\" ").arg(hostile) + notFigure}
+            << Case{"1",   false,  "12.00",
+                    typed, "8.00", QStringLiteral("The markup \"%1\" ").arg(hostile) + notFigure}
+            << Case{"1",   false, "12.00",
+                    "1.5", typed, QStringLiteral("The cost \"%1\" ").arg(hostile) + notFigure};
+    }
+    // A cent beyond what the columns hold.
+    all << Case{"100000000.00", false,  "12.00",
+                "1.5",          "8.00", QStringLiteral("The quantity \"100000000.00\" ") + notFigure}
+        << Case{"1",   false,  "100000000.00",
+                "1.5", "8.00", QStringLiteral("The price \"100000000.00\" ") + notFigure}
+        << Case{"1",   false,         "12.00",
+                "1.5", "10000000.00", QStringLiteral("The cost \"10000000.00\" ") + notFigure};
+    for (const Case& c : all) {
         lookUp(dialog, QStringLiteral("K1"));
-        dialog.QuantityEdit->setText(QLatin1String(c.quantity));
+        dialog.QuantityEdit->setText(c.quantity);
         dialog.adjustCheckBox->setChecked(c.adjustment);
-        dialog.priceEdit->setText(QLatin1String(c.price));
-        dialog.markUpEdit->setText(QLatin1String(c.markup));
-        dialog.costEdit->setText(QLatin1String(c.cost));
+        dialog.priceEdit->setText(c.price);
+        dialog.markUpEdit->setText(c.markup);
+        dialog.costEdit->setText(c.cost);
         dialog.toolButton1->click();
         QVERIFY2(StockTests::lastMessage().startsWith(c.message),
-                 qPrintable(c.quantity + QStringLiteral(": ") + StockTests::lastMessage()));
+                 qPrintable(c.quantity + QLatin1Char('|') + c.price + QLatin1Char('|') + c.markup +
+                            QLatin1Char('|') + c.cost + QStringLiteral(": ") + StockTests::lastMessage()));
     }
     QCOMPARE(dialog.listView1->topLevelItemCount(), 0);
 
@@ -486,6 +513,92 @@ void TestStockReceiving::anotherTillSells()
     QCOMPARE(dialog.result(), int(QDialog::Accepted));
     QCOMPARE(number(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='K1'")), 4.0);
     QCOMPARE(number(QStringLiteral("SELECT OnOrder FROM Inventory WHERE Code='K1'")), 0.0);
+}
+
+// A weighed quantity is kept to the gram on every engine, in stock and in
+// the trace; two receipts of the largest line would take the level past
+// what it holds: the second is refused with a message and books nothing.
+void TestStockReceiving::stockLevelStaysInItsColumn()
+{
+    const auto figure = [](double value) { return utility->formatNumber(value, 3); };
+    {
+        Stock dialog(true, true);
+        receive(dialog, QStringLiteral("E1"), QStringLiteral("0.125"));
+        dialog.pushButton1->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(number(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='E1'")), 3.125);
+    QCOMPARE(number(QStringLiteral("SELECT Quantity FROM StockTraceItem WHERE Code='E1'")), 0.125);
+
+    const QString largest = QStringLiteral("99999999.99");
+    QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE Inventory SET Quantity=0, OnOrder=0 WHERE Code='K2'")));
+    {
+        Stock dialog(true, true);
+        receive(dialog, QStringLiteral("K2"), largest);
+        dialog.pushButton1->click();
+        QCOMPARE(dialog.result(), int(QDialog::Accepted));
+    }
+    QCOMPARE(number(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='K2'")), 99999999.99);
+    const QString limit =
+        QStringLiteral("\nA stock level holds at most %1 either way. Nothing has been received.")
+            .arg(figure(99999999.999));
+
+    MessageBox::clearHistory();
+    Stock dialog(true, true);
+    receive(dialog, QStringLiteral("E1"), QStringLiteral("1"));
+    receive(dialog, QStringLiteral("K2"), largest);
+    QCOMPARE(dialog.listView1->topLevelItemCount(), 2);
+    dialog.pushButton1->click();
+    QCOMPARE(MessageBox::history().size(), 1);
+    QCOMPARE(StockTests::lastMessage(),
+             QStringLiteral("Receiving %1 of MILK 2L would leave %2 in stock and %3 on "
+                            "order.")
+                     .arg(figure(99999999.99), figure(199999999.98), figure(0)) +
+                 limit);
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QCOMPARE(dialog.listView1->topLevelItemCount(), 2);
+    QCOMPARE(number(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='K2'")), 99999999.99);
+    QCOMPARE(number(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='E1'")), 3.125);
+    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM StockTrace")), 2.0);
+
+    // Two negative adjustments of the largest line: the level could go
+    // that far below 0, but what they put back on order could not.
+    dialog.listView1->clear();
+    receive(dialog, QStringLiteral("K2"), QStringLiteral("-") + largest, true);
+    receive(dialog, QStringLiteral("K2"), QStringLiteral("-") + largest, true);
+    dialog.pushButton1->click();
+    QCOMPARE(StockTests::lastMessage(),
+             QStringLiteral("Receiving %1 of MILK 2L would leave %2 in stock and %3 on "
+                            "order.")
+                     .arg(figure(-99999999.99), figure(-99999999.99), figure(199999999.98)) +
+                 limit);
+    QCOMPARE(number(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='K2'")), 99999999.99);
+    QCOMPARE(number(QStringLiteral("SELECT OnOrder FROM Inventory WHERE Code='K2'")), 0.0);
+}
+
+// Another till's receipt lands between this till reading the line and
+// booking it: the level checked is the one the other till left.
+void TestStockReceiving::levelCheckedAfterAnotherTill()
+{
+    QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE Inventory SET Quantity=99999998 WHERE Code='K1'")));
+    Stock dialog(true, true);
+    receive(dialog, QStringLiteral("K1"), QStringLiteral("1"));
+    {
+        TillHoldingLock other({QStringLiteral("Inventory"), QStringLiteral("StockTrace"),
+                               QStringLiteral("StockTraceItem"), QStringLiteral("Actions")},
+                              {"UPDATE Inventory SET Quantity=Quantity+1.5 WHERE Code='K1'"});
+        other.start();
+        dialog.pushButton1->click();
+        other.wait();
+        QVERIFY(!other.failed);
+    }
+    QCOMPARE(dialog.result(), int(QDialog::Rejected));
+    QVERIFY2(StockTests::lastMessage().startsWith(
+                 QStringLiteral("Receiving %1 of MILK 1L would leave %2 in stock")
+                     .arg(utility->formatNumber(1, 3), utility->formatNumber(100000000.5, 3))),
+             qPrintable(StockTests::lastMessage()));
+    QCOMPARE(number(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='K1'")), 99999999.5);
+    QCOMPARE(number(QStringLiteral("SELECT COUNT(*) FROM StockTrace")), 0.0);
 }
 
 QTEST_MAIN(TestStockReceiving)
