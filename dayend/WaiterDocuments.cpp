@@ -26,6 +26,13 @@ QString dayOf(const QString& column)
     return SqlDialect::dateRange(column);
 }
 
+// A waiter's rows are those under the name exactly as the orders stored it,
+// on every engine alike.
+QString waiterIs(const QString& column)
+{
+    return SqlDialect::fromDatabase().equalsExactly(column);
+}
+
 // The receipt's tenders as a waiter's cash up counts them: cash taken (a
 // positive cash amount), the other tenders, and its tip, on cash when the
 // cash amount is 0 or more, else on the other tenders.
@@ -88,14 +95,19 @@ void writeTotal(DocumentWriter& doc, double total)
 std::optional<QStringList> WaiterDocuments::waitersOf(const QDate& day)
 {
     const std::optional<QList<QSqlRecord>> rows =
-        SqlStatement::rows(QStringLiteral("SELECT DISTINCT Waiter FROM Invoice WHERE ") +
+        SqlStatement::rows(QStringLiteral("SELECT Waiter FROM Invoice WHERE ") +
                                dayOf(QStringLiteral("MyDate")) + QStringLiteral(" ORDER BY Waiter"),
                            dayAnd(day, {}));
     if (!rows)
         return std::nullopt;
+    // Told apart here: MariaDB's DISTINCT takes names that differ only in
+    // case or accents for one, and each is a waiter of its own.
     QStringList names;
-    for (const QSqlRecord& row : *rows)
-        names << row.value(0).toString();
+    for (const QSqlRecord& row : *rows) {
+        const QString name = row.value(0).toString();
+        if (!names.contains(name))
+            names << name;
+    }
     return names;
 }
 
@@ -103,7 +115,7 @@ std::optional<int> WaiterDocuments::openOrders(const QDate& day, const QString& 
 {
     const std::optional<QList<QSqlRecord>> rows = SqlStatement::rows(
         QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE ") + dayOf(QStringLiteral("MyDate")) +
-            QStringLiteral(" AND Status='P' AND Waiter=?"),
+            QStringLiteral(" AND Status='P' AND ") + waiterIs(QStringLiteral("Waiter")),
         dayAnd(day, {waiter}));
     if (!rows)
         return std::nullopt;
@@ -118,8 +130,8 @@ std::optional<QList<WaiterDocuments::Unpaid>> WaiterDocuments::unpaidInvoices(co
             "SELECT Clients.Name, Journal.MyNumber, Journal.Amount FROM Journal, Clients, Invoice WHERE ") +
             dayOf(QStringLiteral("Journal.MyDate")) +
             QStringLiteral(" AND Journal.AccountNumber=Clients.AccountNumber AND Journal.Description='I' AND "
-                           "Invoice.MyNumber=Journal.MyNumber AND Journal.CrossRef=0 AND Invoice.Waiter=? "
-                           "ORDER BY Journal.MyNumber"),
+                           "Invoice.MyNumber=Journal.MyNumber AND Journal.CrossRef=0 AND ") +
+            waiterIs(QStringLiteral("Invoice.Waiter")) + QStringLiteral(" ORDER BY Journal.MyNumber"),
         dayAnd(day, {waiter}));
     if (!rows)
         return std::nullopt;
@@ -138,7 +150,8 @@ std::optional<WaiterDocuments::Documents> WaiterDocuments::build(const QDate& da
         QStringLiteral("SELECT Clients.Name, ledger.MyNumber, ledger.Amount FROM ") + kLedger +
             QStringLiteral(", Clients, Invoice WHERE ") + ledgerDay +
             QStringLiteral(" AND ledger.AccountNumber=Clients.AccountNumber AND ledger.Description='I' AND "
-                           "Invoice.MyNumber=ledger.MyNumber AND Invoice.Waiter=? ORDER BY ledger.MyNumber"),
+                           "Invoice.MyNumber=ledger.MyNumber AND ") +
+            waiterIs(QStringLiteral("Invoice.Waiter")) + QStringLiteral(" ORDER BY ledger.MyNumber"),
         dayAnd(day, {waiter}));
     if (!invoiced)
         return std::nullopt;
@@ -149,7 +162,8 @@ std::optional<WaiterDocuments::Documents> WaiterDocuments::build(const QDate& da
         QStringLiteral("SELECT Clients.Name, ledger.MyNumber, ledger.Amount, ") + tenders +
             QStringLiteral(" FROM ") + kLedger + QStringLiteral(", Clients, Receipt WHERE ") + ledgerDay +
             QStringLiteral(" AND ledger.AccountNumber=Clients.AccountNumber AND ledger.Description='R' AND "
-                           "Receipt.MyNumber=ledger.MyNumber AND Receipt.Waiter=? ORDER BY ledger.MyNumber"),
+                           "Receipt.MyNumber=ledger.MyNumber AND ") +
+            waiterIs(QStringLiteral("Receipt.Waiter")) + QStringLiteral(" ORDER BY ledger.MyNumber"),
         dayAnd(day, {waiter}));
     if (!received)
         return std::nullopt;
@@ -162,10 +176,12 @@ std::optional<WaiterDocuments::Documents> WaiterDocuments::build(const QDate& da
             QStringLiteral(
                 " AND Clients.AccountNumber=Invoice.AccountNumber AND ledger.CrossRef=Receipt.MyNumber AND "
                 "ledger.Description='I' AND ledger.MyNumber=Invoice.MyNumber AND "
-                "Receipt.Waiter<>Invoice.Waiter AND Invoice.Waiter=? GROUP BY Receipt.MyNumber, "
-                "Receipt.Waiter, ") +
-            tenders + QStringLiteral(" ORDER BY Receipt.MyNumber"),
-        dayAnd(day, {waiter}));
+                "NOT (") +
+            waiterIs(QStringLiteral("Receipt.Waiter")) + QStringLiteral(") AND ") +
+            waiterIs(QStringLiteral("Invoice.Waiter")) +
+            QStringLiteral(" GROUP BY Receipt.MyNumber, Receipt.Waiter, ") + tenders +
+            QStringLiteral(" ORDER BY Receipt.MyNumber"),
+        dayAnd(day, {waiter, waiter}));
     if (!byOthers)
         return std::nullopt;
 

@@ -1,5 +1,6 @@
 #include "stock/ReceivingLookup.h"
 
+#include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 
@@ -90,7 +91,9 @@ std::optional<std::optional<ReceivingLookup::Details>> ReceivingLookup::details(
 std::optional<QString> ReceivingLookup::initials(const QString& user)
 {
     const std::optional<QVariant> stored =
-        SqlStatement::scalar(QStringLiteral("SELECT SP FROM Personel WHERE Name=?"), {user});
+        SqlStatement::scalar(QStringLiteral("SELECT SP FROM Personel WHERE ") +
+                                 SqlDialect::fromDatabase().equalsExactly(QStringLiteral("Name")),
+                             {user});
     if (!stored)
         return std::nullopt;
     const QString initials = stored->toString().trimmed();

@@ -2,6 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/db/LockedTransaction.h"
+#include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "till/Utility.h"
@@ -54,8 +55,10 @@ InvoiceRecords::Waiter InvoiceRecords::waiterOf(int invoice)
     if (!name || !name->isValid())
         return waiter;
     waiter.name = name->toString();
-    const auto person = SqlStatement::row(QStringLiteral("SELECT Code,SP FROM Personel WHERE UPPER(Name)=?"),
-                                          {waiter.name.toUpper()});
+    const auto person =
+        SqlStatement::row(QStringLiteral("SELECT Code,SP FROM Personel WHERE ") +
+                              SqlDialect::fromDatabase().equalsExactly(QStringLiteral("Name")),
+                          {waiter.name});
     if (person && !person->isEmpty()) {
         waiter.code = person->value(0).toString();
         waiter.initials = person->value(1).toString();

@@ -2,6 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/db/LockedTransaction.h"
+#include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "till/Utility.h"
@@ -15,7 +16,8 @@ std::optional<int> InvoiceReopening::postedAccount(int invoice, const QString& w
                        "Journal.Description='I' AND Invoice.MyNumber=Journal.MyNumber");
     QVariantList values{invoice};
     if (!waiter.isNull()) {
-        text += QStringLiteral(" AND Invoice.Waiter=?");
+        text += QStringLiteral(" AND ") +
+                SqlDialect::fromDatabase().equalsExactly(QStringLiteral("Invoice.Waiter"));
         values << waiter;
     }
     const std::optional<QVariant> account = SqlStatement::scalar(text, values);

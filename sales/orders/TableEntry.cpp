@@ -4,6 +4,7 @@
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/db/Ledger.h"
+#include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "sales/orders/TablePictures.h"
@@ -221,8 +222,10 @@ void TableEntry::loadPending()
     QVariantList values;
     const QString waiter = utility->waiter();
     if (settings->flag(SettingsKeys::personal(SettingsKeys::VendPage, waiter))) {
-        text += QStringLiteral(" AND Invoice.Waiter=?");
-        values << waiter.toUpper();
+        // The name as the order stored it, on every engine alike.
+        text += QStringLiteral(" AND ") +
+                SqlDialect::fromDatabase().equalsExactly(QStringLiteral("Invoice.Waiter"));
+        values << waiter;
     }
     SqlStatement open(text + QStringLiteral(" ORDER BY Invoice.MyNumber"), values);
     if (open.exec()) {

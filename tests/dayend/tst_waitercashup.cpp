@@ -8,6 +8,7 @@
 #include "core/base/MessageBox.h"
 #include "core/widgets/ComboDialog.h"
 #include "core/widgets/DateDialog.h"
+#include "dayend/WaiterDocuments.h"
 #include "sales/Sales.h"
 #include "till/Utility.h"
 
@@ -25,6 +26,8 @@ private slots:
     void waitersDay_data() { TillFixture::addEngineRows(); }
     void waitersDay();
     void refusedWarningPrintsNothing();
+    void waitersNamedAlike_data() { TillFixture::addEngineRows(); }
+    void waitersNamedAlike();
 };
 
 namespace {
@@ -179,6 +182,58 @@ void TestWaiterCashUp::refusedWarningPrintsNothing()
     QCOMPARE(empty.offered, QStringList());
     QCOMPARE(keeper.documents.size(), 4);
     QCOMPARE(keeper.documents.first().items.first().value(QStringLiteral("numinv")), QStringLiteral("0"));
+}
+
+// Three waiters whose names differ only in case or accents are three
+// waiters on every engine: each is listed, and each day's documents hold
+// that waiter's rows alone.
+void TestWaiterCashUp::waitersNamedAlike()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    const QString zoe = QStringLiteral("Zo\u00eb M\u00fcller");
+    const QString plain = QStringLiteral("Zoe Muller");
+    const QString capitals = zoe.toUpper();
+    const QString evening = kDayText + QStringLiteral(" 20:15:00");
+    const auto bill = [&](int number, double amount, int paidBy, const QString& waiter) {
+        return DayEndRows::invoice(number, 7, QStringLiteral("C"), evening, waiter) &&
+               DayEndRows::ledger(7, QStringLiteral("I"), amount, number, kDayText, 0.0, QString(), paidBy);
+    };
+    QVERIFY(DayEndRows::client(7, QStringLiteral("O'REILLY")));
+    QVERIFY(bill(40, 10, 50, zoe) && bill(41, 20, 0, plain) && bill(42, 30, 0, capitals));
+    QVERIFY(DayEndRows::invoice(43, 2, QStringLiteral("P"), evening, plain));
+    // Her capitalised colleague took the payment of her bill.
+    QVERIFY(DayEndRows::receipt(50, 7, evening, {10}, 1, capitals));
+    QVERIFY(DayEndRows::ledger(7, QStringLiteral("R"), -10, 50, kDayText));
+
+    std::optional<QStringList> waiters = WaiterDocuments::waitersOf(kDay);
+    QVERIFY(waiters);
+    waiters->sort();
+    QStringList expected{zoe, plain, capitals};
+    expected.sort();
+    QCOMPARE(*waiters, expected);
+
+    QCOMPARE(WaiterDocuments::openOrders(kDay, zoe), std::optional<int>(0));
+    QCOMPARE(WaiterDocuments::openOrders(kDay, plain), std::optional<int>(1));
+    const auto unpaid = WaiterDocuments::unpaidInvoices(kDay, plain);
+    QVERIFY(unpaid);
+    QCOMPARE(unpaid->size(), 1);
+    QCOMPARE(unpaid->first().number, 41);
+    QVERIFY(WaiterDocuments::unpaidInvoices(kDay, zoe)->isEmpty());
+
+    const auto documents = WaiterDocuments::build(kDay, zoe, kDay);
+    QVERIFY(documents);
+    QCOMPARE(PrintedDocument::parse(documents->invoices).column(QStringLiteral("no")), QStringList{"40"});
+    QVERIFY(PrintedDocument::parse(documents->receipts).items.isEmpty());
+    const PrintedDocument others = PrintedDocument::parse(documents->others);
+    QCOMPARE(others.column(QStringLiteral("no")), QStringList{"50"});
+    QCOMPARE(others.column(QStringLiteral("waiter")), QStringList{capitals});
+    const auto theirs = WaiterDocuments::build(kDay, capitals, kDay);
+    QVERIFY(theirs);
+    QCOMPARE(PrintedDocument::parse(theirs->invoices).column(QStringLiteral("no")), QStringList{"42"});
+    QCOMPARE(PrintedDocument::parse(theirs->receipts).column(QStringLiteral("no")), QStringList{"50"});
+    QVERIFY(PrintedDocument::parse(theirs->others).items.isEmpty());
 }
 
 QTEST_MAIN(TestWaiterCashUp)

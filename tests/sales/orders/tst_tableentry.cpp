@@ -3,6 +3,8 @@
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
+#include "sales/orders/InvoiceRecords.h"
+#include "sales/orders/InvoiceReopening.h"
 #include "sales/orders/TableEntry.h"
 #include "sales/orders/TablePictures.h"
 #include "till/Utility.h"
@@ -33,6 +35,8 @@ private slots:
     void pendingOfEveryWaiterOutsideTouchMode();
     void sizeIsKept_data() { TillFixture::addEngineRows(); }
     void sizeIsKept();
+    void waiterNamedAsStored_data() { TillFixture::addEngineRows(); }
+    void waiterNamedAsStored();
 
 private:
     using Shown = QList<QPair<QString, int>>; // text and picture of each item, in view order
@@ -209,6 +213,43 @@ void TestTableEntry::sizeIsKept()
     QCOMPARE(settings->readNumEntry(QStringLiteral("/Global/TableSelectWidth"), 0), 900);
     TableEntry next;
     QCOMPARE(next.size(), QSize(900, 700));
+}
+
+// A waiter named in mixed case with letters beyond ASCII finds her own
+// open tables, her bills and her code by her name exactly as it was stored,
+// on every engine; a colleague whose name differs only in case or accents
+// is someone else.
+void TestTableEntry::waiterNamedAsStored()
+{
+    const QString zoe = QStringLiteral("Zo\u00eb M\u00fcller");
+    QVERIFY(TillFixture::addUser(zoe, QStringLiteral("4711")));
+    QVERIFY(TillFixture::addUser(QStringLiteral("Zoe Muller"), QStringLiteral("4712")));
+    QVERIFY(OrdersFixture::addInvoice(310, 103, "P", zoe));                        // TABLE 9
+    QVERIFY(OrdersFixture::addInvoice(311, 2, "P", zoe.toUpper()));                // TABLE 1
+    QVERIFY(OrdersFixture::addInvoice(312, 3, "P", QStringLiteral("Zoe Muller"))); // TABLE 2
+    QVERIFY(OrdersFixture::addInvoice(313, 108, "C", zoe));                        // TABLE 11, posted
+    QVERIFY(OrdersFixture::addJournal(108, "I", 8, 313));
+    utility->currentUser = zoe;
+    utility->setWaiter(zoe);
+
+    TableEntry picker;
+    QCOMPARE(shown(picker), Shown({{"9", TablePictures::TableFree}}));
+    picker.pushButton3->click();
+    QCOMPARE(shown(picker), Shown({{"10", TablePictures::TableFree},
+                                   {"11", TablePictures::TableBusy},
+                                   {"12", TablePictures::TableFree},
+                                   {"4", TablePictures::RoomFree},
+                                   {"SMITH", TablePictures::RoomFree},
+                                   {"SMITH", TablePictures::RoomFree}}));
+
+    const InvoiceRecords::Waiter waiter = InvoiceRecords::waiterOf(310);
+    QCOMPARE(waiter.name, zoe);
+    QCOMPARE(waiter.code, QStringLiteral("4711"));
+    QCOMPARE(InvoiceRecords::waiterOf(312).code, QStringLiteral("4712"));
+    // Her posted bill is hers to find, not her namesake's.
+    QCOMPARE(InvoiceReopening::postedAccount(313, zoe), std::optional<int>(108));
+    QCOMPARE(InvoiceReopening::postedAccount(313, QStringLiteral("Zoe Muller")), std::optional<int>(-1));
+    QCOMPARE(InvoiceReopening::postedAccount(313, zoe.toUpper()), std::optional<int>(-1));
 }
 
 QTEST_MAIN(TestTableEntry)
