@@ -121,7 +121,11 @@ bool BackupRun::writeFile(const QString& path)
 void BackupRun::writeToMedia(const QString& path)
 {
     const QString command = settings->text(SettingsKeys::BackupCmd);
-    if (command.trimmed().isEmpty()) {
+    // The default names a program the site may never have installed: then
+    // there is no media step, as with an empty setting. A command someone
+    // chose is run, and its failure told.
+    const bool chosen = settings->hasEntry(SettingsKeys::BackupCmd);
+    if (command.trimmed().isEmpty() || (!chosen && !MediaCommand::isInstalled(command))) {
         log(QStringLiteral("No Backup Media App"), QStringLiteral("Skiping Writing Backup to media"), '2');
         m_status(tr("Backup complete"));
         QApplication::beep();

@@ -3,13 +3,27 @@
 #include "core/widgets/LongPass.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
 
 QStringList MediaCommand::commandLine(const QString& setting, const QString& path)
 {
     QStringList parts = QProcess::splitCommand(setting);
     parts << path;
     return parts;
+}
+
+bool MediaCommand::isInstalled(const QString& setting)
+{
+    const QStringList parts = QProcess::splitCommand(setting);
+    if (parts.isEmpty() || parts.first().isEmpty())
+        return false;
+    const QString& program = parts.first();
+    if (!program.contains(QLatin1Char('/')))
+        return !QStandardPaths::findExecutable(program).isEmpty();
+    const QFileInfo file(program);
+    return file.isFile() && file.isExecutable();
 }
 
 MediaCommand::Result MediaCommand::run(const QString& setting, const QString& path, QWidget* parent)

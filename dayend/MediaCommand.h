@@ -29,6 +29,9 @@ public:
     // The program and its arguments: the setting split like a command line
     // (blanks part it, double quotes keep blanks inside), then the path.
     static QStringList commandLine(const QString& setting, const QString& path);
+    // Whether the setting's program is there to be run: an executable file
+    // at its path, or found on the search path when it is a bare name.
+    static bool isInstalled(const QString& setting);
 
     // Runs the command and waits for its end while a progress box keeps the
     // window repainting; the box's Cancel stops the command.

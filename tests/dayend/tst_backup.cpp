@@ -42,6 +42,7 @@ private slots:
     void replayGivesBackEveryRowTwice();
     void backupCommandOfTheWindow();
     void mediaCommandOutcomes();
+    void defaultMediaCommandOnlyWhenInstalled();
     void failedBackupsLeaveNoFile();
     void lostConnectionLeavesNoFile_data() { TillFixture::addEngineRows(); }
     void lostConnectionLeavesNoFile();
@@ -385,6 +386,46 @@ void TestBackup::mediaCommandOutcomes()
         QCOMPARE(logged(QStringLiteral("Backup")).last(), c.logged);
         QVERIFY(QFile::exists(path)); // the backup stays whatever the media step did
     }
+}
+
+// A fresh install names a media command in the install folder that nothing
+// has put there: the backup ends cleanly without a media step. Once such a
+// program is installed it runs; a command the administrator named is run
+// and its failure told even when it is the default's path.
+void TestBackup::defaultMediaCommandOnlyWhenInstalled()
+{
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
+    QTemporaryDir dir;
+    settings->writeEntry(SettingsKeys::InstallDir, dir.path());
+    const QString program = dir.filePath(QStringLiteral("backup"));
+    QCOMPARE(settings->text(SettingsKeys::BackupCmd), program);
+    QString status;
+    QWidget window;
+    BackupRun backup(&window, [&status](const QString& text) { status = text; });
+    const QString path = dir.filePath(QStringLiteral("x.qbk"));
+    QVERIFY(backup.writeFile(path));
+
+    backup.writeToMedia(path);
+    QCOMPARE(status, QStringLiteral("Backup complete"));
+    QCOMPARE(logged(QStringLiteral("Backup")),
+             QStringList{QStringLiteral("NO BACKUP MEDIA APP/SKIPING WRITING BACKUP TO MEDIA/2")});
+
+    const QString record = dir.filePath(QStringLiteral("arguments"));
+    QVERIFY(QFile::rename(mediaScript(dir.path(), record, 0), program));
+    backup.writeToMedia(path);
+    QCOMPARE(status, QStringLiteral("Backup complete"));
+    QCOMPARE(logged(QStringLiteral("Backup")).last(),
+             QStringLiteral("WRITING BACKUP TO MEDIA .../COMPLETE/3"));
+    QCOMPARE(fileText(record), path + QLatin1Char('\n'));
+
+    QVERIFY(QFile::remove(program));
+    settings->writeEntry(SettingsKeys::BackupCmd, program);
+    backup.writeToMedia(path);
+    QVERIFY2(
+        status.startsWith(QLatin1String("Backup created, but the backup media command could not be started")),
+        qPrintable(status));
+    QCOMPARE(logged(QStringLiteral("Backup")).last(), QStringLiteral("WRITING BACKUP TO MEDIA .../FAILED/2"));
 }
 
 // A folder that cannot take the file, and a disk that fills up: a clear
