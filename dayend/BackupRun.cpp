@@ -49,8 +49,10 @@ void BackupRun::run()
     if (LongPass::busy())
         return;
     log(QString());
-    const QString chosen = QFileDialog::getSaveFileName(m_window, tr("Choose a destination backup"),
-                                                        QString(), QStringLiteral("Brovanel Backup (*.qbk)"));
+    // The user's documents, not whatever folder the till was started from.
+    const QString chosen =
+        QFileDialog::getSaveFileName(m_window, tr("Choose a destination backup"), documentsFolder(),
+                                     QStringLiteral("Brovanel Backup (*.qbk)"));
     if (chosen.isEmpty()) {
         QApplication::beep();
         m_status(tr("Backup aborted, no destination choosen"));

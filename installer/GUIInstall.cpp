@@ -489,9 +489,8 @@ void GUIInstall::enterFinishPage()
 void GUIInstall::enterProgressPage()
 {
     if (checkBox3->isChecked()) {
-        const QString start = CheckBox1->isChecked() ? InstallSettings::installDir() : QString();
-        m_backupFile =
-            QFileDialog::getOpenFileName(this, tr("Choose a backup"), start, tr("Brovanel Backup (*.qbk)"));
+        m_backupFile = QFileDialog::getOpenFileName(
+            this, tr("Choose a backup"), InstallSettings::documentsFolder(), tr("Brovanel Backup (*.qbk)"));
         if (m_backupFile.isEmpty()) {
             back();
             return;

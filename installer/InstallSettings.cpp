@@ -90,6 +90,14 @@ QString InstallSettings::installDir()
     return readEntry(QStringLiteral("/Global/InstallDir"), programDir.absolutePath());
 }
 
+QString InstallSettings::documentsFolder()
+{
+    // A dialog told to start in a folder that is not there starts in the
+    // folder the program was started from: then the home folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
+}
+
 QString InstallSettings::defaultSqlitePath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) +

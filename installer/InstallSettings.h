@@ -21,4 +21,7 @@ public:
     static QString installDir();
     // The default SQLite database file, ~/.local/share/Velkora/Brovanel.db.
     static QString defaultSqlitePath();
+    // The user's documents folder (the home folder when it is missing),
+    // where the restore's file dialog starts, as the till's backup does.
+    static QString documentsFolder();
 };

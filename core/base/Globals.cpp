@@ -31,7 +31,10 @@ void setTillLocale(const QLocale& locale)
 
 QString documentsFolder()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    // A dialog told to start in a folder that is not there starts in the
+    // folder the program was started from: then the home folder.
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QDir(documents).exists() ? documents : QDir::homePath();
 }
 
 QWidget* mainWidget()

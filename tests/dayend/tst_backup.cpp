@@ -161,16 +161,19 @@ QStringList sortedLines(const QByteArray& file)
     return lines;
 }
 
-// Accepts the next file dialog with `path` typed as its name, or cancels it.
-void answerFileDialog(const QString& path)
+// Accepts the next file dialog with `path` typed as its name, or cancels it;
+// the folder the dialog opened in goes to `openedIn` when one is given.
+void answerFileDialog(const QString& path, QString* openedIn = nullptr)
 {
     auto* timer = new QTimer;
-    QObject::connect(timer, &QTimer::timeout, timer, [timer, path] {
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, path, openedIn] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         auto* name = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
         if (!name)
             return;
         timer->deleteLater();
+        if (openedIn)
+            *openedIn = dialog->directory().absolutePath();
         if (path.isNull()) {
             dialog->reject();
             return;
@@ -322,8 +325,13 @@ void TestBackup::backupCommandOfTheWindow()
                                                       QStringLiteral("\" --eject"));
     const QString chosen = dir.filePath(QStringLiteral("Friday night backup"));
 
-    answerFileDialog(chosen);
+    QString openedIn;
+    answerFileDialog(chosen, &openedIn);
     till.window->backup();
+    // The dialog offers the user's documents, not the folder the till was
+    // started from.
+    QCOMPARE(openedIn, QDir(documentsFolder()).absolutePath());
+    QVERIFY(openedIn.endsWith(QLatin1String("/documents")));
 
     const QString written = chosen + QStringLiteral(".qbk");
     QVERIFY(QFile::exists(written));

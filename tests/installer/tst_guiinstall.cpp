@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QButtonGroup>
 #include <QCheckBox>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -57,6 +58,7 @@ private:
     QTemporaryDir m_dir;
     QString m_home;
     QList<Box> m_boxes;
+    QStringList m_dialogFolders; // where each file dialog answered opened
 };
 
 void TestGuiInstall::init()
@@ -65,6 +67,7 @@ void TestGuiInstall::init()
                             QLatin1String(QTest::currentDataTag()));
     TestEnvironment::isolateSettings(m_home);
     m_boxes.clear();
+    m_dialogFolders.clear();
     answerBoxesWith(0);
 }
 
@@ -89,11 +92,12 @@ void TestGuiInstall::answerNextFileDialog(const QString& path)
 {
     // Types the path into the dialog's name field and accepts, as a user would.
     auto* timer = new QTimer(this);
-    connect(timer, &QTimer::timeout, timer, [timer, path] {
+    connect(timer, &QTimer::timeout, timer, [this, timer, path] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         auto* nameEdit = dialog ? dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")) : nullptr;
         if (!nameEdit)
             return;
+        m_dialogFolders << dialog->directory().absolutePath();
         nameEdit->setText(path);
         static_cast<QDialog*>(dialog)->accept(); // QFileDialog::accept checks the typed name
         timer->deleteLater();
@@ -353,6 +357,9 @@ void TestGuiInstall::failedRestoreIsNoSuccess()
     QVERIFY(m_boxes.at(1).text.contains(QLatin1String("1 statement(s) failed")));
     QTRY_COMPARE(wizard.currentPage(), wizard.page_4);
     QCOMPARE(wizard.backupFileName(), backup);
+    // The restore looked for the backup in the user's documents, not in the
+    // folder the installer was started from or installed in.
+    QCOMPARE(m_dialogFolders, QStringList{QDir(m_home + QStringLiteral("/documents")).absolutePath()});
     QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBName"), QStringLiteral("none")),
              QStringLiteral("none"));
 

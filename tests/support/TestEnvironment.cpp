@@ -100,6 +100,12 @@ void TestEnvironment::isolateSettings(const QString& folder)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(folder + QStringLiteral("/config")));
     qputenv("XDG_DATA_HOME", QFile::encodeName(folder + QStringLiteral("/data")));
     qputenv("XDG_DOCUMENTS_DIR", QFile::encodeName(folder + QStringLiteral("/documents")));
+    // The documents folder is read from the user's folder list, not from
+    // the environment.
+    QFile dirs(folder + QStringLiteral("/config/user-dirs.dirs"));
+    if (dirs.open(QIODevice::WriteOnly))
+        dirs.write("XDG_DOCUMENTS_DIR=\"" + QFile::encodeName(folder + QStringLiteral("/documents")) +
+                   "\"\n");
     // QSettings reads XDG_CONFIG_HOME only once a process: point it there too.
     for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
         QSettings::setPath(format, QSettings::UserScope, folder + QStringLiteral("/config"));
