@@ -493,6 +493,10 @@ void Sales::showWaitingState()
 void Sales::logout()
 {
     const QString user = utility->currentUser;
+    // Nothing of this customer stays behind the login keypad; an order
+    // still on the list is dropped only when the user agrees.
+    if (user != kNobody && !m_nextCustomer->emptyForLogout())
+        return;
     if (user != kNobody)
         doSizeChanges();
     if (!styleName.isEmpty())

@@ -109,7 +109,19 @@ void NextCustomer::showIdleText()
     utility->poleDisplay(parts.value(0), parts.size() > 1 ? parts.value(1) : QString());
 }
 
-void NextCustomer::nextCustomerSteps()
+bool NextCustomer::emptyForLogout()
+{
+    if (!confirmClear())
+        return false;
+    m_state.touchOffset = 0;
+    emptyCustomerArea();
+    utility->setWaiter(QString());
+    m_gui.WaiterEdit->clear();
+    m_gui.SalesGuiPersonEdit->clear();
+    return true;
+}
+
+void NextCustomer::emptyCustomerArea()
 {
     m_gui.AccEdit->clear();
     m_gui.NameComboBox->clear();
@@ -133,6 +145,11 @@ void NextCustomer::nextCustomerSteps()
     m_gui.TabWidget2->setTabIcon(3, QIcon());
     m_gui.TabWidget2->setTabText(1, tr("&Receipt"));
     m_gui.TabWidget2->setTabIcon(1, QIcon());
+}
+
+void NextCustomer::nextCustomerSteps()
+{
+    emptyCustomerArea();
 
     m_gui.GroupBox1->setEnabled(!m_state.cashOnlyLock);
     if (m_state.cashOnlyLock) {

@@ -56,6 +56,10 @@ public:
     // Next customer; false when the user kept the order list.
     bool clear();
     void F5clearAll();
+    // Log out: the customer area emptied, so nothing of the last customer
+    // stays behind the login keypad for whoever comes next; false when the
+    // user kept the order list (asked as Clear All asks).
+    bool emptyForLogout();
     void transferTable();
 
     enum class Picked
@@ -77,6 +81,9 @@ private:
     // or a restart; false when the window went meanwhile.
     bool runSequence();
     void emptyEverything();
+    // The client, the order, the documents, the tenders and the totals
+    // emptied, and no account chosen.
+    void emptyCustomerArea();
     void nextCustomerSteps();
     void showIdleText();
 

@@ -37,6 +37,7 @@ private slots:
     void clearAllKeepsLinesOnNo();
     void f5ClearAllAsksNothing();
     void windowGoesAtWaiterPrompt();
+    void logoutLeavesNoCustomerBehind();
 
 private:
     static TestStep setUpWithAnn(TillWindowFixture<Sales>& till, const QString& engine,
@@ -226,6 +227,63 @@ void TestTillNextCustomer::windowGoesAtWaiterPrompt()
     w->PushButton3->click();
     QVERIFY(w.isNull());
     QVERIFY(!QApplication::activeModalWidget());
+}
+
+// The customer a waiter was serving, with a bill paid earlier, is gone
+// from the window while the login keypad waits for whoever comes next.
+void TestTillNextCustomer::logoutLeavesNoCustomerBehind()
+{
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(setUpWithAnn(till, QStringLiteral("sqlite")));
+    Sales* w = till.window;
+    QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO Invoice (MyNumber, AccountNumber, Status, Waiter, "
+                                              "MyDate) VALUES (500, 2, 'C', 'Ann', ?)"),
+                               {QDate::currentDate().toString(Qt::ISODate)}));
+    QVERIFY(
+        TestDatabase::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, Amount, "
+                                          "MyNumber, MyDate, CrossRef) VALUES (2, 'I', 12.5, 500, ?, 900)"),
+                           {QDate::currentDate().toString(Qt::ISODate)}));
+    QVERIFY(
+        TestDatabase::exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, Amount, "
+                                          "MyNumber, MyDate, CrossRef) VALUES (2, 'R', -12.5, 900, ?, 0)"),
+                           {QDate::currentDate().toString(Qt::ISODate)}));
+    till.logInAsWaiter(QStringLiteral("1111"), QStringLiteral("TABLE 1"));
+    const auto shown = [w] {
+        return QStringList{w->NameComboBox->currentText(),
+                           w->AccEdit->text(),
+                           w->SetNameEdit->text(),
+                           QString::number(w->InvoiceListView->topLevelItemCount()),
+                           w->WaiterEdit->text(),
+                           w->TabWidget2->tabText(3),
+                           QString::number(utility->account())};
+    };
+    const QStringList served = shown();
+    QCOMPARE(served.at(0), QStringLiteral("TABLE 1"));
+    QCOMPARE(served.at(3), QStringLiteral("1"));
+    const QString folder = qEnvironmentVariable("BROVANEL_SHOT_DIR");
+    if (!folder.isEmpty())
+        w->grab().save(folder + QStringLiteral("/logout-serving.png"));
+
+    QStringList behindKeypad;
+    QTimer poll;
+    poll.setInterval(10);
+    connect(&poll, &QTimer::timeout, w, [&] {
+        auto* pad = qobject_cast<NumEntry*>(QApplication::activeModalWidget());
+        if (!pad)
+            return;
+        if (behindKeypad.isEmpty()) {
+            behindKeypad = shown();
+            if (!folder.isEmpty())
+                w->grab().save(folder + QStringLiteral("/logout-behind-keypad.png"));
+        }
+        pad->lineEdit1->setText(QStringLiteral("wyb")); // Admin: no waiter, no table
+        pad->pushButton11->click();
+    });
+    poll.start();
+    w->logout();
+    poll.stop();
+    QCOMPARE(behindKeypad, (QStringList{QString(), QString(), QString(), QStringLiteral("0"), QString(),
+                                        QStringLiteral("&Client"), QStringLiteral("-1")}));
 }
 
 QTEST_MAIN(TestTillNextCustomer)
