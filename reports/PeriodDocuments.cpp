@@ -284,7 +284,19 @@ BuiltReport PeriodDocuments::monthend2(const ReportProgress& progress)
     QStringList names;
     for (const QSqlRecord& department : *departments)
         names << department.value(0).toString();
-    names << QString(); // lines without a department
+    // A department the lines name that the list no longer holds (renamed
+    // or deleted since) keeps its figures under the name the lines carry;
+    // lines without a department get the unnamed row, and only when there
+    // are any.
+    QStringList onlyInLines;
+    for (auto it = byDepartment.cbegin(); it != byDepartment.cend(); ++it) {
+        if (!it.key().isEmpty() && !names.contains(it.key()))
+            onlyInLines << it.key();
+    }
+    onlyInLines.sort();
+    names += onlyInLines;
+    if (byDepartment.contains(QString()))
+        names << QString();
     DepartmentFigures totals;
     for (const QString& name : names) {
         const DepartmentFigures figures = byDepartment.value(name);

@@ -26,6 +26,8 @@ private slots:
     void days();
     void departments_data();
     void departments();
+    void departmentsOnlyInLines_data() { TillFixture::addEngineRows(); }
+    void departmentsOnlyInLines();
     void taxes_data();
     void taxes();
     void tenders_data() { TillFixture::addEngineRows(); }
@@ -124,7 +126,7 @@ PeriodDocuments february()
 } // namespace
 
 // No rows at all: monthend1 has the first day with nothing and a count of
-// 0; monthend2 the interest, the lines without a department and the totals;
+// 0; monthend2 the interest and the totals, no unnamed row of nothing;
 // monthend3 no tender; every share and average 0.00.
 void TestPeriodDocuments::emptyPeriod()
 {
@@ -144,11 +146,9 @@ void TestPeriodDocuments::emptyPeriod()
              QStringLiteral("2024-02-01 00:00:00 - 2024-02-29 23:59:59"));
 
     const QList<Element> second = elementsOf(period.monthend2().document);
-    QCOMPARE(named(second, "item").size(), 2);
+    QCOMPARE(named(second, "item").size(), 1);
     QCOMPARE(figures(named(second, "item").at(0), "description value percent"),
              QStringLiteral("description=Interest On Arrears value=0.00 percent=0.00"));
-    QCOMPARE(figures(named(second, "item").at(1), "description value cost percent margin"),
-             QStringLiteral("description= value=0.00 cost=0.00 percent=0.00 margin=0.00"));
     QCOMPARE(figures(named(second, "tail").at(0), "description value cost percent margin"),
              QStringLiteral("description=Totals value=0.00 cost=0.00 percent= margin=0.00"));
 
@@ -157,6 +157,35 @@ void TestPeriodDocuments::emptyPeriod()
     QCOMPARE(
         figures(named(third, "tail").at(0), "rectotal disctotal badtotal inttotal total income"),
         QStringLiteral("rectotal=0.00 disctotal=0.00 badtotal=0.00 inttotal=0.00 total=0.00 income=0.00"));
+}
+
+// Lines of a department the list no longer holds keep their figures under
+// the name the lines carry, after the listed ones; lines without a
+// department get the unnamed row; everything adds up in the totals.
+void TestPeriodDocuments::departmentsOnlyInLines()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QVERIFY(site(true));
+    QVERIFY(
+        run(QStringLiteral("INSERT INTO Departments (Department,Rank,Image,Printer) VALUES ('BAR',1,'',0)")));
+    QVERIFY(invoice(1, "C"));
+    QVERIFY(ledgerRow("Journal", 1, "I", "2024-02-10 12:00:00", "50.00", 1));
+    QVERIFY(line("InvoiceItem", 1, "Inventory", "BAR", "10.00", "4.00", "N", "N"));
+    QVERIFY(line("InvoiceItem", 1, "Inventory", "TERRACE", "20.00", "5.00", "N", "N"));
+    QVERIFY(line("InvoiceItemArchive", 1, "Inventory", "OLD GRILL", "15.00", "6.00", "N", "N"));
+    QVERIFY(line("InvoiceItem", 1, "Inventory", "", "5.00", "1.00", "N", "N"));
+
+    PeriodDocuments period = february();
+    const QList<Element> document = elementsOf(period.monthend2().document);
+    QStringList rows;
+    for (const Element& item : named(document, "item").mid(1))
+        rows << figures(item, "description value cost");
+    QCOMPARE(rows, (QStringList{
+                       "description=BAR value=10.00 cost=4.00", "description=OLD GRILL value=15.00 cost=6.00",
+                       "description=TERRACE value=20.00 cost=5.00", "description= value=5.00 cost=1.00"}));
+    QCOMPARE(figures(named(document, "tail").at(0), "value cost"), QStringLiteral("value=50.00 cost=16.00"));
 }
 
 // A day of receipts only, a day of voids and quotes only (no line), rows
@@ -244,7 +273,7 @@ void TestPeriodDocuments::departments()
     PeriodDocuments period = february();
     const QList<Element> document = elementsOf(period.monthend2().document);
     const QList<Element> items = named(document, "item");
-    QCOMPARE(items.size(), 4);
+    QCOMPARE(items.size(), 3);
     QCOMPARE(figures(items.at(1), "description"), QStringLiteral("description=BAR"));
     QCOMPARE(figures(items.at(1), "value cost percent margin"), bar);
     QCOMPARE(figures(items.at(2), "description value cost percent margin"),
