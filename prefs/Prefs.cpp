@@ -262,6 +262,9 @@ void Prefs::saveSettings()
         // The site row first: when it fails, nothing else is written either.
         if (!SiteDetails::save(row))
             return; // the error box has said why; the dialog stays open
+        // The chosen language takes over once it is stored and the main
+        // window reloads it.
+        restoreStoredLanguage();
         m_loadedHandOverFooter = row.texts.value(QStringLiteral("HandOverFooter"));
         m_general.saveMail();
         m_slipCodes.save();
@@ -368,6 +371,14 @@ void Prefs::recordFigureChanges(const SiteDetails::Row& row)
     if (row.maxStatementDays != loadedMaxStatementDays)
         ChangeRecord::write(tr("Changed Max Statement days"), QString::number(loadedMaxStatementDays),
                             QString::number(row.maxStatementDays));
+}
+
+void Prefs::restoreStoredLanguage()
+{
+    const QString stored = settings->text(SettingsKeys::Language);
+    if (translator && (stored.isEmpty() || !translator->load(stored + QStringLiteral(".qm"),
+                                                             LanguageFiles::folder(installDir()))))
+        (void)translator->load(QString()); // the program's own texts
 }
 
 void Prefs::saveLanguage()

@@ -86,6 +86,11 @@ private:
     bool readSite(SiteDetails::Row* row);
     void recordFigureChanges(const SiteDetails::Row& row);
     void saveLanguage();
+    // The translation of the stored language back in force, so that a save
+    // records its changes in the site's language of until now: a language
+    // just chosen would write them in the new one, and the audit trail
+    // would no longer read alike.
+    void restoreStoredLanguage();
 
     // The personnel page.
     QString selectedUser() const;

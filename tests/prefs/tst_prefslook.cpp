@@ -119,12 +119,25 @@ void TestPrefsLook::languageStoredOnlyByOk()
         prefs.PushButton12->click();
     }
     QCOMPARE(settings->text(SettingsKeys::Language), QStringLiteral("de"));
-    // Recorded in the language chosen, which is in force at that moment.
+    // Recorded in the language in force until then, as every other change
+    // record of that save and before it, so the trail reads alike.
     QCOMPARE(
         TestDatabase::scalar(QStringLiteral("SELECT Action, Info FROM Actions WHERE Status='2'")).toString(),
-        QStringLiteral("SPRACHE GEÄNDERT"));
+        QStringLiteral("CHANGED LANGUAGE"));
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Info FROM Actions WHERE Status='2'")).toString(),
-             QStringLiteral("ALT:'ENGLISH' NEU:'DE'"));
+             QStringLiteral("OLD:'ENGLISH' NEW:'DE'"));
+
+    // And back: on a German site the change is recorded in German.
+    {
+        Prefs prefs;
+        choose(prefs.LangComboBox, QStringLiteral("English"));
+        prefs.PushButton12->click();
+    }
+    QCOMPARE(settings->text(SettingsKeys::Language), QStringLiteral("English"));
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Action FROM Actions WHERE Status='2' AND Info LIKE "
+                                                 "'ALT:%'"))
+                 .toString(),
+             QStringLiteral("SPRACHE GEÄNDERT"));
 
     // A stored language whose file has gone stays stored through OK.
     settings->writeEntry(SettingsKeys::Language, QStringLiteral("fr"));
