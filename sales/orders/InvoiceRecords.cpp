@@ -110,7 +110,7 @@ std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int account, int* invo
     *invoice = *open;
     SqlStatement rows(
         QStringLiteral("SELECT Quantity,Description,Discount,Price,Category,Code,UnitOfMeasure,MyDate,"
-                       "Tax1,Tax2,SerialNo,SP,Department,Cost,Returnable,DTR,Printed FROM InvoiceItem "
+                       "Tax1,Tax2,SerialNo,SP,Department,Cost,Returnable,DTR,Printed,CashUp FROM InvoiceItem "
                        "WHERE InvoiceNumber=? ORDER BY MyNumber DESC"),
         {*invoice});
     if (!rows.exec())

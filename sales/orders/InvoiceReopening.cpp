@@ -26,12 +26,31 @@ std::optional<int> InvoiceReopening::postedAccount(int invoice, const QString& w
     return account->isNull() ? -1 : SqlNumber::toInt(*account);
 }
 
+bool InvoiceReopening::bringBackArchivedLines(int invoice)
+{
+    // New line numbers: the old ones may have been given out again.
+    const QString columns = QStringLiteral(
+        "MyDate,InvoiceNumber,SP,Quantity,Category,Department,Code,UnitOfMeasure,Cost,Price,Discount,"
+        "Description,Tax1,Tax2,SerialNo,Returnable,DTR,Printed,CashUp");
+    return SqlStatement::run(
+               QStringLiteral("DELETE FROM DTRHistory WHERE InvoiceItemNumber IN (SELECT MyNumber FROM "
+                              "InvoiceItemArchive WHERE InvoiceNumber=? AND DTR<>0)"),
+               {invoice}) &&
+           SqlStatement::run(QStringLiteral("INSERT INTO InvoiceItem (%1) SELECT %1 FROM InvoiceItemArchive "
+                                            "WHERE InvoiceNumber=? ORDER BY MyNumber")
+                                 .arg(columns),
+                             {invoice}) &&
+           SqlStatement::run(QStringLiteral("DELETE FROM InvoiceItemArchive WHERE InvoiceNumber=?"),
+                             {invoice});
+}
+
 InvoiceReopening::Result InvoiceReopening::reopen(int invoice, int* account, QString* waiter)
 {
     // Under the invoice lock of order saving: a till saving to the bill or
     // taking it apart waits, and so does this one.
     LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("Journal"),
-                            QStringLiteral("DTRHistory"), QStringLiteral("InvoiceItem")});
+                            QStringLiteral("DTRHistory"), QStringLiteral("InvoiceItem"),
+                            QStringLiteral("InvoiceItemArchive")});
     if (!lock.isActive()) {
         SqlStatement::report(lock.error());
         return Result::Failed;
@@ -61,6 +80,7 @@ InvoiceReopening::Result InvoiceReopening::reopen(int invoice, int* account, QSt
             QStringLiteral("DELETE FROM DTRHistory WHERE InvoiceItemNumber IN (SELECT MyNumber FROM "
                            "InvoiceItem WHERE InvoiceNumber=? AND DTR<>0)"),
             {invoice}) ||
+        !bringBackArchivedLines(invoice) ||
         !SqlStatement::run(QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=?"), {invoice}))
         return Result::Failed;
     if (!lock.commit()) {

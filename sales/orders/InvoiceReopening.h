@@ -27,8 +27,14 @@ public:
 
     // Deletes the bill's ledger row and the renewal reminders of its lines
     // and sets it open (status 'P'); *account and *waiter get the bill's.
+    // Lines a cash up has archived come back to the current lines with
+    // their counted mark, so the bill is whole again and no later cash up
+    // counts them a second time.
     static Result reopen(int invoice, int* account, QString* waiter);
     // reopen(), and the bill's account and waiter become the current ones,
     // whatever the cash rule says.
     static Result reopenForChange(int invoice);
+
+private:
+    static bool bringBackArchivedLines(int invoice);
 };

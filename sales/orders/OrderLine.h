@@ -6,9 +6,11 @@
 class QTreeWidget;
 class QTreeWidgetItem;
 
-// One line of the order list: seventeen texts addressed by column, each
+// One line of the order list: eighteen texts addressed by column, each
 // named after the InvoiceItem column it is saved into. Only the first four
-// show. Numbers (quantity, discount, amount, cost) are texts in the user's
+// show. CashUp is the counted mark of a line taken back from the database
+// (empty for a new line): saved again, a line a cash up has counted is not
+// counted by the next one. Numbers (quantity, discount, amount, cost) are texts in the user's
 // locale; the amount and the cost are those of the whole line.
 class OrderLine
 {
@@ -32,6 +34,7 @@ public:
         Returnable,
         DTR,
         Printed,
+        CashUp,
         ColumnCount
     };
 

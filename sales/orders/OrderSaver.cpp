@@ -107,8 +107,8 @@ OrderSaver::Result OrderSaver::saveLine(const OrderLine& line, int invoice, bool
     SqlStatement insert(
         QStringLiteral(
             "INSERT INTO InvoiceItem (MyDate,InvoiceNumber,SP,Quantity,Category,Department,Code,"
-            "UnitOfMeasure,Price,Cost,Discount,Description,Tax1,Tax2,SerialNo,Returnable,DTR,Printed) "
-            "VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)") +
+            "UnitOfMeasure,Price,Cost,Discount,Description,Tax1,Tax2,SerialNo,Returnable,DTR,Printed,"
+            "CashUp) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)") +
             dialect.returningKey(QStringLiteral("MyNumber")),
         {boundText(line.text(OrderLine::MyDate)), invoice, boundText(line.text(OrderLine::SP).toUpper()),
          SqlNumber::quantity(number(line, OrderLine::Quantity)), boundText(line.text(OrderLine::Category)),
@@ -119,7 +119,7 @@ OrderSaver::Result OrderSaver::saveLine(const OrderLine& line, int invoice, bool
          boundText(line.text(OrderLine::Description).toUpper()), boundText(line.text(OrderLine::Tax1)),
          boundText(line.text(OrderLine::Tax2)), boundText(line.text(OrderLine::SerialNo).toUpper()),
          boundText(line.text(OrderLine::Returnable)), wholeNumber(line.text(OrderLine::DTR)),
-         wholeNumber(line.text(OrderLine::Printed))});
+         wholeNumber(line.text(OrderLine::Printed)), wholeNumber(line.text(OrderLine::CashUp))});
     if (!insert.exec())
         return Failed;
     const int lineNumber = SqlNumber::toInt(dialect.newKey(insert.query()));

@@ -19,6 +19,9 @@
 #include "dayend/CashUpArchive.h"
 #include "dayend/CashUpClaim.h"
 #include "sales/Sales.h"
+#include "sales/orders/InvoiceRecords.h"
+#include "sales/orders/InvoiceReopening.h"
+#include "sales/orders/OrderSaver.h"
 #include "till/Utility.h"
 
 #include <QDateEdit>
@@ -47,6 +50,8 @@ private slots:
     void claimsAtTheSameMoment();
     void takeOverFromAStoppedTill_data() { TillFixture::addEngineRows(); }
     void takeOverFromAStoppedTill();
+    void linesTakenBackAreCountedOnce_data() { TillFixture::addEngineRows(); }
+    void linesTakenBackAreCountedOnce();
 };
 
 namespace {
@@ -546,6 +551,70 @@ void TestCashUp::takeOverFromAStoppedTill()
     QCOMPARE(documents.at(1).items.size(), 4); // the bills the stopped till had claimed
     QCOMPARE(DayEndRows::count(QStringLiteral("Journal"), QStringLiteral("Status<>'P'")), 0);
     QCOMPARE(DayEndRows::count(QStringLiteral("InvoiceItem"), QStringLiteral("CashUp<>1")), 0);
+}
+
+// An order open across a cash up and a bill reopened after the cash up
+// archived it are taken apart and saved again with a line added: the bill
+// comes back whole, and the next cash up counts the added line alone.
+void TestCashUp::linesTakenBackAreCountedOnce()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QVERIFY(DayEndRows::client(kOwing, QStringLiteral("OWES")));
+    QVERIFY(DayEndRows::invoice(300, kOwing, QStringLiteral("C"), kToday));
+    // Numbers above those the engine hands out, which ignore given ones.
+    QVERIFY(DayEndRows::line(1001, 300, QStringLiteral("COLA"), 2, 24.0));
+    QVERIFY(DayEndRows::line(1002, 300, QStringLiteral("WINE"), 1, 80.0));
+    QVERIFY(DayEndRows::ledger(kOwing, QStringLiteral("I"), 104.0, 300, kToday));
+    QVERIFY(DayEndRows::invoice(301, 2, QStringLiteral("P"), kToday));
+    QVERIFY(DayEndRows::line(1003, 301, QStringLiteral("COLA"), 1, 12.0));
+
+    QList<PrintedDocument> first = runCashUp(0);
+    QCOMPARE(quantitySold(first.at(4)), 4.0);
+    QCOMPARE(DayEndRows::count(QStringLiteral("InvoiceItemArchive"), QStringLiteral("InvoiceNumber=300")), 2);
+
+    int account = 0;
+    QString waiter;
+    QCOMPARE(InvoiceReopening::reopen(300, &account, &waiter), InvoiceReopening::Result::Reopened);
+    QCOMPARE(DayEndRows::count(QStringLiteral("InvoiceItemArchive"), QStringLiteral("InvoiceNumber=300")), 0);
+    QCOMPARE(
+        DayEndRows::count(QStringLiteral("InvoiceItem"), QStringLiteral("InvoiceNumber=300 AND CashUp=1")),
+        2);
+
+    // Each order taken onto the screen and saved again, a new line added.
+    for (const auto& [owner, number] : {std::pair{kOwing, 300}, std::pair{2, 301}}) {
+        int taken = 0;
+        const std::optional<QList<OrderLine>> lines = InvoiceRecords::takeApart(owner, &taken, number);
+        QVERIFY(lines);
+        QCOMPARE(taken, number);
+        OrderSaver::Order order;
+        order.account = owner;
+        order.keptNumber = number;
+        order.when = QDateTime::currentDateTime();
+        order.lines = *lines;
+        OrderLine added;
+        added.setText(OrderLine::Quantity, QStringLiteral("1"));
+        added.setText(OrderLine::Description, QStringLiteral("BEER"));
+        added.setText(OrderLine::Price, utility->formatNumber(30, 2));
+        added.setText(OrderLine::Category, QStringLiteral("Inventory"));
+        added.setText(OrderLine::MyDate, kToday + QStringLiteral(" 21:00:00"));
+        added.setText(OrderLine::Tax1, QStringLiteral("N"));
+        added.setText(OrderLine::Tax2, QStringLiteral("N"));
+        order.lines << added;
+        int saved = 0;
+        bool usedKept = false;
+        const auto result = OrderSaver::save(order, &saved, &usedKept);
+        if (result != OrderSaver::Saved && !MessageBox::history().isEmpty())
+            qWarning("%s", qPrintable(MessageBox::history().last().text));
+        QCOMPARE(result, OrderSaver::Saved);
+        QCOMPARE(saved, number);
+    }
+    QCOMPARE(DayEndRows::count(QStringLiteral("InvoiceItem"), QStringLiteral("InvoiceNumber=300")), 3);
+
+    const QList<PrintedDocument> second = runCashUp(0);
+    QCOMPARE(second.at(4).column(QStringLiteral("description")), QStringList{"BEER"});
+    QCOMPARE(quantitySold(second.at(4)), 2.0);
 }
 
 QTEST_MAIN(TestCashUp)
