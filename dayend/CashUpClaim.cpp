@@ -3,6 +3,7 @@
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/TillPresence.h"
 #include "till/Utility.h"
 
 #include <QCoreApplication>
@@ -74,7 +75,8 @@ bool CashUpClaim::standing(QSqlDatabase db)
 CashUpClaim::Attempt CashUpClaim::tryTake(const QString& host)
 {
     const QString create =
-        QStringLiteral("CREATE TABLE %1 (Host VARCHAR(255), Started VARCHAR(19), Token VARCHAR(40))")
+        QStringLiteral(
+            "CREATE TABLE %1 (Host VARCHAR(255), Started VARCHAR(19), Token VARCHAR(40), Till VARCHAR(40))")
             .arg(kTable);
     for (int attempt = 1; attempt <= kAttempts; ++attempt) {
         if (exec(create)) {
@@ -95,8 +97,8 @@ CashUpClaim::Attempt CashUpClaim::tryTake(const QString& host)
 bool CashUpClaim::writeHolder(const QString& host)
 {
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    if (!exec(QStringLiteral("INSERT INTO %1 (Host, Started, Token) VALUES (?, ?, ?)").arg(kTable),
-              {host, now(), token}))
+    if (!exec(QStringLiteral("INSERT INTO %1 (Host, Started, Token, Till) VALUES (?, ?, ?, ?)").arg(kTable),
+              {host, now(), token, TillPresence::current().token()}))
         return false;
     m_token = token;
     return true;
@@ -105,9 +107,10 @@ bool CashUpClaim::writeHolder(const QString& host)
 CashUpClaim::Holder CashUpClaim::holder() const
 {
     QSqlQuery query(m_db);
-    if (!query.exec(QStringLiteral("SELECT Host, Started, Token FROM ") + kTable) || !query.next())
+    if (!query.exec(QStringLiteral("SELECT Host, Started, Token, Till FROM ") + kTable) || !query.next())
         return {};
-    return {query.value(0).toString(), query.value(1).toString(), query.value(2).toString()};
+    return {query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+            query.value(3).toString()};
 }
 
 CashUpClaim::Attempt CashUpClaim::takeOver(const Holder& holder, const QString& host)
@@ -122,8 +125,8 @@ CashUpClaim::Attempt CashUpClaim::takeOver(const Holder& holder, const QString& 
     }
     const QString token = QUuid::createUuid().toString(QUuid::WithoutBraces);
     int updated = 0;
-    if (!exec(QStringLiteral("UPDATE %1 SET Host=?, Started=?, Token=? WHERE Token=?").arg(kTable),
-              {host, now(), token, holder.token}, &updated)) {
+    if (!exec(QStringLiteral("UPDATE %1 SET Host=?, Started=?, Token=?, Till=? WHERE Token=?").arg(kTable),
+              {host, now(), token, TillPresence::current().token(), holder.token}, &updated)) {
         if (!standing(m_db))
             return tryTake(host); // given up meanwhile
         return Attempt::Failed;
@@ -164,21 +167,39 @@ void CashUpClaim::release()
 bool CashUpClaim::take(QWidget* window)
 {
     const QString host = utility->hostName;
+    // The claim names this till, so that another one can tell whether it
+    // still runs.
+    TillPresence::current().ensure();
     Attempt attempt = tryTake(host);
     while (attempt == Attempt::HeldElsewhere) {
         const Holder held = holder();
-        const QString running =
-            held.host.isEmpty() ? tr("A cash up is running on another till.")
-                                : tr("A cash up is running on till %1 since %2.").arg(held.host, held.since);
-        const int answer = MessageBox::ask(
-            window, QMessageBox::Warning, tr("Brovanel - Cash Up"),
-            running + QLatin1Char('\n') +
+        // A till known to have stopped is named so, and taking over is the
+        // default; one that may still run is waited for unless the user
+        // knows better.
+        const bool stopped = !held.till.isEmpty() && held.till != TillPresence::current().token() &&
+                             TillPresence::isStopped(held.till, m_db);
+        QString text;
+        if (stopped) {
+            text =
+                tr("The cash up on till %1 since %2 stopped before it finished.").arg(held.host, held.since) +
+                QLatin1Char('\n') + tr("\nTake it over: what it had begun is then cashed up here.");
+        } else {
+            const QString running =
+                held.host.isEmpty()
+                    ? tr("A cash up is running on another till.")
+                    : tr("A cash up is running on till %1 since %2.").arg(held.host, held.since);
+            text =
+                running + QLatin1Char('\n') +
                 tr("Cash up here once it has finished.\n\nTake it over only if that till stopped during its "
-                   "cash up:\nwhat it had begun is then cashed up here."),
-            {tr("&Cancel"), tr("&Take Over")}, 0, 0);
+                   "cash up:\nwhat it had begun is then cashed up here.");
+        }
+        const int answer = MessageBox::ask(window, QMessageBox::Warning, tr("Brovanel - Cash Up"), text,
+                                           {tr("&Cancel"), tr("&Take Over")}, stopped ? 1 : 0, 0);
         if (answer != 1)
             return false;
         attempt = takeOver(held, host);
+        if (attempt == Attempt::Taken)
+            TillPresence::logTakeOver(tr("The cash up"), held.host);
     }
     if (attempt == Attempt::Failed) {
         SqlStatement::report(m_error);

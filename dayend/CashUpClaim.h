@@ -12,7 +12,10 @@ class QWidget;
 // when, and a token of that cash up. The holder drops the table when it is
 // done (the end of the scope), unless another till has taken the claim over
 // meanwhile, which is possible only after asking the user: a till that
-// stopped during its cash up leaves its claim standing.
+// stopped during its cash up leaves its claim standing. The row also names
+// the holder's TillPresence token, so the question tells a holder known to
+// have stopped (and then offers taking over first) from one that may still
+// run; a takeover writes a line in the action log.
 class CashUpClaim
 {
 public:
@@ -29,6 +32,7 @@ public:
         QString host;  // empty when the holder has not written its row
         QString since; // "yyyy-MM-dd hh:mm"
         QString token; // which cash up of that till
+        QString till;  // the holder's TillPresence token
     };
 
     explicit CashUpClaim(QSqlDatabase db = QSqlDatabase::database());

@@ -12,6 +12,7 @@
 #include "reports/PeriodReports.h"
 #include "reports/ReportCommands.h"
 #include "reports/Reporter.h"
+#include "sales/orders/ClaimRecovery.h"
 #include "sales/orders/InvoicePosting.h"
 #include "sales/orders/OrderDesk.h"
 #include "sales/tender/Change.h"
@@ -608,6 +609,7 @@ void Sales::updateGuiControls(bool force)
 
     keepFullScreen();
     updateClock();
+    ClaimRecovery::recoverNowAndThen();
 
     if (!runRightsTick(force))
         return;

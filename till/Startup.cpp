@@ -5,6 +5,7 @@
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/db/SqlDialect.h"
+#include "core/db/TillPresence.h"
 #include "core/widgets/ScreenFit.h"
 #include "till/TillWindow.h"
 #include "till/Utility.h"
@@ -107,6 +108,9 @@ int Startup::run()
 
     const QString host = QHostInfo::localHostName();
     utility->logAction(QStringLiteral("Start up"), QString(), appText("Host %1").arg(host), '3');
+    // From here other tills can tell this one runs (and, later, that it
+    // stopped, whichever way it ends).
+    TillPresence::current().ensure();
     window->logout();
     // A window closed while the first login was still running has already
     // asked to quit, before there was a loop to leave.
@@ -188,6 +192,7 @@ void Startup::shutDown(const QString& host)
         utility->logAction(QStringLiteral("Shut Down"), QString(), appText("Host %1").arg(host), '3');
     delete salesWindow;
     salesWindow = nullptr;
+    TillPresence::current().stop();
     // The Utility object goes before the settings store: its document
     // printer may still read settings while it is taken down.
     delete utility;

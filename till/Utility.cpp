@@ -13,6 +13,7 @@
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/TableLock.h"
+#include "core/db/TillPresence.h"
 #include "core/db/UserLookup.h"
 #include "core/devices/CashDrawer.h"
 #include "core/devices/CustomerPole.h"
@@ -59,6 +60,12 @@ void restoreCursor()
 Utility::Utility() : currentUser(QStringLiteral("noone"))
 {
     SqlStatement::setReporter([this](const QSqlQuery& failed) { sqlError(failed); });
+    TillPresence::setTakeOverLog([this](const QString& what, const QString& fromHost) {
+        const QString from = fromHost.isEmpty()
+                                 ? tr("%1, left by a till that stopped").arg(what)
+                                 : tr("%1, left by till %2, which stopped").arg(what, fromHost);
+        logAction(QStringLiteral("Take Over"), from, QString(), '2');
+    });
     buildPalettes();
     createDocPrint();
     if (settings && settings->readEntry(SettingsKeys::PrintLogo).isEmpty()) {
@@ -71,6 +78,7 @@ Utility::Utility() : currentUser(QStringLiteral("noone"))
 Utility::~Utility()
 {
     SqlStatement::setReporter({});
+    TillPresence::setTakeOverLog({});
     destroyDocPrint();
     closePorts();
 }

@@ -6,6 +6,7 @@
 #include "core/base/SettingsKeys.h"
 #include "core/db/StatementHook.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QSqlDriver>
 #include <QSqlQuery>
@@ -34,6 +35,28 @@ void upperFunction(sqlite3_context* context, int, sqlite3_value** values)
 void lowerFunction(sqlite3_context* context, int, sqlite3_value** values)
 {
     changeCase(context, values[0], false);
+}
+
+// PostgreSQL's advisory locks are numbered: a name becomes its pair of
+// numbers, the first one the same for all of ours.
+constexpr int kAdvisoryClass = 0x4272766e;
+
+int advisoryKey(const QString& name)
+{
+    const QByteArray digest = QCryptographicHash::hash(name.toUtf8(), QCryptographicHash::Sha1);
+    const auto byte = [&](int at) { return quint32(quint8(digest.at(at))); };
+    return int((byte(0) << 24 | byte(1) << 16 | byte(2) << 8 | byte(3)) & 0x7fffffffU);
+}
+
+// MariaDB's lock names hold for the whole server and have at most 64
+// characters: a name of ours stands for one database there too.
+const QString kServerLockName = QStringLiteral("SHA1(CONCAT(DATABASE(),'/',?))");
+
+std::optional<bool> oneFlag(QSqlQuery& query)
+{
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    return query.value(0).toLongLong() != 0;
 }
 
 } // namespace
@@ -255,4 +278,75 @@ QString SqlDialect::rangeEnd(const QDate& lastDay)
 QString SqlDialect::dateTimeText(const QDateTime& when)
 {
     return when.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+}
+
+QString SqlDialect::epochSecondsNow() const
+{
+    switch (m_kind) {
+    case MySql:
+        return QStringLiteral("CAST(UNIX_TIMESTAMP() AS SIGNED)");
+    case Sqlite:
+        return QStringLiteral("CAST(strftime('%s','now') AS INTEGER)");
+    case PostgreSql:
+        break;
+    }
+    return QStringLiteral("CAST(EXTRACT(EPOCH FROM CURRENT_TIMESTAMP) AS BIGINT)");
+}
+
+std::optional<bool> SqlDialect::takeSessionLock(QSqlQuery& query, const QString& name) const
+{
+    switch (m_kind) {
+    case Sqlite:
+        return std::nullopt;
+    case MySql:
+        query.prepare(QStringLiteral("SELECT GET_LOCK(%1, 0)").arg(kServerLockName));
+        query.addBindValue(name);
+        return oneFlag(query);
+    case PostgreSql:
+        break;
+    }
+    query.prepare(QStringLiteral("SELECT CASE WHEN pg_try_advisory_lock(?, ?) THEN 1 ELSE 0 END"));
+    query.addBindValue(kAdvisoryClass);
+    query.addBindValue(advisoryKey(name));
+    return oneFlag(query);
+}
+
+void SqlDialect::freeSessionLock(QSqlQuery& query, const QString& name) const
+{
+    switch (m_kind) {
+    case Sqlite:
+        return;
+    case MySql:
+        query.prepare(QStringLiteral("SELECT RELEASE_LOCK(%1)").arg(kServerLockName));
+        query.addBindValue(name);
+        query.exec();
+        return;
+    case PostgreSql:
+        break;
+    }
+    query.prepare(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"));
+    query.addBindValue(kAdvisoryClass);
+    query.addBindValue(advisoryKey(name));
+    query.exec();
+}
+
+std::optional<bool> SqlDialect::sessionLockHeld(QSqlQuery& query, const QString& name) const
+{
+    switch (m_kind) {
+    case Sqlite:
+        return std::nullopt;
+    case MySql:
+        query.prepare(QStringLiteral("SELECT CASE WHEN IS_USED_LOCK(%1) IS NULL THEN 0 ELSE 1 END")
+                          .arg(kServerLockName));
+        query.addBindValue(name);
+        return oneFlag(query);
+    case PostgreSql:
+        break;
+    }
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype='advisory' AND granted AND "
+                                 "objsubid=2 AND CAST(classid AS BIGINT)=? AND CAST(objid AS BIGINT)=? AND "
+                                 "database=(SELECT oid FROM pg_database WHERE datname=current_database())"));
+    query.addBindValue(kAdvisoryClass);
+    query.addBindValue(advisoryKey(name));
+    return oneFlag(query);
 }

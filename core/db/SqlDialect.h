@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariant>
 
+#include <optional>
+
 class QSqlQuery;
 
 // The one place that knows the SQL engines apart. The settings keep the
@@ -103,6 +105,26 @@ public:
     bool lockForWrite(QSqlQuery& query, const QString& table) const;
     // Ends the lock, keeping (commit) or dropping what was written under it.
     bool unlock(QSqlQuery& query, bool commit) const;
+
+    // The database's clock in whole seconds since 1970, as an expression:
+    // one clock for all the tills of a server database, whatever their own
+    // clocks say. SQLite has no server: there it is the clock of the
+    // machine that runs the statement.
+    QString epochSecondsNow() const;
+
+    // Session locks: a named lock that the server keeps for the connection
+    // that took it and frees the moment that connection ends, also when its
+    // till was killed or crashed (GET_LOCK on MariaDB, an advisory lock on
+    // PostgreSQL; a name holds for one database). SQLite has none.
+    bool hasSessionLocks() const { return m_kind != Sqlite; }
+    // Takes the lock without waiting: true when this connection holds it
+    // now, false when another one does; nullopt after a failure (in
+    // `query`) or on SQLite.
+    std::optional<bool> takeSessionLock(QSqlQuery& query, const QString& name) const;
+    void freeSessionLock(QSqlQuery& query, const QString& name) const;
+    // Whether any connection holds the lock; nullopt after a failure or on
+    // SQLite.
+    std::optional<bool> sessionLockHeld(QSqlQuery& query, const QString& name) const;
 
     // "<column> >= ? AND <column> < ?": a date range that also matches rows
     // whose date column holds a time. Bind rangeStart(first), rangeEnd(last).

@@ -9,8 +9,12 @@
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/TillClaims.h"
+#include "core/db/TillPresence.h"
+#include "core/db/TransactionGuard.h"
 #include "documents/DocPrint.h"
 #include "sales/orders/BoundText.h"
+#include "sales/orders/ClaimRecovery.h"
 #include "sales/orders/InvoiceDocument.h"
 #include "sales/orders/InvoiceReopening.h"
 #include "sales/orders/KitchenDocket.h"
@@ -101,39 +105,92 @@ bool InvoicePosting::askTendered(int invoice, double* tendered, bool* missing)
     return *tendered >= 0.0;
 }
 
-InvoicePosting::Claim InvoicePosting::claim(int invoice)
+InvoicePosting::Claim InvoicePosting::takeOpen(int invoice)
 {
+    // The status and the claim's row in one transaction: another till
+    // never sees the one without the other.
+    QSqlQuery failure;
+    TransactionGuard transaction;
     SqlStatement take(QStringLiteral("UPDATE Invoice SET Status='C' WHERE MyNumber=? AND Status='P'"),
                       {invoice});
-    if (!take.exec())
+    take.keepFailureIn(&failure);
+    if (!take.exec()) {
+        transaction.rollback();
+        SqlStatement::report(failure);
         return Claim::Failed;
-    if (take.rowsAffected() == 1)
-        return Claim::Taken;
-    const auto status =
-        SqlStatement::scalar(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {invoice});
-    if (!status)
-        return Claim::Failed;
-    if (!status->isValid()) {
-        qDebug("I Can't locate Invoice # %d", invoice);
-        return Claim::Missing;
     }
-    const auto posted = SqlStatement::scalar(
-        QStringLiteral("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND (Description=? OR Description=? OR "
-                       "Description=?)"),
-        {invoice, QString::fromLatin1(Ledger::invoice), QString::fromLatin1(Ledger::quote),
-         QString::fromLatin1(Ledger::refund)});
-    if (!posted)
-        return Claim::Failed;
-    const QString text = SqlNumber::toInt(*posted) > 0 ? tr("Invoice # %1 has been printed at another till")
-                                                       : tr("Invoice # %1 is being printed at another till");
-    MessageBox::warning(mainWidget(), tr("Brovanel - Print Bill"), text.arg(invoice));
+    if (take.rowsAffected() != 1)
+        return Claim::Elsewhere; // not open: the caller looks why
+    if (TillClaims::add(QString::fromLatin1(TillClaims::bill), invoice, {0}, &failure) &&
+        (!transaction.isActive() || transaction.commit()))
+        return Claim::Taken;
+    transaction.rollback();
+    SqlStatement::report(failure);
+    return Claim::Failed;
+}
+
+InvoicePosting::Claim InvoicePosting::claim(int invoice, bool reprint)
+{
+    // A second round follows a bill handed back from a till that stopped.
+    for (int round = 0; round < 2; ++round) {
+        const Claim taken = takeOpen(invoice);
+        if (taken != Claim::Elsewhere)
+            return taken;
+        const auto status =
+            SqlStatement::scalar(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {invoice});
+        if (!status)
+            return Claim::Failed;
+        if (!status->isValid()) {
+            qDebug("I Can't locate Invoice # %d", invoice);
+            return Claim::Missing;
+        }
+        const auto claims = TillClaims::find(QString::fromLatin1(TillClaims::bill), invoice);
+        if (!claims)
+            return Claim::Failed;
+        if (status->toString() == QLatin1String("C") && !claims->isEmpty()) {
+            // Printing at another till: waited for while it runs.
+            if (round == 0 && ClaimRecovery::isStoppedHolder(claims->first())) {
+                ClaimRecovery::recoverBills(invoice);
+                continue;
+            }
+            MessageBox::warning(mainWidget(), tr("Brovanel - Print Bill"),
+                                tr("Invoice # %1 is being printed at another till").arg(invoice));
+            return Claim::Elsewhere;
+        }
+        const auto posted = ClaimRecovery::isPosted(invoice);
+        if (!posted)
+            return Claim::Failed;
+        if (status->toString() == QLatin1String("C") && !*posted && round == 0 &&
+            ClaimRecovery::reopenUnclaimedBill(invoice))
+            continue;
+        if (reprint && *posted)
+            return Claim::Posted;
+        const QString text = *posted ? tr("Invoice # %1 has been printed at another till")
+                                     : tr("Invoice # %1 is being printed at another till");
+        MessageBox::warning(mainWidget(), tr("Brovanel - Print Bill"), text.arg(invoice));
+        return Claim::Elsewhere;
+    }
     return Claim::Elsewhere;
 }
 
 void InvoicePosting::giveBack(int invoice)
 {
-    SqlStatement::run(QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=? AND Status='C'"),
-                      {invoice});
+    // Only a claim that is still this till's: one taken over from it
+    // meanwhile is the other till's to end.
+    QSqlQuery failure;
+    TransactionGuard transaction;
+    const auto removed = TillClaims::remove(QString::fromLatin1(TillClaims::bill), invoice, {}, &failure);
+    if (!removed) {
+        transaction.rollback();
+        SqlStatement::report(failure);
+        return;
+    }
+    if (*removed == 0)
+        return;
+    if (SqlStatement::run(QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=? AND Status='C'"),
+                          {invoice}) &&
+        transaction.isActive())
+        transaction.commit();
 }
 
 bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, double* tax1, double* tax2,
@@ -153,22 +210,42 @@ bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, doub
     }
 
     // A first print owns its invoice before it reads the lines or draws a
-    // number; a reprint changes nothing that another till could.
-    const bool claimed = printing && !reprint;
-    if (claimed && claim(invoice) != Claim::Taken)
+    // number. A reprint of a document never posted (reopened, or left by a
+    // till that stopped while it printed it) is its first print: it is
+    // claimed and posted like one, so the paper and the ledger stay one
+    // set; a reprint of a posted one changes nothing another till could.
+    if (printing && !TillPresence::current().ensure())
         return false;
+    bool claimed = false;
+    if (printing) {
+        switch (claim(invoice, reprint)) {
+        case Claim::Taken:
+            claimed = true;
+            break;
+        case Claim::Posted:
+            break;
+        case Claim::Elsewhere:
+        case Claim::Missing:
+        case Claim::Failed:
+            return false;
+        }
+    }
+    const bool again = reprint && !claimed;
 
     int sequence = 0;
-    if (!reprint)
-        sequence = printing ? drawSequence() : nextSequence();
-    if (!reprint && sequence == 0) {
+    if (!again)
+        sequence = claimed ? drawSequence() : nextSequence();
+    if (!again && sequence == 0) {
         if (claimed)
             giveBack(invoice);
         return false;
     }
 
     InvoiceDocument::Totals totals;
-    const QString document = InvoiceDocument::build(invoice, reprint, tendered, sequence, &totals);
+    QString document = InvoiceDocument::build(invoice, again, tendered, sequence, &totals);
+    // A reprint shows its preview, first print or not.
+    if (reprint && claimed && !document.isEmpty())
+        document = InvoiceDocument::withoutAutoPrint(document);
     if (total)
         *total = totals.total;
     if (tax1)
@@ -224,6 +301,8 @@ void InvoicePosting::sendDockets(int invoice)
         utility->docPrint->loadDocument(docket.text);
         if (utility->docPrint->run(false) == 0)
             KitchenDocket::giveBack(invoice, docket.lines);
+        else
+            KitchenDocket::sent(invoice, docket.lines);
     }
 }
 
@@ -232,17 +311,18 @@ bool InvoicePosting::post(int invoice, bool claimed, int sequence, const QString
 {
     const int mode = utility->documentMode;
     int account = -1;
-    bool firstPrint = claimed;
+    bool takenOver = false;
     {
         LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"),
-                                QStringLiteral("Journal"), QStringLiteral("DTRHistory")});
+                                QStringLiteral("Journal"), QStringLiteral("DTRHistory"),
+                                QString::fromLatin1(TillClaims::table)});
         if (!lock.isActive()) {
             SqlStatement::report(lock.error());
             return false;
         }
         // Nothing is posted for an invoice that is no longer there.
         const auto owner = SqlStatement::row(
-            QStringLiteral("SELECT AccountNumber,Status FROM Invoice WHERE MyNumber=?"), {invoice});
+            QStringLiteral("SELECT AccountNumber FROM Invoice WHERE MyNumber=?"), {invoice});
         if (!owner)
             return false;
         if (owner->isEmpty()) {
@@ -250,37 +330,52 @@ bool InvoicePosting::post(int invoice, bool claimed, int sequence, const QString
             return false;
         }
         account = SqlNumber::toInt(owner->value(0));
-        // A reprint of a document never posted (reopened meanwhile) posts it.
-        if (!claimed)
-            firstPrint = owner->value(1).toString() != QLatin1String("C");
 
-        const bool closedNow =
-            firstPrint
-                ? SqlStatement::run(
-                      QStringLiteral("UPDATE Invoice SET Status='C',Email=?,SequenceNo=? WHERE MyNumber=?"),
-                      {boundText(email), sequence, invoice})
-                : SqlStatement::run(QStringLiteral("UPDATE Invoice SET Status='C',Email=? WHERE MyNumber=?"),
-                                    {boundText(email), invoice});
-        if (!closedNow)
-            return false;
-
-        if (firstPrint) {
-            const QString now = SqlDialect::dateTimeText(QDateTime::currentDateTime());
-            if (!SqlStatement::run(
-                    QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,"
-                                   "Rounding,MyNumber) VALUES (?,?,?,?,?,?)"),
-                    {account, ledgerCode(mode), now, SqlNumber::money(total), SqlNumber::money(rounding),
-                     invoice}))
+        // The claim ends with the posting; a claim no longer this till's
+        // was taken over by a till that found this one stopped (it had
+        // stood still too long), and that till posts the bill.
+        if (claimed) {
+            const auto ended = TillClaims::remove(QString::fromLatin1(TillClaims::bill), invoice);
+            if (!ended)
                 return false;
-            if (mode == 0 && !addRenewalReminder(invoice, account))
-                return false;
+            takenOver = *ended == 0;
         }
-        if (!lock.commit()) {
-            SqlStatement::report(lock.error());
-            return false;
+        if (!takenOver) {
+            const bool closedNow =
+                claimed ? SqlStatement::run(
+                              QStringLiteral(
+                                  "UPDATE Invoice SET Status='C',Email=?,SequenceNo=? WHERE MyNumber=?"),
+                              {boundText(email), sequence, invoice})
+                        : SqlStatement::run(
+                              QStringLiteral("UPDATE Invoice SET Status='C',Email=? WHERE MyNumber=?"),
+                              {boundText(email), invoice});
+            if (!closedNow)
+                return false;
+
+            if (claimed) {
+                const QString now = SqlDialect::dateTimeText(QDateTime::currentDateTime());
+                if (!SqlStatement::run(
+                        QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,"
+                                       "Rounding,MyNumber) VALUES (?,?,?,?,?,?)"),
+                        {account, ledgerCode(mode), now, SqlNumber::money(total), SqlNumber::money(rounding),
+                         invoice}))
+                    return false;
+                if (mode == 0 && !addRenewalReminder(invoice, account))
+                    return false;
+            }
+            if (!lock.commit()) {
+                SqlStatement::report(lock.error());
+                return false;
+            }
         }
     }
-    if (firstPrint && mode == 2)
+    if (takenOver) {
+        MessageBox::warning(
+            mainWidget(), tr("Brovanel - Print Bill"),
+            tr("Invoice # %1 was taken over by another till and is posted there").arg(invoice));
+        return false;
+    }
+    if (claimed && mode == 2)
         utility->logAction(tr("Refund"), tr("Account No %1, Doc No. %2").arg(account).arg(invoice), QString(),
                            '2');
     return true;
@@ -329,7 +424,10 @@ void InvoicePosting::previewBill(int invoice)
 
 QString InvoicePosting::kitchenDocket(int invoice, int role)
 {
-    return KitchenDocket::build(invoice, role).text;
+    // The caller prints the text: the lines are its from here on.
+    const KitchenDocket::Docket docket = KitchenDocket::build(invoice, role);
+    KitchenDocket::sent(invoice, docket.lines);
+    return docket.text;
 }
 
 bool InvoicePosting::makeTemp(int invoice, bool withArchive)

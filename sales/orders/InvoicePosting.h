@@ -10,11 +10,21 @@
 // one transaction (status 'C', the ledger row, the renewal reminder).
 //
 // A document about to be printed for the first time claims its invoice
-// first (status 'P' to 'C' in one statement, which an order being saved
-// to it waits for): from then on no till adds to it, takes it apart or
-// prints it too, so the document, the lines it covers and the ledger row
-// it posts (its own total) are one set. A preview closed without printing
-// opens the invoice again.
+// first (status 'P' to 'C', with the claim's row in TillClaims naming this
+// till, in one transaction, which an order being saved to it waits for):
+// from then on no till adds to it, takes it apart or prints it too, so the
+// document, the lines it covers and the ledger row it posts (its own
+// total) are one set. A preview closed without printing opens the invoice
+// again; the posting ends the claim in its own transaction.
+//
+// A till that stopped while it printed (killed, switched off, its preview
+// left open) leaves the bill claimed and unposted. Another till that meets
+// it (F8 or a reprint of it) finds the claiming till stopped
+// (TillPresence), hands the bill back (ClaimRecovery, with a line in the
+// action log) and prints it as a first print: claimed, numbered and posted
+// once. A claim of a running till is refused as before ("Invoice # N is
+// being printed at another till"). A reprint of a document never posted is
+// always its first print; a reprint of a posted one posts nothing.
 //
 // A printed document takes the next sequence number; previews, kitchen
 // orders and compute-only calls show the number it would take and use none.
@@ -51,11 +61,16 @@ private:
     enum class Claim
     {
         Taken,
+        Posted,    // a reprint of a posted document: nothing to claim
         Elsewhere, // printing or printed at another till (told)
         Missing,   // the invoice is gone
         Failed     // reported
     };
-    static Claim claim(int invoice);
+    // Claims the invoice for a first print; one that a stopped till left
+    // claimed is handed back and claimed here.
+    static Claim claim(int invoice, bool reprint);
+    // 'P' to 'C' with this till's claim row; Elsewhere when not open.
+    static Claim takeOpen(int invoice);
     static void giveBack(int invoice);
 
     bool askTendered(int invoice, double* tendered, bool* missing);
@@ -66,8 +81,8 @@ private:
     static void returnSequence(int sequence);
     void sendDockets(int invoice);
     // Posts the printed document: its total and cash rounding go to the
-    // ledger as printed, the first time (a document that claimed its
-    // invoice, or a reprint of one never posted).
+    // ledger as printed when it claimed its invoice (its first print), and
+    // the claim ends; false when the claim was taken over meanwhile (told).
     bool post(int invoice, bool claimed, int sequence, const QString& email, double total, double rounding);
     // The renewal reminder of a bill's first line that carries renewal days.
     static bool addRenewalReminder(int invoice, int account);

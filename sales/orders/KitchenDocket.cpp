@@ -6,9 +6,12 @@
 #include "core/db/SqlDate.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/TillClaims.h"
+#include "core/db/TillPresence.h"
 #include "core/db/TransactionGuard.h"
 #include "documents/DocumentText.h"
 #include "documents/DocumentWriter.h"
+#include "sales/orders/ClaimRecovery.h"
 #include "sales/orders/DocumentDates.h"
 #include "sales/orders/ScratchLines.h"
 #include "till/Utility.h"
@@ -60,6 +63,11 @@ QString KitchenDocket::roleName(int role)
 KitchenDocket::Docket KitchenDocket::build(int invoice, int role)
 {
     Docket docket;
+    // The claims below name this till; lines that a stopped till's docket
+    // never sent are offered again first.
+    if (!TillPresence::current().ensure())
+        return docket;
+    ClaimRecovery::recoverDocketLines(invoice);
     const auto head = SqlStatement::row(
         QStringLiteral("SELECT MyDate,SequenceNo,AccountNumber FROM Invoice WHERE MyNumber=?"), {invoice});
     if (!head)
@@ -113,7 +121,14 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role)
             if (*taken)
                 mine << row;
         }
-        return mine.isEmpty() ? ScratchLines::Step::NothingWritten : ScratchLines::Step::Written;
+        if (mine.isEmpty())
+            return ScratchLines::Step::NothingWritten;
+        QList<int> lines;
+        for (const QSqlRecord& row : std::as_const(mine))
+            lines << SqlNumber::toInt(row.value(5));
+        if (!TillClaims::add(QString::fromLatin1(TillClaims::docket), invoice, lines, failure))
+            return ScratchLines::Step::Failed;
+        return ScratchLines::Step::Written;
     };
     const auto rows = ScratchLines::read(
         invoice, false,
@@ -180,13 +195,21 @@ std::optional<bool> KitchenDocket::claim(int invoice, int line, QSqlQuery* failu
     return true;
 }
 
+bool KitchenDocket::sent(int invoice, const QList<int>& lines)
+{
+    if (lines.isEmpty())
+        return true;
+    return TillClaims::remove(QString::fromLatin1(TillClaims::docket), invoice, lines).has_value();
+}
+
 bool KitchenDocket::giveBack(int invoice, const QList<int>& lines)
 {
     // All in one transaction; a failure is shown once it is undone.
     QSqlQuery failure;
     {
         TransactionGuard transaction;
-        bool ok = true;
+        bool ok =
+            TillClaims::remove(QString::fromLatin1(TillClaims::docket), invoice, lines, &failure).has_value();
         for (int line : lines) {
             for (const char* table : {"InvoiceItem", "InvoiceItemArchive"}) {
                 SqlStatement unmark(QStringLiteral("UPDATE ") + QLatin1String(table) +

@@ -7,6 +7,7 @@
 #include "core/db/SqlNumber.h"
 #include "sales/form/SalesGui.h"
 #include "sales/form/SalesGuiPictures.h"
+#include "sales/orders/ClaimRecovery.h"
 #include "sales/orders/InvoiceRecords.h"
 #include "sales/orders/ItemCatalogue.h"
 #include "sales/orders/OrderLine.h"
@@ -310,6 +311,9 @@ std::optional<int> OrderDesk::openOrder() const
 {
     if (cashSale())
         return 0;
+    // A bill of this table that a stopped till was printing is its open
+    // order again.
+    ClaimRecovery::recoverBills();
     return InvoiceRecords::openInvoice(utility->account());
 }
 
@@ -945,6 +949,8 @@ bool OrderDesk::saveOrder()
     const bool cash = cashSale();
     OrderSaver::Order order = currentOrder();
     order.joinsOpenInvoice = !cash;
+    if (!cash)
+        ClaimRecovery::recoverBills(); // the table's bill a stopped till was printing is open again
 
     int invoice = 0;
     bool usedKept = false;

@@ -188,11 +188,11 @@ void TestAccountTrails::auditWaitsForTheScratchTable()
     QVERIFY(prepare());
     QVERIFY(OrdersFixture::addJournal(57, QStringLiteral("I"), 50, 101));
     QVERIFY(addLine(1, 101, false, "2026-06-17", "BURGER", 45));
-    QVERIFY(m_fixture.runElsewhere({QStringLiteral("CREATE TABLE temp (Line INTEGER)")}));
+    QVERIFY(m_fixture.holdScratchElsewhere(QStringLiteral("Line INTEGER")));
     int waits = 0;
     ScratchTable::setSleeper([this, &waits] {
         if (++waits == 3)
-            QVERIFY(m_fixture.runElsewhere({QStringLiteral("DROP TABLE temp")}));
+            m_fixture.releaseScratchElsewhere();
     });
     utility->currentAccount = 57;
     MessageBox::clearHistory();

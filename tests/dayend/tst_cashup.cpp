@@ -13,6 +13,7 @@
 #include "core/base/MessageBox.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/TillPresence.h"
 #include "core/db/TransactionGuard.h"
 #include "core/widgets/DateDialog.h"
 #include "dayend/CashUp.h"
@@ -52,6 +53,8 @@ private slots:
     void takeOverFromAStoppedTill();
     void linesTakenBackAreCountedOnce_data() { TillFixture::addEngineRows(); }
     void linesTakenBackAreCountedOnce();
+    void holderKnownToHaveStopped_data() { TillFixture::addEngineRows(); }
+    void holderKnownToHaveStopped();
 };
 
 namespace {
@@ -615,6 +618,43 @@ void TestCashUp::linesTakenBackAreCountedOnce()
     const QList<PrintedDocument> second = runCashUp(0);
     QCOMPARE(second.at(4).column(QStringLiteral("description")), QStringList{"BEER"});
     QCOMPARE(quantitySold(second.at(4)), 2.0);
+}
+
+// The claim names its till: while that till runs the question is the one
+// above, with Cancel first; once it is known to have stopped the question
+// says so and taking over is the default, logged in the action log.
+void TestCashUp::holderKnownToHaveStopped()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    utility->logActions = true;
+    const QSqlDatabase otherTill = till.openSecondConnection(QStringLiteral("otherTill"));
+    TillPresence barTill(QStringLiteral("otherTill"));
+    QVERIFY(barTill.ensure());
+    CashUpClaim held(otherTill);
+    QCOMPARE(held.tryTake(QStringLiteral("BAR TILL")), CashUpClaim::Attempt::Taken);
+    QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE cashupclaim SET Till=?"), {barTill.token()}));
+
+    MessageBox::clearHistory();
+    MessageBox::setAutoAnswer(true);
+    {
+        CashUpClaim mine;
+        QVERIFY(!mine.take(nullptr));
+    }
+    QVERIFY(MessageBox::history().last().text.startsWith(
+        QStringLiteral("A cash up is running on till BAR TILL since ")));
+
+    barTill.stop();
+    {
+        CashUpClaim mine;
+        QVERIFY(mine.take(nullptr));
+        QVERIFY(mine.isHeld());
+    }
+    QVERIFY(
+        MessageBox::history().last().text.startsWith(QStringLiteral("The cash up on till BAR TILL since ")));
+    QCOMPARE(DayEndRows::count(QStringLiteral("Actions"), QStringLiteral("Action='TAKE OVER'")), 1);
+    MessageBox::setAutoAnswer(false);
 }
 
 QTEST_MAIN(TestCashUp)

@@ -1,6 +1,7 @@
 #include "TillFixture.h"
 
 #include "core/base/MessageBox.h"
+#include "core/db/ScratchTable.h"
 #include "core/db/SqlDialect.h"
 #include "core/widgets/NumEntry.h"
 #include "core/widgets/ScreenFit.h"
@@ -159,6 +160,18 @@ bool TillFixture::runElsewhere(const QStringList& statements)
             return false;
     }
     return true;
+}
+
+bool TillFixture::holdScratchElsewhere(const QString& columns)
+{
+    if (!runElsewhere({}))
+        return false;
+    return ScratchTable::acquire(columns, QSqlDatabase::database(kOther, false));
+}
+
+void TillFixture::releaseScratchElsewhere()
+{
+    ScratchTable::release(QSqlDatabase::database(kOther, false));
 }
 
 bool TillFixture::addUser(const QString& name, const QString& code)

@@ -61,6 +61,11 @@ public:
     QSqlDatabase openSecondConnection(const QString& connectionName) const;
     // Runs statements on a second connection ("other"), as another till would.
     bool runElsewhere(const QStringList& statements);
+    // The scratch table taken and given up on that connection, as another
+    // till takes it the long way (with the lock that tells a running holder
+    // where the engine has one).
+    bool holdScratchElsewhere(const QString& columns);
+    void releaseScratchElsewhere();
 
     static bool addUser(const QString& name, const QString& code);
     // `count` rows of one day in the action log, in one transaction, their

@@ -154,20 +154,25 @@ void TestScratchTable::creationThatKeepsFailingIsReported()
 // account audit trail holds it across its report on every engine).
 void TestScratchTable::briefHoldWaitsForAnotherTillsTable()
 {
-    QVERIFY(m_fixture.runElsewhere({QStringLiteral("CREATE TABLE temp (a INTEGER)")}));
-    int sleeps = 0;
-    ScratchTable::setSleeper([&] {
-        if (++sleeps == 2)
-            QVERIFY(m_fixture.runElsewhere({QStringLiteral("DROP TABLE temp")}));
-    });
-    MessageBox::clearHistory();
+    {
+        QSqlDatabase other = m_fixture.openSecondConnection(QStringLiteral("longWay"));
+        QVERIFY(ScratchTable::acquire(QStringLiteral("a INTEGER"), other));
+        int sleeps = 0;
+        ScratchTable::setSleeper([&] {
+            if (++sleeps == 2)
+                ScratchTable::release(other);
+        });
+        MessageBox::clearHistory();
 
-    ScratchTable::Brief hold(kColumns);
-    QVERIFY(hold.isHeld());
-    QCOMPARE(sleeps, 2);
-    QVERIFY(MessageBox::history().isEmpty());
-    QVERIFY(hold.release());
-    QVERIFY(!ScratchTable::exists());
+        ScratchTable::Brief hold(kColumns);
+        QVERIFY(hold.isHeld());
+        QCOMPARE(sleeps, 2);
+        QVERIFY(MessageBox::history().isEmpty());
+        QVERIFY(hold.release());
+        QVERIFY(!ScratchTable::exists());
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("longWay"));
 }
 
 // Released, the table is gone and no transaction stays open behind it (a

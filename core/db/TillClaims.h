@@ -1,0 +1,70 @@
+#pragma once
+
+#include <QList>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+#include <optional>
+
+// What a till has claimed beyond one transaction, so that another till can
+// take it over once the claiming till has stopped (TillPresence). The
+// claim itself stays where the rest of the till looks for it (a bill's
+// status 'C', a docket line's Printed mark); the table `tillclaims` (made
+// by TillPresence::ensure()) says who holds it and since when, one row per
+// claimed thing: Kind ("bill", "docket"), Item (the invoice), Line (the
+// docket line, 0 for a whole bill), Till (the holder's token), Host and
+// Since ("yyyy-MM-dd hh:mm:ss").
+//
+// A row is written in the same transaction as the claim it describes and
+// removed in the same transaction as the claim ends, so the two never part.
+// A till takes a row over only from a till that has stopped, and only when
+// the row still names that till (two tills taking over at once: one wins).
+//
+// Every function keeps a failure in *failure when one is given, else
+// reports it.
+class TillClaims
+{
+public:
+    static constexpr const char* table = "tillclaims";
+    static constexpr const char* bill = "bill";
+    static constexpr const char* docket = "docket";
+
+    struct Claim
+    {
+        QString kind;
+        int item = 0;
+        int line = 0;
+        QString till;
+        QString host;
+        QString since;
+    };
+
+    // Records this till's claim on `lines` of `item` (line 0: the whole
+    // item), replacing any row they had. Run inside the claim's transaction
+    // after TillPresence::current().ensure().
+    static bool add(const QString& kind, int item, const QList<int>& lines, QSqlQuery* failure = nullptr,
+                    QSqlDatabase db = QSqlDatabase::database());
+    // Removes this till's rows of `kind` on `item` (`lines` only when
+    // given): the number removed, nullopt after a failure. 0 tells that the
+    // claim is no longer this till's.
+    static std::optional<int> remove(const QString& kind, int item, const QList<int>& lines = {},
+                                     QSqlQuery* failure = nullptr,
+                                     QSqlDatabase db = QSqlDatabase::database());
+    // The rows of `kind` on `item` (every item when `item` is 0).
+    static std::optional<QList<Claim>> find(const QString& kind, int item, QSqlQuery* failure = nullptr,
+                                            QSqlDatabase db = QSqlDatabase::database());
+    // The rows of `kind` (on `item`, or every item when 0) whose till has
+    // stopped. Run outside a transaction.
+    static std::optional<QList<Claim>> ofStoppedTills(const QString& kind, int item = 0,
+                                                      QSqlDatabase db = QSqlDatabase::database());
+    // Moves the rows of `kind` on `item` that name `fromTill` to this till:
+    // the number moved (0: another till was first), nullopt after a failure.
+    static std::optional<int> takeOver(const QString& kind, int item, const QString& fromTill,
+                                       QSqlQuery* failure = nullptr,
+                                       QSqlDatabase db = QSqlDatabase::database());
+    // Removes the rows of `kind` on `item` that name `fromTill`, for a till
+    // that gives a stopped till's claim back: the number removed.
+    static std::optional<int> drop(const QString& kind, int item, const QString& fromTill,
+                                   QSqlQuery* failure = nullptr, QSqlDatabase db = QSqlDatabase::database());
+};

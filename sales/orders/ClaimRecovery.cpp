@@ -1,0 +1,163 @@
+#include "sales/orders/ClaimRecovery.h"
+
+#include "core/db/Ledger.h"
+#include "core/db/SqlNumber.h"
+#include "core/db/SqlStatement.h"
+#include "core/db/TillClaims.h"
+#include "core/db/TillPresence.h"
+#include "core/db/TransactionGuard.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QMap>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Utility", text);
+}
+
+const QString kBill = QString::fromLatin1(TillClaims::bill);
+const QString kDocket = QString::fromLatin1(TillClaims::docket);
+
+// Commits what a hand-back wrote; a failure is reported once it is undone.
+bool finish(TransactionGuard& transaction, bool done, const QSqlQuery& failure)
+{
+    if (done && (!transaction.isActive() || transaction.commit()))
+        return true;
+    transaction.rollback();
+    if (!done)
+        SqlStatement::report(failure);
+    return false;
+}
+
+} // namespace
+
+void ClaimRecovery::recoverNowAndThen()
+{
+    static QElapsedTimer sinceLast;
+    if (sinceLast.isValid() && sinceLast.elapsed() < TillPresence::BeatSeconds * 1000)
+        return;
+    sinceLast.start();
+    recover();
+}
+
+void ClaimRecovery::recover(int invoice)
+{
+    recoverBills(invoice);
+    recoverDocketLines(invoice);
+}
+
+void ClaimRecovery::recoverBills(int invoice)
+{
+    const auto claims = TillClaims::ofStoppedTills(kBill, invoice);
+    if (!claims)
+        return;
+    for (const TillClaims::Claim& claim : *claims)
+        giveBackBill(claim.item, claim.till, claim.host);
+}
+
+void ClaimRecovery::recoverDocketLines(int invoice)
+{
+    const auto claims = TillClaims::ofStoppedTills(kDocket, invoice);
+    if (!claims)
+        return;
+    // One hand-back for the lines of one docket.
+    QMap<QPair<int, QString>, QList<int>> dockets;
+    QMap<QString, QString> hosts;
+    for (const TillClaims::Claim& claim : *claims) {
+        dockets[{claim.item, claim.till}] << claim.line;
+        hosts.insert(claim.till, claim.host);
+    }
+    for (auto docket = dockets.cbegin(); docket != dockets.cend(); ++docket)
+        giveBackLines(docket.key().first, docket.key().second, docket.value(),
+                      hosts.value(docket.key().second));
+}
+
+bool ClaimRecovery::giveBackBill(int invoice, const QString& fromTill, const QString& host)
+{
+    QSqlQuery failure;
+    TransactionGuard transaction;
+    const auto dropped = TillClaims::drop(kBill, invoice, fromTill, &failure);
+    if (dropped && *dropped == 0)
+        return false; // another till handed it back first
+    SqlStatement reopen(QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=? AND Status='C'"),
+                        {invoice});
+    reopen.keepFailureIn(&failure);
+    if (!finish(transaction, dropped && reopen.exec(), failure))
+        return false;
+    TillPresence::logTakeOver(tr("Invoice # %1 reopened").arg(invoice), host);
+    return true;
+}
+
+bool ClaimRecovery::giveBackLines(int invoice, const QString& fromTill, const QList<int>& lines,
+                                  const QString& host)
+{
+    QSqlQuery failure;
+    TransactionGuard transaction;
+    const auto dropped = TillClaims::drop(kDocket, invoice, fromTill, &failure);
+    if (dropped && *dropped == 0)
+        return false;
+    bool done = dropped.has_value();
+    for (int line : lines) {
+        for (const char* table : {"InvoiceItem", "InvoiceItemArchive"}) {
+            if (!done)
+                break;
+            SqlStatement unmark(QStringLiteral("UPDATE ") + QLatin1String(table) +
+                                    QStringLiteral(" SET Printed=0 WHERE MyNumber=? AND InvoiceNumber=?"),
+                                {line, invoice});
+            unmark.keepFailureIn(&failure);
+            done = unmark.exec();
+        }
+    }
+    if (!finish(transaction, done, failure))
+        return false;
+    TillPresence::logTakeOver(tr("Docket lines of invoice # %1").arg(invoice), host);
+    return true;
+}
+
+std::optional<bool> ClaimRecovery::isPosted(int invoice)
+{
+    const QVariantList codes = {invoice, QString::fromLatin1(Ledger::invoice),
+                                QString::fromLatin1(Ledger::quote), QString::fromLatin1(Ledger::refund)};
+    for (const char* table : {"Journal", "JournalArchive"}) {
+        const auto posted = SqlStatement::scalar(
+            QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table) +
+                QStringLiteral(" WHERE MyNumber=? AND (Description=? OR Description=? OR Description=?)"),
+            codes);
+        if (!posted)
+            return std::nullopt;
+        if (SqlNumber::toInt(*posted) > 0)
+            return true;
+    }
+    return false;
+}
+
+bool ClaimRecovery::reopenUnclaimedBill(int invoice)
+{
+    const auto claims = TillClaims::find(kBill, invoice);
+    if (!claims || !claims->isEmpty())
+        return false;
+    const auto posted = isPosted(invoice);
+    if (!posted || *posted)
+        return false;
+    // Only while it is still unclaimed: a till that claims it meanwhile
+    // writes its row in the same transaction as the status.
+    SqlStatement reopen(
+        QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=? AND Status='C' AND NOT EXISTS "
+                       "(SELECT 1 FROM tillclaims WHERE Kind=? AND Item=?) AND NOT EXISTS "
+                       "(SELECT 1 FROM Journal WHERE MyNumber=? AND (Description=? OR Description=? OR "
+                       "Description=?))"),
+        {invoice, kBill, invoice, invoice, QString::fromLatin1(Ledger::invoice),
+         QString::fromLatin1(Ledger::quote), QString::fromLatin1(Ledger::refund)});
+    if (!reopen.exec() || reopen.rowsAffected() != 1)
+        return false;
+    TillPresence::logTakeOver(tr("Invoice # %1 reopened").arg(invoice), QString());
+    return true;
+}
+
+bool ClaimRecovery::isStoppedHolder(const TillClaims::Claim& claim)
+{
+    return claim.till != TillPresence::current().token() && TillPresence::isStopped(claim.till);
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/db/TillClaims.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// What a till that stopped in the middle of an action left claimed, handed
+// back so that it is neither stuck nor lost (TillPresence tells a stopped
+// till from a running one; TillClaims says who holds what):
+//   - a bill it was printing (status 'C', no ledger row yet) goes back to
+//     its table as an open order ('P'), so it is billed, printed and posted
+//     once, wherever it is billed next;
+//   - docket lines it had marked (Printed=1) for a docket that never went
+//     out are unmarked, so the next docket of that order offers them.
+// Each hand-back is one transaction that first removes the claim's row
+// while it still names the stopped till (of two tills handing back the
+// same claim, one does it) and writes a line in the action log. A running
+// till's claims are never touched.
+//
+// Runs outside a transaction. The window's upkeep calls recover() now and
+// then; a till meeting an order (its table chosen, its bill or its next
+// docket) recovers that order's claims first.
+class ClaimRecovery
+{
+public:
+    // recover() once a beat (TillPresence::BeatSeconds), the first time at
+    // once: for the window's upkeep.
+    static void recoverNowAndThen();
+    // Every stopped till's claims, or those on `invoice` only.
+    static void recover(int invoice = 0);
+    static void recoverBills(int invoice = 0);
+    static void recoverDocketLines(int invoice = 0);
+
+    // A bill at 'C' that has no claim row and no ledger row: left by a till
+    // that stopped while it printed, before claims were recorded. Opened
+    // again; false when it is not such a bill (or after a failure).
+    static bool reopenUnclaimedBill(int invoice);
+
+    // Whether the till holding `claim` has stopped (never this till).
+    static bool isStoppedHolder(const TillClaims::Claim& claim);
+
+    // Whether a ledger row (bill, quote or refund, cashed up or not) posts
+    // `invoice`; nullopt after a reported failure.
+    static std::optional<bool> isPosted(int invoice);
+
+private:
+    static bool giveBackBill(int invoice, const QString& fromTill, const QString& host);
+    static bool giveBackLines(int invoice, const QString& fromTill, const QList<int>& lines,
+                              const QString& host);
+};

@@ -1,0 +1,308 @@
+// A till that stops in the middle of printing, as a process of its own that
+// is killed while its preview is open (a power cut, a till switched off):
+// what it claimed is neither stuck nor lost. Its bill goes back to the
+// table and is billed, printed and posted once at the next till; the lines
+// of its docket are offered on the next docket of that order. While it
+// runs it is waited for as before. On every engine.
+
+#include "OrderTill.h"
+#include "core/db/TillClaims.h"
+#include "core/db/TillPresence.h"
+#include "sales/orders/ClaimRecovery.h"
+#include "sales/orders/KitchenDocket.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+
+class TestStoppedTill : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+    void cleanup() { MessageBox::resetTestHooks(); }
+
+    void billOfStoppedTill_data();
+    void billOfStoppedTill();
+    void docketOfStoppedTill_data() { TestEnvironment::addEngineRows("engine"); }
+    void docketOfStoppedTill();
+    void staleBeatStopsTill_data() { TestEnvironment::addEngineRows("engine"); }
+    void staleBeatStopsTill();
+};
+
+namespace {
+
+QString scalar(const QString& sql, const QVariantList& values = {})
+{
+    return OrderTill::scalar(sql, values);
+}
+
+const char* kChildAction = "BROVANEL_STOPPED_TILL_ACTION";
+
+// The other till: this program again, started with the database to attach
+// to and what to do, which it does until it is killed.
+class ChildTill
+{
+public:
+    ChildTill(const TestDatabaseInfo& info, const QString& folder, const QString& action, int invoice)
+    {
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QLatin1String(kChildAction), action);
+        environment.insert(QStringLiteral("BROVANEL_STOPPED_TILL_INVOICE"), QString::number(invoice));
+        environment.insert(QStringLiteral("BROVANEL_STOPPED_TILL_FOLDER"), folder);
+        environment.insert(QStringLiteral("BROVANEL_STOPPED_TILL_ENGINE"), info.engine.name);
+        environment.insert(QStringLiteral("BROVANEL_STOPPED_TILL_DATABASE"), info.databaseName);
+        environment.insert(QStringLiteral("BROVANEL_STOPPED_TILL_USER"), info.user);
+        environment.insert(QStringLiteral("BROVANEL_STOPPED_TILL_PASSWORD"), info.password);
+        m_process.setProcessEnvironment(environment);
+        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+        m_process.start(QCoreApplication::applicationFilePath(), {});
+        m_folder = folder;
+    }
+    ~ChildTill() { kill(); }
+
+    // Waits until `sql` counts `expected` rows (the child has claimed) and
+    // the child's preview is open.
+    bool waitFor(const QString& sql, const QString& expected)
+    {
+        const QDeadlineTimer deadline(120000); // a busy machine starts a window slowly
+        while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
+            if (QFile::exists(m_folder + QStringLiteral("/preview-open")) && scalar(sql) == expected)
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
+    void kill()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.kill();
+        m_process.waitForFinished(10000);
+    }
+
+private:
+    QProcess m_process;
+    QString m_folder;
+};
+
+// The child's side: attaches a till to the database, then prints the bill
+// of the invoice, or orders for table 1, with every preview left open.
+std::optional<int> runChildIfStarted()
+{
+    const QString action = qEnvironmentVariable(kChildAction);
+    if (action.isEmpty())
+        return std::nullopt;
+    setUpTestApplication();
+    TestDatabaseInfo info;
+    info.engine = TestEnvironment::engine(qEnvironmentVariable("BROVANEL_STOPPED_TILL_ENGINE"));
+    info.databaseName = qEnvironmentVariable("BROVANEL_STOPPED_TILL_DATABASE");
+    info.user = qEnvironmentVariable("BROVANEL_STOPPED_TILL_USER");
+    info.password = qEnvironmentVariable("BROVANEL_STOPPED_TILL_PASSWORD");
+    const QString folder = qEnvironmentVariable("BROVANEL_STOPPED_TILL_FOLDER");
+    OrderTill till;
+    const TestStep ready = till.attach(info, folder + QStringLiteral("/home"), [&] {
+        for (const char* role : {"Invoice", "Kitchen", "Label"}) {
+            const QString group = QStringLiteral("/%1Printer/").arg(QLatin1String(role));
+            settings->writeEntry(group + QStringLiteral("Mode"), QStringLiteral("slip"));
+            settings->writeEntry(group + QStringLiteral("Preview"), QStringLiteral("ON"));
+            settings->writeEntry(group + QStringLiteral("PrinterName"),
+                                 folder + QLatin1Char('/') + QLatin1String(role) + QStringLiteral(".prn"));
+        }
+        settings->writeEntry(QStringLiteral("/Global/QtyCheck"), false);
+        utility->resetDocPrint();
+    });
+    if (!ready.ok)
+        return 3;
+    utility->currentUser = QStringLiteral("ANN");
+    utility->setWaiter(QStringLiteral("ANN"));
+    till.window->qtyCheck = false;
+    till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    // Tells the test once a preview is open: the till is killed there.
+    QTimer previewWatch;
+    QObject::connect(&previewWatch, &QTimer::timeout, &previewWatch, [&] {
+        if (qobject_cast<DocPrint*>(QApplication::activeModalWidget())) {
+            QFile shown(folder + QStringLiteral("/preview-open"));
+            shown.open(QIODevice::WriteOnly);
+            previewWatch.stop();
+        }
+    });
+    previewWatch.start(20);
+    if (action == QLatin1String("bill")) {
+        utility->printInvoice(qEnvironmentVariableIntValue("BROVANEL_STOPPED_TILL_INVOICE"), false);
+    } else {
+        till.enter(QStringLiteral("B1"));
+        till.enter(QStringLiteral("C1"));
+        till.window->orderInvoice();
+    }
+    return 0; // the previews stay open until the process is killed
+}
+
+// Waits until the till that holds claims of `kind` counts as stopped (a
+// server notices a killed till's connection a moment later).
+bool holderStopped(const char* kind)
+{
+    const QString till =
+        scalar(QStringLiteral("SELECT Till FROM tillclaims WHERE Kind=?"), {QLatin1String(kind)});
+    const QDeadlineTimer deadline(10000);
+    while (!TillPresence::isStopped(till) && !deadline.hasExpired())
+        QTest::qWait(50);
+    return TillPresence::isStopped(till);
+}
+
+} // namespace
+
+void TestStoppedTill::billOfStoppedTill_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("atTable");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QByteArray name = engine.name.toLatin1();
+        QTest::newRow(name + " F8 at the table") << engine.name << true;
+        QTest::newRow(name + " reprint") << engine.name << false;
+    }
+}
+
+// The other till is killed while its bill preview is open. While it ran,
+// F8 here was told the bill is printing there; once it has stopped, the
+// bill is this till's to print, and it is posted once.
+void TestStoppedTill::billOfStoppedTill()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, atTable);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    settings->writeEntry(SettingsKeys::LogActions, true);
+    utility->logActions = true;
+    till.enter(QStringLiteral("B1"));
+    till.window->orderInvoice();
+    const int invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
+    QVERIFY(invoice > 0);
+    QVERIFY(TillPresence::current().ensure());
+
+    QTemporaryDir folder;
+    ChildTill other(till.info(), folder.path(), QStringLiteral("bill"), invoice);
+    QVERIFY(other.waitFor(QStringLiteral("SELECT COUNT(*) FROM tillclaims WHERE Kind='bill'"), "1"));
+    QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {invoice}), QStringLiteral("C"));
+
+    // Running: refused as before, and nothing is taken from it.
+    MessageBox::clearHistory();
+    QVERIFY(!utility->printInvoice(invoice, false));
+    QCOMPARE(MessageBox::history().value(0).text,
+             QStringLiteral("Invoice # %1 is being printed at another till").arg(invoice));
+    ClaimRecovery::recover();
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims WHERE Kind='bill'"), QStringLiteral("1"));
+
+    other.kill();
+    QVERIFY(holderStopped("bill"));
+    MessageBox::clearHistory();
+    till.clearPrinted();
+    PreviewAnswerer answerer(true);
+    if (atTable) {
+        // F8 at the table finds the bill open again and bills it.
+        till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+        till.window->processInvoice();
+    } else {
+        QVERIFY(utility->printInvoice(invoice, true));
+    }
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(MessageBox::history().value(0).text));
+    QVERIFY(till.printed(QStringLiteral("Invoice")).contains(QLatin1String("BURGER")));
+    QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {invoice}), QStringLiteral("C"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND Description='I'", {invoice}),
+             QStringLiteral("1"));
+    QCOMPARE(OrderTill::number("SELECT Amount FROM Journal WHERE MyNumber=?", {invoice}), 45.0);
+    QVERIFY(scalar("SELECT SequenceNo FROM Invoice WHERE MyNumber=?", {invoice}).toInt() > 0);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Actions WHERE Action='TAKE OVER' AND Info LIKE 'INVOICE%'"),
+             QStringLiteral("1"));
+
+    // Printed again: the same bill, not posted twice.
+    QVERIFY(utility->printInvoice(invoice, true));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=?", {invoice}), QStringLiteral("1"));
+}
+
+// The other till is killed while its kitchen docket preview is open: the
+// lines it had marked are on the next docket of the order, once.
+void TestStoppedTill::docketOfStoppedTill()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    QTemporaryDir folder;
+    {
+        ChildTill other(till.info(), folder.path(), QStringLiteral("docket"), 0);
+        QVERIFY(other.waitFor(QStringLiteral("SELECT COUNT(*) FROM tillclaims WHERE Kind='docket'"), "2"));
+    }
+    QVERIFY(holderStopped("docket"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=1"), QStringLiteral("2"));
+    const int invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
+
+    // The next round of the table: its docket has the lost lines too.
+    till.clearPrinted();
+    till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    till.enter(QStringLiteral("S1"));
+    till.window->orderInvoice();
+    const QString kitchen = till.printed(QStringLiteral("Kitchen"));
+    QVERIFY2(kitchen.contains(QLatin1String("BURGER")) && kitchen.contains(QLatin1String("CHIPS")),
+             qPrintable(kitchen));
+    QVERIFY2(till.printed(QStringLiteral("Label")).contains(QLatin1String("STEAK")),
+             qPrintable(till.printed(QStringLiteral("Label"))));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=0"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+    // Sent once: the next docket has nothing.
+    QVERIFY(KitchenDocket::build(invoice, 2).lines.isEmpty());
+}
+
+// A till whose beat has stood still too long counts as stopped even while
+// the server keeps its connection (a till cut off from the network or
+// switched off at the wall); until then it is running.
+void TestStoppedTill::staleBeatStopsTill()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    till.enter(QStringLiteral("B1"));
+    till.window->orderInvoice();
+    const int invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
+
+    QSqlDatabase other = till.openSecondConnection(QStringLiteral("cutOff"));
+    {
+        TillPresence cutOff(QStringLiteral("cutOff"));
+        QVERIFY(cutOff.ensure());
+        QVERIFY(
+            TestDatabase::exec(QStringLiteral("UPDATE Invoice SET Status='C' WHERE MyNumber=?"), {invoice}));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral(
+                "INSERT INTO tillclaims (Kind,Item,Line,Till,Host,Since) VALUES ('bill',?,0,?,?,?)"),
+            {invoice, cutOff.token(), cutOff.host(), QStringLiteral("2026-12-13 12:00:00")}));
+        QVERIFY(!TillPresence::isStopped(cutOff.token()));
+        ClaimRecovery::recover();
+        QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {invoice}), QStringLiteral("C"));
+
+        QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-? WHERE Token=?"),
+                                   {TillPresence::staleAfter() + 5, cutOff.token()}));
+        QVERIFY(TillPresence::isStopped(cutOff.token()));
+        ClaimRecovery::recover();
+        QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {invoice}), QStringLiteral("P"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("cutOff"));
+}
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    if (const std::optional<int> child = runChildIfStarted()) {
+        if (*child != 0)
+            return *child;
+        return QApplication::exec(); // previews open: waits to be killed
+    }
+    TestStoppedTill test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "tst_stoppedtill.moc"
