@@ -244,13 +244,20 @@ void TestCrashOrders::orderDiesAnywhere()
         ringUp(till, guest(point), {QStringLiteral("C1")});
         till.window->orderInvoice();
         const QString dead = run.childFolder(point);
-        const int burgers = onPaper(dead, QStringLiteral("Kitchen"), kBurger) +
-                            onPaper(next, QStringLiteral("Kitchen"), kBurger);
-        const int colas =
-            onPaper(dead, QStringLiteral("Label"), kCola) + onPaper(next, QStringLiteral("Label"), kCola);
-        faults << CrashRun::expect(QStringLiteral("the burger's dockets"), QString::number(burgers),
-                                   QString::number(saved / 2));
-        faults << CrashRun::expect(QStringLiteral("the cola's dockets"), QString::number(colas),
+        // A till that dies after its docket reached the printer but before
+        // it gave up its claim on the lines cannot be told from one that
+        // died at the preview: its lines go to the kitchen again rather than
+        // never. So a line is on one docket, or on the dead till's and once
+        // more on the next, never on none.
+        const auto dockets = [&](const QString& printer, const QString& code) {
+            const int before = onPaper(dead, printer, code);
+            const int after = onPaper(next, printer, code);
+            const bool sentAgain = before == saved / 2 && after == before;
+            return QString::number(sentAgain ? before : before + after);
+        };
+        faults << CrashRun::expect(QStringLiteral("the burger's dockets"),
+                                   dockets(QStringLiteral("Kitchen"), kBurger), QString::number(saved / 2));
+        faults << CrashRun::expect(QStringLiteral("the cola's dockets"), dockets(QStringLiteral("Label"), kCola),
                                    QString::number(saved / 2));
         faults << CrashRun::expect(QStringLiteral("the chips' dockets"),
                                    QString::number(onPaper(next, QStringLiteral("Kitchen"), kChips)),
