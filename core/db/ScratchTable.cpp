@@ -2,9 +2,11 @@
 
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
+#include "core/db/ScratchClaim.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/StatementHook.h"
+#include "core/db/TillPresence.h"
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -81,9 +83,12 @@ void ScratchTable::release(QSqlDatabase db)
     for (int attempt = 1;; ++attempt) {
         QSqlQuery query(db);
         if (query.exec(QStringLiteral("DROP TABLE temp")) || attempt == FailedCreations || !exists(db))
-            return;
+            break;
         pause();
     }
+    // Left behind after a failure, the claim is taken over by the next
+    // take of this till or, once it has stopped, of another.
+    ScratchClaim::remove(db, TillPresence::of(db).token());
 }
 
 void ScratchTable::setSleeper(std::function<void()> newSleeper)
@@ -115,6 +120,9 @@ bool ScratchTable::beginWrite(QSqlQuery& query, const QSqlDatabase& db)
 bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool inTransaction)
 {
     WaitCursor cursor;
+    TillPresence& till = TillPresence::of(db);
+    if (!till.ensure())
+        return false; // reported
     const SqlDialect dialect = SqlDialect::fromDatabase(db);
     const QString create = QStringLiteral("CREATE TABLE temp (") + columns + QLatin1Char(')');
     int attempts = 0;
@@ -122,40 +130,46 @@ bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool inTransact
     int lostRaces = 0;
     for (;;) {
         QSqlQuery query(db);
-        bool held = false; // another till's table stood in the way
-        if (inTransaction) {
-            // No look first: on PostgreSQL a failed look would spoil the
-            // transaction, and the creation itself tells whether the table
-            // is free (it waits while another till's transaction holds it).
-            if (beginWrite(query, db)) {
+        // The claim first, the table under it. In a transaction the claim
+        // waits on the engine for another till's brief hold (on SQLite's
+        // write lock, on the claim's key on PostgreSQL).
+        bool claimed = false;
+        if (!inTransaction || beginWrite(query, db)) {
+            claimed = ScratchClaim::take(till, query);
+            if (claimed) {
                 StatementHook::beforeExec();
                 if (query.exec(create))
                     return true;
+            }
+            if (inTransaction) {
                 QSqlQuery rollback(db);
                 rollback.exec(QStringLiteral("ROLLBACK"));
+            } else if (claimed) {
+                ScratchClaim::remove(db, till.token());
             }
-            held = exists(db);
-        } else if (exists(db)) {
-            held = true; // even if its holder has dropped it by now
-        } else {
-            StatementHook::beforeExec();
-            if (query.exec(create))
-                return true;
-            held = exists(db);
+        }
+        bool held = false; // another till's claim or table stood in the way
+        if (!claimed) {
+            const std::optional<ScratchClaim::Holder> holder = ScratchClaim::holder(db);
+            if (holder && takeOverFrom(*holder, db, till))
+                continue;
+            held = holder.has_value();
         }
         // Lost the race: another till created the table between the look
         // and the creation (and may have dropped it again already), or the
         // engine was busy. Both mean waiting like for any holder; only a
         // creation that keeps failing with no table in the way is a fault.
-        // A race can be lost with no table left to see: on PostgreSQL
-        // another till's brief hold is never seen outside its transaction,
-        // and a creation that met it in the catalogue fails ("type "temp"
-        // already exists") after it has ended.
+        // A race can be lost with nothing left to see: another till's
+        // claim taken and given up between this till's attempt and its
+        // look, or on PostgreSQL a brief hold met in the catalogue ("type
+        // "temp" already exists") that has ended since.
+        held = held || exists(db);
         if (held) {
             failedCreations = 0;
             lostRaces = 0;
-        } else if (dialect.lostCreationRace(query.lastError()) ? ++lostRaces == LostRaces
-                                                               : ++failedCreations == FailedCreations) {
+        } else if ((!claimed || dialect.lostCreationRace(query.lastError()))
+                       ? ++lostRaces == LostRaces
+                       : ++failedCreations == FailedCreations) {
             SqlStatement::report(query);
             return false;
         }
@@ -164,13 +178,39 @@ bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool inTransact
             attempts = 0;
             if (askToForce()) {
                 QSqlQuery drop(db);
-                if (!drop.exec(QStringLiteral("DROP TABLE temp")))
+                if (!drop.exec(QStringLiteral("DROP TABLE temp")) && exists(db))
                     SqlStatement::report(drop);
+                ScratchClaim::remove(db);
                 attempts = AfterForce;
             }
         }
         ++attempts;
     }
+}
+
+bool ScratchTable::takeOverFrom(const ScratchClaim::Holder& holder, QSqlDatabase db, const TillPresence& till)
+{
+    // This connection's own claim is one it failed to remove: it holds no
+    // table now, as it takes one.
+    const bool own = holder.till == till.token();
+    if (!own) {
+        if (!TillPresence::isStopped(holder.till, db))
+            return false;
+        // The claim was read a moment ago: its till may have given it up
+        // since (and ended), and another till hold the table now. Only a
+        // claim that still names the stopped till is taken, and it is this
+        // till's before the table goes: a till that stops from here on
+        // leaves a claim the next till takes over again.
+        if (!ScratchClaim::moveTo(till, holder.till, db))
+            return false;
+    }
+    QSqlQuery drop(db);
+    StatementHook::beforeExec();
+    if (!drop.exec(QStringLiteral("DROP TABLE IF EXISTS temp")) || !ScratchClaim::remove(db, till.token()))
+        return false;
+    if (!own)
+        TillPresence::logTakeOver(tr("The temporary system resource"), holder.host);
+    return true;
 }
 
 ScratchTable::Brief::Brief(const QString& columns, QSqlDatabase db)
@@ -213,7 +253,8 @@ bool ScratchTable::Brief::release()
     tellHeld(false);
     QSqlQuery query(m_db);
     StatementHook::beforeExec();
-    if (query.exec(QStringLiteral("DROP TABLE temp")) && query.exec(QStringLiteral("COMMIT")))
+    if (query.exec(QStringLiteral("DROP TABLE temp")) &&
+        ScratchClaim::remove(m_db, TillPresence::of(m_db).token()) && query.exec(QStringLiteral("COMMIT")))
         return true;
     // Undone first (which drops the table too), so the box that tells of it
     // never waits with another till's lock held.

@@ -1,21 +1,29 @@
 #pragma once
 
+#include "core/db/ScratchClaim.h"
+
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 
 #include <functional>
 
+class TillPresence;
+
 // The scratch table `temp` that documents copy an invoice's lines into (and
 // the account audit trail its own rows). It has one name per database, so
-// its existence is the lock between tills: a till that finds it waits a
-// second per attempt until the holder drops it, and asks after a long wait
-// whether to force it (a till that crashed while holding it).
+// one till holds it at a time: the holder's claim (ScratchClaim) and then
+// the table itself. A till that finds either taken waits a second per
+// attempt until the holder gives them up; when the holder has stopped (a
+// till killed or switched off while it held them) the waiting till drops
+// the table and the claim and takes them, with a line in the action log.
+// After a long wait for a live holder it asks whether to force the table.
 //
-// acquire() takes the table only when this till's own CREATE succeeded, so
-// a till that loses the race between the test and the creation keeps
-// waiting instead of using the other till's table, whatever the engine
-// answered its creation with ("already exists", a busy file).
+// acquire() takes the table only when this till's own claim and CREATE
+// succeeded, so a till that loses the race between the test and the
+// creation keeps waiting instead of using the other till's table, whatever
+// the engine answered with ("already exists", a duplicate key, a busy
+// file).
 class ScratchTable
 {
 public:
@@ -91,6 +99,10 @@ private:
     static bool beginWrite(QSqlQuery& query, const QSqlDatabase& db);
     // Whether this engine keeps a table's creation inside a transaction.
     static bool createsInTransaction(const QSqlDatabase& db);
+    // Drops the table and the claim of `holder` when that till has stopped
+    // (with a line in the action log) or is this connection's own: true
+    // when the claim is gone and a new attempt may follow at once.
+    static bool takeOverFrom(const ScratchClaim::Holder& holder, QSqlDatabase db, const TillPresence& till);
     // The wait between two attempts.
     static void pause();
     static void tellHeld(bool held);

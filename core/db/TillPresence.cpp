@@ -5,6 +5,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QHash>
 #include <QSqlQuery>
 #include <QSysInfo>
 #include <QTimer>
@@ -77,6 +78,18 @@ TillPresence& TillPresence::current()
     return *presence;
 }
 
+TillPresence& TillPresence::of(const QSqlDatabase& db)
+{
+    const QString name = db.connectionName();
+    if (name == QLatin1String(QSqlDatabase::defaultConnection))
+        return current();
+    static auto* others = new QHash<QString, TillPresence*>;
+    TillPresence*& presence = (*others)[name];
+    if (!presence)
+        presence = new TillPresence(name);
+    return *presence;
+}
+
 QSqlDatabase TillPresence::database() const
 {
     return QSqlDatabase::database(m_connection, false);
@@ -131,29 +144,56 @@ bool TillPresence::ensure(QSqlQuery* failure)
     if (!db.isOpen())
         return false;
     const QString key = databaseKey(db);
-    if (key == m_registeredIn)
+    if (key == m_registeredIn && stillRegistered(db))
         return true;
-    if (!createTables(db, failure) || !insertRow(db, failure))
+    m_registeredIn.clear();
+    if (!createTables(db, failure))
         return false;
-    const SqlDialect dialect = SqlDialect::fromDatabase(db);
-    if (dialect.hasSessionLocks()) {
-        QSqlQuery lock(db);
-        const std::optional<bool> held = dialect.takeSessionLock(lock, lockName(m_token));
-        if (!held || !*held) {
-            if (failure)
-                *failure = std::move(lock);
-            else
-                SqlStatement::report(lock);
-            QSqlQuery undo(db);
-            undo.prepare(QStringLiteral("DELETE FROM %1 WHERE Token=?").arg(QLatin1String(table)));
-            undo.addBindValue(m_token);
-            undo.exec();
-            return false;
-        }
-    }
+    QSqlQuery ignored;
+    if (!beat(db, &ignored) && !insertRow(db, failure))
+        return false;
+    if (!takeLock(db, failure))
+        return false;
     m_registeredIn = key;
     startBeat();
     return true;
+}
+
+bool TillPresence::takeLock(const QSqlDatabase& db, QSqlQuery* failure)
+{
+    const SqlDialect dialect = SqlDialect::fromDatabase(db);
+    if (!dialect.hasSessionLocks())
+        return true;
+    QSqlQuery lock(db);
+    const std::optional<bool> held = dialect.takeSessionLock(lock, lockName(m_token));
+    if (held && *held)
+        return true;
+    if (failure)
+        *failure = std::move(lock);
+    else
+        SqlStatement::report(lock);
+    QSqlQuery undo(db);
+    undo.prepare(QStringLiteral("DELETE FROM %1 WHERE Token=?").arg(QLatin1String(table)));
+    undo.addBindValue(m_token);
+    undo.exec();
+    return false;
+}
+
+bool TillPresence::stillRegistered(const QSqlDatabase& db)
+{
+    QSqlQuery update(db);
+    if (!moveBeat(db, update))
+        return true;
+    if (update.numRowsAffected() != 1 && !hasRow(db))
+        return false;
+    const SqlDialect dialect = SqlDialect::fromDatabase(db);
+    if (!dialect.hasSessionLocks())
+        return true;
+    // Taking it again costs nothing when this session holds it already
+    // (both servers count a lock a session takes twice).
+    QSqlQuery lock(db);
+    const std::optional<bool> held = dialect.takeSessionLock(lock, lockName(m_token));
+    return !held || *held;
 }
 
 void TillPresence::startBeat()
@@ -166,18 +206,44 @@ void TillPresence::startBeat()
     m_timer->start();
 }
 
+bool TillPresence::moveBeat(const QSqlDatabase& db, QSqlQuery& query) const
+{
+    query.prepare(QStringLiteral("UPDATE %1 SET Beat=%2 WHERE Token=?")
+                      .arg(QLatin1String(table), SqlDialect::fromDatabase(db).epochSecondsNow()));
+    query.addBindValue(m_token);
+    return query.exec();
+}
+
+bool TillPresence::beat(const QSqlDatabase& db, QSqlQuery* failure)
+{
+    QSqlQuery query(db);
+    if (!moveBeat(db, query)) {
+        if (failure)
+            *failure = std::move(query);
+        return false;
+    }
+    return query.numRowsAffected() == 1 || hasRow(db);
+}
+
+bool TillPresence::hasRow(const QSqlDatabase& db) const
+{
+    // MariaDB counts only the rows a statement changed: a beat in the same
+    // second as the last one changes none.
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Token=?").arg(QLatin1String(table)));
+    query.addBindValue(m_token);
+    return query.exec() && query.next() && query.value(0).toInt() == 1;
+}
+
 bool TillPresence::beat()
 {
     QSqlDatabase db = database();
     if (m_registeredIn.isEmpty() || !db.isOpen() || databaseKey(db) != m_registeredIn)
         return false;
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("UPDATE %1 SET Beat=%2 WHERE Token=?")
-                      .arg(QLatin1String(table), SqlDialect::fromDatabase(db).epochSecondsNow()));
-    query.addBindValue(m_token);
-    if (!query.exec())
+    if (!moveBeat(db, query))
         return false; // the next beat tries again
-    if (query.numRowsAffected() == 1)
+    if (query.numRowsAffected() == 1 || hasRow(db))
         return true;
     QSqlQuery ignored;
     return insertRow(db, &ignored);

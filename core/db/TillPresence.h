@@ -45,12 +45,17 @@ public:
 
     // The till's own presence on the default connection.
     static TillPresence& current();
+    // The presence of connection `db`: current() for the default one; a
+    // second connection in one process (a test's other till) has its own.
+    static TillPresence& of(const QSqlDatabase& db);
 
     // Writes this till's row (tables made on demand) and takes its session
-    // lock, once per database the connection opens; later calls only
-    // check. Run it outside a transaction, before a claim is written: a
-    // claim names a till that has a row. False after a failure, which is
-    // kept in *failure when one is given, else reported.
+    // lock, once per database the connection opens; later calls move the
+    // beat and write the row and take the lock again when they are gone (a
+    // connection opened anew, a database made again). Run it outside a
+    // transaction, before a claim is written: a claim names a till that has
+    // a row. False after a failure, which is kept in *failure when one is
+    // given, else reported.
     bool ensure(QSqlQuery* failure = nullptr);
     // Removes the row and frees the lock: the till ends.
     void stop();
@@ -84,6 +89,15 @@ private:
     QSqlDatabase database() const;
     QString databaseKey(const QSqlDatabase& db) const;
     bool insertRow(const QSqlDatabase& db, QSqlQuery* failure);
+    bool takeLock(const QSqlDatabase& db, QSqlQuery* failure);
+    // Sets the row's beat to the database's clock now, in `query`.
+    bool moveBeat(const QSqlDatabase& db, QSqlQuery& query) const;
+    bool hasRow(const QSqlDatabase& db) const;
+    // The same, true when the row was there to move.
+    bool beat(const QSqlDatabase& db, QSqlQuery* failure);
+    // Whether the row and the lock are still this till's; a statement
+    // that fails (a busy file) tells nothing, and counts as yes.
+    bool stillRegistered(const QSqlDatabase& db);
     void startBeat();
 
     QString m_connection;

@@ -3,6 +3,7 @@
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/db/Rights.h"
+#include "sales/orders/ClaimRecovery.h"
 #include "sales/orders/DocumentNumber.h"
 #include "sales/orders/InvoiceReopening.h"
 #include "till/Utility.h"
@@ -20,6 +21,22 @@ void ChangeInvoiceCommand::notFound(const QString& typed)
     utility->logAction(tr("Edit Bill"), tr("Inv #: %1 not found").arg(typed), QString(), '0');
     MessageBox::warning(m_parent, tr("Error"), tr("Could not find any matching Invoice # %1").arg(typed));
     m_statusBar->clearMessage();
+}
+
+void ChangeInvoiceCommand::openOrderOrNotFound(int invoice, const QString& typed)
+{
+    const std::optional<int> account = InvoiceReopening::openOrderAccount(invoice);
+    if (!account) {
+        m_statusBar->clearMessage();
+        return;
+    }
+    if (*account < 0) {
+        notFound(typed);
+        return;
+    }
+    m_hooks.openAccount(*account);
+    m_statusBar->clearMessage();
+    m_hooks.loadOpenOrder(invoice);
 }
 
 void ChangeInvoiceCommand::run()
@@ -46,13 +63,16 @@ void ChangeInvoiceCommand::run()
         notFound(typed);
         return;
     }
+    // A bill a stopped till was printing never reached the books: it goes
+    // back to its table, and is changed as the open order it is now.
+    ClaimRecovery::recoverBills(invoice);
     const std::optional<int> account = InvoiceReopening::postedAccount(invoice);
     if (!account) {
         m_statusBar->clearMessage();
         return;
     }
     if (*account < 0) {
-        notFound(typed);
+        openOrderOrNotFound(invoice, typed);
         return;
     }
     m_hooks.openAccount(*account);

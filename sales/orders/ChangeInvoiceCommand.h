@@ -33,6 +33,10 @@ public:
 
 private:
     void notFound(const QString& typed);
+    // Opens `invoice` when it is an open order (never billed, or handed
+    // back from a till that stopped while printing it), else says it is
+    // not found.
+    void openOrderOrNotFound(int invoice, const QString& typed);
 
     QWidget* m_parent;
     QStatusBar* m_statusBar;

@@ -26,6 +26,15 @@ std::optional<int> InvoiceReopening::postedAccount(int invoice, const QString& w
     return account->isNull() ? -1 : SqlNumber::toInt(*account);
 }
 
+std::optional<int> InvoiceReopening::openOrderAccount(int invoice)
+{
+    const std::optional<QVariant> account = SqlStatement::scalar(
+        QStringLiteral("SELECT AccountNumber FROM Invoice WHERE MyNumber=? AND Status='P'"), {invoice});
+    if (!account)
+        return std::nullopt;
+    return account->isNull() ? -1 : SqlNumber::toInt(*account);
+}
+
 bool InvoiceReopening::bringBackArchivedLines(int invoice)
 {
     // New line numbers: the old ones may have been given out again.

@@ -24,6 +24,9 @@ public:
     // waiter given, only a bill stored under that waiter. -1 when there is
     // none, nullopt after a reported failure.
     static std::optional<int> postedAccount(int invoice, const QString& waiter = QString());
+    // The account of `invoice` while it is an open order (status 'P'), -1
+    // when it is not one; nullopt after a reported failure.
+    static std::optional<int> openOrderAccount(int invoice);
 
     // Deletes the bill's ledger row and the renewal reminders of its lines
     // and sets it open (status 'P'); *account and *waiter get the bill's.

@@ -3,8 +3,10 @@
 #include "core/db/ScratchTable.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/TillPresence.h"
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QProcess>
 #include <QRandomGenerator>
 #include <QSqlError>
@@ -37,6 +39,8 @@ private slots:
     void briefHoldWaitsForAnotherTillsTable();
     void briefHoldEndsWithNothingLeft_data() { lostRaceWaits_data(); }
     void briefHoldEndsWithNothingLeft();
+    void stoppedHoldersTableIsTakenOver_data();
+    void stoppedHoldersTableIsTakenOver();
 
 private:
     TillFixture m_fixture;
@@ -45,6 +49,8 @@ private:
 namespace {
 
 const QString kColumns = QStringLiteral("MyNumber INTEGER");
+
+bool holdsItAlone(const QSqlDatabase& db, const QString& index);
 
 } // namespace
 
@@ -59,6 +65,7 @@ void TestScratchTable::init()
 void TestScratchTable::cleanup()
 {
     ScratchTable::setSleeper({});
+    TillPresence::setTakeOverLog({});
     MessageBox::resetTestHooks();
     m_fixture.tearDown();
 }
@@ -209,6 +216,114 @@ void TestScratchTable::briefHoldEndsWithNothingLeft()
     QVERIFY(MessageBox::history().isEmpty());
 }
 
+// A till killed while it holds the table, in a process of its own: the
+// long way (the account audit trail) leaves the table and its claim on
+// every engine, a brief hold on MariaDB alone (elsewhere the engine undoes
+// it with the transaction). The next till takes the table over at once,
+// with a line in the action log, and asks nothing.
+namespace {
+
+const char* kHolder = "BROVANEL_SCRATCH_HOLDER";
+
+TestDatabaseInfo childDatabase(const QString& prefix)
+{
+    TestDatabaseInfo info;
+    info.engine = TestEnvironment::engine(qEnvironmentVariable(qPrintable(prefix + "ENGINE")));
+    info.databaseName = qEnvironmentVariable(qPrintable(prefix + "DATABASE"));
+    info.user = qEnvironmentVariable(qPrintable(prefix + "USER"));
+    info.password = qEnvironmentVariable(qPrintable(prefix + "PASSWORD"));
+    return info;
+}
+
+void passDatabase(QProcessEnvironment& environment, const QString& prefix, const TestDatabaseInfo& info)
+{
+    environment.insert(prefix + "ENGINE", info.engine.name);
+    environment.insert(prefix + "DATABASE", info.databaseName);
+    environment.insert(prefix + "USER", info.user);
+    environment.insert(prefix + "PASSWORD", info.password);
+}
+
+// The child: takes the table as told, says so and waits to be killed.
+int holdAsTill(const QString& how)
+{
+    QString error;
+    if (!TestDatabase::open(childDatabase(QStringLiteral("BROVANEL_HOLDER_")),
+                            QLatin1String(QSqlDatabase::defaultConnection), &error)) {
+        qWarning("%s", qPrintable(error));
+        return 2;
+    }
+    if (!SqlDialect::prepareConnection(QSqlDatabase::database()))
+        return 2;
+    std::optional<ScratchTable::Brief> brief;
+    if (how == QLatin1String("brief"))
+        brief.emplace(kColumns);
+    if (brief ? !brief->isHeld() : !ScratchTable::acquire(kColumns))
+        return 3;
+    QTextStream(stdout) << "held" << Qt::endl;
+    for (;;)
+        QThread::sleep(1);
+}
+
+} // namespace
+
+void TestScratchTable::stoppedHoldersTableIsTakenOver_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("leftBehind");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QByteArray name = engine.name.toLatin1();
+        QTest::newRow(name + " long way") << engine.name << "long" << true;
+        QTest::newRow(name + " brief") << engine.name << "brief" << (engine.name == QLatin1String("mysql"));
+    }
+}
+
+void TestScratchTable::stoppedHoldersTableIsTakenOver()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, leftBehind);
+    QProcess child;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kHolder), how);
+    passDatabase(environment, QStringLiteral("BROVANEL_HOLDER_"), m_fixture.info());
+    child.setProcessEnvironment(environment);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(), {});
+    const QDeadlineTimer started(60000);
+    while (!child.canReadLine() && !started.hasExpired() && child.state() != QProcess::NotRunning)
+        child.waitForReadyRead(200);
+    QCOMPARE(QString::fromLatin1(child.readLine()).trimmed(), QStringLiteral("held"));
+    child.kill();
+    QVERIFY(child.waitForFinished(10000));
+
+    QCOMPARE(ScratchTable::exists(), leftBehind);
+    QStringList takenOver;
+    TillPresence::setTakeOverLog([&](const QString& what, const QString& fromHost) {
+        takenOver << what + QLatin1Char('/') + fromHost;
+    });
+    // A server notices the killed till's connection a moment later.
+    int sleeps = 0;
+    ScratchTable::setSleeper([&] {
+        ++sleeps;
+        QThread::msleep(100);
+    });
+    MessageBox::clearHistory();
+    {
+        ScratchTable::Brief hold(kColumns);
+        QVERIFY(hold.isHeld());
+        QVERIFY(holdsItAlone(QSqlDatabase::database(), QStringLiteral("1")));
+        QVERIFY(hold.release());
+    }
+    QVERIFY(MessageBox::history().isEmpty());
+    QVERIFY(sleeps < ScratchTable::AskAfter);
+    QCOMPARE(takenOver.size(), leftBehind ? 1 : 0);
+    if (leftBehind)
+        QCOMPARE(takenOver.first(),
+                 QStringLiteral("The temporary system resource/") + TillPresence::current().host());
+    QVERIFY(!ScratchTable::exists());
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM tillclaims")).toInt(), 0);
+}
+
 // Tills racing for the table, each a process of its own (this program,
 // started by the test) on a connection of its own: every take ends held by
 // one till alone, and losing the race is always a wait. Bounded by the
@@ -246,6 +361,11 @@ int raceAsTill(const QString& index)
     SqlStatement::setReporter([&](const QSqlQuery& failed) {
         ++faults;
         qWarning("till %s: %s", qPrintable(index), qPrintable(failed.lastError().text()));
+    });
+    // Nobody stops here: a take-over would take a live till's table.
+    TillPresence::setTakeOverLog([&](const QString& what, const QString&) {
+        ++faults;
+        qWarning("till %s took over %s", qPrintable(index), qPrintable(what));
     });
     // Short waits so the takes meet often; asked whether to force the
     // table after a long wait, the till waits on.
@@ -315,6 +435,9 @@ int main(int argc, char** argv)
     const QString racer = qEnvironmentVariable("BROVANEL_RACER_INDEX");
     if (!racer.isEmpty())
         return raceAsTill(racer);
+    const QString holder = qEnvironmentVariable(kHolder);
+    if (!holder.isEmpty())
+        return holdAsTill(holder);
     TestScratchTable test;
     QTEST_SET_MAIN_SOURCE_PATH
     return QTest::qExec(&test, argc, argv);

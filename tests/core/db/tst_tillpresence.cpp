@@ -28,6 +28,8 @@ private slots:
     void stoppedTills();
     void claimsOfStoppedTills_data() { TillFixture::addEngineRows(); }
     void claimsOfStoppedTills();
+    void runningTillRegistersAgain_data();
+    void runningTillRegistersAgain();
 
 private:
     TillFixture m_fixture;
@@ -198,6 +200,43 @@ void TestTillPresence::claimsOfStoppedTills()
     QCOMPARE(TillClaims::remove(QStringLiteral("docket"), 7, {1}), std::optional<int>(1));
     QCOMPARE(TillClaims::remove(QStringLiteral("docket"), 7), std::optional<int>(2));
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tillclaims")), QStringLiteral("0"));
+}
+
+void TestTillPresence::runningTillRegistersAgain_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<QString>("how");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QByteArray name = engine.name.toLatin1();
+        QTest::newRow(name + " row gone") << engine.name << "row";
+        if (engine.name != QLatin1String("sqlite"))
+            QTest::newRow(name + " connection opened anew") << engine.name << "reopened";
+    }
+}
+
+// A till whose row went (a database made again) or whose session lock
+// went with its connection (opened anew) looks stopped to the others; its
+// next claim writes both again, so nothing of it is taken over while it
+// runs.
+void TestTillPresence::runningTillRegistersAgain()
+{
+    QFETCH(QString, how);
+    const QString token = TillPresence::current().token();
+    QSqlDatabase second = m_fixture.openSecondConnection(QStringLiteral("second"));
+    if (how == QLatin1String("row")) {
+        QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM tillpresence WHERE Token=?"), {token}));
+    } else {
+        QSqlDatabase own = QSqlDatabase::database();
+        own.close();
+        QVERIFY(own.open());
+    }
+    const QDeadlineTimer deadline(10000); // the server notices the closed connection
+    while (!TillPresence::isStopped(token, second) && !deadline.hasExpired())
+        QTest::qWait(50);
+    QVERIFY(TillPresence::isStopped(token, second));
+
+    QVERIFY(TillPresence::current().ensure());
+    QVERIFY(!TillPresence::isStopped(token, second));
 }
 
 int main(int argc, char** argv)

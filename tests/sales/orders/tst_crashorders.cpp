@@ -203,12 +203,6 @@ QStringList TestCrashOrders::postedOnce(int account, const QStringList& folders)
 void TestCrashOrders::orderDiesAnywhere()
 {
     QFETCH(QString, engine);
-    // There the docket lines are marked in a transaction of their own before
-    // the docket prints: a till dying in between leaves them marked, and
-    // only the hand-back of a stopped till's docket claims puts them on the
-    // next docket.
-    if (engine == QLatin1String("mysql"))
-        QSKIP("a stopped till's marked docket lines are not yet handed back");
     OrderTill till;
     SET_UP_SHOP(till, engine);
     CrashRun run(till.info(), m_dir.filePath(engine + QStringLiteral("-order")));

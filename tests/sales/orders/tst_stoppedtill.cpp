@@ -155,21 +155,23 @@ bool holderStopped(const char* kind)
 void TestStoppedTill::billOfStoppedTill_data()
 {
     QTest::addColumn<QString>("engine");
-    QTest::addColumn<bool>("atTable");
+    QTest::addColumn<QString>("how");
     for (const TestEngine& engine : TestEnvironment::engines()) {
         const QByteArray name = engine.name.toLatin1();
-        QTest::newRow(name + " F8 at the table") << engine.name << true;
-        QTest::newRow(name + " reprint") << engine.name << false;
+        QTest::newRow(name + " F8 at the table") << engine.name << "table";
+        QTest::newRow(name + " reprint") << engine.name << "reprint";
+        QTest::newRow(name + " Change Invoice, then F8") << engine.name << "change";
     }
 }
 
 // The other till is killed while its bill preview is open. While it ran,
 // F8 here was told the bill is printing there; once it has stopped, the
-// bill is this till's to print, and it is posted once.
+// bill is this till's to print, and it is posted once. Change Invoice
+// finds it back on its table and opens its order.
 void TestStoppedTill::billOfStoppedTill()
 {
     QFETCH(QString, engine);
-    QFETCH(bool, atTable);
+    QFETCH(QString, how);
     OrderTill till;
     SET_UP_SHOP(till, engine);
     settings->writeEntry(SettingsKeys::LogActions, true);
@@ -198,9 +200,24 @@ void TestStoppedTill::billOfStoppedTill()
     MessageBox::clearHistory();
     till.clearPrinted();
     PreviewAnswerer answerer(true);
-    if (atTable) {
+    if (how == QLatin1String("table")) {
         // F8 at the table finds the bill open again and bills it.
         till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+        till.window->processInvoice();
+    } else if (how == QLatin1String("change")) {
+        ModalAnswerer typing;
+        typing.inputs = QStringList{QString::number(invoice)};
+        utility->currentUser = QStringLiteral("Admin");
+        till.window->editBill();
+        QVERIFY2(MessageBox::history().isEmpty(), qPrintable(MessageBox::history().value(0).text));
+        QCOMPARE(utility->account(), OrderTill::TableAccount);
+        QStringList lines;
+        for (int row = 0; row < till.window->VendListView->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem* line = till.window->VendListView->topLevelItem(row);
+            for (int column = 0; column < line->columnCount(); ++column)
+                lines << line->text(column);
+        }
+        QVERIFY2(lines.contains(QStringLiteral("BURGER")), qPrintable(lines.join(QLatin1Char('|'))));
         till.window->processInvoice();
     } else {
         QVERIFY(utility->printInvoice(invoice, true));

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QString>
+
+#include <optional>
+
+class TillPresence;
+
+// Who holds the scratch table (ScratchTable): one row of the claims table
+// (TillClaims), Kind "scratch", written before the table is made and
+// removed after it is dropped. Its key is the lock between tills; the row
+// names the holder, so a till can take the table over from a till that
+// stopped while holding it (TillPresence), on engines where a killed
+// till's table stays behind (MariaDB commits its creation by itself, and a
+// long hold is made outside a transaction everywhere).
+class ScratchClaim
+{
+public:
+    static constexpr const char* kind = "scratch";
+
+    struct Holder
+    {
+        QString till;
+        QString host;
+    };
+
+    // Writes the claim for `till`; false when another claim stands or the
+    // statement failed (both kept in `query`).
+    static bool take(const TillPresence& till, QSqlQuery& query);
+    // The till that holds the claim now; nullopt when none does or it
+    // cannot be read.
+    static std::optional<Holder> holder(QSqlDatabase db);
+    // Moves the claim to `till` when it still names `fromTill`: false when
+    // it names another till by now (or the statement failed).
+    static bool moveTo(const TillPresence& till, const QString& fromTill, QSqlDatabase db);
+    // Removes the claim when it names `till`, or whoever's it is when
+    // `till` is empty (Force).
+    static bool remove(QSqlDatabase db, const QString& till = QString());
+};
