@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueForm.h"
 #include "catalogue/CompositionStore.h"
 #include "catalogue/DepartmentStore.h"
+#include "catalogue/FigureCheck.h"
 #include "catalogue/MarkerText.h"
 #include "catalogue/TouchImages.h"
 #include "core/base/Globals.h"
@@ -542,30 +543,11 @@ std::optional<QString> CompTable::pickedItemCode()
 // be a number its column holds (never "nan" or an infinity).
 bool CompTable::figuresReadable(const QString& caption)
 {
-    struct Figure
-    {
-        QLineEdit* edit;
-        QString name;
-        double limit;
-    };
-    const Figure figures[] = {{quantityEdit, tr("quantity"), MaxQuantity},
-                              {discountEdit, tr("discount"), MaxDiscount}};
-    for (const Figure& figure : figures) {
-        const QString text = figure.edit->text().trimmed();
-        bool ok = true;
-        const double value = text.isEmpty() ? 0.0 : utility->toDouble(text, &ok);
-        if (ok && std::abs(value) <= figure.limit)
-            continue;
-        MessageBox::warning(
-            this, caption,
-            tr("The %1 \"%2\" is not a number a composition item can hold.\nEnter a number "
-               "from -%3 to %3.")
-                .arg(figure.name, figure.edit->text(), utility->formatNumber(figure.limit, 2)));
-        figure.edit->setFocus();
-        figure.edit->selectAll();
-        return false;
-    }
-    return true;
+    return FigureCheck::allReadable(
+        this, caption,
+        tr("The %1 \"%2\" is not a number a composition item can hold.\nEnter a number "
+           "from -%3 to %3."),
+        {{quantityEdit, tr("quantity"), MaxQuantity}, {discountEdit, tr("discount"), MaxDiscount}});
 }
 
 void CompTable::newItem()

@@ -3,6 +3,7 @@
 #include "catalogue/CatalogueForm.h"
 #include "catalogue/CataloguePictures.h"
 #include "catalogue/DepartmentStore.h"
+#include "catalogue/FigureCheck.h"
 #include "catalogue/InventoryStore.h"
 #include "catalogue/MarkerText.h"
 #include "catalogue/PriceRule.h"
@@ -826,41 +827,22 @@ void VendTable::chooseTouchIcon(const QString& fileName)
 // stored as 0 or as no number at all.
 bool VendTable::figuresReadable(const QString& caption)
 {
-    struct Figure
-    {
-        QLineEdit* edit;
-        QString name;
-        double limit;
-        int decimals;
-    };
     const double money = SqlNumber::maxMoney;
     const double level = StockLevel::MaxLevel;
-    const Figure figures[] = {{CostEdit, tr("cost"), money, 2},
-                              {SellEdit, tr("selling price"), money, 2},
-                              {MarkupEdit, tr("markup"), MaxMarkup, 4},
-                              {Tier1SellEdit, tr("tier 1 price"), money, 2},
-                              {Tier1MarkupEdit, tr("tier 1 markup"), MaxMarkup, 4},
-                              {Tier2SellEdit, tr("tier 2 price"), money, 2},
-                              {Tier2MarkupEdit, tr("tier 2 markup"), MaxMarkup, 4},
-                              {StockLevelEdit, tr("stock level"), level, 3},
-                              {ReOrderEdit, tr("re-order level"), level, 3},
-                              {ToQuantityEdit, tr("order quantity"), level, 3},
-                              {OnOrderEdit, tr("quantity on order"), level, 3}};
-    for (const Figure& figure : figures) {
-        const QString text = figure.edit->text().trimmed();
-        bool ok = true;
-        const double value = text.isEmpty() ? 0.0 : utility->toDouble(text, &ok);
-        if (ok && std::abs(value) <= figure.limit)
-            continue;
-        MessageBox::warning(
-            this, caption,
-            tr("The %1 \"%2\" is not a number the item can hold.\nEnter a number from -%3 to %3.")
-                .arg(figure.name, figure.edit->text(), utility->formatNumber(figure.limit, figure.decimals)));
-        figure.edit->setFocus();
-        figure.edit->selectAll();
-        return false;
-    }
-    return true;
+    const QList<FigureCheck::Figure> figures = {{CostEdit, tr("cost"), money, 2},
+                                                {SellEdit, tr("selling price"), money, 2},
+                                                {MarkupEdit, tr("markup"), MaxMarkup, 4},
+                                                {Tier1SellEdit, tr("tier 1 price"), money, 2},
+                                                {Tier1MarkupEdit, tr("tier 1 markup"), MaxMarkup, 4},
+                                                {Tier2SellEdit, tr("tier 2 price"), money, 2},
+                                                {Tier2MarkupEdit, tr("tier 2 markup"), MaxMarkup, 4},
+                                                {StockLevelEdit, tr("stock level"), level, 3},
+                                                {ReOrderEdit, tr("re-order level"), level, 3},
+                                                {ToQuantityEdit, tr("order quantity"), level, 3},
+                                                {OnOrderEdit, tr("quantity on order"), level, 3}};
+    return FigureCheck::allReadable(
+        this, caption, tr("The %1 \"%2\" is not a number the item can hold.\nEnter a number from -%3 to %3."),
+        figures);
 }
 
 InventoryItem VendTable::itemFromForm() const

@@ -152,7 +152,7 @@ void Reporter::showReport(const QString& text)
     }
     if (isVelkora && !headSeen) {
         applyHead({});
-        qDebug("Not a valid report specification");
+        qDebug("Not a valid report definition");
     }
     // Added at once: a row inserted after another looks that one up, which
     // on a year's action log takes hours.
@@ -183,7 +183,7 @@ void Reporter::applyHead(const QXmlStreamAttributes& head)
 bool Reporter::readColumns(const QXmlStreamAttributes& head)
 {
     if (attribute(head, QStringLiteral("type")).toLower() != QLatin1String("report")) {
-        qDebug("Not a valid report specification");
+        qDebug("Not a valid report definition");
         return false;
     }
     textLabel1->setText(attribute(head, QStringLiteral("title")));
