@@ -11,6 +11,8 @@
 #include <QSqlDriver>
 #include <QSqlQuery>
 
+#include <algorithm>
+
 #include <sqlite3.h>
 
 namespace {
@@ -177,8 +179,8 @@ QString SqlDialect::quoteIdentifier(const QString& name) const
            QLatin1Char('"');
 }
 
-QString SqlDialect::upsert(const QString& table, const QStringList& columns,
-                           const QStringList& keyColumns) const
+QString SqlDialect::upsert(const QString& table, const QStringList& columns, const QStringList& keyColumns,
+                           int rows) const
 {
     QStringList marks;
     QStringList updates;
@@ -189,15 +191,20 @@ QString SqlDialect::upsert(const QString& table, const QStringList& columns,
         updates << (m_kind == MySql ? QStringLiteral("%1=VALUES(%1)").arg(c)
                                     : QStringLiteral("%1=excluded.%1").arg(c));
     }
-    QString sql = QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                      .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    const QString row = QStringLiteral("(") + marks.join(QLatin1Char(',')) + QStringLiteral(")");
+    QStringList values;
+    for (int at = 0; at < std::max(rows, 1); ++at)
+        values << row;
+    const QString inserted = QStringLiteral("INTO %1 (%2) VALUES %3")
+                                 .arg(table, columns.join(QLatin1Char(',')), values.join(QLatin1Char(',')));
     if (m_kind == MySql) {
         if (updates.isEmpty())
-            return QStringLiteral("INSERT IGNORE INTO %1 (%2) VALUES (%3)")
-                .arg(table, columns.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-        return sql + QStringLiteral(" ON DUPLICATE KEY UPDATE ") + updates.join(QLatin1Char(','));
+            return QStringLiteral("INSERT IGNORE ") + inserted;
+        return QStringLiteral("INSERT ") + inserted + QStringLiteral(" ON DUPLICATE KEY UPDATE ") +
+               updates.join(QLatin1Char(','));
     }
-    sql += QStringLiteral(" ON CONFLICT (%1) ").arg(keyColumns.join(QLatin1Char(',')));
+    QString sql = QStringLiteral("INSERT ") + inserted +
+                  QStringLiteral(" ON CONFLICT (%1) ").arg(keyColumns.join(QLatin1Char(',')));
     if (updates.isEmpty())
         return sql + QStringLiteral("DO NOTHING");
     return sql + QStringLiteral("DO UPDATE SET ") + updates.join(QLatin1Char(','));

@@ -82,8 +82,12 @@ public:
     QString deleteOne(const QString& table, const QString& condition) const;
 
     // "INSERT ... ON DUPLICATE KEY" or "ON CONFLICT" with ? placeholders for
-    // every column, in the order given; keyColumns identify the row.
-    QString upsert(const QString& table, const QStringList& columns, const QStringList& keyColumns) const;
+    // every column of `rows` rows (no two with one key), in the order given;
+    // keyColumns identify a row. Unlike a DELETE of the key before an
+    // INSERT, it takes no lock on the gap where a missing row would be, so
+    // two tills writing rows next to each other do not deadlock on MariaDB.
+    QString upsert(const QString& table, const QStringList& columns, const QStringList& keyColumns,
+                   int rows = 1) const;
 
     // Suffix for an INSERT whose new key is wanted: " RETURNING <key>" on
     // PostgreSQL, empty elsewhere. Use with newKey().

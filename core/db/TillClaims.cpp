@@ -7,6 +7,8 @@
 #include <QDateTime>
 #include <QHash>
 
+#include <algorithm>
+
 namespace {
 
 const QString kTable = QString::fromLatin1(TillClaims::table);
@@ -43,22 +45,25 @@ bool TillClaims::add(const QString& kind, int item, const QList<int>& lines, QSq
 {
     const TillPresence& till = TillPresence::current();
     const QString since = SqlDialect::dateTimeText(QDateTime::currentDateTime());
-    for (qsizetype first = 0; first < lines.size(); first += kRowsAStatement) {
-        const QList<int> part = lines.mid(first, kRowsAStatement);
-        QVariantList keys = {kind, item};
+    QList<int> distinct = lines;
+    std::sort(distinct.begin(), distinct.end());
+    distinct.erase(std::unique(distinct.begin(), distinct.end()), distinct.end());
+    const QStringList columns = {QStringLiteral("Kind"), QStringLiteral("Item"), QStringLiteral("Line"),
+                                 QStringLiteral("Till"), QStringLiteral("Host"), QStringLiteral("Since")};
+    const SqlDialect dialect = SqlDialect::fromDatabase(db);
+    for (qsizetype first = 0; first < distinct.size(); first += kRowsAStatement) {
+        const QList<int> part = distinct.mid(first, kRowsAStatement);
         QVariantList values;
-        QStringList rows;
-        for (int line : part) {
-            keys << line;
+        for (int line : part)
             values << kind << item << line << till.token() << till.host() << since;
-            rows << QStringLiteral("(?,?,?,?,?,?)");
-        }
-        if (!run(QStringLiteral("DELETE FROM %1 WHERE Kind=? AND Item=? AND Line IN (%2)")
-                     .arg(kTable, marks(part.size())),
-                 keys, failure, db) ||
-            !run(QStringLiteral("INSERT INTO %1 (Kind,Item,Line,Till,Host,Since) VALUES ").arg(kTable) +
-                     rows.join(QLatin1Char(',')),
-                 values, failure, db))
+        // A row left on a line (never, while claims and rows part together)
+        // is replaced rather than deleted first: a DELETE of a missing row
+        // locks its gap on MariaDB, and two tills claiming next to each other
+        // then deadlock on their INSERTs.
+        const QString text = dialect.upsert(kTable, columns,
+                                            {QStringLiteral("Kind"), QStringLiteral("Item"), QStringLiteral("Line")},
+                                            int(part.size()));
+        if (!run(text, values, failure, db))
             return false;
     }
     return true;

@@ -288,6 +288,16 @@ void TestUtilityDb::dialectStatements()
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Images")).toInt(), 1);
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Label FROM Images")).toString(),
              QStringLiteral("second"));
+    // Several rows at once: one replaced, one new.
+    const QString upsertTwo = dialect.upsert(
+        QStringLiteral("Images"), {QStringLiteral("Code"), QStringLiteral("Label"), QStringLiteral("Image")},
+        {QStringLiteral("Code")}, 2);
+    QVERIFY(TestDatabase::exec(upsertTwo, {QStringLiteral("K"), QStringLiteral("third"), QStringLiteral(""),
+                                           QStringLiteral("L"), QStringLiteral("new"), QStringLiteral("")}));
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Label FROM Images WHERE Code='K'")).toString(),
+             QStringLiteral("third"));
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Label FROM Images WHERE Code='L'")).toString(),
+             QStringLiteral("new"));
 
     // A day range catches rows with a time of day, and not the next day.
     utility->logAction(QStringLiteral("today"), QString(), QString(), '0');
