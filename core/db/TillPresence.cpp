@@ -110,7 +110,12 @@ bool TillPresence::createTables(QSqlDatabase db, QSqlQuery* failure)
         QStringLiteral(
             "CREATE TABLE IF NOT EXISTS tillclaims (Kind VARCHAR(16) NOT NULL, Item INTEGER NOT NULL, "
             "Line INTEGER NOT NULL, Till VARCHAR(40), Host VARCHAR(255), Since VARCHAR(19), "
-            "PRIMARY KEY (Kind, Item, Line))")};
+            "PRIMARY KEY (Kind, Item, Line))"),
+        // The copy of an order taken apart for editing (sales' EditCopy).
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS tilledits (Till VARCHAR(40) NOT NULL, Item INTEGER NOT NULL, "
+            "Line INTEGER NOT NULL, Host VARCHAR(255), Since VARCHAR(19), Fields TEXT, "
+            "PRIMARY KEY (Till, Item, Line))")};
     for (const QString& create : creates) {
         QSqlQuery query(db);
         // Two tills making the table at the same moment: the loser finds it.

@@ -64,7 +64,9 @@ void ChangeInvoiceCommand::run()
         return;
     }
     // A bill a stopped till was printing never reached the books: it goes
-    // back to its table, and is changed as the open order it is now.
+    // back to its table, and is changed as the open order it is now; so
+    // does an order a stopped till was editing.
+    ClaimRecovery::recoverEdits(invoice);
     ClaimRecovery::recoverBills(invoice);
     const std::optional<int> account = InvoiceReopening::postedAccount(invoice);
     if (!account) {

@@ -1,13 +1,18 @@
 #include "sales/orders/ClaimRecovery.h"
 
+#include "core/base/Globals.h"
 #include "core/db/Ledger.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
 #include "core/db/TransactionGuard.h"
+#include "sales/orders/InvoiceRecords.h"
+#include "sales/orders/OrderSaver.h"
+#include "till/Utility.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QMap>
 
@@ -45,6 +50,7 @@ void ClaimRecovery::recoverNowAndThen()
 
 void ClaimRecovery::recover(int invoice)
 {
+    recoverEdits(invoice);
     recoverBills(invoice);
     recoverDocketLines(invoice);
 }
@@ -73,6 +79,43 @@ void ClaimRecovery::recoverDocketLines(int invoice)
     for (auto docket = dockets.cbegin(); docket != dockets.cend(); ++docket)
         giveBackLines(docket.key().first, docket.key().second, docket.value(),
                       hosts.value(docket.key().second));
+}
+
+void ClaimRecovery::recoverEdits(int invoice)
+{
+    for (const EditCopy::Copy& copy : EditCopy::ofStoppedTills(invoice))
+        putBackEdit(copy);
+}
+
+bool ClaimRecovery::putBackEdit(const EditCopy::Copy& copy)
+{
+    OrderSaver::Order order;
+    order.account = copy.header.account;
+    order.waiter = copy.header.waiter;
+    order.tax1 = copy.header.tax1;
+    order.tax2 = copy.header.tax2;
+    order.keptNumber = copy.invoice;
+    order.keptBy = copy.till;
+    order.restoresCopy = true;
+    // The order keeps the date it was first saved with.
+    const QDateTime when =
+        QDateTime::fromString(copy.header.date.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    order.when = when.isValid() ? when : QDateTime::currentDateTime();
+    for (const QStringList& stored : copy.lines)
+        order.lines << InvoiceRecords::lineFromStored(stored);
+    order.takesStock = true; // taking it apart gave the stock back
+    // A cash sale never joins another open cash invoice.
+    order.joinsOpenInvoice = copy.header.account != utility->cashAccount();
+    int saved = 0;
+    bool usedKept = false;
+    QString refusal;
+    const OrderSaver::Result result = OrderSaver::save(order, &saved, &usedKept, &refusal);
+    if (result == OrderSaver::LevelRefused)
+        qWarning("The order of invoice %d could not be put back: %s", copy.invoice, qPrintable(refusal));
+    if (result != OrderSaver::Saved)
+        return false;
+    TillPresence::logTakeOver(tr("Invoice # %1 put back after an edit").arg(copy.invoice), copy.host);
+    return true;
 }
 
 bool ClaimRecovery::giveBackBill(int invoice, const QString& fromTill, const QString& host)

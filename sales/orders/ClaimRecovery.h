@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/TillClaims.h"
+#include "sales/orders/EditCopy.h"
 
 #include <QList>
 #include <QString>
@@ -14,7 +15,9 @@
 //     its table as an open order ('P'), so it is billed, printed and posted
 //     once, wherever it is billed next;
 //   - docket lines it had marked (Printed=1) for a docket that never went
-//     out are unmarked, so the next docket of that order offers them.
+//     out are unmarked, so the next docket of that order offers them;
+//   - an order it had taken apart for editing is saved back from its copy
+//     (EditCopy), with its stock, as the open order of its account.
 // Each hand-back is one transaction that first removes the claim's row
 // while it still names the stopped till (of two tills handing back the
 // same claim, one does it) and writes a line in the action log. A running
@@ -33,6 +36,7 @@ public:
     static void recover(int invoice = 0);
     static void recoverBills(int invoice = 0);
     static void recoverDocketLines(int invoice = 0);
+    static void recoverEdits(int invoice = 0);
 
     // A bill at 'C' that has no claim row and no ledger row: left by a till
     // that stopped while it printed, before claims were recorded. Opened
@@ -48,6 +52,7 @@ public:
 
 private:
     static bool giveBackBill(int invoice, const QString& fromTill, const QString& host);
+    static bool putBackEdit(const EditCopy::Copy& copy);
     static bool giveBackLines(int invoice, const QString& fromTill, const QList<int>& lines,
                               const QString& host);
 };

@@ -5,6 +5,8 @@
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/TillPresence.h"
+#include "sales/orders/EditCopy.h"
 #include "till/Utility.h"
 
 std::optional<int> InvoiceRecords::openInvoice(int account)
@@ -93,11 +95,31 @@ QString storedDate(const QVariant& value)
 
 } // namespace
 
+OrderLine InvoiceRecords::lineFromStored(const QStringList& stored)
+{
+    OrderLine line;
+    for (int column = 0; column < OrderLine::ColumnCount; ++column)
+        line.setText(OrderLine::Column(column), stored.value(column));
+    const auto figure = [&](OrderLine::Column column, int decimals) {
+        line.setText(column, utility->formatNumber(SqlNumber::toDouble(stored.value(column)), decimals));
+    };
+    // Quantities keep their three decimals; money shows with two.
+    figure(OrderLine::Quantity, 3);
+    figure(OrderLine::Discount, 2);
+    figure(OrderLine::Price, 2);
+    figure(OrderLine::Cost, 2);
+    return line;
+}
+
 std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int account, int* invoice, int only)
 {
     *invoice = 0;
+    // The copy's table exists before it is locked with the others.
+    if (!TillPresence::current().ensure())
+        return std::nullopt;
     LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"),
-                            QStringLiteral("Returns"), QStringLiteral("Inventory")});
+                            QStringLiteral("Returns"), QStringLiteral("Inventory"),
+                            QString::fromLatin1(EditCopy::table)});
     if (!lock.isActive()) {
         SqlStatement::report(lock.error());
         return std::nullopt;
@@ -108,6 +130,14 @@ std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int account, int* invo
     if (*open == 0)
         return QList<OrderLine>();
     *invoice = *open;
+    const auto head = SqlStatement::row(
+        QStringLiteral("SELECT AccountNumber,Waiter,Tax1,Tax2,MyDate FROM Invoice WHERE MyNumber=?"),
+        {*invoice});
+    if (!head || head->isEmpty())
+        return std::nullopt;
+    const EditCopy::Header header{SqlNumber::toInt(head->value(0)), storedText(head->value(1)),
+                                  SqlNumber::toDouble(head->value(2)), SqlNumber::toDouble(head->value(3)),
+                                  storedDate(head->value(4))};
     SqlStatement rows(
         QStringLiteral("SELECT Quantity,Description,Discount,Price,Category,Code,UnitOfMeasure,MyDate,"
                        "Tax1,Tax2,SerialNo,SP,Department,Cost,Returnable,DTR,Printed,CashUp FROM InvoiceItem "
@@ -115,29 +145,33 @@ std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int account, int* invo
         {*invoice});
     if (!rows.exec())
         return std::nullopt;
-    QList<OrderLine> lines;
+    QList<QStringList> stored; // newest first, as the window takes them
     while (rows.next()) {
-        OrderLine line;
+        QStringList columns;
         for (int column = 0; column < OrderLine::ColumnCount; ++column)
-            line.setText(OrderLine::Column(column), storedText(rows.value(column)));
-        // Quantities keep their three decimals; money shows with two.
-        line.setText(OrderLine::Quantity, utility->formatNumber(SqlNumber::toDouble(rows.value(0)), 3));
-        line.setText(OrderLine::Discount, utility->formatNumber(SqlNumber::toDouble(rows.value(2)), 2));
-        line.setText(OrderLine::Price, utility->formatNumber(SqlNumber::toDouble(rows.value(3)), 2));
-        line.setText(OrderLine::Cost, utility->formatNumber(SqlNumber::toDouble(rows.value(13)), 2));
-        line.setText(OrderLine::MyDate, storedDate(rows.value(7)));
-        lines << line;
+            columns << (column == OrderLine::MyDate ? storedDate(rows.value(column))
+                                                    : storedText(rows.value(column)));
+        stored << columns;
     }
-    for (const OrderLine& line : lines) {
+    QList<OrderLine> lines;
+    QList<QStringList> savingOrder; // oldest first, as the window saves them
+    for (const QStringList& columns : stored) {
+        lines << lineFromStored(columns);
+        savingOrder.prepend(columns);
+    }
+    for (const QStringList& columns : stored) {
+        const OrderLine line = lineFromStored(columns);
         if (!line.movesStock())
             continue;
         // The code as stored, so the item that gave the stock gets it back.
         if (!SqlStatement::run(
                 QStringLiteral("UPDATE Inventory SET Quantity=Quantity+? WHERE Code=? AND ToQuantity != 0"),
-                {SqlNumber::quantity(utility->toDouble(line.text(OrderLine::Quantity))),
+                {SqlNumber::quantity(SqlNumber::toDouble(columns.value(OrderLine::Quantity))),
                  line.text(OrderLine::Code)}))
             return std::nullopt;
     }
+    if (!EditCopy::keep(*invoice, header, savingOrder))
+        return std::nullopt;
     for (const char* statement :
          {"DELETE FROM InvoiceItem WHERE InvoiceNumber=?", "DELETE FROM Returns WHERE InvoiceNumber=?",
           "DELETE FROM Invoice WHERE MyNumber=?"}) {

@@ -46,6 +46,11 @@ public:
     // invoice rows. With `only` given, that invoice and no other, and only
     // while it is still open; else the account's open invoice. *invoice
     // gets its number, 0 when there is none open. nullopt after a reported
-    // failure (nothing changed).
+    // failure (nothing changed). A copy of the order is kept (EditCopy)
+    // until the lines are saved again.
     static std::optional<QList<OrderLine>> takeApart(int account, int* invoice, int only = 0);
+
+    // A line as the window shows it, from its columns as stored (numbers in
+    // the C locale, in OrderLine's column order).
+    static OrderLine lineFromStored(const QStringList& stored);
 };

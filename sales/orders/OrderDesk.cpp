@@ -311,8 +311,9 @@ std::optional<int> OrderDesk::openOrder() const
 {
     if (cashSale())
         return 0;
-    // A bill of this table that a stopped till was printing is its open
-    // order again.
+    // A bill of this table that a stopped till was printing, or its order
+    // a stopped till was editing, is its open order again.
+    ClaimRecovery::recoverEdits();
     ClaimRecovery::recoverBills();
     return InvoiceRecords::openInvoice(utility->account());
 }
@@ -949,8 +950,10 @@ bool OrderDesk::saveOrder()
     const bool cash = cashSale();
     OrderSaver::Order order = currentOrder();
     order.joinsOpenInvoice = !cash;
-    if (!cash)
-        ClaimRecovery::recoverBills(); // the table's bill a stopped till was printing is open again
+    if (!cash) { // the table's bill or order a stopped till held is open again
+        ClaimRecovery::recoverEdits();
+        ClaimRecovery::recoverBills();
+    }
 
     int invoice = 0;
     bool usedKept = false;

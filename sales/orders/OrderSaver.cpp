@@ -6,7 +6,9 @@
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/StockLevel.h"
+#include "core/db/TillPresence.h"
 #include "sales/orders/BoundText.h"
+#include "sales/orders/EditCopy.h"
 #include "sales/orders/InvoiceRecords.h"
 #include "till/Utility.h"
 
@@ -32,11 +34,26 @@ int wholeNumber(const QString& text)
 OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* usedKept, QString* refusal)
 {
     *usedKept = false;
-    LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"),
-                            QStringLiteral("Returns"), QStringLiteral("Inventory")});
+    const bool endsEdit = order.keptNumber > 0;
+    QStringList tables = {QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"), QStringLiteral("Returns"),
+                          QStringLiteral("Inventory")};
+    if (endsEdit) {
+        if (!TillPresence::current().ensure()) // the copy's table, before it is locked
+            return Failed;
+        tables << QString::fromLatin1(EditCopy::table);
+    }
+    LockedTransaction lock(tables);
     if (!lock.isActive()) {
         SqlStatement::report(lock.error());
         return Failed;
+    }
+    std::optional<int> dropped = 0;
+    if (endsEdit) {
+        dropped = EditCopy::drop(order.keptNumber, order.keptBy);
+        if (!dropped)
+            return Failed;
+        if (order.restoresCopy && *dropped == 0)
+            return NothingToSave; // put back by another till already
     }
     // Looked up under the lock, so two tills never open two invoices for
     // one account.
@@ -44,8 +61,14 @@ OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* used
         order.joinsOpenInvoice ? InvoiceRecords::openInvoice(order.account) : std::optional<int>(0);
     if (!open)
         return Failed;
-    if (*open == 0 && order.lines.isEmpty())
+    if (*open == 0 && order.lines.isEmpty()) {
+        // Every line of a taken-apart order deleted: its copy goes too.
+        if (*dropped > 0 && !lock.commit()) {
+            SqlStatement::report(lock.error());
+            return Failed;
+        }
         return NothingToSave;
+    }
 
     *invoice = *open;
     if (*open == 0) {

@@ -9,7 +9,8 @@
 // Writes an order's lines into the account's open invoice, creating the
 // invoice when the account has none, in one transaction under the till
 // lock on Invoice: a failure leaves no invoice, line, return or stock
-// movement behind, so saving again never writes anything twice.
+// movement behind, so saving again never writes anything twice. Saving a
+// taken-apart order removes its copy in the same transaction.
 //
 // A cash sale joins no open invoice: every user's cash account is the same
 // account, and an open cash invoice belongs to the till that is billing it.
@@ -23,6 +24,12 @@ public:
         double tax1 = 0.0;
         double tax2 = 0.0;
         int keptNumber = -1; // number to re-create a taken-apart invoice under
+        // The till whose copy of the taken-apart invoice (EditCopy) this
+        // save ends, in the same transaction: this till's when empty.
+        QString keptBy;
+        // Putting back a stopped till's copy: nothing is saved unless the
+        // copy is still there (of two tills putting it back, one does).
+        bool restoresCopy = false;
         QDateTime when;
         QList<OrderLine> lines;
         bool takesStock = true;       // a quote takes no stock off

@@ -12,6 +12,7 @@
 #include "CrashTill.h"
 #include "OrderTill.h"
 #include "core/db/SqlStatement.h"
+#include "sales/orders/ClaimRecovery.h"
 #include "sales/orders/InvoiceReopening.h"
 #include "sales/orders/OrderDesk.h"
 
@@ -82,6 +83,8 @@ private slots:
     void reprintDiesAnywhere();
     void changeInvoiceDiesAnywhere_data() { TestEnvironment::addEngineRows("engine"); }
     void changeInvoiceDiesAnywhere();
+    void editDiesAnywhere_data() { TestEnvironment::addEngineRows("engine"); }
+    void editDiesAnywhere();
 
 public:
     static CrashRun::ChildAction child(const QString& name);
@@ -138,6 +141,14 @@ CrashRun::ChildAction TestCrashOrders::child(const QString& name)
             utility->currentUser = QStringLiteral("Admin");
             armAtPoint();
             InvoiceReopening::reopenForChange(invoice);
+        });
+    }
+    if (name == QLatin1String("edit")) {
+        // The order taken apart onto the screen, and the till gone with it.
+        return inWindow([](CrashTill& till, int account) {
+            till.chooseAccount(account, guest(CrashRun::point()));
+            armAtPoint();
+            till.window->editInvoice();
         });
     }
     return {};
@@ -251,8 +262,8 @@ void TestCrashOrders::orderDiesAnywhere()
         };
         faults << CrashRun::expect(QStringLiteral("the burger's dockets"),
                                    dockets(QStringLiteral("Kitchen"), kBurger), QString::number(saved / 2));
-        faults << CrashRun::expect(QStringLiteral("the cola's dockets"), dockets(QStringLiteral("Label"), kCola),
-                                   QString::number(saved / 2));
+        faults << CrashRun::expect(QStringLiteral("the cola's dockets"),
+                                   dockets(QStringLiteral("Label"), kCola), QString::number(saved / 2));
         faults << CrashRun::expect(QStringLiteral("the chips' dockets"),
                                    QString::number(onPaper(next, QStringLiteral("Kitchen"), kChips)),
                                    QStringLiteral("1"));
@@ -424,6 +435,83 @@ void TestCrashOrders::changeInvoiceDiesAnywhere()
     };
     QVERIFY2(run.runEveryPoint(change), qPrintable(run.error()));
     qInfo("Change Invoice on %s: %d crash points", qPrintable(engine), run.points());
+}
+
+// Edit takes the guest's open order onto the screen, and the till dies
+// there or at any statement before. The next till finds the order open
+// once, with both lines and the stock as they were (put back from the dead
+// till's copy, or never taken); its own Edit and F8 then bill it once, and
+// no copy is left.
+void TestCrashOrders::editDiesAnywhere()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    CrashRun run(till.info(), m_dir.filePath(engine + QStringLiteral("-edit")));
+    const auto colaStock = [] {
+        return CrashRun::text(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='K1'")).toDouble();
+    };
+    const auto copies = [] {
+        return QString::number(count(QStringLiteral("SELECT COUNT(*) FROM tilledits WHERE Line=0")));
+    };
+    double stockBefore = 0;
+    CrashRun::Action edit;
+    edit.name = QStringLiteral("edit");
+    edit.prepare = [&](int point) {
+        CrashTill::printTo(run.childFolder(point) + QStringLiteral("/before"));
+        if (!addGuest(till, point, false))
+            return false;
+        ringUp(till, guest(point), {QStringLiteral("B1"), QStringLiteral("K1")});
+        till.window->orderInvoice(); // F7: the guest's open order
+        stockBefore = colaStock();
+        return invoicesOf(accountOf(guest(point))).size() == 1;
+    };
+    edit.check = [&](int point, bool) {
+        QStringList faults;
+        const int account = accountOf(guest(point));
+        ClaimRecovery::recover(); // as the next till's upkeep does
+        const QList<int> invoices = invoicesOf(account);
+        faults << CrashRun::expect(QStringLiteral("the guest's invoices"), QString::number(invoices.size()),
+                                   QStringLiteral("1"));
+        const int invoice = invoices.value(0);
+        faults << CrashRun::expect(
+            QStringLiteral("the order's status"),
+            CrashRun::text(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {invoice}),
+            QStringLiteral("P"));
+        faults << CrashRun::expect(
+            QStringLiteral("the order's lines"),
+            QString::number(
+                count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber=?"), {invoice})),
+            QStringLiteral("2"));
+        faults << CrashRun::expect(QStringLiteral("the cola's stock"), QString::number(colaStock()),
+                                   QString::number(stockBefore));
+        faults << CrashRun::expect(QStringLiteral("copies left"), copies(), QStringLiteral("0"));
+        // Edit and F8 at this till.
+        const QString next = run.childFolder(point) + QStringLiteral("/next");
+        QDir().mkpath(next);
+        CrashTill::printTo(next);
+        till.chooseAccount(account, guest(point));
+        till.window->editInvoice();
+        faults << CrashRun::expect(QStringLiteral("the lines loaded"),
+                                   QString::number(till.window->VendListView->topLevelItemCount()),
+                                   QStringLiteral("2"));
+        faults << CrashRun::expect(QStringLiteral("copies while this till edits"), copies(),
+                                   QStringLiteral("1"));
+        till.window->processInvoice();
+        faults << postedOnce(account, {next});
+        faults << CrashRun::expect(
+            QStringLiteral("the guest's ledger rows"),
+            QString::number(count(
+                QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I' AND AccountNumber=?"),
+                {account})),
+            QStringLiteral("1"));
+        faults << CrashRun::expect(QStringLiteral("the cola's stock after the bill"),
+                                   QString::number(colaStock()), QString::number(stockBefore));
+        faults << CrashRun::expect(QStringLiteral("copies after the bill"), copies(), QStringLiteral("0"));
+        return faults;
+    };
+    QVERIFY2(run.runEveryPoint(edit), qPrintable(run.error()));
+    qInfo("Edit on %s: %d crash points", qPrintable(engine), run.points());
 }
 
 int main(int argc, char** argv)

@@ -28,6 +28,8 @@ private slots:
     void docketOfStoppedTill();
     void staleBeatStopsTill_data() { TestEnvironment::addEngineRows("engine"); }
     void staleBeatStopsTill();
+    void editCopyOfRunningTill_data() { TestEnvironment::addEngineRows("engine"); }
+    void editCopyOfRunningTill();
 };
 
 namespace {
@@ -307,6 +309,43 @@ void TestStoppedTill::staleBeatStopsTill()
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("cutOff"));
+}
+
+// An order a running till has taken apart for editing stays on its screen:
+// no other till puts it back, even when the edit is old. Once every line is
+// deleted and the order saved, no order and no copy are left.
+void TestStoppedTill::editCopyOfRunningTill()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    till.enter(QStringLiteral("B1"));
+    till.window->orderInvoice();
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice"), QStringLiteral("1"));
+
+    till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    till.window->editInvoice();
+    QCOMPARE(till.window->VendListView->topLevelItemCount(), 1);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT Till FROM tilledits WHERE Line=0"), TillPresence::current().token());
+    {
+        // Another running till's upkeep leaves it alone.
+        QSqlDatabase other = till.openSecondConnection(QStringLiteral("otherTill"));
+        QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE tilledits SET Since='2026-01-01 00:00:00'")));
+        TillPresence otherTill(QStringLiteral("otherTill"));
+        QVERIFY(otherTill.ensure());
+        QVERIFY(!TillPresence::isStopped(TillPresence::current().token(), other));
+        ClaimRecovery::recover();
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice"), QStringLiteral("0"));
+        other.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("otherTill"));
+
+    till.window->VendListView->clear();
+    MessageBox::setAutoAnswer(true); // "There are no Items to process"
+    till.window->orderInvoice();
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tilledits"), QStringLiteral("0"));
 }
 
 int main(int argc, char** argv)

@@ -1,0 +1,62 @@
+#pragma once
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+
+// A copy of an open order taken apart for editing (Edit, Change Invoice).
+// Taking it apart removes the invoice, its lines and their stock from the
+// database into the till's window, where they stay until the order is
+// saved; a till that stops meanwhile (killed, switched off) would lose the
+// order. So the taking apart keeps a copy in `tilledits` in its own
+// transaction, the save that writes the lines back removes it in its own,
+// and the order of a till that has stopped is put back from its copy by the
+// next till (ClaimRecovery).
+//
+// One row per line: Till (the holder's token), Item (the invoice), Line
+// (0: the invoice's account, waiter, taxes and date; 1..n: the lines in the
+// order they are saved, each column as stored), Host, Since and Fields (a
+// JSON array of texts). The table is made with the claims' tables
+// (TillPresence::ensure()).
+class EditCopy
+{
+public:
+    static constexpr const char* table = "tilledits";
+    // No order has more lines than this; a longer copy is not put back.
+    static constexpr int MaxLines = 5000;
+
+    struct Header
+    {
+        int account = 0;
+        QString waiter;
+        double tax1 = 0.0;
+        double tax2 = 0.0;
+        QString date; // the invoice's date as stored
+    };
+
+    struct Copy
+    {
+        QString till;
+        QString host;
+        int invoice = 0;
+        Header header;
+        QList<QStringList> lines; // each OrderLine::ColumnCount texts as stored
+    };
+
+    // Keeps this till's copy of `invoice`: run inside the transaction that
+    // takes it apart, with this table locked.
+    static bool keep(int invoice, const Header& header, const QList<QStringList>& lines);
+    // Removes the copy of `invoice` that `till` holds (this till's when
+    // empty): the number of rows removed, nullopt after a failure. Run
+    // inside the transaction that saves the lines back.
+    static std::optional<int> drop(int invoice, const QString& till = {});
+    // The copies held by tills that have stopped (on `invoice` only, when
+    // given). A copy that does not read back whole is left where it is,
+    // with a warning. Run outside a transaction.
+    static QList<Copy> ofStoppedTills(int invoice = 0);
+
+private:
+    static std::optional<Copy> read(const QString& till, int invoice, const QString& host);
+};
