@@ -56,6 +56,19 @@ template <class Till> void ringUp(Till& till, const QString& name, const QString
     }
 }
 
+double colaStock()
+{
+    return CrashRun::text(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='K1'")).toDouble();
+}
+
+// The next till's printers write to `folder` (<the dead till's>/next).
+QString printNextTo(const QString& folder)
+{
+    QDir().mkpath(folder);
+    CrashTill::printTo(folder);
+    return folder;
+}
+
 void armAtPoint()
 {
     if (CrashRun::point() > 0)
@@ -98,6 +111,9 @@ private:
     // Each of the guest's invoices posted once and closed; each bill on
     // paper (in the folders given) one of them.
     static QStringList postedOnce(int account, const QStringList& folders);
+    // F8 for the guest's order loaded at `till`: billed once, printed to
+    // `folder`, and the cola's stock still `stock`.
+    static QStringList billedOnce(OrderTill& till, int account, const QString& folder, double stock);
 
     QTemporaryDir m_dir;
 };
@@ -207,6 +223,21 @@ QStringList TestCrashOrders::postedOnce(int account, const QStringList& folders)
     return faults;
 }
 
+QStringList TestCrashOrders::billedOnce(OrderTill& till, int account, const QString& folder, double stock)
+{
+    till.window->processInvoice();
+    QStringList faults = postedOnce(account, {folder});
+    faults << CrashRun::expect(
+        QStringLiteral("the guest's ledger rows"),
+        QString::number(
+            count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I' AND AccountNumber=?"),
+                  {account})),
+        QStringLiteral("1"));
+    faults << CrashRun::expect(QStringLiteral("the cola's stock after the bill"),
+                               QString::number(colaStock()), QString::number(stock));
+    return faults;
+}
+
 // F7 for a new order of a burger and a cola. The order is saved whole or
 // not at all (the till died with it on its screen); the next till's order
 // for the guest sends every saved line not yet on a docket, so each line
@@ -217,9 +248,6 @@ void TestCrashOrders::orderDiesAnywhere()
     OrderTill till;
     SET_UP_SHOP(till, engine);
     CrashRun run(till.info(), m_dir.filePath(engine + QStringLiteral("-order")));
-    const auto colaStock = [] {
-        return CrashRun::text(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='K1'")).toDouble();
-    };
     double stockBefore = 0;
     CrashRun::Action order;
     order.name = QStringLiteral("order");
@@ -243,9 +271,7 @@ void TestCrashOrders::orderDiesAnywhere()
         faults << CrashRun::expect(QStringLiteral("the cola's stock"), QString::number(colaStock()),
                                    QString::number(stockBefore - saved / 2));
         // The next order for the guest, at this till: chips.
-        const QString next = run.childFolder(point) + QStringLiteral("/next");
-        QDir().mkpath(next);
-        CrashTill::printTo(next);
+        const QString next = printNextTo(run.childFolder(point) + QStringLiteral("/next"));
         ringUp(till, guest(point), {QStringLiteral("C1")});
         till.window->orderInvoice();
         const QString dead = run.childFolder(point);
@@ -308,9 +334,7 @@ void TestCrashOrders::billDiesAnywhere()
         if (finished && deadBills.size() != 1)
             faults << QStringLiteral("the whole F8 printed %1 bills").arg(deadBills.size());
         // The next bill for the guest, at this till.
-        const QString next = dead + QStringLiteral("/next");
-        QDir().mkpath(next);
-        CrashTill::printTo(next);
+        const QString next = printNextTo(dead + QStringLiteral("/next"));
         till.chooseAccount(account, guest(point));
         till.window->processInvoice();
         faults << postedOnce(account, {dead, next});
@@ -345,9 +369,7 @@ void TestCrashOrders::reprintDiesAnywhere()
         if (finished &&
             CrashTill::printed(dead, QStringLiteral("Invoice"), CrashTill::billStart()).size() != 1)
             faults << QStringLiteral("the whole reprint printed no bill");
-        const QString next = dead + QStringLiteral("/next");
-        QDir().mkpath(next);
-        CrashTill::printTo(next);
+        const QString next = printNextTo(dead + QStringLiteral("/next"));
         {
             PreviewAnswerer printIt(true);
             utility->printInvoice(invoicesOf(account).value(0), true);
@@ -373,9 +395,6 @@ void TestCrashOrders::changeInvoiceDiesAnywhere()
     OrderTill till;
     SET_UP_SHOP(till, engine);
     CrashRun run(till.info(), m_dir.filePath(engine + QStringLiteral("-change")));
-    const auto colaStock = [] {
-        return CrashRun::text(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='K1'")).toDouble();
-    };
     double stockBefore = 0;
     CrashRun::Action change;
     change.name = QStringLiteral("change");
@@ -405,9 +424,7 @@ void TestCrashOrders::changeInvoiceDiesAnywhere()
         faults << CrashRun::expect(QStringLiteral("the cola's stock"), QString::number(colaStock()),
                                    QString::number(stockBefore));
         // Change Invoice at this till, then its bill.
-        const QString next = run.childFolder(point) + QStringLiteral("/next");
-        QDir().mkpath(next);
-        CrashTill::printTo(next);
+        const QString next = printNextTo(run.childFolder(point) + QStringLiteral("/next"));
         utility->currentUser = QStringLiteral("Admin");
         if (status == QLatin1String("C")) {
             ModalAnswerer answerer;
@@ -421,16 +438,7 @@ void TestCrashOrders::changeInvoiceDiesAnywhere()
                                    QString::number(till.window->VendListView->topLevelItemCount()),
                                    QStringLiteral("2"));
         utility->currentUser = QStringLiteral("ANN");
-        till.window->processInvoice();
-        faults << postedOnce(account, {next});
-        faults << CrashRun::expect(
-            QStringLiteral("the guest's ledger rows"),
-            QString::number(count(
-                QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I' AND AccountNumber=?"),
-                {account})),
-            QStringLiteral("1"));
-        faults << CrashRun::expect(QStringLiteral("the cola's stock after the new bill"),
-                                   QString::number(colaStock()), QString::number(stockBefore));
+        faults << billedOnce(till, account, next, stockBefore);
         return faults;
     };
     QVERIFY2(run.runEveryPoint(change), qPrintable(run.error()));
@@ -448,9 +456,6 @@ void TestCrashOrders::editDiesAnywhere()
     OrderTill till;
     SET_UP_SHOP(till, engine);
     CrashRun run(till.info(), m_dir.filePath(engine + QStringLiteral("-edit")));
-    const auto colaStock = [] {
-        return CrashRun::text(QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='K1'")).toDouble();
-    };
     const auto copies = [] {
         return QString::number(count(QStringLiteral("SELECT COUNT(*) FROM tilledits WHERE Line=0")));
     };
@@ -487,9 +492,7 @@ void TestCrashOrders::editDiesAnywhere()
                                    QString::number(stockBefore));
         faults << CrashRun::expect(QStringLiteral("copies left"), copies(), QStringLiteral("0"));
         // Edit and F8 at this till.
-        const QString next = run.childFolder(point) + QStringLiteral("/next");
-        QDir().mkpath(next);
-        CrashTill::printTo(next);
+        const QString next = printNextTo(run.childFolder(point) + QStringLiteral("/next"));
         till.chooseAccount(account, guest(point));
         till.window->editInvoice();
         faults << CrashRun::expect(QStringLiteral("the lines loaded"),
@@ -497,16 +500,7 @@ void TestCrashOrders::editDiesAnywhere()
                                    QStringLiteral("2"));
         faults << CrashRun::expect(QStringLiteral("copies while this till edits"), copies(),
                                    QStringLiteral("1"));
-        till.window->processInvoice();
-        faults << postedOnce(account, {next});
-        faults << CrashRun::expect(
-            QStringLiteral("the guest's ledger rows"),
-            QString::number(count(
-                QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I' AND AccountNumber=?"),
-                {account})),
-            QStringLiteral("1"));
-        faults << CrashRun::expect(QStringLiteral("the cola's stock after the bill"),
-                                   QString::number(colaStock()), QString::number(stockBefore));
+        faults << billedOnce(till, account, next, stockBefore);
         faults << CrashRun::expect(QStringLiteral("copies after the bill"), copies(), QStringLiteral("0"));
         return faults;
     };
