@@ -154,8 +154,7 @@ bool TillPresence::ensure(QSqlQuery* failure)
     m_registeredIn.clear();
     if (!createTables(db, failure))
         return false;
-    QSqlQuery ignored;
-    if (!beat(db, &ignored) && !insertRow(db, failure))
+    if (!moveBeat(db).value_or(false) && !insertRow(db, failure))
         return false;
     if (!takeLock(db, failure))
         return false;
@@ -186,10 +185,10 @@ bool TillPresence::takeLock(const QSqlDatabase& db, QSqlQuery* failure)
 
 bool TillPresence::stillRegistered(const QSqlDatabase& db)
 {
-    QSqlQuery update(db);
-    if (!moveBeat(db, update))
+    const std::optional<bool> moved = moveBeat(db);
+    if (!moved)
         return true;
-    if (update.numRowsAffected() != 1 && !hasRow(db))
+    if (!*moved)
         return false;
     const SqlDialect dialect = SqlDialect::fromDatabase(db);
     if (!dialect.hasSessionLocks())
@@ -211,22 +210,14 @@ void TillPresence::startBeat()
     m_timer->start();
 }
 
-bool TillPresence::moveBeat(const QSqlDatabase& db, QSqlQuery& query) const
+std::optional<bool> TillPresence::moveBeat(const QSqlDatabase& db) const
 {
+    QSqlQuery query(db);
     query.prepare(QStringLiteral("UPDATE %1 SET Beat=%2 WHERE Token=?")
                       .arg(QLatin1String(table), SqlDialect::fromDatabase(db).epochSecondsNow()));
     query.addBindValue(m_token);
-    return query.exec();
-}
-
-bool TillPresence::beat(const QSqlDatabase& db, QSqlQuery* failure)
-{
-    QSqlQuery query(db);
-    if (!moveBeat(db, query)) {
-        if (failure)
-            *failure = std::move(query);
-        return false;
-    }
+    if (!query.exec())
+        return std::nullopt;
     return query.numRowsAffected() == 1 || hasRow(db);
 }
 
@@ -245,10 +236,10 @@ bool TillPresence::beat()
     QSqlDatabase db = database();
     if (m_registeredIn.isEmpty() || !db.isOpen() || databaseKey(db) != m_registeredIn)
         return false;
-    QSqlQuery query(db);
-    if (!moveBeat(db, query))
+    const std::optional<bool> moved = moveBeat(db);
+    if (!moved)
         return false; // the next beat tries again
-    if (query.numRowsAffected() == 1 || hasRow(db))
+    if (*moved)
         return true;
     QSqlQuery ignored;
     return insertRow(db, &ignored);

@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 class QTimer;
 
@@ -90,11 +91,10 @@ private:
     QString databaseKey(const QSqlDatabase& db) const;
     bool insertRow(const QSqlDatabase& db, QSqlQuery* failure);
     bool takeLock(const QSqlDatabase& db, QSqlQuery* failure);
-    // Sets the row's beat to the database's clock now, in `query`.
-    bool moveBeat(const QSqlDatabase& db, QSqlQuery& query) const;
+    // Sets the row's beat to the database's clock now: whether the row was
+    // there to move, nullopt when the statement failed.
+    std::optional<bool> moveBeat(const QSqlDatabase& db) const;
     bool hasRow(const QSqlDatabase& db) const;
-    // The same, true when the row was there to move.
-    bool beat(const QSqlDatabase& db, QSqlQuery* failure);
     // Whether the row and the lock are still this till's; a statement
     // that fails (a busy file) tells nothing, and counts as yes.
     bool stillRegistered(const QSqlDatabase& db);

@@ -66,8 +66,7 @@ void ChangeInvoiceCommand::run()
     // A bill a stopped till was printing never reached the books: it goes
     // back to its table, and is changed as the open order it is now; so
     // does an order a stopped till was editing.
-    ClaimRecovery::recoverEdits(invoice);
-    ClaimRecovery::recoverBills(invoice);
+    ClaimRecovery::recoverOrders(invoice);
     const std::optional<int> account = InvoiceReopening::postedAccount(invoice);
     if (!account) {
         m_statusBar->clearMessage();

@@ -50,9 +50,14 @@ void ClaimRecovery::recoverNowAndThen()
 
 void ClaimRecovery::recover(int invoice)
 {
+    recoverOrders(invoice);
+    recoverDocketLines(invoice);
+}
+
+void ClaimRecovery::recoverOrders(int invoice)
+{
     recoverEdits(invoice);
     recoverBills(invoice);
-    recoverDocketLines(invoice);
 }
 
 void ClaimRecovery::recoverBills(int invoice)

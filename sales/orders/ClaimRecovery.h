@@ -34,6 +34,9 @@ public:
     static void recoverNowAndThen();
     // Every stopped till's claims, or those on `invoice` only.
     static void recover(int invoice = 0);
+    // What a stopped till held that makes an order open again: an order it
+    // was editing and a bill it was printing (on `invoice` only, when given).
+    static void recoverOrders(int invoice = 0);
     static void recoverBills(int invoice = 0);
     static void recoverDocketLines(int invoice = 0);
     static void recoverEdits(int invoice = 0);

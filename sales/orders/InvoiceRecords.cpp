@@ -156,11 +156,9 @@ std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int account, int* invo
     QList<OrderLine> lines;
     QList<QStringList> savingOrder; // oldest first, as the window saves them
     for (const QStringList& columns : stored) {
-        lines << lineFromStored(columns);
-        savingOrder.prepend(columns);
-    }
-    for (const QStringList& columns : stored) {
         const OrderLine line = lineFromStored(columns);
+        lines << line;
+        savingOrder.prepend(columns);
         if (!line.movesStock())
             continue;
         // The code as stored, so the item that gave the stock gets it back.

@@ -313,8 +313,7 @@ std::optional<int> OrderDesk::openOrder() const
         return 0;
     // A bill of this table that a stopped till was printing, or its order
     // a stopped till was editing, is its open order again.
-    ClaimRecovery::recoverEdits();
-    ClaimRecovery::recoverBills();
+    ClaimRecovery::recoverOrders();
     return InvoiceRecords::openInvoice(utility->account());
 }
 
@@ -950,10 +949,8 @@ bool OrderDesk::saveOrder()
     const bool cash = cashSale();
     OrderSaver::Order order = currentOrder();
     order.joinsOpenInvoice = !cash;
-    if (!cash) { // the table's bill or order a stopped till held is open again
-        ClaimRecovery::recoverEdits();
-        ClaimRecovery::recoverBills();
-    }
+    if (!cash)
+        ClaimRecovery::recoverOrders(); // the table's bill or order a stopped till held is open again
 
     int invoice = 0;
     bool usedKept = false;
