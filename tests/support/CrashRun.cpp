@@ -1,12 +1,16 @@
 #include "CrashRun.h"
 
 #include "core/db/StatementHook.h"
+#include "core/db/TillPresence.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QSqlDatabase>
+#include <QThread>
 
 #include <unistd.h>
 
@@ -21,6 +25,9 @@ const char* const kUser = "BROVANEL_CRASH_USER";
 const char* const kPassword = "BROVANEL_CRASH_PASSWORD";
 
 constexpr int ChildTimeoutMs = 90000;
+// How long a server may take to end the session of a till that died.
+constexpr int SessionEndTimeoutMs = 30000;
+const char* const kTillFile = "/till";
 
 int g_crashAt = 0; // 0: never
 int g_statements = 0;
@@ -52,6 +59,10 @@ bool CrashRun::runEveryPoint(const Action& action, int limit)
         const int code = runChild(action.name, point);
         if (code != 0 && code != CrashedExit) {
             m_error = where + QStringLiteral("the child till ended with %1").arg(code);
+            return false;
+        }
+        if (code == CrashedExit && !waitUntilStopped(point)) {
+            m_error = where + QStringLiteral("the server still holds the dead till's session");
             return false;
         }
         const bool finished = code == 0;
@@ -125,8 +136,34 @@ std::optional<int> CrashRun::runIfStarted(const std::function<ChildAction(const 
     return code;
 }
 
+// A server ends a dead client's session a moment after the process is gone
+// (sooner or later, as it is loaded); only then does a till see it stopped,
+// as a restaurant's next till does at its next upkeep.
+bool CrashRun::waitUntilStopped(int point) const
+{
+    QFile till(childFolder(point) + QLatin1String(kTillFile));
+    if (!till.open(QIODevice::ReadOnly))
+        return true; // died before it was armed
+    const QString token = QString::fromUtf8(till.readAll().trimmed());
+    QDeadlineTimer deadline(SessionEndTimeoutMs);
+    // Without the table no till has a row, and none holds anything.
+    const auto registered = [] {
+        return QSqlDatabase::database().tables().contains(QLatin1String(TillPresence::table),
+                                                          Qt::CaseInsensitive);
+    };
+    while (registered() && !TillPresence::isStopped(token)) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
 void CrashRun::arm()
 {
+    QFile till(qEnvironmentVariable(kFolder) + QLatin1String(kTillFile));
+    if (till.open(QIODevice::WriteOnly))
+        till.write(TillPresence::current().token().toUtf8());
     g_statements = 0;
     StatementHook::set(&countStatement);
 }

@@ -69,6 +69,7 @@ public:
 
 private:
     int runChild(const QString& name, int point);
+    bool waitUntilStopped(int point) const;
 
     TestDatabaseInfo m_info;
     QString m_folder;
