@@ -1,16 +1,15 @@
 #include "CrashRun.h"
 
+#include "TillFixture.h"
 #include "core/db/StatementHook.h"
 #include "core/db/TillPresence.h"
 
 #include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QSqlDatabase>
-#include <QThread>
 
 #include <unistd.h>
 
@@ -25,8 +24,6 @@ const char* const kUser = "BROVANEL_CRASH_USER";
 const char* const kPassword = "BROVANEL_CRASH_PASSWORD";
 
 constexpr int ChildTimeoutMs = 90000;
-// How long a server may take to end the session of a till that died.
-constexpr int SessionEndTimeoutMs = 30000;
 const char* const kTillFile = "/till";
 
 int g_crashAt = 0; // 0: never
@@ -145,18 +142,10 @@ bool CrashRun::waitUntilStopped(int point) const
     if (!till.open(QIODevice::ReadOnly))
         return true; // died before it was armed
     const QString token = QString::fromUtf8(till.readAll().trimmed());
-    QDeadlineTimer deadline(SessionEndTimeoutMs);
     // Without the table no till has a row, and none holds anything.
-    const auto registered = [] {
-        return QSqlDatabase::database().tables().contains(QLatin1String(TillPresence::table),
-                                                          Qt::CaseInsensitive);
-    };
-    while (registered() && !TillPresence::isStopped(token)) {
-        if (deadline.hasExpired())
-            return false;
-        QThread::msleep(20);
-    }
-    return true;
+    const bool registered =
+        QSqlDatabase::database().tables().contains(QLatin1String(TillPresence::table), Qt::CaseInsensitive);
+    return !registered || TillFixture::waitUntilStopped(token);
 }
 
 void CrashRun::arm()

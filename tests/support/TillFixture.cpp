@@ -3,6 +3,7 @@
 #include "core/base/MessageBox.h"
 #include "core/db/ScratchTable.h"
 #include "core/db/SqlDialect.h"
+#include "core/db/TillPresence.h"
 #include "core/widgets/NumEntry.h"
 #include "core/widgets/ScreenFit.h"
 #include "till/Utility.h"
@@ -178,6 +179,14 @@ bool TillFixture::addUser(const QString& name, const QString& code)
 {
     return TestDatabase::exec(QStringLiteral("INSERT INTO Personel (Name, SP, Code) VALUES (?, ?, ?)"),
                               {name, name.left(2), code});
+}
+
+bool TillFixture::waitUntilStopped(const QString& token, const QSqlDatabase& db)
+{
+    const QDeadlineTimer deadline(30000); // a loaded server takes its time
+    while (!TillPresence::isStopped(token, db) && !deadline.hasExpired())
+        QTest::qWait(20);
+    return TillPresence::isStopped(token, db);
 }
 
 bool TillFixture::addActionRows(int count)

@@ -68,6 +68,9 @@ public:
     void releaseScratchElsewhere();
 
     static bool addUser(const QString& name, const QString& code);
+    // Waits until the till of `token` counts as stopped on `db`: a server
+    // ends a killed till's session a moment after the process is gone.
+    static bool waitUntilStopped(const QString& token, const QSqlDatabase& db = QSqlDatabase::database());
     // `count` rows of one day in the action log, in one transaction, their
     // Info the row's index ("0", "1", ...).
     static bool addActionRows(int count);

@@ -121,10 +121,7 @@ void TestTillPresence::killedTillIsStopped()
 
     child.kill();
     QVERIFY(child.waitForFinished(10000));
-    const QDeadlineTimer deadline(10000); // the server notices the closed connection
-    while (!TillPresence::isStopped(token) && !deadline.hasExpired())
-        QTest::qWait(50);
-    QVERIFY(TillPresence::isStopped(token));
+    QVERIFY(TillFixture::waitUntilStopped(token));
     QVERIFY(!TillPresence::isStopped(TillPresence::current().token()));
 }
 
@@ -167,11 +164,10 @@ void TestTillPresence::stoppedTills()
         } else if (how == QLatin1String("gone")) {
             QSqlDatabase::database(QStringLiteral("second"), false).close();
         }
-        // A server notices a closed connection a moment later.
-        const QDeadlineTimer deadline(stopped ? 10000 : 0);
-        while (!TillPresence::isStopped(token) && !deadline.hasExpired())
-            QTest::qWait(50);
-        QCOMPARE(TillPresence::isStopped(token), stopped);
+        if (stopped)
+            QVERIFY(TillFixture::waitUntilStopped(token));
+        else
+            QVERIFY(!TillPresence::isStopped(token));
     }
 }
 
@@ -230,10 +226,7 @@ void TestTillPresence::runningTillRegistersAgain()
         own.close();
         QVERIFY(own.open());
     }
-    const QDeadlineTimer deadline(10000); // the server notices the closed connection
-    while (!TillPresence::isStopped(token, second) && !deadline.hasExpired())
-        QTest::qWait(50);
-    QVERIFY(TillPresence::isStopped(token, second));
+    QVERIFY(TillFixture::waitUntilStopped(token, second));
 
     QVERIFY(TillPresence::current().ensure());
     QVERIFY(!TillPresence::isStopped(token, second));

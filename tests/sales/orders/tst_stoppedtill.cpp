@@ -140,16 +140,12 @@ std::optional<int> runChildIfStarted()
     return 0; // the previews stay open until the process is killed
 }
 
-// Waits until the till that holds claims of `kind` counts as stopped (a
-// server notices a killed till's connection a moment later).
+// Waits until the till that holds claims of `kind` counts as stopped.
 bool holderStopped(const char* kind)
 {
     const QString till =
         scalar(QStringLiteral("SELECT Till FROM tillclaims WHERE Kind=?"), {QLatin1String(kind)});
-    const QDeadlineTimer deadline(10000);
-    while (!TillPresence::isStopped(till) && !deadline.hasExpired())
-        QTest::qWait(50);
-    return TillPresence::isStopped(till);
+    return TillFixture::waitUntilStopped(till);
 }
 
 } // namespace
