@@ -512,8 +512,6 @@ void Sales::logout()
     showWaitingState();
     while (!utility->login())
         setWindowTitle(tr("Brovanel - Bad login attempt at ") + dateTimeText());
-    // The rows of the next customer's search, once the keypad is answered.
-    const Utility::LogBatch batch;
 
     setWindowTitle(QStringLiteral("Brovanel - ") + utility->currentUser + tr(" Logged in at ") +
                    dateTimeText());
@@ -1351,13 +1349,11 @@ void Sales::quoteInvoice()
 
 void Sales::processInvoice()
 {
-    const Utility::LogBatch batch;
     m_orderDesk->processInvoice();
 }
 
 void Sales::refundInvoice()
 {
-    const Utility::LogBatch batch;
     m_orderDesk->refundInvoice();
 }
 
@@ -1368,7 +1364,6 @@ void Sales::vendPriceTierChanged(int tier)
 
 void Sales::orderInvoice()
 {
-    const Utility::LogBatch batch;
     m_orderDesk->orderInvoice();
 }
 
