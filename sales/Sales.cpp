@@ -33,6 +33,7 @@
 #include "sales/OrderColumnsFit.h"
 #include "sales/orders/ChangeInvoiceCommand.h"
 #include "sales/orders/ClientDesk.h"
+#include "sales/orders/ClientPrompt.h"
 #include "sales/orders/InvoiceSearchCommand.h"
 #include "sales/orders/NextCustomer.h"
 #include "sales/orders/QuotePull.h"
@@ -847,19 +848,19 @@ void Sales::mailStatements()
 
 void Sales::auditTrail()
 {
-    if (checkRight(Right::AuditTrail))
+    if (checkRight(Right::AuditTrail) && chooseClient())
         runWithStatus(tr("Building Audit Trail ..."), [] { utility->auditTrail(); });
 }
 
 void Sales::journalTrail()
 {
-    if (checkRight(Right::JornalTrail))
+    if (checkRight(Right::JornalTrail) && chooseClient())
         runWithStatus(tr("Building Journal Trail ..."), [] { utility->journalTrail(); });
 }
 
 void Sales::viewStatement()
 {
-    if (checkRight(Right::ViewStatement))
+    if (checkRight(Right::ViewStatement) && chooseClient())
         utility->statement(0); // preview
 }
 
@@ -1523,10 +1524,7 @@ void Sales::editBill()
 {
     ChangeInvoiceCommand::Hooks hooks;
     hooks.orderInProgress = [this] { return VendListView->topLevelItemCount() > 0; };
-    hooks.openAccount = [this](int account) {
-        AccEdit->setText(QString::number(account));
-        stickyClientSearch(true, false);
-    };
+    hooks.openAccount = [this](int account) { openAccount(account); };
     hooks.loadOpenOrder = [this](int invoice) { m_orderDesk->editInvoice(invoice); };
     ChangeInvoiceCommand(this, statusBarWidget, hooks).run();
 }
@@ -1589,7 +1587,34 @@ void Sales::clientSearch()
 
 void Sales::find()
 {
+    // Without the client box (the administrator's window) there is no field
+    // to search by: the client is asked for instead.
+    if (GroupBox1->isHidden()) {
+        if (const std::optional<int> account = ClientPrompt::ask(this))
+            openAccount(*account);
+        return;
+    }
     stickyClientSearch();
+}
+
+bool Sales::chooseClient()
+{
+    // The cash account is current for a user locked to cash, or after the
+    // next-customer reset: it is the client only when the user names it.
+    const int current = utility->account();
+    if (accountFound && current >= 0 && current != utility->cashAccount())
+        return true;
+    const std::optional<int> account = ClientPrompt::ask(this);
+    if (!account)
+        return false;
+    openAccount(*account);
+    return accountFound;
+}
+
+void Sales::openAccount(int account)
+{
+    AccEdit->setText(QString::number(account));
+    stickyClientSearch(true, false);
 }
 
 // ---------------------------------------------------------------------------
