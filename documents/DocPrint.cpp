@@ -11,6 +11,7 @@
 #include "documents/DocumentImages.h"
 #include "documents/DocumentMail.h"
 #include "documents/PageTemplate.h"
+#include "documents/PrintFile.h"
 #include "documents/RawPrinter.h"
 #include "documents/SlipCodes.h"
 #include "documents/SlipTemplate.h"
@@ -692,9 +693,14 @@ bool DocPrint::printPages()
     }
 
     // A PDF file goes through a file of our own: the printer's own file
-    // output never says that a write failed (a full disk).
-    QFile file(fileName);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+    // output never says that a write failed (a full disk). The role's own
+    // path keeps every document (PrintFile); a file chosen in the set-up
+    // dialog is the one the user named.
+    QFile file;
+    const bool rolePath = fileName == m_targets[m_currentRole];
+    file.setFileName(fileName);
+    if (rolePath ? !PrintFile::openNext(fileName, &file)
+                 : !file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
         printError(tr("Error openeing printer %1").arg(fileName));
         return false;
     }
@@ -713,7 +719,7 @@ bool DocPrint::printPages()
     if (!painted)
         return false;
     if (!file.flush() || file.error() != QFileDevice::NoError) {
-        printError(tr("Error writing to printer %1").arg(fileName));
+        printError(tr("Error writing to printer %1").arg(file.fileName()));
         return false;
     }
     return true;

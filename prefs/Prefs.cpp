@@ -254,11 +254,10 @@ void Prefs::saveSettings()
             return (void)refuse(*refusal);
     }
     // The site row and the records of what this OK changed are one set: a
-    // till stopping half-way leaves neither. The records wait in one batch,
-    // written just before the commit.
+    // till stopping half-way leaves neither. The records are written in the
+    // transaction, so they commit with the settings they record.
     TransactionGuard transaction;
     {
-        const Utility::LogBatch records;
         // The site row first: when it fails, nothing else is written either.
         if (!SiteDetails::save(row))
             return; // the error box has said why; the dialog stays open

@@ -33,6 +33,7 @@
 #include "sales/OrderColumnsFit.h"
 #include "sales/orders/ChangeInvoiceCommand.h"
 #include "sales/orders/ClientDesk.h"
+#include "sales/orders/ClientPrompt.h"
 #include "sales/orders/InvoiceSearchCommand.h"
 #include "sales/orders/NextCustomer.h"
 #include "sales/orders/QuotePull.h"
@@ -512,8 +513,6 @@ void Sales::logout()
     showWaitingState();
     while (!utility->login())
         setWindowTitle(tr("Brovanel - Bad login attempt at ") + dateTimeText());
-    // The rows of the next customer's search, once the keypad is answered.
-    const Utility::LogBatch batch;
 
     setWindowTitle(QStringLiteral("Brovanel - ") + utility->currentUser + tr(" Logged in at ") +
                    dateTimeText());
@@ -849,19 +848,19 @@ void Sales::mailStatements()
 
 void Sales::auditTrail()
 {
-    if (checkRight(Right::AuditTrail))
+    if (checkRight(Right::AuditTrail) && chooseClient())
         runWithStatus(tr("Building Audit Trail ..."), [] { utility->auditTrail(); });
 }
 
 void Sales::journalTrail()
 {
-    if (checkRight(Right::JornalTrail))
+    if (checkRight(Right::JornalTrail) && chooseClient())
         runWithStatus(tr("Building Journal Trail ..."), [] { utility->journalTrail(); });
 }
 
 void Sales::viewStatement()
 {
-    if (checkRight(Right::ViewStatement))
+    if (checkRight(Right::ViewStatement) && chooseClient())
         utility->statement(0); // preview
 }
 
@@ -1351,13 +1350,11 @@ void Sales::quoteInvoice()
 
 void Sales::processInvoice()
 {
-    const Utility::LogBatch batch;
     m_orderDesk->processInvoice();
 }
 
 void Sales::refundInvoice()
 {
-    const Utility::LogBatch batch;
     m_orderDesk->refundInvoice();
 }
 
@@ -1368,7 +1365,6 @@ void Sales::vendPriceTierChanged(int tier)
 
 void Sales::orderInvoice()
 {
-    const Utility::LogBatch batch;
     m_orderDesk->orderInvoice();
 }
 
@@ -1528,10 +1524,7 @@ void Sales::editBill()
 {
     ChangeInvoiceCommand::Hooks hooks;
     hooks.orderInProgress = [this] { return VendListView->topLevelItemCount() > 0; };
-    hooks.openAccount = [this](int account) {
-        AccEdit->setText(QString::number(account));
-        stickyClientSearch(true, false);
-    };
+    hooks.openAccount = [this](int account) { openAccount(account); };
     hooks.loadOpenOrder = [this](int invoice) { m_orderDesk->editInvoice(invoice); };
     ChangeInvoiceCommand(this, statusBarWidget, hooks).run();
 }
@@ -1594,7 +1587,34 @@ void Sales::clientSearch()
 
 void Sales::find()
 {
+    // Without the client box (the administrator's window) there is no field
+    // to search by: the client is asked for instead.
+    if (GroupBox1->isHidden()) {
+        if (const std::optional<int> account = ClientPrompt::ask(this))
+            openAccount(*account);
+        return;
+    }
     stickyClientSearch();
+}
+
+bool Sales::chooseClient()
+{
+    // The cash account is current for a user locked to cash, or after the
+    // next-customer reset: it is the client only when the user names it.
+    const int current = utility->account();
+    if (accountFound && current >= 0 && current != utility->cashAccount())
+        return true;
+    const std::optional<int> account = ClientPrompt::ask(this);
+    if (!account)
+        return false;
+    openAccount(*account);
+    return accountFound;
+}
+
+void Sales::openAccount(int account)
+{
+    AccEdit->setText(QString::number(account));
+    stickyClientSearch(true, false);
 }
 
 // ---------------------------------------------------------------------------

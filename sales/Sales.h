@@ -283,6 +283,14 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // A command that acts on one client acts on the one chosen in the
+    // client box, or on the one the user names now (ClientPrompt); never on
+    // the cash account just because it is current. False when none was
+    // chosen.
+    bool chooseClient();
+    // Loads the account into the client box, as a search by its number.
+    void openAccount(int account);
+
     void setUpButtons();
     void setUpTouchPad();
     void setUpOrderList();

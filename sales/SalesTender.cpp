@@ -65,7 +65,6 @@ void Sales::processReceipt()
 
 void Sales::takePayment(bool fromSnapScan)
 {
-    const Utility::LogBatch batch;
     ReceiptProcessor::Hooks hooks;
     hooks.nextCustomer = [this] { clear(); };
     hooks.touchMode = [this] { return menuBar()->isHidden(); };

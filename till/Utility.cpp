@@ -414,18 +414,6 @@ void Utility::logAction(const QString& action, const QString& info, QString who,
                      QString(QLatin1Char(status))});
 }
 
-Utility::LogBatch::LogBatch() : m_utility(utility)
-{
-    if (m_utility)
-        m_utility->m_actionLog.beginBatch();
-}
-
-Utility::LogBatch::~LogBatch()
-{
-    if (m_utility)
-        m_utility->m_actionLog.endBatch();
-}
-
 // Pictures stored as text -----------------------------------------------------
 
 QByteArray Utility::escapePicture(const QByteArray& png)

@@ -114,20 +114,9 @@ public:
     static QByteArray unescapePicture(const char* text, int length);
 
     // Action log -----------------------------------------------------------
+    // Writes the row at once (ActionLog): in the transaction that stands,
+    // else committed on its own.
     void logAction(const QString& action, const QString& info, QString who, char status);
-    // While one stands, the rows logged wait and are written together when
-    // the outermost one ends (ActionLog): a till action's rows in one commit.
-    class LogBatch
-    {
-    public:
-        LogBatch();
-        ~LogBatch();
-        LogBatch(const LogBatch&) = delete;
-        LogBatch& operator=(const LogBatch&) = delete;
-
-    private:
-        QPointer<Utility> m_utility;
-    };
 
     // Invoices (the work is order entry's, installed with setInvoicing) ----
     // Prints (or, computeOnly, only totals) and posts a saved invoice; true

@@ -275,7 +275,11 @@ double OrderDesk::pendingTotal(double* tax1, double* tax2)
     const int open = openOrder().value_or(0);
     if (open == 0) {
         showOrderState(false);
-        if (m_window->touchMode())
+        // An order taken onto the screen (Edit, Change Invoice) is no longer
+        // stored, but its waiter serves it.
+        const bool takenOrder =
+            m_form->VendListView->topLevelItemCount() > 0 && !utility->waiterName.isEmpty();
+        if (m_window->touchMode() || takenOrder)
             showServedBy();
         else
             m_form->invoicedItemLabel->setText(QStringLiteral("<center>") + salesTr("Please select waiter") +
@@ -298,7 +302,9 @@ double OrderDesk::pendingTotal(double* tax1, double* tax2)
         *tax1 = totals.tax1;
     if (tax2)
         *tax2 = totals.tax2;
-    m_form->TotalLCD->setText(money(shown));
+    // The display shows the whole order on screen: what is stored and the
+    // lines the list holds.
+    m_form->TotalLCD->setText(money(shown + linesTotal()));
     return totals.total;
 }
 
@@ -339,10 +345,6 @@ void OrderDesk::editInvoice(int invoice)
         list->scrollToItem(item);
     }
     pendingTotal();
-    double sum = 0.0;
-    for (const OrderLine& line : OrderLine::linesOf(list))
-        sum += number(line.text(OrderLine::Price));
-    m_form->TotalLCD->setText(money(sum));
     if (QTreeWidgetItem* last = list->topLevelItem(list->topLevelItemCount() - 1)) {
         list->setCurrentItem(last);
         list->scrollToItem(last);
@@ -562,6 +564,13 @@ double OrderDesk::orderTotal()
     double openTax1 = 0.0;
     double openTax2 = 0.0;
     const double open = pendingTotal(&openTax1, &openTax2);
+    if (utility->taxInclusive == 0)
+        return open + openTax1 + openTax2 + linesTotal();
+    return open + linesTotal();
+}
+
+double OrderDesk::linesTotal() const
+{
     double lines = 0.0;
     double base1 = 0.0;
     double base2 = 0.0;
@@ -574,9 +583,9 @@ double OrderDesk::orderTotal()
             base2 += amount;
     }
     if (utility->taxInclusive == 0)
-        return open + openTax1 + openTax2 + lines + utility->taxAmount(base1, utility->tax1Rate()) +
+        return lines + utility->taxAmount(base1, utility->tax1Rate()) +
                utility->taxAmount(base2, utility->tax2Rate());
-    return open + lines;
+    return lines;
 }
 
 void OrderDesk::resetEntryFields()

@@ -95,6 +95,8 @@ private:
     static constexpr double MaxLineQuantity = 9999999.999;
     void addingStep();
     double orderTotal();
+    // The lines of the order list, with their taxes where prices leave them out.
+    double linesTotal() const;
     void resetEntryFields();
     void tickTaxBoxes();
     // Turns lines of one sign over: negative ones when `toPositive`, else

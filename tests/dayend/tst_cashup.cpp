@@ -26,6 +26,8 @@
 #include "till/Utility.h"
 
 #include <QDateEdit>
+#include <QDir>
+#include <QTemporaryDir>
 
 class TestCashUp : public QObject
 {
@@ -55,6 +57,8 @@ private slots:
     void linesTakenBackAreCountedOnce();
     void holderKnownToHaveStopped_data() { TillFixture::addEngineRows(); }
     void holderKnownToHaveStopped();
+    void filePrinterKeepsEveryDocument_data() { TillFixture::addEngineRows(); }
+    void filePrinterKeepsEveryDocument();
 };
 
 namespace {
@@ -655,6 +659,55 @@ void TestCashUp::holderKnownToHaveStopped()
         MessageBox::history().last().text.startsWith(QStringLiteral("The cash up on till BAR TILL since ")));
     QCOMPARE(DayEndRows::count(QStringLiteral("Actions"), QStringLiteral("Action='TAKE OVER'")), 1);
     MessageBox::setAutoAnswer(false);
+}
+
+// With a file as the Mail printer, every document of a cash up printed
+// is kept: a file already at the path stays as it was, and the five
+// documents go beside it, numbered, each a PDF of its own.
+void TestCashUp::filePrinterKeepsEveryDocument()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QVERIFY(addTrading(2, 3));
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("cashup.pdf"));
+    QFile earlier(path);
+    QVERIFY(earlier.open(QIODevice::WriteOnly));
+    earlier.write("yesterday");
+    earlier.close();
+    settings->writeEntry(QStringLiteral("/MailPrinter/Mode"), QStringLiteral("page"));
+    settings->writeEntry(QStringLiteral("/MailPrinter/PrinterName"), path);
+
+    PreviewAnswerer print(true);
+    QWidget window;
+    CashUp cashUp(&window);
+    MessageBox::setNextAnswer(0); // the open order: go on
+    MessageBox::setNextAnswer(0); // process
+    cashUp.cashUp();
+    QCOMPARE(print.shown, 5);
+
+    QStringList expected = {QStringLiteral("cashup.pdf")};
+    for (int number = 2; number <= 6; ++number)
+        expected << QStringLiteral("cashup-%1.pdf").arg(number);
+    QStringList files = QDir(folder.path()).entryList(QDir::Files);
+    files.sort();
+    QStringList sortedExpected = expected;
+    sortedExpected.sort();
+    QCOMPARE(files, sortedExpected);
+    QVERIFY(earlier.open(QIODevice::ReadOnly));
+    QCOMPARE(earlier.readAll(), QByteArray("yesterday"));
+    // Each file is the document printed in its turn: its title names it.
+    for (int number = 2; number <= 6; ++number) {
+        QFile printed(folder.filePath(expected.at(number - 1)));
+        QVERIFY(printed.open(QIODevice::ReadOnly));
+        const QByteArray pdf = printed.readAll();
+        QVERIFY(pdf.startsWith("%PDF"));
+        QByteArray title;
+        for (const QChar c : kFive.at(number - 2))
+            title += QByteArray(1, '\0') + char(c.unicode());
+        QVERIFY2(pdf.contains(title), qPrintable(expected.at(number - 1)));
+    }
 }
 
 QTEST_MAIN(TestCashUp)

@@ -1,3 +1,4 @@
+#include "OtherTill.h"
 #include "TillFixture.h"
 #include "core/base/MessageBox.h"
 #include "core/widgets/NumEntry.h"
@@ -67,6 +68,8 @@ private slots:
     void statusTextAroundCommand();
     void changeInvoiceKeyOnEveryPage();
     void utilityMembersReachTheirWork();
+    void commandsAskForTheirClient_data() { TillFixture::addEngineRows(); }
+    void commandsAskForTheirClient();
 };
 
 static QStringList items(const QComboBox* box)
@@ -695,6 +698,53 @@ void TestSalesCommands::utilityMembersReachTheirWork()
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=301")).toString(),
              QStringLiteral("P"));
     QVERIFY(!utility->reopenInvoice(301)); // no longer posted
+}
+
+// The administrator's window has no client box: View > Statement and the
+// journal ask which client they are for instead of acting on the cash
+// account, Cancel does nothing, several matches are offered to choose
+// from, and the client chosen stays theirs; Edit > Find asks for a name or
+// an account number to search by.
+void TestSalesCommands::commandsAskForTheirClient()
+{
+    QFETCH(QString, engineName);
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(engineName));
+    Sales* w = till.window;
+    for (const auto& [account, name] : {std::pair{7, "JOHN SMITH"}, std::pair{8, "JANE SMITH"}})
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("INSERT INTO Clients (AccountNumber,Name,PostalAddr,Email) VALUES (?,?,'','')"),
+            {account, QString::fromLatin1(name)}));
+    till.logInWith({QStringLiteral("wyb")});
+    QVERIFY(w->GroupBox1->isHidden());
+    QVERIFY(!w->menuBar()->isHidden());
+
+    PreviewAnswerer close(false);
+    ModalAnswerer answerer;
+    answerer.inputs = QStringList{QString()}; // Cancel
+    w->viewStatement();
+    QVERIFY(answerer.inputs.isEmpty());
+    QCOMPARE(close.shown, 0);
+
+    answerer.inputs = QStringList{QStringLiteral("smith"), QStringLiteral("JANE SMITH (account 8)")};
+    w->viewStatement();
+    QVERIFY(answerer.inputs.isEmpty());
+    QCOMPARE(close.shown, 1);
+    QVERIFY2(close.documents.first().contains(QLatin1String("JANE SMITH")),
+             qPrintable(close.documents.first()));
+    QCOMPARE(utility->account(), 8);
+
+    w->journalTrail();
+    QCOMPARE(close.shown, 2);
+    QVERIFY2(close.documents.last().contains(QLatin1String("JANE SMITH")),
+             qPrintable(close.documents.last()));
+
+    answerer.inputs = QStringList{QStringLiteral("7")};
+    w->find();
+    QVERIFY(answerer.inputs.isEmpty());
+    QCOMPARE(w->AccEdit->text(), QStringLiteral("7"));
+    QCOMPARE(utility->account(), 7);
+    QVERIFY(w->statusBar()->currentMessage().isEmpty());
 }
 
 QTEST_MAIN(TestSalesCommands)

@@ -28,8 +28,8 @@ private slots:
     void siteSettings();
     void actionLog_data() { TillFixture::addEngineRows(); }
     void actionLog();
-    void actionLogBatch_data() { TillFixture::addEngineRows(); }
-    void actionLogBatch();
+    void actionLogWithChange_data() { TillFixture::addEngineRows(); }
+    void actionLogWithChange();
     void cashAccount_data() { TillFixture::addEngineRows(); }
     void cashAccount();
     void picturesRoundTrip_data() { TillFixture::addEngineRows(); }
@@ -108,38 +108,33 @@ void TestUtilityDb::siteSettings()
     QVERIFY(!QApplication::overrideCursor());
 }
 
-// Rows logged under a batch wait until the outermost batch ends, then stand
-// in the order they were logged, more than one statement's worth too; a row
-// logged outside any batch is written at once.
-void TestUtilityDb::actionLogBatch()
+// A row stands in the log the moment it is logged; logged in a
+// transaction, it is part of the change it records: it commits with it and
+// goes with it when the change is rolled back.
+void TestUtilityDb::actionLogWithChange()
 {
     const auto count = [] {
         QSqlQuery q(QStringLiteral("SELECT COUNT(*) FROM Actions"));
         return q.next() ? q.value(0).toInt() : -1;
     };
-    {
-        const Utility::LogBatch outer;
-        utility->logAction(QStringLiteral("First"), QString(), QString(), '0');
-        {
-            const Utility::LogBatch inner;
-            for (int row = 0; row < 150; ++row)
-                utility->logAction(QStringLiteral("Row"), QString::number(row), QString(), '0');
-        }
-        QCOMPARE(count(), 0);
-    }
-    QCOMPARE(count(), 151);
     utility->logAction(QStringLiteral("Alone"), QString(), QString(), '0');
-    QCOMPARE(count(), 152);
-
-    QSqlQuery q(QStringLiteral("SELECT Action, Info FROM Actions ORDER BY id"));
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toString(), QStringLiteral("FIRST"));
-    for (int row = 0; row < 150; ++row) {
-        QVERIFY(q.next());
-        QCOMPARE(q.value(1).toString(), QString::number(row));
+    QCOMPARE(count(), 1);
+    {
+        TransactionGuard dropped;
+        QVERIFY(dropped.isActive());
+        utility->logAction(QStringLiteral("Dropped"), QString(), QString(), '0');
     }
-    QVERIFY(q.next());
-    QCOMPARE(q.value(0).toString(), QStringLiteral("ALONE"));
+    QCOMPARE(count(), 1);
+    {
+        TransactionGuard kept;
+        utility->logAction(QStringLiteral("Kept"), QString(), QString(), '0');
+        QVERIFY(kept.commit());
+    }
+    QSqlQuery q(QStringLiteral("SELECT Action FROM Actions ORDER BY id"));
+    QStringList actions;
+    while (q.next())
+        actions << q.value(0).toString();
+    QCOMPARE(actions, (QStringList{QStringLiteral("ALONE"), QStringLiteral("KEPT")}));
     QVERIFY(MessageBox::history().isEmpty());
 }
 

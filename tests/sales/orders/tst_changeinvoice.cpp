@@ -6,6 +6,9 @@
 #include "OrderTill.h"
 #include "OrdersFixture.h"
 
+#include <QMenuBar>
+#include <QTextDocumentFragment>
+
 class TestChangeInvoice : public QObject
 {
     Q_OBJECT
@@ -21,6 +24,8 @@ private slots:
     void billPaidWhileReopening();
     void twoTillsChangeOneBill_data() { TestEnvironment::addEngineRows("engine"); }
     void twoTillsChangeOneBill();
+    void changedBillShownWhole_data();
+    void changedBillShownWhole();
 
 private:
     // Bill 100 of table 1 with two colas (stock 10 left), open or posted.
@@ -57,10 +62,10 @@ void TestChangeInvoice::lineAddedWhileLoading()
     OrderTill till;
     SET_UP_SHOP(till, engine);
     addBill(false);
-    TillHoldingLock other(kOrderTables,
-                          {"INSERT INTO InvoiceItem (MyNumber,InvoiceNumber,Code,Quantity,Description,Category,"
-                           "Price,Cost,Returnable,DTR,MyDate) "
-                           "VALUES (50,100,'K1',1,'COLA 330ML','Inventory',12,1,'N',0,'2026-12-12')"});
+    TillHoldingLock other(
+        kOrderTables, {"INSERT INTO InvoiceItem (MyNumber,InvoiceNumber,Code,Quantity,Description,Category,"
+                       "Price,Cost,Returnable,DTR,MyDate) "
+                       "VALUES (50,100,'K1',1,'COLA 330ML','Inventory',12,1,'N',0,'2026-12-12')"});
     other.start();
     till.window->editInvoice();
     other.wait();
@@ -165,6 +170,66 @@ void TestChangeInvoice::twoTillsChangeOneBill()
     QCOMPARE(till.window->keptInvoiceNumber, 100);
     QCOMPARE(OrdersFixture::count("Journal"), 0);
     QCOMPARE(stock(), 14.0);
+}
+
+void TestChangeInvoice::changedBillShownWhole_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("touch");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        QTest::newRow(qPrintable(engine.name + QStringLiteral(" item entry"))) << engine.name << false;
+        QTest::newRow(qPrintable(engine.name + QStringLiteral(" touch"))) << engine.name << true;
+    }
+}
+
+// A bill rung up, printed and taken back with Change Invoice through the
+// window: the large total shows the lines on screen, as it did before the
+// bill printed, and the band names the bill's waiter, also once the window
+// has read the stored order again.
+void TestChangeInvoice::changedBillShownWhole()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, touch);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    Sales* w = till.window;
+    QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE Personel SET VoidInvoice='Y' WHERE Name='ANN'")));
+    settings->writeEntry(QStringLiteral("/Personal/VendPage/ANN"), touch);
+    w->menuBar()->setVisible(!touch);
+    till.enter(QStringLiteral("B1"));
+    till.enter(QStringLiteral("K1"), QStringLiteral("2"));
+    const QString total = w->TotalLCD->text();
+    QCOMPARE(total, utility->formatNumber(69.0, 2));
+    w->processInvoice(); // F8: the bill prints and is posted
+    const int invoice = OrdersFixture::number("SELECT MAX(MyNumber) FROM Invoice WHERE Status='C'");
+    QVERIFY(invoice > 0);
+    QCOMPARE(OrdersFixture::count("Journal", "Description='I'"), 1);
+
+    utility->setWaiter(QString()); // whoever works the till next
+    ModalAnswerer answerer;
+    answerer.inputs = QStringList{QString::number(invoice)};
+    w->editBill();
+    QTest::qWait(50); // whatever the window does once the command returns
+
+    QCOMPARE(w->VendListView->topLevelItemCount(), 2);
+    QCOMPARE(w->keptInvoiceNumber, invoice);
+    QCOMPARE(w->TotalLCD->text(), total);
+    const QString band = QTextDocumentFragment::fromHtml(w->invoicedItemLabel->text()).toPlainText();
+    QVERIFY2(band.endsWith(QLatin1String("Served by ANN")), qPrintable(band));
+    QCOMPARE(utility->waiter(), QStringLiteral("ANN"));
+
+    // The waiter's code typed and the documents' period chosen each read
+    // the stored order again; the display still shows the one on screen.
+    w->WaiterEdit->setText(QStringLiteral("4321"));
+    w->waiterSelected();
+    QCOMPARE(w->TotalLCD->text(), total);
+    w->comboBox5->setCurrentIndex(4);
+    w->historyPeriod(4);
+    QCOMPARE(w->TotalLCD->text(), total);
+    QVERIFY2(QTextDocumentFragment::fromHtml(w->invoicedItemLabel->text())
+                 .toPlainText()
+                 .endsWith(QLatin1String("Served by ANN")),
+             qPrintable(w->invoicedItemLabel->text()));
 }
 
 QTEST_MAIN(TestChangeInvoice)

@@ -26,10 +26,13 @@
 #include <QThread>
 #include <QTreeWidget>
 
+#include <functional>
+
 // Taking payments through the receipt tab of the real window, on every
 // engine: the Receipt row, its ledger row and the settled invoices; the
 // withdrawn receipt whose number comes back; two tills paying one bill; a
-// payment the engine breaks off to end a deadlock.
+// payment the engine breaks off to end a deadlock; the payment's row in the
+// action log from the moment it is logged.
 class TestPayment : public QObject
 {
     Q_OBJECT
@@ -45,6 +48,8 @@ private slots:
     void twoTillsPayOneBill();
     void deadlockedPaymentIsTakenAgain_data() { TestEnvironment::addEngineRows(); }
     void deadlockedPaymentIsTakenAgain();
+    void logRowsStandAtOnce_data() { TestEnvironment::addEngineRows(); }
+    void logRowsStandAtOnce();
 
 private:
     struct Bill
@@ -461,6 +466,84 @@ void TestPayment::deadlockedPaymentIsTakenAgain()
     QCOMPARE(result, ReceiptStore::Taken);
     QCOMPARE(number, held);
     checkPaidOnce(bill, held);
+}
+
+namespace {
+
+// Runs `seen` when a waiter keypad is about to show, before anyone can
+// answer it.
+class KeypadWatch : public QObject
+{
+public:
+    explicit KeypadWatch(std::function<void()> seen) : m_seen(std::move(seen))
+    {
+        qApp->installEventFilter(this);
+    }
+    ~KeypadWatch() override { qApp->removeEventFilter(this); }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<NumEntry*>(watched))
+            m_seen();
+        return false;
+    }
+
+private:
+    std::function<void()> m_seen;
+};
+
+} // namespace
+
+// A settled payment hands the till to the next customer, whose waiter may
+// come minutes later: the payment's row stands in the log, seen from
+// another till's connection, while the keypad waits, and a row the other
+// till logs meanwhile comes after it.
+void TestPayment::logRowsStandAtOnce()
+{
+    QFETCH(QString, engineName);
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(engineName));
+    Sales* window = till.window;
+    utility->logActions = true;
+    printReceiptsTo(m_dir.filePath(engineName + QStringLiteral("-log.prn")), false);
+    QVERIFY(TillFixture::addUser(QStringLiteral("ANN"), QStringLiteral("4321")));
+    WaiterAnswerer nextCustomer(QStringLiteral("4321"));
+    utility->currentUser = QStringLiteral("ANN");
+    const Bill bill = postBill(QStringLiteral("CLIENT 1"), 100);
+    loadPanel(window, bill.account);
+    window->CashAmountEdit->setText(utility->formatNumber(100, 2));
+    window->amountTenderedChanged();
+
+    const QString otherName = QStringLiteral("logOtherTill");
+    {
+        QSqlDatabase other = QSqlDatabase::cloneDatabase(QSqlDatabase::database(), otherName);
+        QVERIFY(other.open());
+        int seenWhileWaiting = -1;
+        KeypadWatch watch([&] {
+            if (seenWhileWaiting >= 0)
+                return;
+            QSqlQuery seen(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='PROCESS RECEIPT'"),
+                           other);
+            seenWhileWaiting = seen.next() ? seen.value(0).toInt() : -1;
+            QSqlQuery insert(other);
+            insert.prepare(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
+                                          "VALUES (?,'OTHER TILL','BOB : T2','','0')"));
+            insert.addBindValue(SqlDialect::dateTimeText(QDateTime::currentDateTime()));
+            QVERIFY(insert.exec());
+        });
+        window->processReceipt();
+        QCOMPARE(nextCustomer.keypadsShown, 1);
+        QCOMPARE(seenWhileWaiting, 1);
+    }
+    QSqlDatabase::removeDatabase(otherName);
+    QSqlQuery order(
+        QStringLiteral("SELECT Action FROM Actions WHERE Action IN ('PROCESS RECEIPT','OTHER TILL') "
+                       "ORDER BY id"));
+    QStringList actions;
+    while (order.next())
+        actions << order.value(0).toString();
+    QCOMPARE(actions, (QStringList{QStringLiteral("PROCESS RECEIPT"), QStringLiteral("OTHER TILL")}));
 }
 
 QTEST_MAIN(TestPayment)
