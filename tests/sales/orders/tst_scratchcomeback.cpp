@@ -12,7 +12,9 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <cstdio>
+#include <thread>
 
 #include <signal.h>
 
@@ -160,14 +162,28 @@ void TestScratchComeback::wokenHolderLeavesTheNewTableAlone()
     ScratchTable::setAttemptWait(100);
     ScratchTable::setSleeper([] { QThread::msleep(100); });
     MessageBox::setAutoAnswer(false);
-    for (int question = 0; question < 50; ++question)
+    for (int question = 0; question < 1000; ++question)
         MessageBox::setNextAnswer(1);
+    // A till that waits for good shows as a child ended by the watchdog.
+    const qint64 pid = child.processId();
+    std::atomic<bool> done = false;
+    std::thread watchdog([&] {
+        const QDeadlineTimer deadline(60000);
+        while (!done && !deadline.hasExpired())
+            QThread::msleep(50);
+        if (!done)
+            ::kill(pid_t(pid), SIGKILL);
+    });
     const QString columns = ScratchLines::columns(SqlDialect::fromDatabase());
-    QVERIFY(ScratchTable::acquire(columns));
+    const bool taken = ScratchTable::acquire(columns);
+    done = true;
+    watchdog.join();
+    QVERIFY(taken);
     QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO temp (MyNumber,InvoiceNumber) VALUES (4242,1)")));
 
     QCOMPARE(::kill(pid_t(child.processId()), SIGCONT), 0);
     QVERIFY(child.waitForFinished(60000));
+    QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
     QVERIFY(QString::fromLatin1(child.readAll()).trimmed().startsWith(woken));
 
