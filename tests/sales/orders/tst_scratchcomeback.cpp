@@ -1,4 +1,5 @@
 #include "TillFixture.h"
+#include "accounts/AccountTrails.h"
 #include "core/base/MessageBox.h"
 #include "core/db/ScratchTable.h"
 #include "core/db/SqlDialect.h"
@@ -23,10 +24,11 @@
 // it writes nothing into the table of the till that took it over and drops
 // nothing of it, says so in plain words and gives its action up. The long
 // way (the lines copied for the caller to select) can be taken over on
-// every engine, the brief hold on MariaDB alone; on PostgreSQL the server
-// ends the session of a brief holder that stands still as long as a
-// stopped till's beat, which undoes its hold (SQLite keeps the others
-// waiting until the holder goes on or is gone).
+// every engine (an invoice's lines, an account's audit trail), the brief
+// hold on MariaDB alone; on PostgreSQL the server ends the session of a
+// brief holder that stands still as long as a stopped till's beat, which
+// undoes its hold (SQLite keeps the others waiting until the holder goes
+// on or is gone).
 class TestScratchComeback : public QObject
 {
     Q_OBJECT
@@ -45,6 +47,7 @@ private:
 namespace {
 
 constexpr int kInvoice = 900;
+constexpr int kAccount = 8;
 const char* kWoken = "BROVANEL_WOKEN_HOW";
 const QString kTakenOver = QStringLiteral("took the temporary system resource over");
 
@@ -82,10 +85,19 @@ int wakeAsTill(const QString& how)
     ScratchTable::setHoldObserver([](bool held) { s_held = held; });
     StatementHook::set(&standStillOnceHeld);
     bool done = false;
-    if (how == QLatin1String("brief"))
+    if (how == QLatin1String("brief")) {
         done = ScratchLines::read(kInvoice, false, QStringLiteral("MyNumber")).has_value();
-    else
+    } else if (how == QLatin1String("trail")) {
+        // The account audit trail's steps: its lines copied in and read, and
+        // shown only while the table is still this till's.
+        if (ScratchTable::acquire(AccountTrails::scratchColumns())) {
+            bool found = false;
+            done = AccountTrails::invoiceLines(kAccount, &found).has_value() && ScratchTable::isOwn();
+            done = ScratchTable::release() && done;
+        }
+    } else {
         done = ScratchLines::take(kInvoice, false) && ScratchTable::release();
+    }
     StatementHook::set(nullptr);
     bool told = false;
     for (const MessageBox::Record& box : MessageBox::history())
@@ -115,6 +127,8 @@ void TestScratchComeback::wokenHolderLeavesTheNewTableAlone_data()
         const QByteArray name = engine.name.toLatin1();
         QTest::newRow(name + " long way") << engine.name << "long"
                                           << "done 0 told 1";
+        QTest::newRow(name + " audit trail") << engine.name << "trail"
+                                             << "done 0 told 1";
         if (engine.name == QLatin1String("mysql"))
             QTest::newRow(name + " brief") << engine.name << "brief"
                                            << "done 0 told 1";
@@ -137,6 +151,9 @@ void TestScratchComeback::wokenHolderLeavesTheNewTableAlone()
                            "Category,Price,Cost,Returnable,DTR,MyDate) "
                            "VALUES (?,?,'K1',1,'COLA 330ML','Inventory',12,1,'N',0,'2026-12-12')"),
             {line, kInvoice}));
+    QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,"
+                                              "MyNumber,CrossRef) VALUES (?,'I','2026-06-17','9.00',?,0)"),
+                               {kAccount, kInvoice}));
 
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -174,12 +191,13 @@ void TestScratchComeback::wokenHolderLeavesTheNewTableAlone()
         if (!done)
             ::kill(pid_t(pid), SIGKILL);
     });
-    const QString columns = ScratchLines::columns(SqlDialect::fromDatabase());
+    const QString columns = how == QLatin1String("trail") ? AccountTrails::scratchColumns()
+                                                          : ScratchLines::columns(SqlDialect::fromDatabase());
     const bool taken = ScratchTable::acquire(columns);
     done = true;
     watchdog.join();
     QVERIFY(taken);
-    QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO temp (MyNumber,InvoiceNumber) VALUES (4242,1)")));
+    QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO temp (InvoiceNumber) VALUES (4242)")));
 
     QCOMPARE(::kill(pid_t(child.processId()), SIGCONT), 0);
     QVERIFY(child.waitForFinished(60000));
@@ -190,7 +208,7 @@ void TestScratchComeback::wokenHolderLeavesTheNewTableAlone()
     // The table is still this till's, with its own row alone.
     QVERIFY(ScratchTable::exists());
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM temp")).toInt(), 1);
-    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT MyNumber FROM temp")).toInt(), 4242);
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT InvoiceNumber FROM temp")).toInt(), 4242);
     QVERIFY(ScratchTable::isOwn());
     QVERIFY(ScratchTable::release());
     QVERIFY(!ScratchTable::exists());
