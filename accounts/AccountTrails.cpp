@@ -3,9 +3,11 @@
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/db/Ledger.h"
+#include "core/db/ScratchClaim.h"
 #include "core/db/ScratchTable.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/TillPresence.h"
 #include "documents/DocPrint.h"
 #include "documents/DocumentWriter.h"
 #include "till/Utility.h"
@@ -138,12 +140,14 @@ std::optional<QList<AccountTrails::InvoiceLine>> AccountTrails::invoiceLines(int
     *found = true;
     for (const auto& [table, key] :
          {std::pair{"InvoiceItemArchive", "id"}, std::pair{"InvoiceItem", "MyNumber"}}) {
+        // Written only while this till's claim holds the table.
         if (!SqlStatement::run(
                 QStringLiteral("INSERT INTO temp (MyDate, InvoiceNumber, Line, Description, Quantity, "
                                "Price) SELECT MyDate, InvoiceNumber, %2, Description, Quantity, Price "
                                "FROM %1 WHERE InvoiceNumber IN (%3)")
-                    .arg(QLatin1String(table), QLatin1String(key), invoices),
-                invoiceValues, db))
+                        .arg(QLatin1String(table), QLatin1String(key), invoices) +
+                    ScratchClaim::namesTillCondition(),
+                invoiceValues + ScratchClaim::namesTill(TillPresence::of(db).token()), db))
             return std::nullopt;
     }
     SqlStatement query(
@@ -197,7 +201,9 @@ void AccountTrails::auditTrail(const QDateTime& now)
         return;
     bool found = false;
     const std::optional<QList<InvoiceLine>> lines = invoiceLines(account, &found);
-    if (!lines)
+    // Taken over while this till stood still, the lines may be another
+    // till's: nothing is shown, and the release says why.
+    if (!lines || !ScratchTable::isOwn())
         return;
     if (!found) {
         MessageBox::information(mainWidget(), tr("Audit Trail"),

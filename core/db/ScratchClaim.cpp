@@ -64,3 +64,39 @@ bool ScratchClaim::remove(QSqlDatabase db, const QString& till)
     StatementHook::beforeExec();
     return query.exec();
 }
+
+std::optional<int> ScratchClaim::removeOwn(QSqlDatabase db, const QString& till)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("DELETE FROM %1 WHERE Kind=? AND Item=0 AND Line=0 AND Till=?").arg(kTable));
+    query.addBindValue(kKind);
+    query.addBindValue(till);
+    StatementHook::beforeExec();
+    if (!query.exec())
+        return std::nullopt;
+    return query.numRowsAffected();
+}
+
+std::optional<bool> ScratchClaim::isHeldBy(QSqlDatabase db, const QString& till, bool locking)
+{
+    QSqlQuery query(db);
+    QString text = QStringLiteral("SELECT Till FROM %1 WHERE Kind=? AND Item=0 AND Line=0").arg(kTable);
+    if (locking)
+        text += SqlDialect::fromDatabase(db).lockingRead();
+    query.prepare(text);
+    query.addBindValue(kKind);
+    if (!query.exec())
+        return std::nullopt;
+    return query.next() && query.value(0).toString() == till;
+}
+
+QString ScratchClaim::namesTillCondition()
+{
+    return QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 WHERE Kind=? AND Item=0 AND Line=0 AND Till=?)")
+        .arg(kTable);
+}
+
+QVariantList ScratchClaim::namesTill(const QString& till)
+{
+    return {kKind, till};
+}

@@ -3,6 +3,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QVariantList>
 
 #include <optional>
 
@@ -38,4 +39,16 @@ public:
     // Removes the claim when it names `till`, or whoever's it is when
     // `till` is empty (Force).
     static bool remove(QSqlDatabase db, const QString& till = QString());
+    // Removes the claim when it names `till`: 1 when it did, 0 when the
+    // claim is another till's by now (or gone), nullopt after a failure.
+    static std::optional<int> removeOwn(QSqlDatabase db, const QString& till);
+    // Whether the claim names `till` now; with `locking` the row is locked
+    // until the transaction ends, so that no till takes it over meanwhile.
+    // nullopt after a failure.
+    static std::optional<bool> isHeldBy(QSqlDatabase db, const QString& till, bool locking = false);
+    // A condition (" AND EXISTS (...)", its values from namesTill()) that
+    // lets a statement on the table write only while the claim names the
+    // till: checked in the very statement that writes.
+    static QString namesTillCondition();
+    static QVariantList namesTill(const QString& till);
 };

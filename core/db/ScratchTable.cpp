@@ -2,6 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
+#include "core/db/LockWaitLimit.h"
 #include "core/db/ScratchClaim.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlStatement.h"
@@ -10,6 +11,7 @@
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QSqlQuery>
 #include <QThread>
@@ -20,6 +22,12 @@ std::function<void()>& sleeper()
 {
     static std::function<void()> stored;
     return stored;
+}
+
+int& attemptWaitMs()
+{
+    static int milliseconds = ScratchTable::AttemptMs;
+    return milliseconds;
 }
 
 std::function<void(bool)>& holdObserver()
@@ -74,21 +82,67 @@ bool ScratchTable::exists(QSqlDatabase db)
     return query.exec(QStringLiteral("SELECT COUNT(*) FROM temp"));
 }
 
-void ScratchTable::release(QSqlDatabase db)
+bool ScratchTable::release(QSqlDatabase db)
 {
     tellHeld(false);
-    StatementHook::beforeExec();
-    // A drop refused for a moment (a busy SQLite file) would leave every
-    // till waiting for a table nobody holds: try again while it stands.
+    // A statement refused for a moment (a busy SQLite file) would leave
+    // every till waiting for a table nobody holds: try again while it is.
     for (int attempt = 1;; ++attempt) {
-        QSqlQuery query(db);
-        if (query.exec(QStringLiteral("DROP TABLE temp")) || attempt == FailedCreations || !exists(db))
-            break;
+        const std::optional<bool> own = dropOwn(db);
+        if (own) {
+            if (!*own)
+                tellTakenOver();
+            return *own;
+        }
+        if (attempt == FailedCreations)
+            return false; // the claim stays this till's: its next take or a later one takes it over
         pause();
     }
-    // Left behind after a failure, the claim is taken over by the next
-    // take of this till or, once it has stopped, of another.
-    ScratchClaim::remove(db, TillPresence::of(db).token());
+}
+
+std::optional<bool> ScratchTable::dropOwn(QSqlDatabase db)
+{
+    // The claim goes first, and the table only when that removed this
+    // till's claim: a till taken over while it stood still, and woken since,
+    // leaves the table of the till that took it over alone. On SQLite and
+    // PostgreSQL the two are one transaction; MySQL commits a DROP by
+    // itself, so there a table may stand for a moment with no claim, which
+    // other tills wait for like any other.
+    const bool inTransaction = createsInTransaction(db);
+    QSqlQuery query(db);
+    if (inTransaction && !beginWrite(query, db))
+        return std::nullopt;
+    const std::optional<int> removed = ScratchClaim::removeOwn(db, TillPresence::of(db).token());
+    bool done = removed.has_value();
+    if (done && *removed == 1) {
+        // The claim is this till's: so is the table, if Force left it.
+        StatementHook::beforeExec();
+        done = query.exec(QStringLiteral("DROP TABLE IF EXISTS temp"));
+    }
+    if (inTransaction) {
+        QSqlQuery end(db);
+        done = end.exec(done ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")) && done;
+    }
+    if (!done)
+        return std::nullopt;
+    return *removed == 1;
+}
+
+bool ScratchTable::isOwn(QSqlDatabase db)
+{
+    return ScratchClaim::isHeldBy(db, TillPresence::of(db).token()).value_or(false);
+}
+
+void ScratchTable::tellTakenOver()
+{
+    MessageBox::warning(mainWidget(), tr("Brovanel"),
+                        tr("This till stood still so long that another till took the temporary system "
+                           "resource over.\nNothing was written with it. Please try again."));
+}
+
+void ScratchTable::setAttemptWait(int milliseconds)
+{
+    attemptWaitMs() = milliseconds > 0 ? milliseconds : AttemptMs;
 }
 
 void ScratchTable::setSleeper(std::function<void()> newSleeper)
@@ -109,36 +163,54 @@ bool ScratchTable::createsInTransaction(const QSqlDatabase& db)
     return !SqlDialect::fromDatabase(db).isMySql();
 }
 
-bool ScratchTable::beginWrite(QSqlQuery& query, const QSqlDatabase& db)
+bool ScratchTable::beginWrite(QSqlQuery& query, const QSqlDatabase& db, LockWaitLimit* limit)
 {
     // SQLite: the write lock first, so the wait for another till's is the
     // engine's busy wait, never a refusal halfway through.
-    return query.exec(SqlDialect::fromDatabase(db).isSqlite() ? QStringLiteral("BEGIN IMMEDIATE")
-                                                              : QStringLiteral("BEGIN"));
+    if (!query.exec(SqlDialect::fromDatabase(db).isSqlite() ? QStringLiteral("BEGIN IMMEDIATE")
+                                                            : QStringLiteral("BEGIN")))
+        return false;
+    if (limit)
+        limit->limitTransaction();
+    return true;
 }
 
-bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool inTransaction)
+bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool keepTransaction)
 {
     WaitCursor cursor;
     TillPresence& till = TillPresence::of(db);
-    if (!till.ensure())
-        return false; // reported
     const SqlDialect dialect = SqlDialect::fromDatabase(db);
+    const bool inTransaction = createsInTransaction(db);
+    // Each wait on the engine for another till (a busy SQLite file, a claim
+    // or a table name that an open transaction holds) runs out after one
+    // attempt's time: a holder frozen inside the database is waited for
+    // here, attempt by attempt, and asked about, never inside the engine
+    // for good or until it fails with an error.
+    LockWaitLimit limit(db, attemptWaitMs());
     const QString create = QStringLiteral("CREATE TABLE temp (") + columns + QLatin1Char(')');
+    bool registered = false;
     int attempts = 0;
     int failedCreations = 0;
     int lostRaces = 0;
     for (;;) {
+        QElapsedTimer attempt;
+        attempt.start();
         QSqlQuery query(db);
-        // The claim first, the table under it. In a transaction the claim
-        // waits on the engine for another till's brief hold (on SQLite's
-        // write lock, on the claim's key on PostgreSQL).
+        if (!registered) {
+            registered = till.ensure(&query);
+            if (!registered && !dialect.waitRanOut(query.lastError())) {
+                SqlStatement::report(query);
+                return false;
+            }
+        }
+        // The claim first, the table under it, both in one transaction
+        // where the engine keeps a creation in one.
         bool claimed = false;
-        if (!inTransaction || beginWrite(query, db)) {
+        if (registered && (!inTransaction || beginWrite(query, db, &limit))) {
             claimed = ScratchClaim::take(till, query);
             if (claimed) {
                 StatementHook::beforeExec();
-                if (query.exec(create))
+                if (query.exec(create) && holdTaken(query, db, inTransaction, keepTransaction, limit))
                     return true;
             }
             if (inTransaction) {
@@ -148,12 +220,15 @@ bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool inTransact
                 ScratchClaim::remove(db, till.token());
             }
         }
-        bool held = false; // another till's claim or table stood in the way
-        if (!claimed) {
+        // The engine's wait ran out: another till holds the claim or the
+        // table in a transaction it has not ended (maybe frozen in it).
+        const bool waitedOut = dialect.waitRanOut(query.lastError());
+        bool held = waitedOut; // another till's claim or table stood in the way
+        if (!claimed && registered) {
             const std::optional<ScratchClaim::Holder> holder = ScratchClaim::holder(db);
             if (holder && takeOverFrom(*holder, db, till))
                 continue;
-            held = holder.has_value();
+            held = held || holder.has_value();
         }
         // Lost the race: another till created the table between the look
         // and the creation (and may have dropped it again already), or the
@@ -173,19 +248,54 @@ bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool inTransact
             SqlStatement::report(query);
             return false;
         }
-        pause();
+        // A wait that ran out on the engine took the attempt's time already.
+        if (!waitedOut || attempt.elapsed() < attemptWaitMs())
+            pause();
         if (attempts == AskAfter) {
             attempts = 0;
             if (askToForce()) {
-                QSqlQuery drop(db);
-                if (!drop.exec(QStringLiteral("DROP TABLE temp")) && exists(db))
-                    SqlStatement::report(drop);
-                ScratchClaim::remove(db);
+                force(db, &limit);
                 attempts = AfterForce;
             }
         }
         ++attempts;
     }
+}
+
+bool ScratchTable::holdTaken(QSqlQuery& query, const QSqlDatabase& db, bool inTransaction,
+                             bool keepTransaction, LockWaitLimit& limit)
+{
+    if (!inTransaction)
+        return true;
+    if (!keepTransaction)
+        return query.exec(QStringLiteral("COMMIT"));
+    // What runs under the brief hold waits as long as it did before; a
+    // holder that stands still in it as long as a stopped till's beat does
+    // has its session ended by the server (PostgreSQL), which undoes the
+    // hold and lets the others go on.
+    limit.liftFromTransaction();
+    SqlDialect::fromDatabase(db).endIdleTransactionAfter(db, TillPresence::staleAfter());
+    return true;
+}
+
+void ScratchTable::force(QSqlDatabase db, LockWaitLimit* limit)
+{
+    const SqlDialect dialect = SqlDialect::fromDatabase(db);
+    const bool inTransaction = createsInTransaction(db);
+    QSqlQuery drop(db);
+    const bool began = !inTransaction || beginWrite(drop, db, limit);
+    const bool dropped = began && drop.exec(QStringLiteral("DROP TABLE temp"));
+    if (inTransaction && began) {
+        QSqlQuery end(db);
+        end.exec(dropped ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    }
+    // A holder alive inside the database (frozen in its transaction) keeps
+    // what it holds whatever this till answers: it waits on, and asks again.
+    if (dialect.waitRanOut(drop.lastError()))
+        return;
+    if (!dropped && exists(db))
+        SqlStatement::report(drop);
+    ScratchClaim::remove(db);
 }
 
 bool ScratchTable::takeOverFrom(const ScratchClaim::Holder& holder, QSqlDatabase db, const TillPresence& till)
@@ -216,7 +326,7 @@ bool ScratchTable::takeOverFrom(const ScratchClaim::Holder& holder, QSqlDatabase
 ScratchTable::Brief::Brief(const QString& columns, QSqlDatabase db)
     : m_db(db), m_inTransaction(createsInTransaction(db))
 {
-    m_held = take(columns, m_db, m_inTransaction);
+    m_held = take(columns, m_db, true);
     if (m_held)
         tellHeld(true);
 }
@@ -226,18 +336,18 @@ ScratchTable::Brief::~Brief()
     giveUp();
 }
 
-void ScratchTable::Brief::giveUp()
+bool ScratchTable::Brief::giveUp()
 {
     if (!m_held)
-        return;
+        return false;
     m_held = false;
-    if (!m_inTransaction) {
-        ScratchTable::release(m_db);
-        return;
-    }
+    if (!m_inTransaction)
+        return ScratchTable::release(m_db);
+    // In the hold's transaction no other till could take the claim over.
     tellHeld(false);
     QSqlQuery rollback(m_db);
     rollback.exec(QStringLiteral("ROLLBACK"));
+    return true;
 }
 
 bool ScratchTable::Brief::release()
@@ -246,21 +356,25 @@ bool ScratchTable::Brief::release()
         return false;
     if (!m_inTransaction) {
         m_held = false;
-        ScratchTable::release(m_db);
-        return true;
+        return ScratchTable::release(m_db);
     }
     m_held = false;
     tellHeld(false);
     QSqlQuery query(m_db);
     StatementHook::beforeExec();
-    if (query.exec(QStringLiteral("DROP TABLE temp")) &&
-        ScratchClaim::remove(m_db, TillPresence::of(m_db).token()) && query.exec(QStringLiteral("COMMIT")))
+    const bool dropped = query.exec(QStringLiteral("DROP TABLE temp"));
+    const std::optional<int> removed =
+        dropped ? ScratchClaim::removeOwn(m_db, TillPresence::of(m_db).token()) : std::nullopt;
+    if (removed == 1 && query.exec(QStringLiteral("COMMIT")))
         return true;
     // Undone first (which drops the table too), so the box that tells of it
     // never waits with another till's lock held.
     QSqlQuery rollback(m_db);
     rollback.exec(QStringLiteral("ROLLBACK"));
-    SqlStatement::report(query);
+    if (removed == 0)
+        tellTakenOver();
+    else
+        SqlStatement::report(query);
     return false;
 }
 
@@ -280,5 +394,5 @@ void ScratchTable::pause()
     if (sleeper())
         sleeper()();
     else
-        QThread::msleep(1000);
+        QThread::msleep(AttemptMs);
 }

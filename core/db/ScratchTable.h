@@ -7,7 +7,9 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
+class LockWaitLimit;
 class TillPresence;
 
 // The scratch table `temp` that documents copy an invoice's lines into (and
@@ -29,6 +31,10 @@ class ScratchTable
 public:
     // Waits for the table and creates it with `columns` (the text between
     // the parentheses of CREATE TABLE). False after a reported failure.
+    // Every wait for another till has a time limit on every engine (an
+    // attempt's time, AttemptMs, on the engine's own waits too), so a till
+    // asks whether to force the table after AskAfter attempts also when
+    // the holder stands still inside the database.
     static bool acquire(const QString& columns, QSqlDatabase db = QSqlDatabase::database());
 
     // The table held for a few statements only (an invoice's lines copied
@@ -55,25 +61,40 @@ public:
         // Whether the hold is a transaction that writes made under it join.
         bool inTransaction() const { return m_inTransaction; }
         // Drops the table and ends the hold, keeping what else was written
-        // under it; false when it could not be committed (reported).
+        // under it; false when it could not be committed (reported) or the
+        // table was taken over meanwhile (told).
         bool release();
         // Ends the hold at once, undoing what was done under it where the
         // engine can (as the destructor does): the cheap end of a hold under
-        // which nothing but the table was written.
-        void giveUp();
+        // which nothing but the table was written. False when the table was
+        // not this till's to the end (taken over meanwhile, told): what was
+        // read from it is not this till's either.
+        bool giveUp();
 
     private:
         QSqlDatabase m_db;
         bool m_held = false;
         bool m_inTransaction = false;
     };
-    // Drops the table again (the holder's last step; its result is of no use).
-    static void release(QSqlDatabase db = QSqlDatabase::database());
+    // Drops the table again (the holder's last step). A till whose table
+    // was taken over while it stood still drops nothing (the table is the
+    // other till's now), says so in plain words and gets false: what it
+    // wrote or read with the table is void.
+    static bool release(QSqlDatabase db = QSqlDatabase::database());
+    // Whether this till's claim still holds the table (writes into the
+    // table check it in their own statement: ScratchClaim).
+    static bool isOwn(QSqlDatabase db = QSqlDatabase::database());
+    // Tells the waiter that the table was taken over while this till stood
+    // still, and that nothing was written with it.
+    static void tellTakenOver();
     // Whether the table exists now.
     static bool exists(QSqlDatabase db = QSqlDatabase::database());
 
     // The one-second wait between attempts; tests replace it.
     static void setSleeper(std::function<void()> sleeper);
+    // The time an attempt waits on the engine for another till's lock
+    // (AttemptMs; 0 restores it): tests shorten it with the sleeper.
+    static void setAttemptWait(int milliseconds);
     // Told true once this till has taken the table and false just before it
     // gives it up: the load test records each till's holds through it.
     static void setHoldObserver(std::function<void(bool held)> observer);
@@ -81,6 +102,7 @@ public:
     // Attempts before the first question, and after a Force that did not
     // free the table.
     static constexpr int AskAfter = 15;
+    static constexpr int AttemptMs = 1000;
     static constexpr int AfterForce = 10;
     // Attempts whose creation fails while no table stands in the way,
     // before the failure is taken as a fault and reported.
@@ -92,11 +114,24 @@ public:
     static constexpr int LostRaces = 10;
 
 private:
-    // Waits for the table and creates it; with `inTransaction` each attempt
-    // creates it in a transaction of its own, which stays open on success.
-    static bool take(const QString& columns, QSqlDatabase db, bool inTransaction);
-    // Opens the transaction an attempt creates the table in.
-    static bool beginWrite(QSqlQuery& query, const QSqlDatabase& db);
+    // Waits for the table and creates it. Where the engine keeps a
+    // creation in a transaction, each attempt claims and creates in a
+    // transaction of its own, which stays open on success with
+    // `keepTransaction` (a brief hold) and is committed without.
+    static bool take(const QString& columns, QSqlDatabase db, bool keepTransaction);
+    // The end of a successful attempt: false when its commit failed.
+    static bool holdTaken(QSqlQuery& query, const QSqlDatabase& db, bool inTransaction, bool keepTransaction,
+                          LockWaitLimit& limit);
+    // Opens the transaction an attempt creates the table in, with the
+    // attempt's limit on waits where the engine keeps it per transaction.
+    static bool beginWrite(QSqlQuery& query, const QSqlDatabase& db, LockWaitLimit* limit = nullptr);
+    // Force: drops the table and the claim whoever holds them, unless the
+    // holder is alive inside the database.
+    static void force(QSqlDatabase db, LockWaitLimit* limit);
+    // Removes this till's claim and then drops the table: true when both
+    // were done, false when the claim was no longer this till's (nothing
+    // dropped), nullopt after a failure.
+    static std::optional<bool> dropOwn(QSqlDatabase db);
     // Whether this engine keeps a table's creation inside a transaction.
     static bool createsInTransaction(const QSqlDatabase& db);
     // Drops the table and the claim of `holder` when that till has stopped

@@ -113,14 +113,32 @@ QString SqlDialect::qtDriverName(const QString& storedName)
     return QString();
 }
 
+namespace {
+
+sqlite3* sqliteHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver()->handle();
+    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
+        return nullptr;
+    return *static_cast<sqlite3* const*>(handle.data());
+}
+
+bool setLocal(const QSqlDatabase& db, const QString& name, const QString& value)
+{
+    QSqlQuery query(db);
+    query.prepare(QStringLiteral("SELECT set_config(?, ?, true)"));
+    query.addBindValue(name);
+    query.addBindValue(value);
+    return query.exec();
+}
+
+} // namespace
+
 bool SqlDialect::prepareConnection(const QSqlDatabase& db)
 {
     if (!fromDatabase(db).isSqlite() || !db.isOpen())
         return true;
-    const QVariant handle = db.driver()->handle();
-    if (!handle.isValid() || qstrcmp(handle.typeName(), "sqlite3*") != 0)
-        return false;
-    sqlite3* connection = *static_cast<sqlite3* const*>(handle.data());
+    sqlite3* connection = sqliteHandle(db);
     if (!connection)
         return false;
     // Several tills share the file, and each writer locks all of it: a till
@@ -132,6 +150,88 @@ bool SqlDialect::prepareConnection(const QSqlDatabase& db)
                                       nullptr, nullptr) == SQLITE_OK &&
            sqlite3_create_function_v2(connection, "lower", 1, flags, nullptr, &lowerFunction, nullptr,
                                       nullptr, nullptr) == SQLITE_OK;
+}
+
+bool SqlDialect::waitRanOut(const QSqlError& error) const
+{
+    const QString code = error.nativeErrorCode();
+    switch (m_kind) {
+    case MySql:
+        return code == QLatin1String("1205");
+    case PostgreSql:
+        return code == QLatin1String("55P03");
+    case Sqlite:
+        return code == QLatin1String("5") || code == QLatin1String("6");
+    }
+    return false;
+}
+
+std::optional<QVariantList> SqlDialect::lockWaits(const QSqlDatabase& db) const
+{
+    QSqlQuery query(db);
+    switch (m_kind) {
+    case MySql:
+        if (!query.exec(
+                QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout, @@SESSION.lock_wait_timeout")) ||
+            !query.next())
+            return std::nullopt;
+        return QVariantList{query.value(0), query.value(1)};
+    case Sqlite:
+        if (!query.exec(QStringLiteral("PRAGMA busy_timeout")) || !query.next())
+            return std::nullopt;
+        return QVariantList{query.value(0)};
+    case PostgreSql:
+        if (!query.exec(QStringLiteral("SELECT current_setting('lock_timeout')")) || !query.next())
+            return std::nullopt;
+        return QVariantList{query.value(0)};
+    }
+    return std::nullopt;
+}
+
+bool SqlDialect::limitLockWaits(const QSqlDatabase& db, int milliseconds) const
+{
+    switch (m_kind) {
+    case MySql: {
+        // Whole seconds; under one second none at all (MariaDB fails at once).
+        const int seconds = std::max(0, milliseconds / 1000);
+        return restoreLockWaits(db, {seconds, seconds});
+    }
+    case Sqlite:
+    case PostgreSql:
+        return restoreLockWaits(db, {milliseconds});
+    }
+    return false;
+}
+
+bool SqlDialect::restoreLockWaits(const QSqlDatabase& db, const QVariantList& kept) const
+{
+    switch (m_kind) {
+    case MySql: {
+        if (kept.size() != 2)
+            return false;
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("SET SESSION innodb_lock_wait_timeout=?, lock_wait_timeout=?"));
+        query.addBindValue(kept.at(0).toLongLong());
+        query.addBindValue(kept.at(1).toLongLong());
+        return query.exec();
+    }
+    case Sqlite: {
+        sqlite3* connection = kept.size() == 1 ? sqliteHandle(db) : nullptr;
+        return connection && sqlite3_busy_timeout(connection, kept.at(0).toInt()) == SQLITE_OK;
+    }
+    case PostgreSql:
+        // A number alone counts in milliseconds; a kept value carries its unit.
+        return kept.size() == 1 && setLocal(db, QStringLiteral("lock_timeout"), kept.at(0).toString());
+    }
+    return false;
+}
+
+bool SqlDialect::endIdleTransactionAfter(const QSqlDatabase& db, int seconds) const
+{
+    if (m_kind != PostgreSql)
+        return true;
+    return setLocal(db, QStringLiteral("idle_in_transaction_session_timeout"),
+                    QString::number(seconds) + QStringLiteral("s"));
 }
 
 QString SqlDialect::equalsExactly(const QString& column) const

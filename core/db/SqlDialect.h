@@ -69,6 +69,29 @@ public:
     // SQLite's busy or locked file and its "already exists".
     bool lostCreationRace(const QSqlError& error) const;
 
+    // Whether a statement failed because its wait for a lock another
+    // session holds ran out (LockWaitLimit): SQLite's busy or locked file
+    // (5, 6), MariaDB 1205 (a row's or a table name's lock), PostgreSQL
+    // 55P03. The other session is alive inside the database; nothing it
+    // holds can be taken from it.
+    bool waitRanOut(const QSqlError& error) const;
+
+    // The connection's limits on a wait for another session's lock, as
+    // they stand (kept to be put back); nullopt after a failure.
+    std::optional<QVariantList> lockWaits(const QSqlDatabase& db) const;
+    // Limits each wait to `milliseconds`: SQLite's busy timeout and
+    // MariaDB's waits for rows and table names (whole seconds, none under
+    // one) for the connection; on PostgreSQL for the open transaction only.
+    bool limitLockWaits(const QSqlDatabase& db, int milliseconds) const;
+    // Puts back what lockWaits() read (on PostgreSQL within the open
+    // transaction).
+    bool restoreLockWaits(const QSqlDatabase& db, const QVariantList& kept) const;
+    // PostgreSQL: the server ends this session when it sits in the open
+    // transaction, not answering, for `seconds` (a till frozen or switched
+    // off while it holds a transaction others wait for): the transaction is
+    // undone and the others go on. Nothing elsewhere.
+    bool endIdleTransactionAfter(const QSqlDatabase& db, int seconds) const;
+
     // Quotes a table or column name of our own code.
     QString quoteIdentifier(const QString& name) const;
     // "<column>=?" comparing texts exactly: MySQL's default collations

@@ -1,8 +1,10 @@
 #include "sales/orders/ScratchLines.h"
 
+#include "core/db/ScratchClaim.h"
 #include "core/db/ScratchTable.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/TillPresence.h"
 #include "core/db/TransactionGuard.h"
 
 namespace {
@@ -12,13 +14,16 @@ const QString kCopied =
                    "UnitOfMeasure,Price,Discount,Tax1,Tax2,SerialNo,Description,Returnable,"
                    "DTR,Printed");
 
-// A failure is kept in *failure when one is given, else reported.
+// A failure is kept in *failure when one is given, else reported. The
+// copy writes only while this till's claim holds the table: a till taken
+// over while it stood still writes nothing into the table of the till that
+// took it over (its release then tells it so).
 bool copyFrom(const QString& table, int invoice, QSqlQuery* failure = nullptr)
 {
     SqlStatement copy(QStringLiteral("INSERT INTO temp (") + kCopied + QStringLiteral(") SELECT ") + kCopied +
-                          QStringLiteral(" FROM ") + table +
-                          QStringLiteral(" WHERE InvoiceNumber=? ORDER BY MyNumber"),
-                      {invoice});
+                          QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE InvoiceNumber=?") +
+                          ScratchClaim::namesTillCondition() + QStringLiteral(" ORDER BY MyNumber"),
+                      QVariantList{invoice} + ScratchClaim::namesTill(TillPresence::current().token()));
     if (failure)
         copy.keepFailureIn(failure);
     return copy.exec();
@@ -82,7 +87,8 @@ std::optional<QList<QSqlRecord>> ScratchLines::read(int invoice, bool withArchiv
     while (lines.next())
         rows << lines.record();
     if (!underHold) {
-        hold.giveUp();
+        if (!hold.giveUp())
+            return std::nullopt; // taken over meanwhile: the rows may be another till's
         return rows;
     }
 
@@ -95,10 +101,20 @@ std::optional<QList<QSqlRecord>> ScratchLines::read(int invoice, bool withArchiv
         return reportedAfter(&hold, failure);
     case Step::NothingWritten:
         own.reset();
-        hold.giveUp();
+        if (!hold.giveUp())
+            return std::nullopt;
         return rows;
     case Step::Written:
         break;
+    }
+    // Outside the hold's transaction (MySQL) the writes stand only while the
+    // claim still names this till, and the claim's row stays locked until
+    // they are committed, so no till takes the table over in between.
+    if (own && !ScratchClaim::isHeldBy(QSqlDatabase::database(), TillPresence::current().token(), true)
+                    .value_or(false)) {
+        own.reset();
+        hold.giveUp(); // tells
+        return std::nullopt;
     }
     if (own && !own->commit()) {
         hold.giveUp();

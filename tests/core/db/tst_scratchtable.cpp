@@ -1,13 +1,17 @@
 #include "TillFixture.h"
 #include "core/base/MessageBox.h"
+#include "core/db/ScratchClaim.h"
 #include "core/db/ScratchTable.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/TillPresence.h"
+#include "core/db/TransactionGuard.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
+#include <QMessageBox>
 #include <QProcess>
+#include <QPushButton>
 #include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
@@ -15,7 +19,11 @@
 
 #include <QtTest>
 
+#include <atomic>
 #include <optional>
+#include <thread>
+
+#include <signal.h>
 
 // The scratch table `temp` as the lock between tills, on every engine, with
 // another till on a second connection. A till that loses the race for the
@@ -41,6 +49,8 @@ private slots:
     void briefHoldEndsWithNothingLeft();
     void stoppedHoldersTableIsTakenOver_data();
     void stoppedHoldersTableIsTakenOver();
+    void frozenHolderIsAskedAbout_data() { TillFixture::addEngineRows(); }
+    void frozenHolderIsAskedAbout();
 
 private:
     TillFixture m_fixture;
@@ -65,6 +75,7 @@ void TestScratchTable::init()
 void TestScratchTable::cleanup()
 {
     ScratchTable::setSleeper({});
+    ScratchTable::setAttemptWait(0);
     TillPresence::setTakeOverLog({});
     MessageBox::resetTestHooks();
     m_fixture.tearDown();
@@ -255,13 +266,40 @@ int holdAsTill(const QString& how)
     if (!SqlDialect::prepareConnection(QSqlDatabase::database()))
         return 2;
     std::optional<ScratchTable::Brief> brief;
-    if (how == QLatin1String("brief"))
+    if (how != QLatin1String("long"))
         brief.emplace(kColumns);
     if (brief ? !brief->isHeld() : !ScratchTable::acquire(kColumns))
         return 3;
+    // Frozen in the middle of a brief hold, with a transaction open that
+    // holds the claim's row (where the hold is no transaction itself, as
+    // the writes made under it hold it until they are committed).
+    std::optional<TransactionGuard> writes;
+    if (how == QLatin1String("frozen")) {
+        if (!brief->inTransaction())
+            writes.emplace();
+        if (!ScratchClaim::isHeldBy(QSqlDatabase::database(), TillPresence::current().token(), true)
+                 .value_or(false))
+            return 4;
+    }
     QTextStream(stdout) << "held" << Qt::endl;
     for (;;)
         QThread::sleep(1);
+}
+
+// Starts this program as a till that holds the table as told; true once
+// it says it holds it.
+bool startHolder(QProcess* child, const QString& how, const TestDatabaseInfo& info)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QLatin1String(kHolder), how);
+    passDatabase(environment, QStringLiteral("BROVANEL_HOLDER_"), info);
+    child->setProcessEnvironment(environment);
+    child->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child->start(QCoreApplication::applicationFilePath(), {});
+    const QDeadlineTimer started(60000);
+    while (!child->canReadLine() && !started.hasExpired() && child->state() != QProcess::NotRunning)
+        child->waitForReadyRead(200);
+    return QString::fromLatin1(child->readLine()).trimmed() == QLatin1String("held");
 }
 
 } // namespace
@@ -283,16 +321,7 @@ void TestScratchTable::stoppedHoldersTableIsTakenOver()
     QFETCH(QString, how);
     QFETCH(bool, leftBehind);
     QProcess child;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kHolder), how);
-    passDatabase(environment, QStringLiteral("BROVANEL_HOLDER_"), m_fixture.info());
-    child.setProcessEnvironment(environment);
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {});
-    const QDeadlineTimer started(60000);
-    while (!child.canReadLine() && !started.hasExpired() && child.state() != QProcess::NotRunning)
-        child.waitForReadyRead(200);
-    QCOMPARE(QString::fromLatin1(child.readLine()).trimmed(), QStringLiteral("held"));
+    QVERIFY(startHolder(&child, how, m_fixture.info()));
     child.kill();
     QVERIFY(child.waitForFinished(10000));
 
@@ -320,6 +349,71 @@ void TestScratchTable::stoppedHoldersTableIsTakenOver()
     if (leftBehind)
         QCOMPARE(takenOver.first(),
                  QStringLiteral("The temporary system resource/") + TillPresence::current().host());
+    QVERIFY(!ScratchTable::exists());
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM tillclaims")).toInt(), 0);
+}
+
+// A holder that stands still inside the database: its process stopped
+// (SIGSTOP) in a brief hold with its transaction open. The waiting till
+// waits with a limit on every engine and asks Force or Wait after its
+// attempts, as after any long wait: never an SQL error, never blocked
+// inside the engine. Force cannot take what a live transaction holds; the
+// till waits on and asks again. Once the holder is gone, the table is
+// this till's. A watchdog ends the holder after a while, so a till that
+// blocks shows here as a till that got the table without asking.
+void TestScratchTable::frozenHolderIsAskedAbout()
+{
+    QProcess child;
+    QVERIFY(startHolder(&child, QStringLiteral("frozen"), m_fixture.info()));
+    const qint64 pid = child.processId();
+    QCOMPARE(::kill(pid_t(pid), SIGSTOP), 0);
+    std::atomic<bool> done = false;
+    std::atomic<bool> ranOut = false;
+    std::thread watchdog([&] {
+        const QDeadlineTimer deadline(90000);
+        while (!done && !deadline.hasExpired())
+            QThread::msleep(50);
+        if (!done) {
+            ranOut = true;
+            ::kill(pid_t(pid), SIGKILL);
+        }
+    });
+
+    ScratchTable::setAttemptWait(100);
+    ScratchTable::setSleeper([] { QThread::msleep(20); });
+    MessageBox::setAutoAnswer(false);
+    MessageBox::clearHistory();
+    // Answered as a waiter would: Force first, then (the holder gone) Wait.
+    int asked = 0;
+    QTimer answerer;
+    answerer.setInterval(20);
+    connect(&answerer, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box)
+            return;
+        const QString answer = ++asked == 1 ? QStringLiteral("Force") : QStringLiteral("Wait");
+        if (asked == 2) {
+            child.kill();
+            child.waitForFinished(10000);
+        }
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == answer)
+                button->click();
+    });
+    answerer.start();
+    bool held = false;
+    {
+        ScratchTable::Brief hold(kColumns);
+        answerer.stop();
+        held = hold.isHeld() && holdsItAlone(QSqlDatabase::database(), QStringLiteral("1")) && hold.release();
+    }
+    done = true;
+    watchdog.join();
+    QVERIFY(!ranOut);
+    QVERIFY(held);
+    QVERIFY(asked >= 2);
+    for (const MessageBox::Record& box : MessageBox::history())
+        QVERIFY2(box.text.startsWith(QLatin1String("Brovanel has been waiting")), qPrintable(box.text));
     QVERIFY(!ScratchTable::exists());
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM tillclaims")).toInt(), 0);
 }
