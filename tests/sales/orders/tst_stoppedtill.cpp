@@ -15,6 +15,7 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QRegularExpression>
 
 class TestStoppedTill : public QObject
 {
@@ -36,6 +37,8 @@ private slots:
     void slowTillsBillHandedOn();
     void slowTillsDocketHandedOn_data();
     void slowTillsDocketHandedOn();
+    void cashDocketsNameTheirOrders_data() { TestEnvironment::addEngineRows("engine"); }
+    void cashDocketsNameTheirOrders();
 };
 
 namespace {
@@ -155,6 +158,12 @@ std::optional<int> runChildIfStarted()
         utility->docPrint->loadDocument(docket);
         return utility->docPrint->run(false) != 0 ? 0 : 4;
     }
+    if (action == QLatin1String("cash-now")) {
+        till.chooseAccount(1, QStringLiteral("CASH"));
+        till.enter(QStringLiteral("C1"));
+        till.window->orderInvoice(); // F7
+        return 0;
+    }
     till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
     // Tells the test once a preview is open: the till is killed there.
     QTimer previewWatch;
@@ -189,6 +198,17 @@ QString childPrinted(const QString& folder, const char* role)
 {
     QFile file(folder + QLatin1Char('/') + QLatin1String(role) + QStringLiteral(".prn"));
     return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+// The order numbers of the dockets in a printer's text, in order.
+QList<int> docketNumbers(const QString& printed)
+{
+    QList<int> numbers;
+    QRegularExpressionMatchIterator match =
+        QRegularExpression(QStringLiteral("ORDER (\\d+)")).globalMatch(printed);
+    while (match.hasNext())
+        numbers << match.next().captured(1).toInt();
+    return numbers;
 }
 
 // Waits until the till that holds claims of `kind` counts as stopped.
@@ -565,6 +585,41 @@ void TestStoppedTill::slowTillsDocketHandedOn()
     const KitchenDocket::Docket next = KitchenDocket::build(invoice, 2);
     QCOMPARE(next.lines.size(), sentThere ? 0 : 2);
     QVERIFY(KitchenDocket::sent(invoice, next.lines));
+}
+
+// Two tills sell cash at the same moment, each sending its sale to the
+// kitchen with F7 (which brings the sale back onto its screen under its
+// number) and billing it with F8. Each docket names the order its lines
+// are billed on.
+void TestStoppedTill::cashDocketsNameTheirOrders()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    MessageBox::clearHistory();
+    till.chooseAccount(1, QStringLiteral("CASH"));
+    till.enter(QStringLiteral("B1"));
+    till.window->orderInvoice(); // F7: the burger's docket
+    QVERIFY(till.window->keptInvoiceNumber > 0);
+
+    QTemporaryDir folder;
+    {
+        ChildTill other(till.info(), folder.path(), QStringLiteral("cash-now"), 0);
+        QCOMPARE(other.finish(), 0);
+    }
+    till.window->processInvoice(); // F8
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(MessageBox::history().value(0).text));
+    // The other till's sale, left on its screen when it ended, is put back.
+    ClaimRecovery::recover();
+
+    const QList<int> here = docketNumbers(till.printed(QStringLiteral("Kitchen")));
+    const QList<int> there = docketNumbers(childPrinted(folder.path(), "Kitchen"));
+    QCOMPARE(here.size(), 1);
+    QCOMPARE(there.size(), 1);
+    QCOMPARE(scalar("SELECT InvoiceNumber FROM InvoiceItem WHERE Code='B1'").toInt(), here.first());
+    QCOMPARE(scalar("SELECT InvoiceNumber FROM InvoiceItem WHERE Code='C1'").toInt(), there.first());
+    QCOMPARE(scalar("SELECT MyNumber FROM Journal WHERE Description='I'").toInt(), here.first());
 }
 
 int main(int argc, char** argv)
