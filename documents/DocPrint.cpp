@@ -262,6 +262,8 @@ void DocPrint::resetDocumentState()
     m_previewText.clear();
     m_handled = false;
     m_refused = false;
+    m_goAhead = nullptr;
+    m_withdrawn = false;
     m_autoActionFailed = false;
     m_lastFailure.clear();
     m_mailTimedOut = false;
@@ -282,10 +284,11 @@ void DocPrint::setPreview(const QString& text)
     view->setHtml(text);
 }
 
-void DocPrint::loadDocument(const QString& text)
+void DocPrint::loadDocument(const QString& text, std::function<bool()> goAhead)
 {
     comboBox1->setCurrentIndex(0);
     resetDocumentState();
+    m_goAhead = std::move(goAhead);
     setupPrinters();
 
     static const QRegularExpression strayAmpersand(QStringLiteral("&(?!\\b(amp|lt|gt)\\b;)"));
@@ -408,7 +411,7 @@ int DocPrint::run(bool viewOnly)
     pushButton3->setEnabled(!viewOnly);
     pushButton1->setPalette(TillPalettes::current().paleGreen);
     pushButton4->setPalette(TillPalettes::current().red);
-    if (m_refused)
+    if (m_refused || m_withdrawn)
         return 0;
     if (!viewOnly && m_handled)
         return 1;
@@ -419,7 +422,21 @@ int DocPrint::run(bool viewOnly)
 
 void DocPrint::processPage()
 {
+    if (!mayGoOut()) {
+        done(0);
+        return;
+    }
     done(autoClose ? 0 : 1);
+}
+
+bool DocPrint::mayGoOut()
+{
+    if (m_withdrawn)
+        return false;
+    if (!m_goAhead || m_goAhead())
+        return true;
+    m_withdrawn = true;
+    return false;
 }
 
 void DocPrint::closePage()
@@ -555,6 +572,8 @@ void DocPrint::printPage()
 {
     if (printDocument())
         done(autoClose ? 0 : 1);
+    else if (m_withdrawn)
+        done(0);
 }
 
 bool DocPrint::printDocument()
@@ -572,18 +591,19 @@ bool DocPrint::printDocument()
                          ? currentPrinter->printerName().toLocal8Bit()
                          : currentPrinter->outputFileName().toLocal8Bit();
         if (!currentPrinter->outputFileName().isEmpty() && slip)
-            return printSlipToFile();
+            return mayGoOut() && printSlipToFile();
     }
+    // Asked last, once the printer is known: a print cannot be taken back.
     if (slip && target == rawPrinterName) {
         if (target.isEmpty()) {
             reportNoPrinter(m_currentRole);
             return false;
         }
-        return printRawCopies(target);
+        return mayGoOut() && printRawCopies(target);
     }
     if (comboBox1->currentIndex() == 0 && !hasConfiguredPrinter())
         return false;
-    return printPages();
+    return mayGoOut() && printPages();
 }
 
 // The toolkit ignores a printer name it does not know and keeps its
@@ -811,6 +831,8 @@ void DocPrint::emailPage()
 {
     if (sendEmail())
         done(autoClose ? 0 : 1);
+    else if (m_withdrawn)
+        done(0);
 }
 
 bool DocPrint::chooseRecipient()
@@ -862,6 +884,8 @@ bool DocPrint::sendEmail()
         autoAction.clear();
         return false;
     }
+    if (!mayGoOut())
+        return false;
 
     QByteArray png;
     QBuffer buffer(&png);

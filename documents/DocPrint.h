@@ -10,6 +10,8 @@
 #include <QPixmap>
 #include <QString>
 
+#include <functional>
+
 class QPagedPaintDevice;
 class QPrinter;
 
@@ -26,7 +28,14 @@ public:
     explicit DocPrint(const QString& name, QWidget* parent = nullptr, const char* objectName = nullptr);
     ~DocPrint() override;
 
-    void loadDocument(const QString& text);
+    // `goAhead`, when given, is asked right before the document goes out
+    // (printed, mailed, processed, or printed at once by its head): a
+    // document whose paper and records must agree (a bill and its claim)
+    // goes out only while they still can. A no sends nothing, closes the
+    // preview and makes run() return 0; withdrawn() tells it.
+    void loadDocument(const QString& text, std::function<bool()> goAhead = {});
+    // The last document was stopped by its goAhead check.
+    bool withdrawn() const { return m_withdrawn; }
     // 1 when the document was printed, processed, mailed or handled
     // automatically; 0 when the preview was closed.
     int run(bool viewOnly);
@@ -154,6 +163,10 @@ private:
     QString m_previewText;
     bool m_handled = false; // the automatic action of this document went out
     bool m_refused = false; // the text did not parse as a whole: nothing of it goes out
+    std::function<bool()> m_goAhead;
+    bool m_withdrawn = false; // the goAhead check said no: nothing went out
+    // Asks the document's goAhead check; a no withdraws the document.
+    bool mayGoOut();
     bool m_unattended = false;
     bool m_autoActionFailed = false; // unattended: the automatic action did not go out
     QString m_lastFailure;

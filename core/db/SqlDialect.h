@@ -139,6 +139,11 @@ public:
     // machine that runs the statement.
     QString epochSecondsNow() const;
 
+    // Whether a new row's key can be one a deleted row had: SQLite's
+    // INTEGER PRIMARY KEY gives the number after the highest row left;
+    // MariaDB's and PostgreSQL's counters never go back.
+    bool reusesDeletedKeys() const { return m_kind == Sqlite; }
+
     // Session locks: a named lock that the server keeps for the connection
     // that took it and frees the moment that connection ends, also when its
     // till was killed or crashed (GET_LOCK on MariaDB, an advisory lock on

@@ -85,6 +85,28 @@ std::optional<int> TillClaims::remove(const QString& kind, int item, const QList
     return removed;
 }
 
+std::optional<QList<int>> TillClaims::held(const QString& kind, int item, const QList<int>& lines,
+                                           QSqlQuery* failure, QSqlDatabase db)
+{
+    if (lines.isEmpty())
+        return QList<int>();
+    QVariantList values = {kind, item, TillPresence::current().token()};
+    for (int line : lines)
+        values << line;
+    SqlStatement rows(
+        QStringLiteral("SELECT Line FROM %1 WHERE Kind=? AND Item=? AND Till=? AND Line IN (%2)")
+            .arg(kTable, marks(lines.size())),
+        values, db);
+    if (failure)
+        rows.keepFailureIn(failure);
+    if (!rows.exec())
+        return std::nullopt;
+    QList<int> kept;
+    while (rows.next())
+        kept << rows.value(0).toInt();
+    return kept;
+}
+
 std::optional<QList<TillClaims::Claim>> TillClaims::find(const QString& kind, int item, QSqlQuery* failure,
                                                          QSqlDatabase db)
 {

@@ -51,6 +51,12 @@ public:
     static std::optional<int> remove(const QString& kind, int item, const QList<int>& lines = {},
                                      QSqlQuery* failure = nullptr,
                                      QSqlDatabase db = QSqlDatabase::database());
+    // Which of `lines` of `item` this till's rows of `kind` still hold,
+    // nullopt after a failure. A till that was judged stopped (too slow)
+    // and came back asks before it prints on the strength of its claim.
+    static std::optional<QList<int>> held(const QString& kind, int item, const QList<int>& lines,
+                                          QSqlQuery* failure = nullptr,
+                                          QSqlDatabase db = QSqlDatabase::database());
     // The rows of `kind` on `item` (every item when `item` is 0).
     static std::optional<QList<Claim>> find(const QString& kind, int item, QSqlQuery* failure = nullptr,
                                             QSqlDatabase db = QSqlDatabase::database());

@@ -231,6 +231,12 @@ bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, doub
         }
     }
     const bool again = reprint && !claimed;
+    // Billing (a bill's first print, also from a reprint of one never
+    // posted) sends the order's lines not yet on a docket first, those a
+    // stopped till left unsent among them: a billed line always reaches its
+    // kitchen or bar.
+    if (claimed && mode == 0)
+        sendDockets(invoice);
 
     int sequence = 0;
     if (!again)
@@ -273,19 +279,44 @@ bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, doub
         return false;
     }
 
+    // A till judged stopped while its preview stood open (too slow) may
+    // find its bill handed back, or printed at another till: asked right
+    // before the paper goes out, which cannot be taken back.
+    bool claimLost = false;
+    const auto stillClaimed = [invoice, &claimLost] {
+        const auto held = TillClaims::held(QString::fromLatin1(TillClaims::bill), invoice, {0});
+        claimLost = held && held->isEmpty();
+        return held && !held->isEmpty();
+    };
     DocPrint* printer = utility->docPrint;
-    printer->loadDocument(document);
+    if (claimed)
+        printer->loadDocument(document, stillClaimed);
+    else
+        printer->loadDocument(document);
     const bool printed = printer->run(false) != 0;
+    if (printer->withdrawn()) {
+        returnSequence(sequence);
+        if (claimLost)
+            tellClaimLost(tr("Invoice # %1 was taken over by another till while this till was not "
+                             "answering: nothing was printed.")
+                              .arg(invoice));
+        else
+            giveBack(invoice); // the check failed (reported): the bill stays open
+        return false;
+    }
     if (!printed) {
         if (claimed) {
             returnSequence(sequence);
             giveBack(invoice);
         }
-        if (mode == 0 && !reprint)
-            sendDockets(invoice);
         return false;
     }
     return post(invoice, claimed, sequence, printer->emailAddress, totals.total, totals.rounding);
+}
+
+void InvoicePosting::tellClaimLost(const QString& text)
+{
+    MessageBox::warning(mainWidget(), tr("Brovanel - Print Bill"), text);
 }
 
 void InvoicePosting::sendDockets(int invoice)
@@ -295,14 +326,42 @@ void InvoicePosting::sendDockets(int invoice)
             QLatin1Char('/') + KitchenDocket::roleName(role) + QStringLiteral("Printer/Mode");
         if (settings->text(modeKey) == QLatin1String("off"))
             continue;
-        const KitchenDocket::Docket docket = KitchenDocket::build(invoice, role);
-        if (docket.text.isEmpty())
-            continue;
-        utility->docPrint->loadDocument(docket.text);
-        if (utility->docPrint->run(false) == 0)
-            KitchenDocket::giveBack(invoice, docket.lines);
-        else
-            KitchenDocket::sent(invoice, docket.lines);
+        sendDocket(KitchenDocket::build(invoice, role));
+    }
+}
+
+void InvoicePosting::sendDocket(KitchenDocket::Docket docket)
+{
+    const QString kind = QString::fromLatin1(TillClaims::docket);
+    bool told = false;
+    while (!docket.text.isEmpty()) {
+        // A till judged stopped while the docket's preview stood open (too
+        // slow) may find some of its lines handed on: asked right before
+        // the paper goes out, and only the lines still this till's print.
+        std::optional<QList<int>> held;
+        const auto allStillClaimed = [&] {
+            held = TillClaims::held(kind, docket.invoice, docket.lines);
+            return held && held->size() == docket.lines.size();
+        };
+        utility->docPrint->loadDocument(docket.text, allStillClaimed);
+        const bool printed = utility->docPrint->run(false) != 0;
+        if (!utility->docPrint->withdrawn()) {
+            if (printed)
+                KitchenDocket::sent(docket.invoice, docket.lines);
+            else
+                KitchenDocket::giveBack(docket.invoice, docket.lines);
+            return;
+        }
+        if (!held) { // the check failed (reported): nothing printed, the lines go back
+            KitchenDocket::giveBack(docket.invoice, docket.lines);
+            return;
+        }
+        if (!told)
+            tellClaimLost(tr("Lines of the docket of invoice # %1 were taken over by another till while this "
+                             "till was not answering: they were not printed here.")
+                              .arg(docket.invoice));
+        told = true;
+        docket = KitchenDocket::narrowed(docket, *held);
     }
 }
 

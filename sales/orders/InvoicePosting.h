@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sales/orders/KitchenDocket.h"
 #include "till/InvoicingService.h"
 
 #include <functional>
@@ -25,6 +26,16 @@
 // once. A claim of a running till is refused as before ("Invoice # N is
 // being printed at another till"). A reprint of a document never posted is
 // always its first print; a reprint of a posted one posts nothing.
+//
+// A till that was only slow (its preview open past the limit, a frozen
+// machine) may find on waking that another till handed its claim on: right
+// before the bill or a docket goes to the printer, and again when the bill
+// is posted, the claim must still name this till, else nothing is printed
+// or posted, the waiter is told, and the window shows what the database
+// holds. A docket prints only the lines still claimed here.
+//
+// Billing a bill sends the order's lines not yet on a docket first (those
+// a stopped till left among them), so no billed line misses the kitchen.
 //
 // A printed document takes the next sequence number; previews, kitchen
 // orders and compute-only calls show the number it would take and use none.
@@ -80,6 +91,11 @@ private:
     // Gives an unused number back, unless another till drew after it.
     static void returnSequence(int sequence);
     void sendDockets(int invoice);
+    // Prints a docket, or the part of it still claimed by this till.
+    static void sendDocket(KitchenDocket::Docket docket);
+    // Tells the waiter that a claim this till relied on is another till's
+    // now; the caller shows what the database holds.
+    static void tellClaimLost(const QString& text);
     // Posts the printed document: its total and cash rounding go to the
     // ledger as printed when it claimed its invoice (its first print), and
     // the claim ends; false when the claim was taken over meanwhile (told).

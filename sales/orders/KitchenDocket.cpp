@@ -81,21 +81,11 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role)
     if (!client)
         return docket;
 
-    const QDateTime when = SqlDate::toDateTime(head->value(0));
-    DocumentWriter writer;
-    writer.open(QStringLiteral("head"));
-    writer.add(QStringLiteral("type"), QStringLiteral("Kitchen"));
-    writer.add(QStringLiteral("waiter"), quoted(utility->waiterName));
-    writer.add(QStringLiteral("printer"), roleName(role));
-    writer.add(QStringLiteral("number"), QString::number(invoice));
-    writer.add(QStringLiteral("client"), DocumentText::keptAsText(quoted(client->toString())));
-    DocumentDates::addInvoiceDates(writer, when);
-    DocumentDates::addPrintDates(writer);
-    writer.add(QStringLiteral("sequence"), QString::number(SqlNumber::toInt(head->value(1))));
-    const QString previewKey = QLatin1Char('/') + roleName(role) + QStringLiteral("Printer/Preview");
-    if (settings->text(previewKey) != QLatin1String("ON"))
-        writer.add(QStringLiteral("auto"), QStringLiteral("print"));
-    writer.close();
+    docket.invoice = invoice;
+    docket.role = role;
+    docket.client = client->toString();
+    docket.when = SqlDate::toDateTime(head->value(0));
+    docket.sequence = SqlNumber::toInt(head->value(1));
 
     // The lines for this role, in order; a line without a department goes
     // with the last earlier line of this pass that had one. They are claimed
@@ -138,10 +128,52 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role)
     if (!rows)
         return docket;
 
-    bool lastWasMain = true;
-    for (const QSqlRecord& row : std::as_const(mine)) {
+    docket.rows = mine;
+    for (const QSqlRecord& row : std::as_const(mine))
         docket.lines << SqlNumber::toInt(row.value(5));
+    if (docket.lines.isEmpty())
+        return docket;
+    docket.text = compose(docket);
+    return docket;
+}
 
+KitchenDocket::Docket KitchenDocket::narrowed(const Docket& docket, const QList<int>& lines)
+{
+    Docket narrower = docket;
+    narrower.text.clear();
+    narrower.lines.clear();
+    narrower.rows.clear();
+    for (const QSqlRecord& row : docket.rows) {
+        const int line = SqlNumber::toInt(row.value(5));
+        if (!lines.contains(line))
+            continue;
+        narrower.rows << row;
+        narrower.lines << line;
+    }
+    if (!narrower.lines.isEmpty())
+        narrower.text = compose(narrower);
+    return narrower;
+}
+
+QString KitchenDocket::compose(const Docket& docket)
+{
+    DocumentWriter writer;
+    writer.open(QStringLiteral("head"));
+    writer.add(QStringLiteral("type"), QStringLiteral("Kitchen"));
+    writer.add(QStringLiteral("waiter"), quoted(utility->waiterName));
+    writer.add(QStringLiteral("printer"), roleName(docket.role));
+    writer.add(QStringLiteral("number"), QString::number(docket.invoice));
+    writer.add(QStringLiteral("client"), DocumentText::keptAsText(quoted(docket.client)));
+    DocumentDates::addInvoiceDates(writer, docket.when);
+    DocumentDates::addPrintDates(writer);
+    writer.add(QStringLiteral("sequence"), QString::number(docket.sequence));
+    const QString previewKey = QLatin1Char('/') + roleName(docket.role) + QStringLiteral("Printer/Preview");
+    if (settings->text(previewKey) != QLatin1String("ON"))
+        writer.add(QStringLiteral("auto"), QStringLiteral("print"));
+    writer.close();
+
+    bool lastWasMain = true;
+    for (const QSqlRecord& row : docket.rows) {
         const QString category = row.value(3).toString();
         const double quantity = SqlNumber::toDouble(row.value(0));
         const double price = SqlNumber::toDouble(row.value(7));
@@ -167,12 +199,10 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role)
     writer.open(QStringLiteral("tail"));
     writer.add(QStringLiteral("cashier"), quoted(utility->currentUser));
     writer.close();
-    if (docket.lines.isEmpty())
-        return docket;
-    docket.text = writer.finish();
+    const QString text = writer.finish();
     if (settings->text(SettingsKeys::Debug) == QLatin1String("ON"))
-        qDebug("%s", qPrintable(docket.text));
-    return docket;
+        qDebug("%s", qPrintable(text));
+    return text;
 }
 
 std::optional<bool> KitchenDocket::claim(int invoice, int line, QSqlQuery* failure)
@@ -204,13 +234,21 @@ bool KitchenDocket::sent(int invoice, const QList<int>& lines)
 
 bool KitchenDocket::giveBack(int invoice, const QList<int>& lines)
 {
-    // All in one transaction; a failure is shown once it is undone.
+    // All in one transaction; a failure is shown once it is undone. Each
+    // line's claim is ended on its own: a line is unmarked only when this
+    // till's row on it was still there to remove.
     QSqlQuery failure;
     {
         TransactionGuard transaction;
-        bool ok =
-            TillClaims::remove(QString::fromLatin1(TillClaims::docket), invoice, lines, &failure).has_value();
+        bool ok = true;
         for (int line : lines) {
+            const auto removed =
+                TillClaims::remove(QString::fromLatin1(TillClaims::docket), invoice, {line}, &failure);
+            ok = removed.has_value();
+            if (!ok)
+                break;
+            if (*removed == 0)
+                continue;
             for (const char* table : {"InvoiceItem", "InvoiceItemArchive"}) {
                 SqlStatement unmark(QStringLiteral("UPDATE ") + QLatin1String(table) +
                                         QStringLiteral(" SET Printed=0 WHERE MyNumber=? AND InvoiceNumber=?"),
@@ -218,6 +256,8 @@ bool KitchenDocket::giveBack(int invoice, const QList<int>& lines)
                 unmark.keepFailureIn(&failure);
                 ok = ok && unmark.exec();
             }
+            if (!ok)
+                break;
         }
         if (ok && (!transaction.isActive() || transaction.commit()))
             return true;

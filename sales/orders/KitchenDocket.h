@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QDateTime>
 #include <QList>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QString>
 
 #include <optional>
@@ -17,7 +19,9 @@
 // (giveBack), so the next one offers them again; one that went out ends
 // its claims (sent). Lines a till claimed and never sent because it
 // stopped (killed, switched off) are offered again by the next docket
-// built for that order (ClaimRecovery), whichever till builds it.
+// built for that order (ClaimRecovery), whichever till builds it; a till
+// that was only slow and comes back finds them gone from its claims, and
+// neither prints nor gives back what is no longer its own.
 class KitchenDocket
 {
 public:
@@ -25,10 +29,23 @@ public:
     {
         QString text;     // empty: nothing to print for this role
         QList<int> lines; // the InvoiceItem numbers on the docket
+
+        // What the text is made of, for a narrower docket.
+        int invoice = 0;
+        int role = 0;
+        QString client;
+        QDateTime when;
+        int sequence = 0;
+        QList<QSqlRecord> rows; // the lines as read, in order
     };
 
     static Docket build(int invoice, int role);
-    // Takes the docket's lines off their docket again (in the archive too).
+    // The docket with only `lines` of it (those whose claims are still this
+    // till's); no text when none is left.
+    static Docket narrowed(const Docket& docket, const QList<int>& lines);
+    // Takes the docket's lines off their docket again (in the archive too):
+    // only those whose claims this till still holds. A line whose claim was
+    // handed on (this till was judged stopped) is the other till's now.
     static bool giveBack(int invoice, const QList<int>& lines);
     // The docket went out: its lines stay marked and its claims end.
     static bool sent(int invoice, const QList<int>& lines);
@@ -37,6 +54,7 @@ public:
     static QString roleName(int role);
 
 private:
+    static QString compose(const Docket& docket);
     // True when this docket got the line; nullopt after a failure, kept in
     // *failure.
     static std::optional<bool> claim(int invoice, int line, QSqlQuery* failure);

@@ -114,6 +114,16 @@ bool OrderSaver::createInvoice(const Order& order, int* invoice)
                            "Waiter) VALUES (?,?,?,'P',?,?,?)"),
             QVariantList{order.keptNumber} + common);
     }
+    const std::optional<int> aboveKept = numberAboveKept(dialect);
+    if (!aboveKept)
+        return false;
+    if (*aboveKept > 0) {
+        *invoice = *aboveKept;
+        return SqlStatement::run(
+            QStringLiteral("INSERT INTO Invoice (MyNumber,MyDate,AccountNumber,Status,Tax1,Tax2,"
+                           "Waiter) VALUES (?,?,?,'P',?,?,?)"),
+            QVariantList{*aboveKept} + common);
+    }
     SqlStatement insert(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,Tax2,Waiter) "
                                        "VALUES (?,?,'P',?,?,?)") +
                             dialect.returningKey(QStringLiteral("MyNumber")),
@@ -122,6 +132,25 @@ bool OrderSaver::createInvoice(const Order& order, int* invoice)
         return false;
     *invoice = SqlNumber::toInt(dialect.newKey(insert.query()));
     return *invoice > 0;
+}
+
+std::optional<int> OrderSaver::numberAboveKept(const SqlDialect& dialect)
+{
+    // An order taken apart for editing keeps its number while its row is
+    // gone (its copy names it); its dockets are out with that number. Where
+    // the engine would give the highest deleted number to the next new row,
+    // a new invoice is numbered above the kept ones instead.
+    if (!dialect.reusesDeletedKeys() || !QSqlDatabase::database().tables().contains(
+                                            QString::fromLatin1(EditCopy::table), Qt::CaseInsensitive))
+        return 0;
+    const auto kept =
+        SqlStatement::scalar(QStringLiteral("SELECT MAX(Item) FROM ") + QString::fromLatin1(EditCopy::table));
+    const auto highest = SqlStatement::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice"));
+    if (!kept || !highest)
+        return std::nullopt;
+    const int keptNumber = kept->isNull() ? 0 : SqlNumber::toInt(*kept);
+    const int highestNumber = highest->isNull() ? 0 : SqlNumber::toInt(*highest);
+    return keptNumber > highestNumber ? keptNumber + 1 : 0;
 }
 
 OrderSaver::Result OrderSaver::saveLine(const OrderLine& line, int invoice, bool takesStock, QString* refusal)

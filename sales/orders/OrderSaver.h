@@ -6,6 +6,10 @@
 #include <QList>
 #include <QString>
 
+#include <optional>
+
+class SqlDialect;
+
 // Writes an order's lines into the account's open invoice, creating the
 // invoice when the account has none, in one transaction under the till
 // lock on Invoice: a failure leaves no invoice, line, return or stock
@@ -52,5 +56,8 @@ public:
 
 private:
     static bool createInvoice(const Order& order, int* invoice);
+    // The number a new invoice must take so as not to take a number kept
+    // by an order under edit; 0 when the engine's own is right.
+    static std::optional<int> numberAboveKept(const SqlDialect& dialect);
     static Result saveLine(const OrderLine& line, int invoice, bool takesStock, QString* refusal);
 };

@@ -18,6 +18,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <functional>
+
 // Presses Print (or Close) in every document preview that comes up; with
 // `prints` given, one answer a preview in turn (true prints), then the
 // constructor's answer.
@@ -48,6 +50,36 @@ public:
 
 private:
     bool m_print;
+    QTimer m_timer;
+};
+
+// Runs `meanwhile` once, the first time a document preview is up, then
+// prints it (or closes it).
+class WhilePreviewShows : public QObject
+{
+public:
+    WhilePreviewShows(std::function<void()> meanwhile, bool print = true)
+        : m_meanwhile(std::move(meanwhile)), m_print(print)
+    {
+        m_timer.setInterval(10);
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            auto* preview = qobject_cast<DocPrint*>(QApplication::activeModalWidget());
+            if (!preview || m_busy)
+                return;
+            m_busy = true;
+            if (shown++ == 0)
+                m_meanwhile();
+            (m_print ? preview->pushButton1 : preview->pushButton4)->click();
+            m_busy = false;
+        });
+        m_timer.start();
+    }
+    int shown = 0;
+
+private:
+    std::function<void()> m_meanwhile;
+    bool m_print;
+    bool m_busy = false;
     QTimer m_timer;
 };
 

@@ -12,6 +12,7 @@
 #include "CrashTill.h"
 #include "OrderTill.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/TillPresence.h"
 #include "sales/orders/ClaimRecovery.h"
 #include "sales/orders/InvoiceReopening.h"
 #include "sales/orders/OrderDesk.h"
@@ -248,16 +249,27 @@ void TestCrashOrders::orderDiesAnywhere()
     OrderTill till;
     SET_UP_SHOP(till, engine);
     CrashRun run(till.info(), m_dir.filePath(engine + QStringLiteral("-order")));
+    // The window's upkeep may hand a dead till's docket lines back before
+    // the check looks (once a minute): then whether the dead till still
+    // claimed them is no longer to be seen.
+    int handBacks = 0;
+    TillPresence::setTakeOverLog([&](const QString& what, const QString&) {
+        if (what.startsWith(QLatin1String("Docket lines")))
+            ++handBacks;
+    });
+    int handBacksBefore = 0;
     double stockBefore = 0;
     CrashRun::Action order;
     order.name = QStringLiteral("order");
     order.prepare = [&](int point) {
         stockBefore = colaStock();
+        handBacksBefore = handBacks;
         return addGuest(till, point, false);
     };
     order.check = [&](int point, bool finished) {
         QStringList faults;
         const int account = accountOf(guest(point));
+        const bool handedBackUnseen = handBacks != handBacksBefore;
         const QList<int> invoices = invoicesOf(account);
         const int saved = count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem i, Invoice v WHERE "
                                                "i.InvoiceNumber=v.MyNumber AND v.AccountNumber=?"),
@@ -270,6 +282,18 @@ void TestCrashOrders::orderDiesAnywhere()
             faults << QStringLiteral("the whole F7 saved %1 lines").arg(saved);
         faults << CrashRun::expect(QStringLiteral("the cola's stock"), QString::number(colaStock()),
                                    QString::number(stockBefore - saved / 2));
+        // Whether the dead till still claimed the line of `code` for its
+        // docket: it died before it gave the claim up.
+        const auto claimLeft = [&](const QString& code) {
+            return count(
+                       QStringLiteral("SELECT COUNT(*) FROM tillclaims c, InvoiceItem i, Invoice v WHERE "
+                                      "c.Kind='docket' AND c.Item=i.InvoiceNumber AND c.Line=i.MyNumber AND "
+                                      "i.InvoiceNumber=v.MyNumber AND v.AccountNumber=? AND i.Code=?"),
+                       {account, code}) > 0 ||
+                   handedBackUnseen;
+        };
+        const bool burgerClaimed = claimLeft(QStringLiteral("B1"));
+        const bool colaClaimed = claimLeft(QStringLiteral("K1"));
         // The next order for the guest, at this till: chips.
         const QString next = printNextTo(run.childFolder(point) + QStringLiteral("/next"));
         ringUp(till, guest(point), {QStringLiteral("C1")});
@@ -278,18 +302,21 @@ void TestCrashOrders::orderDiesAnywhere()
         // A till that dies after its docket reached the printer but before
         // it gave up its claim on the lines cannot be told from one that
         // died at the preview: its lines go to the kitchen again rather than
-        // never. So a line is on one docket, or on the dead till's and once
-        // more on the next, never on none.
-        const auto dockets = [&](const QString& printer, const QString& code) {
+        // never. So a line is on one docket, or, only while the dead till
+        // still claimed it, on the dead till's and once more on the next;
+        // never on none.
+        const auto dockets = [&](const QString& printer, const QString& code, bool claimed) {
             const int before = onPaper(dead, printer, code);
             const int after = onPaper(next, printer, code);
-            const bool sentAgain = before == saved / 2 && after == before;
+            const bool sentAgain = claimed && before == saved / 2 && after == before;
             return QString::number(sentAgain ? before : before + after);
         };
         faults << CrashRun::expect(QStringLiteral("the burger's dockets"),
-                                   dockets(QStringLiteral("Kitchen"), kBurger), QString::number(saved / 2));
+                                   dockets(QStringLiteral("Kitchen"), kBurger, burgerClaimed),
+                                   QString::number(saved / 2));
         faults << CrashRun::expect(QStringLiteral("the cola's dockets"),
-                                   dockets(QStringLiteral("Label"), kCola), QString::number(saved / 2));
+                                   dockets(QStringLiteral("Label"), kCola, colaClaimed),
+                                   QString::number(saved / 2));
         faults << CrashRun::expect(QStringLiteral("the chips' dockets"),
                                    QString::number(onPaper(next, QStringLiteral("Kitchen"), kChips)),
                                    QStringLiteral("1"));
@@ -302,7 +329,9 @@ void TestCrashOrders::orderDiesAnywhere()
             QStringLiteral("0"));
         return faults;
     };
-    QVERIFY2(run.runEveryPoint(order), qPrintable(run.error()));
+    const bool whole = run.runEveryPoint(order);
+    TillPresence::setTakeOverLog({});
+    QVERIFY2(whole, qPrintable(run.error()));
     qInfo("F7 with dockets on %s: %d crash points", qPrintable(engine), run.points());
 }
 

@@ -3,7 +3,9 @@
 // what it claimed is neither stuck nor lost. Its bill goes back to the
 // table and is billed, printed and posted once at the next till; the lines
 // of its docket are offered on the next docket of that order. While it
-// runs it is waited for as before. On every engine.
+// runs it is waited for as before. A till that was only slow and comes back
+// after another till (a process of its own) handed its claims on prints and
+// posts nothing on them. On every engine.
 
 #include "OrderTill.h"
 #include "core/db/TillClaims.h"
@@ -13,6 +15,7 @@
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QRegularExpression>
 
 class TestStoppedTill : public QObject
 {
@@ -24,12 +27,18 @@ private slots:
 
     void billOfStoppedTill_data();
     void billOfStoppedTill();
-    void docketOfStoppedTill_data() { TestEnvironment::addEngineRows("engine"); }
+    void docketOfStoppedTill_data();
     void docketOfStoppedTill();
     void staleBeatStopsTill_data() { TestEnvironment::addEngineRows("engine"); }
     void staleBeatStopsTill();
     void editCopyOfRunningTill_data() { TestEnvironment::addEngineRows("engine"); }
     void editCopyOfRunningTill();
+    void slowTillsBillHandedOn_data();
+    void slowTillsBillHandedOn();
+    void slowTillsDocketHandedOn_data();
+    void slowTillsDocketHandedOn();
+    void cashDocketsNameTheirOrders_data() { TestEnvironment::addEngineRows("engine"); }
+    void cashDocketsNameTheirOrders();
 };
 
 namespace {
@@ -40,6 +49,8 @@ QString scalar(const QString& sql, const QVariantList& values = {})
 }
 
 const char* kChildAction = "BROVANEL_STOPPED_TILL_ACTION";
+// A child's action that leaves its previews open, to be killed there.
+constexpr int kPreviewsOpen = 100;
 
 // The other till: this program again, started with the database to attach
 // to and what to do, which it does until it is killed.
@@ -62,6 +73,15 @@ public:
         m_folder = folder;
     }
     ~ChildTill() { kill(); }
+
+    // Waits until a child whose action ends has ended: its exit code, -1
+    // when it crashed or did not end in time.
+    int finish()
+    {
+        if (!m_process.waitForFinished(120000) || m_process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        return m_process.exitCode();
+    }
 
     // Waits until `sql` counts `expected` rows (the child has claimed) and
     // the child's preview is open.
@@ -119,6 +139,31 @@ std::optional<int> runChildIfStarted()
     utility->currentUser = QStringLiteral("ANN");
     utility->setWaiter(QStringLiteral("ANN"));
     till.window->qtyCheck = false;
+    const int invoice = qEnvironmentVariableIntValue("BROVANEL_STOPPED_TILL_INVOICE");
+    // The actions that end: what another till does meanwhile, printing at once.
+    if (action == QLatin1String("recover")) {
+        ClaimRecovery::recover();
+        return 0;
+    }
+    if (action.endsWith(QLatin1String("-now"))) {
+        for (const char* role : {"Invoice", "Kitchen", "Label"})
+            settings->writeEntry(QStringLiteral("/%1Printer/Preview").arg(QLatin1String(role)), QString());
+    }
+    if (action == QLatin1String("bill-now")) {
+        utility->printInvoice(invoice, false);
+        return 0;
+    }
+    if (action == QLatin1String("docket-now")) {
+        const QString docket = utility->kitchenDocket(invoice, 2);
+        utility->docPrint->loadDocument(docket);
+        return utility->docPrint->run(false) != 0 ? 0 : 4;
+    }
+    if (action == QLatin1String("cash-now")) {
+        till.chooseAccount(1, QStringLiteral("CASH"));
+        till.enter(QStringLiteral("C1"));
+        till.window->orderInvoice(); // F7
+        return 0;
+    }
     till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
     // Tells the test once a preview is open: the till is killed there.
     QTimer previewWatch;
@@ -131,13 +176,39 @@ std::optional<int> runChildIfStarted()
     });
     previewWatch.start(20);
     if (action == QLatin1String("bill")) {
-        utility->printInvoice(qEnvironmentVariableIntValue("BROVANEL_STOPPED_TILL_INVOICE"), false);
+        utility->printInvoice(invoice, false);
     } else {
         till.enter(QStringLiteral("B1"));
         till.enter(QStringLiteral("C1"));
         till.window->orderInvoice();
     }
-    return 0; // the previews stay open until the process is killed
+    return kPreviewsOpen; // the previews stay open until the process is killed
+}
+
+// This till's beat stood still past the limit (a frozen machine, a printer
+// out of paper): other tills count it as stopped.
+bool ageOwnBeat()
+{
+    return TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-? WHERE Token=?"),
+                              {TillPresence::staleAfter() + 5, TillPresence::current().token()});
+}
+
+// The file a child till printed `role` to.
+QString childPrinted(const QString& folder, const char* role)
+{
+    QFile file(folder + QLatin1Char('/') + QLatin1String(role) + QStringLiteral(".prn"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+// The order numbers of the dockets in a printer's text, in order.
+QList<int> docketNumbers(const QString& printed)
+{
+    QList<int> numbers;
+    QRegularExpressionMatchIterator match =
+        QRegularExpression(QStringLiteral("ORDER (\\d+)")).globalMatch(printed);
+    while (match.hasNext())
+        numbers << match.next().captured(1).toInt();
+    return numbers;
 }
 
 // Waits until the till that holds claims of `kind` counts as stopped.
@@ -236,11 +307,28 @@ void TestStoppedTill::billOfStoppedTill()
     QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=?", {invoice}), QStringLiteral("1"));
 }
 
+void TestStoppedTill::docketOfStoppedTill_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("how");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QByteArray name = engine.name.toLatin1();
+        QTest::newRow(name + " next round F7") << engine.name << "F7";
+        QTest::newRow(name + " F8 bills the table") << engine.name << "F8";
+        QTest::newRow(name + " a reprint bills it") << engine.name << "reprint";
+    }
+}
+
 // The other till is killed while its kitchen docket preview is open: the
-// lines it had marked are on the next docket of the order, once.
+// lines it had marked are on the next docket of the order, once, whether
+// the next till sends another round or bills the table (billing, also from
+// a reprint of the never posted bill, sends the lines not yet on a docket
+// first).
 void TestStoppedTill::docketOfStoppedTill()
 {
     QFETCH(QString, engine);
+    QFETCH(QString, how);
+    const bool bills = how != QLatin1String("F7");
     OrderTill till;
     SET_UP_SHOP(till, engine);
     QVERIFY(TillPresence::current().ensure());
@@ -253,18 +341,30 @@ void TestStoppedTill::docketOfStoppedTill()
     QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=1"), QStringLiteral("2"));
     const int invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
 
-    // The next round of the table: its docket has the lost lines too.
+    // The next round of the table, or its bill: the lost lines go too.
     till.clearPrinted();
     till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
-    till.enter(QStringLiteral("S1"));
-    till.window->orderInvoice();
+    MessageBox::clearHistory();
+    if (how == QLatin1String("reprint")) {
+        PreviewAnswerer printIt(true);
+        QVERIFY(utility->printInvoice(invoice, true));
+    } else {
+        till.enter(QStringLiteral("S1"));
+        if (bills)
+            till.window->processInvoice();
+        else
+            till.window->orderInvoice();
+        QVERIFY2(till.printed(QStringLiteral("Label")).contains(QLatin1String("STEAK")),
+                 qPrintable(till.printed(QStringLiteral("Label"))));
+    }
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(MessageBox::history().value(0).text));
     const QString kitchen = till.printed(QStringLiteral("Kitchen"));
     QVERIFY2(kitchen.contains(QLatin1String("BURGER")) && kitchen.contains(QLatin1String("CHIPS")),
              qPrintable(kitchen));
-    QVERIFY2(till.printed(QStringLiteral("Label")).contains(QLatin1String("STEAK")),
-             qPrintable(till.printed(QStringLiteral("Label"))));
+    QCOMPARE(kitchen.count(QLatin1String("BURGER")), 1);
     QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=0"), QStringLiteral("0"));
     QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE Description='I'"), QLatin1String(bills ? "1" : "0"));
     // Sent once: the next docket has nothing.
     QVERIFY(KitchenDocket::build(invoice, 2).lines.isEmpty());
 }
@@ -344,11 +444,189 @@ void TestStoppedTill::editCopyOfRunningTill()
     QCOMPARE(scalar("SELECT COUNT(*) FROM tilledits"), QStringLiteral("0"));
 }
 
+void TestStoppedTill::slowTillsBillHandedOn_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("printedThere");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QByteArray name = engine.name.toLatin1();
+        QTest::newRow(name + " handed back") << engine.name << false;
+        QTest::newRow(name + " printed at the other till") << engine.name << true;
+    }
+}
+
+// F8 here; while the bill's preview is open this till stands still past the
+// limit, and the other till hands its bill back (and prints it). Print then
+// prints and posts nothing here, says why, and the window shows the table
+// as the database has it; the bill is printed and posted once.
+void TestStoppedTill::slowTillsBillHandedOn()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, printedThere);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    till.enter(QStringLiteral("B1"));
+    till.window->orderInvoice();
+    const int invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
+    QVERIFY(invoice > 0);
+    till.clearPrinted();
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    MessageBox::clearHistory();
+
+    QTemporaryDir folder;
+    int otherExit = -1;
+    till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    {
+        WhilePreviewShows meanwhile([&] {
+            if (!ageOwnBeat())
+                return;
+            ChildTill other(till.info(), folder.path(), printedThere ? "bill-now" : "recover", invoice);
+            otherExit = other.finish();
+        });
+        till.window->processInvoice();
+        QCOMPARE(meanwhile.shown, 1);
+    }
+    QCOMPARE(otherExit, 0);
+    QCOMPARE(MessageBox::history().size(), 1);
+    QCOMPARE(MessageBox::history().first().text,
+             QStringLiteral("Invoice # %1 was taken over by another till while this till was not answering: "
+                            "nothing was printed.")
+                 .arg(invoice));
+    QVERIFY2(!till.printed(QStringLiteral("Invoice")).contains(QLatin1String("BURGER")),
+             qPrintable(till.printed(QStringLiteral("Invoice"))));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+    // The window shows what the table holds now.
+    QCOMPARE(till.window->TotalLCD->text(), utility->formatNumber(printedThere ? 0.0 : 45.0, 2));
+
+    if (printedThere) {
+        QCOMPARE(childPrinted(folder.path(), "Invoice").count(QLatin1String("BURGER")), 1);
+        QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {invoice}), QStringLiteral("C"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=?", {invoice}), QStringLiteral("1"));
+        return;
+    }
+    QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {invoice}), QStringLiteral("P"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Journal"), QStringLiteral("0"));
+    // Billed here again, it is printed and posted once.
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QString());
+    MessageBox::clearHistory();
+    QVERIFY(utility->printInvoice(invoice, false));
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(MessageBox::history().value(0).text));
+    QCOMPARE(till.printed(QStringLiteral("Invoice")).count(QLatin1String("BURGER")), 1);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=?", {invoice}), QStringLiteral("1"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+}
+
+void TestStoppedTill::slowTillsDocketHandedOn_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("sentThere");
+    QTest::addColumn<bool>("print");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QByteArray name = engine.name.toLatin1();
+        QTest::newRow(name + " handed back, Print") << engine.name << false << true;
+        QTest::newRow(name + " handed back, Close") << engine.name << false << false;
+        QTest::newRow(name + " sent by the other till, Print") << engine.name << true << true;
+        QTest::newRow(name + " sent by the other till, Close") << engine.name << true << false;
+    }
+}
+
+// F7 here; while the kitchen docket's preview is open this till stands
+// still past the limit, and the other till hands its lines back (and sends
+// them on its own docket). This docket then prints nothing, and closing it
+// gives back nothing: each line reaches the kitchen once.
+void TestStoppedTill::slowTillsDocketHandedOn()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, sentThere);
+    QFETCH(bool, print);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    settings->writeEntry(QStringLiteral("/KitchenPrinter/Preview"), QStringLiteral("ON"));
+    till.enter(QStringLiteral("B1"));
+    till.enter(QStringLiteral("C1"));
+    MessageBox::clearHistory();
+
+    QTemporaryDir folder;
+    int invoice = 0;
+    int otherExit = -1;
+    {
+        WhilePreviewShows meanwhile(
+            [&] {
+                invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
+                if (!ageOwnBeat())
+                    return;
+                ChildTill other(till.info(), folder.path(), sentThere ? "docket-now" : "recover", invoice);
+                otherExit = other.finish();
+            },
+            print);
+        till.window->orderInvoice();
+        QCOMPARE(meanwhile.shown, 1);
+    }
+    QCOMPARE(otherExit, 0);
+    QVERIFY2(!till.printed(QStringLiteral("Kitchen")).contains(QLatin1String("BURGER")),
+             qPrintable(till.printed(QStringLiteral("Kitchen"))));
+    if (print) {
+        QCOMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(MessageBox::history().first().text,
+                 QStringLiteral("Lines of the docket of invoice # %1 were taken over by another till while "
+                                "this till was not answering: they were not printed here.")
+                     .arg(invoice));
+    } else {
+        QVERIFY2(MessageBox::history().isEmpty(), qPrintable(MessageBox::history().value(0).text));
+    }
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+    const QString there = childPrinted(folder.path(), "Kitchen");
+    QCOMPARE(there.count(QLatin1String("BURGER")), sentThere ? 1 : 0);
+    QCOMPARE(there.count(QLatin1String("CHIPS")), sentThere ? 1 : 0);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=0"),
+             QLatin1String(sentThere ? "0" : "2"));
+
+    // The next docket of the order has the lines not sent yet, once.
+    const KitchenDocket::Docket next = KitchenDocket::build(invoice, 2);
+    QCOMPARE(next.lines.size(), sentThere ? 0 : 2);
+    QVERIFY(KitchenDocket::sent(invoice, next.lines));
+}
+
+// Two tills sell cash at the same moment, each sending its sale to the
+// kitchen with F7 (which brings the sale back onto its screen under its
+// number) and billing it with F8. Each docket names the order its lines
+// are billed on.
+void TestStoppedTill::cashDocketsNameTheirOrders()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    MessageBox::clearHistory();
+    till.chooseAccount(1, QStringLiteral("CASH"));
+    till.enter(QStringLiteral("B1"));
+    till.window->orderInvoice(); // F7: the burger's docket
+    QVERIFY(till.window->keptInvoiceNumber > 0);
+
+    QTemporaryDir folder;
+    {
+        ChildTill other(till.info(), folder.path(), QStringLiteral("cash-now"), 0);
+        QCOMPARE(other.finish(), 0);
+    }
+    till.window->processInvoice(); // F8
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(MessageBox::history().value(0).text));
+    // The other till's sale, left on its screen when it ended, is put back.
+    ClaimRecovery::recover();
+
+    const QList<int> here = docketNumbers(till.printed(QStringLiteral("Kitchen")));
+    const QList<int> there = docketNumbers(childPrinted(folder.path(), "Kitchen"));
+    QCOMPARE(here.size(), 1);
+    QCOMPARE(there.size(), 1);
+    QCOMPARE(scalar("SELECT InvoiceNumber FROM InvoiceItem WHERE Code='B1'").toInt(), here.first());
+    QCOMPARE(scalar("SELECT InvoiceNumber FROM InvoiceItem WHERE Code='C1'").toInt(), there.first());
+    QCOMPARE(scalar("SELECT MyNumber FROM Journal WHERE Description='I'").toInt(), here.first());
+}
+
 int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     if (const std::optional<int> child = runChildIfStarted()) {
-        if (*child != 0)
+        if (*child != kPreviewsOpen)
             return *child;
         return QApplication::exec(); // previews open: waits to be killed
     }
