@@ -115,6 +115,12 @@ public:
     // clocks say. SQLite has no server: there it is the clock of the
     // machine that runs the statement.
     QString epochSecondsNow() const;
+    // Whether epochSecondsNow() is one clock for every till (a server's);
+    // on SQLite each computer sharing the file reads its own.
+    bool hasSharedClock() const { return m_kind != Sqlite; }
+    // Whether `error` is SQLite's busy or locked file (another till writes
+    // it), which a write waits out.
+    bool isBusy(const QSqlError& error) const;
 
     // Session locks: a named lock that the server keeps for the connection
     // that took it and frees the moment that connection ends, also when its

@@ -295,8 +295,7 @@ void TestStoppedTill::staleBeatStopsTill()
         ClaimRecovery::recover();
         QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {invoice}), QStringLiteral("C"));
 
-        QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-? WHERE Token=?"),
-                                   {TillPresence::staleAfter() + 5, cutOff.token()}));
+        QVERIFY(TillFixture::ageBeat(cutOff.token()));
         QVERIFY(TillPresence::isStopped(cutOff.token()));
         ClaimRecovery::recover();
         QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {invoice}), QStringLiteral("P"));
