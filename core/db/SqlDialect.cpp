@@ -251,6 +251,12 @@ bool SqlDialect::brokeOffForConflict(const QSqlError& error) const
     return false;
 }
 
+bool SqlDialect::isBusy(const QSqlError& error) const
+{
+    const QString code = error.nativeErrorCode();
+    return m_kind == Sqlite && (code == QLatin1String("5") || code == QLatin1String("6"));
+}
+
 bool SqlDialect::lostCreationRace(const QSqlError& error) const
 {
     const QString code = error.nativeErrorCode();

@@ -138,6 +138,12 @@ public:
     // clocks say. SQLite has no server: there it is the clock of the
     // machine that runs the statement.
     QString epochSecondsNow() const;
+    // Whether epochSecondsNow() is one clock for every till (a server's);
+    // on SQLite each computer sharing the file reads its own.
+    bool hasSharedClock() const { return m_kind != Sqlite; }
+    // Whether `error` is SQLite's busy or locked file (another till writes
+    // it), which a write waits out.
+    bool isBusy(const QSqlError& error) const;
 
     // Whether a new row's key can be one a deleted row had: SQLite's
     // INTEGER PRIMARY KEY gives the number after the highest row left;

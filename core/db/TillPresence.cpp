@@ -4,10 +4,16 @@
 #include "core/db/SqlStatement.h"
 
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QHash>
+#include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QSysInfo>
+#include <QThread>
 #include <QTimer>
 #include <QUuid>
 
@@ -50,9 +56,25 @@ QString processStart(qint64 pid)
     return QString::fromLatin1(fields.at(19));
 }
 
-bool exec(QSqlQuery& query, QSqlQuery* failure)
+// Runs a write of the till's row. On SQLite the statement waits for a file
+// another till writes, as every write does: a statement refused at once
+// (SQLite's way out of two connections waiting for each other, when this
+// one reads too) is tried again until the busy wait's time is up.
+bool execWaiting(QSqlQuery& query, const QSqlDatabase& db, const QString& text = {})
 {
-    if (query.exec())
+    const SqlDialect dialect = SqlDialect::fromDatabase(db);
+    const QDeadlineTimer deadline(SqlDialect::BusyTimeoutMs);
+    while (!(text.isEmpty() ? query.exec() : query.exec(text))) {
+        if (!dialect.isBusy(query.lastError()) || deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+bool exec(QSqlQuery& query, const QSqlDatabase& db, QSqlQuery* failure)
+{
+    if (execWaiting(query, db))
         return true;
     if (failure)
         *failure = std::move(query);
@@ -61,12 +83,73 @@ bool exec(QSqlQuery& query, QSqlQuery* failure)
     return false;
 }
 
+// When this process last saw each other till's beat change, on its own
+// clock: on SQLite a beat is written by the writer's clock, which may be
+// minutes off this one, so only its moving tells.
+struct Sighting
+{
+    qint64 beat = 0;
+    qint64 since = 0; // clockMillis() when the beat was seen to change
+};
+
+QHash<QString, Sighting>& sightings()
+{
+    static QHash<QString, Sighting> seen;
+    return seen;
+}
+
+qint64& clockAdvance()
+{
+    static qint64 seconds = 0;
+    return seconds;
+}
+
+qint64 clockMillis()
+{
+    static QElapsedTimer clock; // monotonic: a clock set by hand moves it not
+    if (!clock.isValid())
+        clock.start();
+    return clock.elapsed() + clockAdvance() * 1000;
+}
+
+bool beatStoodStill(const QString& till, qint64 beat)
+{
+    const qint64 now = clockMillis();
+    const auto seen = sightings().constFind(till);
+    if (seen == sightings().cend() || seen->beat != beat) {
+        sightings().insert(till, {beat, now});
+        return false;
+    }
+    return now - seen->since > qint64(TillPresence::staleAfter()) * 1000;
+}
+
+QString firstLine(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    return QString::fromLatin1(file.readLine(256)).trimmed();
+}
+
 } // namespace
 
 TillPresence::TillPresence(const QString& connectionName)
     : m_connection(connectionName), m_token(QUuid::createUuid().toString(QUuid::Id128)),
-      m_host(QSysInfo::machineHostName())
+      m_host(QSysInfo::machineHostName()), m_machine(thisMachine())
 {
+}
+
+QString TillPresence::thisMachine()
+{
+    static const QString machine = [] {
+        QString id = firstLine(QStringLiteral("/etc/machine-id"));
+        if (id.isEmpty())
+            id = firstLine(QStringLiteral("/var/lib/dbus/machine-id"));
+        const QString boot = firstLine(QStringLiteral("/proc/sys/kernel/random/boot_id"));
+        // Without a boot id, no two tills are known to share a computer.
+        return boot.isEmpty() ? QString() : id + QLatin1Char('/') + boot;
+    }();
+    return machine;
 }
 
 TillPresence::~TillPresence() = default;
@@ -104,8 +187,9 @@ QString TillPresence::databaseKey(const QSqlDatabase& db) const
 bool TillPresence::createTables(QSqlDatabase db, QSqlQuery* failure)
 {
     const QStringList creates = {
-        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Token VARCHAR(40) NOT NULL PRIMARY KEY, "
-                       "Host VARCHAR(255), Pid BIGINT, ProcStart VARCHAR(40), Beat BIGINT)")
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS %1 (Token VARCHAR(40) NOT NULL PRIMARY KEY, "
+            "Host VARCHAR(255), Pid BIGINT, ProcStart VARCHAR(40), Beat BIGINT, Machine VARCHAR(80))")
             .arg(QLatin1String(table)),
         QStringLiteral(
             "CREATE TABLE IF NOT EXISTS tillclaims (Kind VARCHAR(16) NOT NULL, Item INTEGER NOT NULL, "
@@ -119,7 +203,7 @@ bool TillPresence::createTables(QSqlDatabase db, QSqlQuery* failure)
     for (const QString& create : creates) {
         QSqlQuery query(db);
         // Two tills making the table at the same moment: the loser finds it.
-        if (!query.exec(create) && !QSqlQuery(db).exec(create)) {
+        if (!execWaiting(query, db, create) && !QSqlQuery(db).exec(create)) {
             if (failure)
                 *failure = std::move(query);
             else
@@ -127,20 +211,46 @@ bool TillPresence::createTables(QSqlDatabase db, QSqlQuery* failure)
             return false;
         }
     }
-    return true;
+    // A table an older till made has no Machine; its rows, without one,
+    // never share this computer.
+    const auto hasMachine = [&] {
+        return db.record(QLatin1String(table)).contains(QStringLiteral("Machine"));
+    };
+    if (hasMachine())
+        return true;
+    QSqlQuery alter(db);
+    if (alter.exec(
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN Machine VARCHAR(80)").arg(QLatin1String(table))) ||
+        hasMachine())
+        return true;
+    if (failure)
+        *failure = std::move(alter);
+    else
+        SqlStatement::report(alter);
+    return false;
+}
+
+QString TillPresence::beatValue(const QSqlDatabase& db, QVariantList* values) const
+{
+    const SqlDialect dialect = SqlDialect::fromDatabase(db);
+    if (dialect.hasSharedClock())
+        return dialect.epochSecondsNow();
+    *values << QDateTime::currentSecsSinceEpoch() + m_clockOffset;
+    return QStringLiteral("?");
 }
 
 bool TillPresence::insertRow(const QSqlDatabase& db, QSqlQuery* failure)
 {
-    const SqlDialect dialect = SqlDialect::fromDatabase(db);
+    QVariantList values = {m_token, m_host, qint64(QCoreApplication::applicationPid()),
+                           processStart(QCoreApplication::applicationPid()), m_machine};
+    const QString beat = beatValue(db, &values);
     QSqlQuery insert(db);
-    insert.prepare(QStringLiteral("INSERT INTO %1 (Token,Host,Pid,ProcStart,Beat) VALUES (?,?,?,?,%2)")
-                       .arg(QLatin1String(table), dialect.epochSecondsNow()));
-    insert.addBindValue(m_token);
-    insert.addBindValue(m_host);
-    insert.addBindValue(qint64(QCoreApplication::applicationPid()));
-    insert.addBindValue(processStart(QCoreApplication::applicationPid()));
-    return exec(insert, failure);
+    insert.prepare(
+        QStringLiteral("INSERT INTO %1 (Token,Host,Pid,ProcStart,Machine,Beat) VALUES (?,?,?,?,?,%2)")
+            .arg(QLatin1String(table), beat));
+    for (const QVariant& value : values)
+        insert.addBindValue(value);
+    return exec(insert, db, failure);
 }
 
 bool TillPresence::ensure(QSqlQuery* failure)
@@ -148,9 +258,22 @@ bool TillPresence::ensure(QSqlQuery* failure)
     QSqlDatabase db = database();
     if (!db.isOpen())
         return false;
-    const QString key = databaseKey(db);
-    if (key == m_registeredIn && stillRegistered(db))
-        return true;
+    if (databaseKey(db) == m_registeredIn) {
+        switch (standing(db)) {
+        case Standing::Registered:
+            return true;
+        case Standing::TakenOver:
+            startAfresh(db);
+            break;
+        case Standing::Lapsed:
+            break;
+        }
+    }
+    return registerIn(db, failure);
+}
+
+bool TillPresence::registerIn(const QSqlDatabase& db, QSqlQuery* failure)
+{
     m_registeredIn.clear();
     if (!createTables(db, failure))
         return false;
@@ -158,9 +281,17 @@ bool TillPresence::ensure(QSqlQuery* failure)
         return false;
     if (!takeLock(db, failure))
         return false;
-    m_registeredIn = key;
+    m_registeredIn = databaseKey(db);
     startBeat();
     return true;
+}
+
+void TillPresence::startAfresh(const QSqlDatabase& db)
+{
+    QSqlQuery lock(db);
+    SqlDialect::fromDatabase(db).freeSessionLock(lock, lockName(m_token));
+    m_token = QUuid::createUuid().toString(QUuid::Id128);
+    m_takenOver = true;
 }
 
 bool TillPresence::takeLock(const QSqlDatabase& db, QSqlQuery* failure)
@@ -183,21 +314,26 @@ bool TillPresence::takeLock(const QSqlDatabase& db, QSqlQuery* failure)
     return false;
 }
 
-bool TillPresence::stillRegistered(const QSqlDatabase& db)
+TillPresence::Standing TillPresence::standing(const QSqlDatabase& db)
 {
     const std::optional<bool> moved = moveBeat(db);
-    if (!moved)
-        return true;
+    if (!moved) {
+        // No table: a database made again, with no till to take anything.
+        const bool tableGone = !db.tables().contains(QLatin1String(table), Qt::CaseInsensitive);
+        return tableGone ? Standing::Lapsed : Standing::Registered;
+    }
     if (!*moved)
-        return false;
+        return Standing::TakenOver;
     const SqlDialect dialect = SqlDialect::fromDatabase(db);
     if (!dialect.hasSessionLocks())
-        return true;
+        return Standing::Registered;
     // Taking it again costs nothing when this session holds it already
-    // (both servers count a lock a session takes twice).
+    // (both servers count a lock a session takes twice). A lock that went
+    // with the connection is taken again: had another till found this one
+    // stopped meanwhile, the row would be gone.
     QSqlQuery lock(db);
     const std::optional<bool> held = dialect.takeSessionLock(lock, lockName(m_token));
-    return !held || *held;
+    return !held || *held ? Standing::Registered : Standing::Lapsed;
 }
 
 void TillPresence::startBeat()
@@ -212,11 +348,14 @@ void TillPresence::startBeat()
 
 std::optional<bool> TillPresence::moveBeat(const QSqlDatabase& db) const
 {
+    QVariantList values;
+    const QString beat = beatValue(db, &values);
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("UPDATE %1 SET Beat=%2 WHERE Token=?")
-                      .arg(QLatin1String(table), SqlDialect::fromDatabase(db).epochSecondsNow()));
+    query.prepare(QStringLiteral("UPDATE %1 SET Beat=%2 WHERE Token=?").arg(QLatin1String(table), beat));
+    for (const QVariant& value : values)
+        query.addBindValue(value);
     query.addBindValue(m_token);
-    if (!query.exec())
+    if (!execWaiting(query, db))
         return std::nullopt;
     return query.numRowsAffected() == 1 || hasRow(db);
 }
@@ -241,8 +380,9 @@ bool TillPresence::beat()
         return false; // the next beat tries again
     if (*moved)
         return true;
+    startAfresh(db);
     QSqlQuery ignored;
-    return insertRow(db, &ignored);
+    return registerIn(db, &ignored);
 }
 
 void TillPresence::stop()
@@ -259,7 +399,7 @@ void TillPresence::stop()
     QSqlQuery query(db);
     query.prepare(QStringLiteral("DELETE FROM %1 WHERE Token=?").arg(QLatin1String(table)));
     query.addBindValue(m_token);
-    query.exec();
+    execWaiting(query, db);
     QSqlQuery lock(db);
     SqlDialect::fromDatabase(db).freeSessionLock(lock, lockName(m_token));
 }
@@ -268,25 +408,45 @@ bool TillPresence::isStopped(const QString& token, QSqlDatabase db)
 {
     const SqlDialect dialect = SqlDialect::fromDatabase(db);
     QSqlQuery row(db);
-    row.prepare(QStringLiteral("SELECT Host,Pid,ProcStart,%2-Beat FROM %1 WHERE Token=?")
+    row.prepare(QStringLiteral("SELECT Pid,ProcStart,Machine,Beat,%2-Beat FROM %1 WHERE Token=?")
                     .arg(QLatin1String(table), dialect.epochSecondsNow()));
     row.addBindValue(token);
     if (!row.exec())
         return false;
-    if (!row.next())
+    const QString seenAs = db.databaseName() + QLatin1Char('|') + token;
+    if (!row.next()) {
+        sightings().remove(seenAs);
         return true;
-    if (row.value(3).toLongLong() > staleAfter())
-        return true;
-    if (dialect.hasSessionLocks()) {
+    }
+    const qint64 beat = row.value(3).toLongLong();
+    bool stopped =
+        dialect.hasSharedClock() ? row.value(4).toLongLong() > staleAfter() : beatStoodStill(seenAs, beat);
+    if (!stopped && dialect.hasSessionLocks()) {
         QSqlQuery lock(db);
         const std::optional<bool> held = dialect.sessionLockHeld(lock, lockName(token));
-        return held && !*held;
+        stopped = held && !*held;
+    } else if (!stopped && !thisMachine().isEmpty() && row.value(2).toString() == thisMachine()) {
+        const qint64 pid = row.value(0).toLongLong();
+        const QString started = row.value(1).toString();
+        stopped = started.isEmpty() ? processStart(pid).isEmpty() : processStart(pid) != started;
     }
-    if (row.value(0).toString() != QSysInfo::machineHostName())
-        return false;
-    const QString started = row.value(2).toString();
-    return started.isEmpty() ? processStart(row.value(1).toLongLong()).isEmpty()
-                             : processStart(row.value(1).toLongLong()) != started;
+    row.finish();
+    return stopped && removeStopped(token, beat, db);
+}
+
+bool TillPresence::removeStopped(const QString& token, qint64 beat, const QSqlDatabase& db)
+{
+    // Only while the beat is the one judged: a till that beat meanwhile runs.
+    QSqlQuery remove(db);
+    remove.prepare(QStringLiteral("DELETE FROM %1 WHERE Token=? AND Beat=?").arg(QLatin1String(table)));
+    remove.addBindValue(token);
+    remove.addBindValue(beat);
+    if (!remove.exec() || remove.numRowsAffected() > 0)
+        return true; // stopped all the same; it learns it when it comes back
+    QSqlQuery again(db);
+    again.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Token=?").arg(QLatin1String(table)));
+    again.addBindValue(token);
+    return again.exec() && again.next() && again.value(0).toInt() == 0;
 }
 
 QString TillPresence::hostOf(const QString& token, QSqlDatabase db)
@@ -307,6 +467,11 @@ void TillPresence::setStaleAfter(int seconds)
 int TillPresence::staleAfter()
 {
     return staleSeconds();
+}
+
+void TillPresence::advanceClockForTests(int seconds)
+{
+    clockAdvance() += seconds;
 }
 
 void TillPresence::setTakeOverLog(TakeOverLog log)

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QString>
+#include <QVariantList>
 
 #include <functional>
 #include <memory>
@@ -16,18 +17,26 @@ class QTimer;
 // Every process has a token of its own, new at each start. The table
 // `tillpresence` (made on demand, like the claims table `tillclaims`) has
 // one row per running till: Token, Host, Pid, ProcStart (when that process
-// started, as its machine counts), Beat (the database clock's seconds at
-// its last beat). The till also holds a session lock named after its token
+// started, as its machine counts), Beat (seconds since 1970 at its last
+// beat) and Machine (thisMachine(); a column added to a table an older
+// till made). The till also holds a session lock named after its token
 // where the engine has them. A till is stopped when
-//   - its row is gone (it ended and said so), or
-//   - its beat has not moved for staleAfter() seconds by the database's
-//     clock (the machine switched off or cut off: a server may keep its
-//     connection for hours), or
+//   - its row is gone (it ended and said so, or another till found it
+//     stopped), or
+//   - its beat has not moved for staleAfter() seconds (the machine switched
+//     off or cut off: a server may keep its connection for hours): by the
+//     server's clock on MariaDB and PostgreSQL; on SQLite, where each
+//     computer sharing the file has its own clock, by the reader's own
+//     clock, from the moment it saw the beat last change, or
 //   - on MariaDB and PostgreSQL, its session lock is free: its connection
 //     ended, which the server sees the moment a till is killed; or
-//   - on SQLite, it ran on this machine and its process is gone.
+//   - on SQLite, it ran on this computer in this boot (same machine and
+//     boot id: two computers imaged from one disk share their host name)
+//     and its process is gone.
 // A till that cannot be told for sure (a failing statement) counts as
-// running: nothing is taken from it.
+// running: nothing is taken from it. The till that finds another stopped
+// removes its row, so a till that was only slow learns, from its own row
+// gone, that it was taken over (ensure(), beat()).
 //
 // The beat runs on its own timer every BeatSeconds while an event loop
 // runs, in previews and questions too; one short statement a minute.
@@ -52,20 +61,32 @@ public:
 
     // Writes this till's row (tables made on demand) and takes its session
     // lock, once per database the connection opens; later calls move the
-    // beat and write the row and take the lock again when they are gone (a
-    // connection opened anew, a database made again). Run it outside a
-    // transaction, before a claim is written: a claim names a till that has
-    // a row. False after a failure, which is kept in *failure when one is
-    // given, else reported.
+    // beat and take the lock again when it went with a connection opened
+    // anew, and write both again in a database made again. Run it outside
+    // a transaction, before a claim is written: a claim names a till that
+    // has a row. False after a failure, which is kept in *failure when one
+    // is given, else reported.
+    //
+    // A row gone while the till ran means another till found it stopped
+    // (too slow, cut off) and may have taken over what it held: the till
+    // starts afresh under a new token, so none of its old claims counts as
+    // its own any more, and wasTakenOver() says so.
     bool ensure(QSqlQuery* failure = nullptr);
     // Removes the row and frees the lock: the till ends.
     void stop();
-    // Moves the beat (the timer calls it); writes the row again when it
-    // was gone.
+    // Moves the beat (the timer calls it); after a take-over, starts afresh
+    // as ensure() does.
     bool beat();
+
+    // Whether this till found itself taken over since forgetTakeOver().
+    bool wasTakenOver() const { return m_takenOver; }
+    void forgetTakeOver() { m_takenOver = false; }
 
     QString token() const { return m_token; }
     QString host() const { return m_host; }
+    // This computer as the tills tell computers apart: its machine id and
+    // the id of its current boot.
+    static QString thisMachine();
 
     // Whether the till of `token` has stopped, as this connection sees it.
     static bool isStopped(const QString& token, QSqlDatabase db = QSqlDatabase::database());
@@ -74,6 +95,13 @@ public:
     // stopped (0 restores the default).
     static void setStaleAfter(int seconds);
     static int staleAfter();
+    // Tests: moves on the clock by which this process judges other tills'
+    // beats.
+    static void advanceClockForTests(int seconds);
+    // Tests: this till as one on another computer, with that computer's
+    // machine, or its clock `seconds` off.
+    void setMachineForTests(const QString& machine) { m_machine = machine; }
+    void setClockOffsetForTests(qint64 seconds) { m_clockOffset = seconds; }
 
     // Told of each claim taken over from a stopped till, for the action
     // log (the till installs it): what was taken, and from which till.
@@ -87,22 +115,36 @@ public:
     static bool createTables(QSqlDatabase db, QSqlQuery* failure);
 
 private:
+    enum class Standing
+    {
+        Registered, // row and lock in place, or a statement failed (a busy file tells nothing)
+        Lapsed,     // the lock went with the connection, or the table with the database
+        TakenOver   // the row went: another till found this one stopped
+    };
+
     QSqlDatabase database() const;
     QString databaseKey(const QSqlDatabase& db) const;
+    bool registerIn(const QSqlDatabase& db, QSqlQuery* failure);
     bool insertRow(const QSqlDatabase& db, QSqlQuery* failure);
     bool takeLock(const QSqlDatabase& db, QSqlQuery* failure);
-    // Sets the row's beat to the database's clock now: whether the row was
-    // there to move, nullopt when the statement failed.
+    // Sets the row's beat to now: whether the row was there to move,
+    // nullopt when the statement failed.
     std::optional<bool> moveBeat(const QSqlDatabase& db) const;
+    // The beat as written: the server's clock, else this till's own.
+    QString beatValue(const QSqlDatabase& db, QVariantList* values) const;
     bool hasRow(const QSqlDatabase& db) const;
-    // Whether the row and the lock are still this till's; a statement
-    // that fails (a busy file) tells nothing, and counts as yes.
-    bool stillRegistered(const QSqlDatabase& db);
+    Standing standing(const QSqlDatabase& db);
+    // After a take-over: the old token's lock freed, a new token.
+    void startAfresh(const QSqlDatabase& db);
     void startBeat();
+    static bool removeStopped(const QString& token, qint64 beat, const QSqlDatabase& db);
 
     QString m_connection;
     QString m_token;
     QString m_host;
+    QString m_machine;
+    qint64 m_clockOffset = 0;
     QString m_registeredIn; // the database the row is written in
+    bool m_takenOver = false;
     std::unique_ptr<QTimer> m_timer;
 };

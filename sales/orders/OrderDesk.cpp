@@ -5,6 +5,7 @@
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/db/SqlNumber.h"
+#include "core/db/TillPresence.h"
 #include "sales/form/SalesGui.h"
 #include "sales/form/SalesGuiPictures.h"
 #include "sales/orders/ClaimRecovery.h"
@@ -338,6 +339,7 @@ void OrderDesk::editInvoice(int invoice)
         return;
     }
     m_window->keptInvoiceNumber = open;
+    m_window->holdsEditCopy = true;
     QTreeWidget* list = m_form->VendListView;
     for (const OrderLine& line : *lines) {
         QTreeWidgetItem* item = OrderLine::insertFirst(list);
@@ -910,6 +912,7 @@ OrderSaver::Order OrderDesk::currentOrder() const
     order.tax1 = utility->tax1Rate();
     order.tax2 = utility->tax2Rate();
     order.keptNumber = m_window->keptInvoiceNumber;
+    order.holdsCopy = m_window->holdsEditCopy && order.keptNumber > 0;
     order.when = QDateTime::currentDateTime();
     order.lines = OrderLine::linesOf(m_form->VendListView);
     order.takesStock = utility->documentMode != 1;
@@ -932,13 +935,31 @@ bool OrderDesk::putBackTakenOrder(int account)
     case OrderSaver::LevelRefused:
         MessageBox::warning(m_form, salesTr("Brovanel - Sales"), refusal);
         return false;
+    case OrderSaver::CopyTakenOver:
+        dropTakenOverEdit(); // the order is back on its account already
+        return true;
     case OrderSaver::NothingToSave:
     case OrderSaver::Saved:
         break;
     }
+    m_window->holdsEditCopy = false;
     if (usedKept)
         m_window->keptInvoiceNumber = -1;
     return true;
+}
+
+void OrderDesk::dropTakenOverEdit()
+{
+    MessageBox::warning(m_form, salesTr("Brovanel - Sales"),
+                        salesTr("This till did not answer for a while, and another till has put this order "
+                                "back as it was before your changes.\nNothing has been saved. The order is "
+                                "shown as it is now: use Edit to change it again."));
+    resetOrderEntry();
+    m_form->VendListView->clear();
+    m_window->keptInvoiceNumber = -1;
+    m_window->holdsEditCopy = false;
+    m_editTakenOver = true;
+    TillPresence::current().forgetTakeOver();
 }
 
 bool OrderDesk::saveOrder()
@@ -970,12 +991,19 @@ bool OrderDesk::saveOrder()
     case OrderSaver::LevelRefused:
         MessageBox::warning(m_form, salesTr("Brovanel - Sales"), refusal);
         return false;
+    case OrderSaver::CopyTakenOver:
+        // Nothing written or printed: the table's order as it is now.
+        dropTakenOverEdit();
+        pendingTotal();
+        return false;
     case OrderSaver::NothingToSave:
+        m_window->holdsEditCopy = false;
         MessageBox::warning(m_form, salesTr("Process"), salesTr("There are no Items to process"));
         return true;
     case OrderSaver::Saved:
         break;
     }
+    m_window->holdsEditCopy = false;
     if (usedKept)
         m_window->keptInvoiceNumber = -1;
 
@@ -1048,7 +1076,10 @@ void OrderDesk::processInvoice()
         m_form->WaiterEdit->setFocus();
         return;
     }
+    m_editTakenOver = false;
     placeOrder(false);
+    if (m_editTakenOver)
+        return; // no bill of an order the waiter has not seen
     utility->setQuoteMode(false);
     saveOrder();
 }

@@ -53,13 +53,18 @@ public:
     void F6DeleteItem();
 
     // Saving and the commands.
-    // False when a statement failed: the order list still holds the lines.
+    // False when a statement failed (the order list still holds the
+    // lines), or when another till had put back the order this till took
+    // apart (the list is cleared: nothing of it is saved twice).
     bool saveOrder();
     // An order taken back from the database with Edit and still in the
     // order list goes back to `account` as its open order, printing
     // nothing; the lines stay in the list. False when a statement failed
     // (reported).
     bool putBackTakenOrder(int account);
+    // The edited order was put back by another till while this one did
+    // not answer: tells the waiter and drops the lines on the screen.
+    void dropTakenOverEdit();
     void placeOrder(bool clearAfter);
     void orderInvoice();
     void processInvoice();
@@ -109,6 +114,8 @@ private:
 
     SalesGui* m_form;
     OrderWindow* m_window;
+    // Set when a save found its edited order put back by another till.
+    bool m_editTakenOver = false;
     // The discount box the event filter watches, held apart from the form,
     // which is no longer a SalesGui to read it through once the window's
     // destructor has begun.

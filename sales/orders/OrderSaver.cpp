@@ -54,6 +54,8 @@ OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* used
             return Failed;
         if (order.restoresCopy && *dropped == 0)
             return NothingToSave; // put back by another till already
+        if (order.holdsCopy && *dropped == 0)
+            return CopyTakenOver;
     }
     // Looked up under the lock, so two tills never open two invoices for
     // one account.

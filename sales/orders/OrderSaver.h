@@ -34,6 +34,11 @@ public:
         // Putting back a stopped till's copy: nothing is saved unless the
         // copy is still there (of two tills putting it back, one does).
         bool restoresCopy = false;
+        // Saving the order this till took apart while it still holds the
+        // copy: nothing is saved unless the copy is still there and names
+        // this till (another till puts it back once this one is found
+        // stopped).
+        bool holdsCopy = false;
         QDateTime when;
         QList<OrderLine> lines;
         bool takesStock = true;       // a quote takes no stock off
@@ -45,7 +50,8 @@ public:
         Saved,
         NothingToSave, // no open invoice and no lines
         Failed,        // reported; nothing was written
-        LevelRefused   // a line would leave its item's stock level beyond what it holds; nothing was written
+        LevelRefused,  // a line would leave its item's stock level beyond what it holds; nothing was written
+        CopyTakenOver // holdsCopy, and the copy is gone: another till put the order back; nothing was written
     };
 
     // `invoice` receives the invoice the lines went to; `usedKept` tells

@@ -37,6 +37,9 @@ public:
     QString clientOtherDiscount;
     // Number of an open invoice taken apart for editing; -1 for none.
     int keptInvoiceNumber = -1;
+    // Whether this till's copy of that invoice (EditCopy) is still to be
+    // ended by a save.
+    bool holdsEditCopy = false;
 
     // The window's own operations.
     virtual void nextCustomer() = 0;

@@ -189,6 +189,18 @@ bool TillFixture::waitUntilStopped(const QString& token, const QSqlDatabase& db)
     return TillPresence::isStopped(token, db);
 }
 
+bool TillFixture::ageBeat(const QString& token, const QSqlDatabase& db)
+{
+    if (!TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-? WHERE Token=?"),
+                            {TillPresence::staleAfter() + 5, token}, db.connectionName()))
+        return false;
+    if (SqlDialect::fromDatabase(db).hasSharedClock())
+        return true;
+    TillPresence::isStopped(token, db); // the beat as it stands now
+    TillPresence::advanceClockForTests(TillPresence::staleAfter() + 1);
+    return true;
+}
+
 bool TillFixture::addActionRows(int count)
 {
     QSqlDatabase db = QSqlDatabase::database();

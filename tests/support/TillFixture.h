@@ -71,6 +71,12 @@ public:
     // Waits until the till of `token` counts as stopped on `db`: a server
     // ends a killed till's session a moment after the process is gone.
     static bool waitUntilStopped(const QString& token, const QSqlDatabase& db = QSqlDatabase::database());
+    // Makes the beat of the till of `token` stand still past the limit as
+    // a till on `db` sees it: set back by the server's clock, and on SQLite,
+    // where a beat counts by whether it moved, seen once and this process's
+    // clock moved on. Every other till seen before then looks stale too
+    // until it beats again.
+    static bool ageBeat(const QString& token, const QSqlDatabase& db = QSqlDatabase::database());
     // `count` rows of one day in the action log, in one transaction, their
     // Info the row's index ("0", "1", ...).
     static bool addActionRows(int count);

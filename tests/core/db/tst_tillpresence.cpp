@@ -4,14 +4,19 @@
 
 #include "TillFixture.h"
 #include "core/base/MessageBox.h"
+#include "core/db/SqlDialect.h"
 #include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QThread>
+
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QtTest>
+#include <future>
+#include <thread>
 
 class TestTillPresence : public QObject
 {
@@ -30,8 +35,15 @@ private slots:
     void claimsOfStoppedTills();
     void runningTillRegistersAgain_data();
     void runningTillRegistersAgain();
+    void takenOverTillKnows_data();
+    void takenOverTillKnows();
+    void presenceWaitsForBusyFile_data() { sqliteOnly(); }
+    void presenceWaitsForBusyFile();
+    void tillsOnOtherComputers_data();
+    void tillsOnOtherComputers();
 
 private:
+    static void sqliteOnly();
     TillFixture m_fixture;
 };
 
@@ -85,6 +97,12 @@ QString childToken(QProcess& child, const TestDatabaseInfo& info)
 QString count(const QString& sql)
 {
     return TestDatabase::scalar(sql).toString();
+}
+
+bool hasRow(const QString& token)
+{
+    return TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM tillpresence WHERE Token=?"), {token})
+               .toInt() == 1;
 }
 
 } // namespace
@@ -157,8 +175,7 @@ void TestTillPresence::stoppedTills()
         if (how == QLatin1String("ended")) {
             other.stop();
         } else if (how == QLatin1String("stale") || how == QLatin1String("beat")) {
-            QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-? WHERE Token=?"),
-                                       {TillPresence::staleAfter() + 5, token}));
+            QVERIFY(TillFixture::ageBeat(token));
             if (how == QLatin1String("beat"))
                 QVERIFY(other.beat());
         } else if (how == QLatin1String("gone")) {
@@ -198,38 +215,203 @@ void TestTillPresence::claimsOfStoppedTills()
     QCOMPARE(count(QStringLiteral("SELECT COUNT(*) FROM tillclaims")), QStringLiteral("0"));
 }
 
+void TestTillPresence::sqliteOnly()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::newRow("sqlite") << QStringLiteral("sqlite");
+}
+
 void TestTillPresence::runningTillRegistersAgain_data()
 {
     QTest::addColumn<QString>("engineName");
     QTest::addColumn<QString>("how");
     for (const TestEngine& engine : TestEnvironment::engines()) {
         const QByteArray name = engine.name.toLatin1();
-        QTest::newRow(name + " row gone") << engine.name << "row";
+        QTest::newRow(name + " database made again") << engine.name << "made again";
         if (engine.name != QLatin1String("sqlite"))
             QTest::newRow(name + " connection opened anew") << engine.name << "reopened";
     }
 }
 
-// A till whose row went (a database made again) or whose session lock
-// went with its connection (opened anew) looks stopped to the others; its
-// next claim writes both again, so nothing of it is taken over while it
-// runs.
+// A till whose table went (a database made again) or whose session lock
+// went with its connection (opened anew) while no till found it stopped
+// was not taken over: its next claim writes both again under its own
+// token, so nothing of it is taken over while it runs.
 void TestTillPresence::runningTillRegistersAgain()
 {
     QFETCH(QString, how);
-    const QString token = TillPresence::current().token();
+    TillPresence& till = TillPresence::current();
+    const QString token = till.token();
     QSqlDatabase second = m_fixture.openSecondConnection(QStringLiteral("second"));
-    if (how == QLatin1String("row")) {
-        QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM tillpresence WHERE Token=?"), {token}));
+    if (how == QLatin1String("made again")) {
+        QVERIFY(TestDatabase::exec(QStringLiteral("DROP TABLE tillpresence")));
     } else {
         QSqlDatabase own = QSqlDatabase::database();
         own.close();
         QVERIFY(own.open());
     }
-    QVERIFY(TillFixture::waitUntilStopped(token, second));
 
-    QVERIFY(TillPresence::current().ensure());
+    QVERIFY(till.ensure());
+    QVERIFY(!till.wasTakenOver());
+    QCOMPARE(till.token(), token);
     QVERIFY(!TillPresence::isStopped(token, second));
+}
+
+void TestTillPresence::takenOverTillKnows_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("byBeat");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QByteArray name = engine.name.toLatin1();
+        QTest::newRow(name + " beat stood still, then a claim") << engine.name << "stale" << false;
+        QTest::newRow(name + " beat stood still, then a beat") << engine.name << "stale" << true;
+        if (engine.name != QLatin1String("sqlite"))
+            QTest::newRow(name + " cut off, then a claim") << engine.name << "cut off" << false;
+    }
+}
+
+// A till that was only slow (its beat stood still, its connection was cut)
+// and that another till found stopped learns, at its next claim or beat,
+// that it was taken over: it starts afresh under a new token, so none of
+// its old claims is its own any more, and runs on.
+void TestTillPresence::takenOverTillKnows()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, byBeat);
+    QSqlDatabase second = m_fixture.openSecondConnection(QStringLiteral("second"));
+    TillPresence slow(QStringLiteral("second"));
+    QVERIFY(slow.ensure());
+    const QString before = slow.token();
+    if (how == QLatin1String("stale")) {
+        QVERIFY(TillFixture::ageBeat(before));
+    } else {
+        second.close();
+        QVERIFY(second.open());
+    }
+    QVERIFY(TillFixture::waitUntilStopped(before));
+    QVERIFY(!hasRow(before)); // the till that found it stopped said so
+
+    QVERIFY(byBeat ? slow.beat() : slow.ensure());
+    QVERIFY(slow.wasTakenOver());
+    QVERIFY(slow.token() != before);
+    QVERIFY(TillPresence::isStopped(before));
+    QVERIFY(!TillPresence::isStopped(slow.token()));
+
+    // Registered afresh: the next claim is no take-over.
+    slow.forgetTakeOver();
+    QVERIFY(slow.ensure());
+    QVERIFY(!slow.wasTakenOver());
+    QVERIFY(hasRow(slow.token()));
+}
+
+// The presence row waits for a file another till is writing, as every write
+// does, also where SQLite refuses at once (this connection reads meanwhile).
+void TestTillPresence::presenceWaitsForBusyFile()
+{
+    QSqlDatabase second = m_fixture.openSecondConnection(QStringLiteral("second"));
+    QVERIFY(SqlDialect::prepareConnection(second));
+    QSqlQuery reading(second);
+    QVERIFY(reading.exec(QStringLiteral("SELECT name FROM sqlite_master")));
+    QVERIFY(reading.next());
+
+    const QString file = m_fixture.info().databaseName;
+    std::promise<void> holding;
+    std::thread writer([&] {
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("writer"));
+            db.setDatabaseName(file);
+            QSqlQuery write(db.open() ? db : QSqlDatabase());
+            write.exec(QStringLiteral("BEGIN IMMEDIATE"));
+            holding.set_value();
+            QThread::msleep(300); // this till's write meets the lock meanwhile
+            write.exec(QStringLiteral("ROLLBACK"));
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("writer"));
+    });
+    holding.get_future().wait();
+    TillPresence till(QStringLiteral("second"));
+    QSqlQuery failure;
+    const bool registered = till.ensure(&failure);
+    writer.join();
+    QVERIFY2(registered, qPrintable(failure.lastError().text()));
+    reading.finish();
+    QVERIFY(hasRow(till.token()));
+}
+
+void TestTillPresence::tillsOnOtherComputers_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("stopped");
+    const QString sqlite = QStringLiteral("sqlite");
+    QTest::newRow("this computer, process gone") << sqlite << "this computer" << true;
+    QTest::newRow("imaged from the same disk") << sqlite << "imaged" << false;
+    QTest::newRow("this computer before a restart") << sqlite << "rebooted" << false;
+    QTest::newRow("an older till's row") << sqlite << "older" << false;
+    QTest::newRow("its clock ten minutes behind") << sqlite << "clock behind" << false;
+    QTest::newRow("its clock ten minutes ahead") << sqlite << "clock ahead" << false;
+}
+
+// Several computers on one SQLite file: only a till of this computer in
+// this boot is judged by its process (a computer imaged from the same disk
+// has the same host name and machine id), and a beat is judged by whether
+// it moves on this till's own clock, whatever the writer's clock says. A
+// table an older till made gets the new column, and works for both.
+void TestTillPresence::tillsOnOtherComputers()
+{
+    QFETCH(QString, how);
+    QFETCH(bool, stopped);
+    const QString machine = TillPresence::thisMachine();
+    QVERIFY(!machine.isEmpty());
+    QSqlDatabase second = m_fixture.openSecondConnection(QStringLiteral("second"));
+    TillPresence other(QStringLiteral("second"));
+    qint64 offset = 0;
+    if (how == QLatin1String("imaged"))
+        other.setMachineForTests(machine.section(QLatin1Char('/'), 0, 0) + QStringLiteral("/another-boot"));
+    else if (how == QLatin1String("rebooted"))
+        other.setMachineForTests(machine.section(QLatin1Char('/'), 0, 0) +
+                                 QStringLiteral("/an-earlier-boot"));
+    else if (how == QLatin1String("clock behind"))
+        offset = -600;
+    else if (how == QLatin1String("clock ahead"))
+        offset = 600;
+    other.setClockOffsetForTests(offset);
+    QString older;
+    if (how == QLatin1String("older")) {
+        // The table as an older till made it, with a row of that till.
+        QVERIFY(TestDatabase::exec(QStringLiteral("DROP TABLE tillpresence")));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral("CREATE TABLE tillpresence (Token VARCHAR(40) NOT NULL PRIMARY KEY, "
+                           "Host VARCHAR(255), Pid BIGINT, ProcStart VARCHAR(40), Beat BIGINT)")));
+        older = QStringLiteral("0123456789abcdef0123456789abcdef");
+        QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO tillpresence (Token,Host,Pid,ProcStart,Beat) "
+                                                  "VALUES (?,?,?,'1',CAST(strftime('%s','now') AS INTEGER))"),
+                                   {older, other.host(), QCoreApplication::applicationPid()}));
+    }
+    QVERIFY(other.ensure());
+    if (!how.startsWith(QLatin1String("clock")) && older.isEmpty()) {
+        // Its process id names a process started at another time: gone,
+        // were it this computer's.
+        QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET ProcStart='1' WHERE Token=?"),
+                                   {other.token()}));
+    } else if (!older.isEmpty()) {
+        QVERIFY(!TillPresence::isStopped(older));
+    }
+    QCOMPARE(TillPresence::isStopped(other.token()), stopped);
+    if (stopped)
+        return;
+
+    // A beat that moves keeps it running, one that stands still stops it,
+    // by this till's clock alone.
+    other.setClockOffsetForTests(offset + 60); // its own clock a minute on
+    TillPresence::advanceClockForTests(TillPresence::staleAfter() + 1);
+    QVERIFY(other.beat());
+    QVERIFY(!TillPresence::isStopped(other.token()));
+    TillPresence::advanceClockForTests(TillPresence::staleAfter() - 10);
+    QVERIFY(!TillPresence::isStopped(other.token()));
+    TillPresence::advanceClockForTests(20);
+    QVERIFY(TillPresence::isStopped(other.token()));
 }
 
 int main(int argc, char** argv)

@@ -17,6 +17,7 @@
 #include "sales/orders/InvoiceReopening.h"
 #include "sales/orders/OrderDesk.h"
 
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 namespace {
@@ -55,6 +56,25 @@ template <class Till> void ringUp(Till& till, const QString& name, const QString
         till.window->ItemComboBox->setEditText(code);
         till.window->itemReturnPressed();
     }
+}
+
+// The invoice's lines with their values, in one text: description,
+// quantity, amount, discount, code and docket mark of each.
+QString linesOf(int invoice)
+{
+    const auto rows = SqlStatement::rows(
+        QStringLiteral("SELECT Description,Quantity,Price,Discount,Code,Printed FROM InvoiceItem "
+                       "WHERE InvoiceNumber=? ORDER BY Description"),
+        {invoice});
+    if (!rows)
+        return QStringLiteral("<failed>");
+    QStringList lines;
+    const auto figure = [](const QVariant& value) { return QString::number(value.toDouble(), 'f', 3); };
+    for (const QSqlRecord& row : *rows)
+        lines << QStringLiteral("%1 %2 x %3 less %4 (%5, docket %6)")
+                     .arg(row.value(0).toString(), figure(row.value(1)), figure(row.value(2)),
+                          figure(row.value(3)), row.value(4).toString(), row.value(5).toString());
+    return lines.join(QStringLiteral("; "));
 }
 
 double colaStock()
@@ -489,6 +509,7 @@ void TestCrashOrders::editDiesAnywhere()
         return QString::number(count(QStringLiteral("SELECT COUNT(*) FROM tilledits WHERE Line=0")));
     };
     double stockBefore = 0;
+    QString linesBefore;
     CrashRun::Action edit;
     edit.name = QStringLiteral("edit");
     edit.prepare = [&](int point) {
@@ -498,7 +519,9 @@ void TestCrashOrders::editDiesAnywhere()
         ringUp(till, guest(point), {QStringLiteral("B1"), QStringLiteral("K1")});
         till.window->orderInvoice(); // F7: the guest's open order
         stockBefore = colaStock();
-        return invoicesOf(accountOf(guest(point))).size() == 1;
+        const QList<int> invoices = invoicesOf(accountOf(guest(point)));
+        linesBefore = linesOf(invoices.value(0));
+        return invoices.size() == 1;
     };
     edit.check = [&](int point, bool) {
         QStringList faults;
@@ -517,6 +540,7 @@ void TestCrashOrders::editDiesAnywhere()
             QString::number(
                 count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber=?"), {invoice})),
             QStringLiteral("2"));
+        faults << CrashRun::expect(QStringLiteral("the order's line values"), linesOf(invoice), linesBefore);
         faults << CrashRun::expect(QStringLiteral("the cola's stock"), QString::number(colaStock()),
                                    QString::number(stockBefore));
         faults << CrashRun::expect(QStringLiteral("copies left"), copies(), QStringLiteral("0"));

@@ -16,6 +16,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 
 class TestStoppedTill : public QObject
 {
@@ -39,6 +40,8 @@ private slots:
     void slowTillsDocketHandedOn();
     void cashDocketsNameTheirOrders_data() { TestEnvironment::addEngineRows("engine"); }
     void cashDocketsNameTheirOrders();
+    void slowTillSavesNoPutBackEdit_data();
+    void slowTillSavesNoPutBackEdit();
 };
 
 namespace {
@@ -83,6 +86,17 @@ public:
         return m_process.exitCode();
     }
 
+    // Waits until the child has written `name` into its folder.
+    bool waitForFile(const QString& name)
+    {
+        const QDeadlineTimer deadline(120000); // a busy machine starts a window slowly
+        while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
+            if (QFile::exists(m_folder + QLatin1Char('/') + name))
+                return true;
+            QTest::qWait(50);
+        }
+        return false;
+    }
     // Waits until `sql` counts `expected` rows (the child has claimed) and
     // the child's preview is open.
     bool waitFor(const QString& sql, const QString& expected)
@@ -108,8 +122,22 @@ private:
     QString m_folder;
 };
 
+// A till that has just started has not yet seen any beat stand still: it
+// looks at every till's beat once and lets its own clock run past the
+// limit, so a till whose beat the test aged counts as stopped on every
+// engine (on SQLite a beat is judged by the reader's clock alone).
+void watchBeatsStandStill()
+{
+    QSqlQuery tokens(QStringLiteral("SELECT Token FROM tillpresence"));
+    while (tokens.next())
+        TillPresence::isStopped(tokens.value(0).toString());
+    TillPresence::advanceClockForTests(TillPresence::staleAfter() + 1);
+}
+
 // The child's side: attaches a till to the database, then prints the bill
-// of the invoice, or orders for table 1, with every preview left open.
+// of the invoice, or orders for table 1, with every preview left open; or
+// ("put-back-edits") runs its upkeep until no order copy is left, counting a till
+// whose beat stood still for a second as stopped, and writes "done".
 std::optional<int> runChildIfStarted()
 {
     const QString action = qEnvironmentVariable(kChildAction);
@@ -141,6 +169,8 @@ std::optional<int> runChildIfStarted()
     till.window->qtyCheck = false;
     const int invoice = qEnvironmentVariableIntValue("BROVANEL_STOPPED_TILL_INVOICE");
     // The actions that end: what another till does meanwhile, printing at once.
+    if (action == QLatin1String("recover") || action.endsWith(QLatin1String("-now")))
+        watchBeatsStandStill();
     if (action == QLatin1String("recover")) {
         ClaimRecovery::recover();
         return 0;
@@ -165,6 +195,18 @@ std::optional<int> runChildIfStarted()
         return 0;
     }
     till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    if (action == QLatin1String("put-back-edits")) {
+        TillPresence::setStaleAfter(1);
+        const QDeadlineTimer deadline(60000);
+        while (scalar(QStringLiteral("SELECT COUNT(*) FROM tilledits")) != QLatin1String("0") &&
+               !deadline.hasExpired()) {
+            ClaimRecovery::recover();
+            QTest::qWait(200);
+        }
+        QFile done(folder + QStringLiteral("/done"));
+        done.open(QIODevice::WriteOnly);
+        return 0;
+    }
     // Tells the test once a preview is open: the till is killed there.
     QTimer previewWatch;
     QObject::connect(&previewWatch, &QTimer::timeout, &previewWatch, [&] {
@@ -189,8 +231,7 @@ std::optional<int> runChildIfStarted()
 // out of paper): other tills count it as stopped.
 bool ageOwnBeat()
 {
-    return TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-? WHERE Token=?"),
-                              {TillPresence::staleAfter() + 5, TillPresence::current().token()});
+    return TillFixture::ageBeat(TillPresence::current().token());
 }
 
 // The file a child till printed `role` to.
@@ -395,8 +436,7 @@ void TestStoppedTill::staleBeatStopsTill()
         ClaimRecovery::recover();
         QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {invoice}), QStringLiteral("C"));
 
-        QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-? WHERE Token=?"),
-                                   {TillPresence::staleAfter() + 5, cutOff.token()}));
+        QVERIFY(TillFixture::ageBeat(cutOff.token()));
         QVERIFY(TillPresence::isStopped(cutOff.token()));
         ClaimRecovery::recover();
         QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {invoice}), QStringLiteral("P"));
@@ -425,14 +465,18 @@ void TestStoppedTill::editCopyOfRunningTill()
     QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice"), QStringLiteral("0"));
     QCOMPARE(scalar("SELECT Till FROM tilledits WHERE Line=0"), TillPresence::current().token());
     {
-        // Another running till's upkeep leaves it alone.
+        // The copy as another running till holds it, long since: this
+        // till's upkeep leaves it alone.
         QSqlDatabase other = till.openSecondConnection(QStringLiteral("otherTill"));
-        QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE tilledits SET Since='2026-01-01 00:00:00'")));
         TillPresence otherTill(QStringLiteral("otherTill"));
         QVERIFY(otherTill.ensure());
-        QVERIFY(!TillPresence::isStopped(TillPresence::current().token(), other));
+        QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE tilledits SET Till=?, Since='2026-01-01 00:00:00'"),
+                                   {otherTill.token()}));
         ClaimRecovery::recover();
         QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice"), QStringLiteral("0"));
+        QCOMPARE(scalar("SELECT Till FROM tilledits WHERE Line=0"), otherTill.token());
+        QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE tilledits SET Till=?"),
+                                   {TillPresence::current().token()}));
         other.close();
     }
     QSqlDatabase::removeDatabase(QStringLiteral("otherTill"));
@@ -620,6 +664,82 @@ void TestStoppedTill::cashDocketsNameTheirOrders()
     QCOMPARE(scalar("SELECT InvoiceNumber FROM InvoiceItem WHERE Code='B1'").toInt(), here.first());
     QCOMPARE(scalar("SELECT InvoiceNumber FROM InvoiceItem WHERE Code='C1'").toInt(), there.first());
     QCOMPARE(scalar("SELECT MyNumber FROM Journal WHERE Description='I'").toInt(), here.first());
+void TestStoppedTill::slowTillSavesNoPutBackEdit_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("bill");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QByteArray name = engine.name.toLatin1();
+        QTest::newRow(name + " F7") << engine.name << false;
+        QTest::newRow(name + " F8") << engine.name << true;
+    }
+}
+
+// A till that took an order apart with Edit and then did not answer for a
+// while (its beat stood still past the limit) comes back after another
+// till put the order back: its F7 or F8 saves and prints nothing, says so,
+// and the order, its total and its stock are as the other till put them
+// back. The till then works on with fresh claims: Edit and F7 save once.
+void TestStoppedTill::slowTillSavesNoPutBackEdit()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, bill);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    till.enter(QStringLiteral("B1"));
+    till.enter(QStringLiteral("K1"));
+    till.window->orderInvoice();
+    const QString lines = QStringLiteral("SELECT COUNT(*) FROM InvoiceItem");
+    const QString total = QStringLiteral("SELECT SUM(Price) FROM InvoiceItem");
+    const QString cola = QStringLiteral("SELECT Quantity FROM Inventory WHERE Code='K1'");
+    const double totalBefore = OrderTill::number(total);
+    const double colaBefore = OrderTill::number(cola);
+    QCOMPARE(totalBefore, 57.0);
+
+    till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    till.window->editInvoice();
+    QCOMPARE(till.window->VendListView->topLevelItemCount(), 2);
+    till.enter(QStringLiteral("C1"));
+    const QString token = TillPresence::current().token();
+    {
+        QTemporaryDir folder;
+        ChildTill other(till.info(), folder.path(), QStringLiteral("put-back-edits"), 0);
+        QVERIFY(other.waitForFile(QStringLiteral("done")));
+    }
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tilledits"), QStringLiteral("0"));
+    QCOMPARE(scalar(lines), QStringLiteral("2"));
+
+    MessageBox::clearHistory();
+    till.clearPrinted();
+    if (bill)
+        till.window->processInvoice();
+    else
+        till.window->orderInvoice();
+    QVERIFY2(
+        MessageBox::history().value(0).text.contains(QLatin1String("another till has put this order back")),
+        qPrintable(MessageBox::history().value(0).text));
+    QVERIFY2(till.printed(QStringLiteral("Invoice")).isEmpty(),
+             qPrintable(till.printed(QStringLiteral("Invoice"))));
+    QVERIFY2(till.printed(QStringLiteral("Kitchen")).isEmpty(),
+             qPrintable(till.printed(QStringLiteral("Kitchen"))));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Journal"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT Status FROM Invoice"), QStringLiteral("P"));
+    QCOMPARE(scalar(lines), QStringLiteral("2"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice"), QStringLiteral("1"));
+    QCOMPARE(OrderTill::number(total), totalBefore);
+    QCOMPARE(OrderTill::number(cola), colaBefore);
+    QCOMPARE(till.window->VendListView->topLevelItemCount(), 0);
+    QVERIFY(TillPresence::current().token() != token);
+
+    till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    till.window->editInvoice();
+    QCOMPARE(till.window->VendListView->topLevelItemCount(), 2);
+    till.enter(QStringLiteral("C1"));
+    till.window->orderInvoice();
+    QCOMPARE(scalar(lines), QStringLiteral("3"));
+    QCOMPARE(OrderTill::number(total), totalBefore + 15.0);
+    QCOMPARE(OrderTill::number(cola), colaBefore);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tilledits"), QStringLiteral("0"));
 }
 
 int main(int argc, char** argv)
