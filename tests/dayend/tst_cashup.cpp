@@ -59,6 +59,8 @@ private slots:
     void holderKnownToHaveStopped();
     void changedBillCountedByItsDifference_data() { TillFixture::addEngineRows(); }
     void changedBillCountedByItsDifference();
+    void openOrderBesideBilledOne_data() { TillFixture::addEngineRows(); }
+    void openOrderBesideBilledOne();
 };
 
 namespace {
@@ -765,6 +767,39 @@ void TestCashUp::changedBillCountedByItsDifference()
         QVERIFY2(third.at(document).items.isEmpty(), qPrintable(third.at(document).type()));
     QCOMPARE(third.at(1).tail.value(QStringLiteral("invoiced")), money(0));
     QCOMPARE(third.at(1).tail.value(QStringLiteral("tax1")), money(0));
+}
+
+// The items sold beside a billed BEER: an open order's lines, counted with
+// the others, each under its description as written, on every engine. A
+// description that differs only by letter case or an accent is an item of
+// its own (MariaDB's collation had folded them into the billed ones: BEER 4,
+// CAFÉ 2). The next cash up lists none of them again.
+void TestCashUp::openOrderBesideBilledOne()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QVERIFY(DayEndRows::invoice(500, kCash, QStringLiteral("C"), kToday));
+    QVERIFY(DayEndRows::line(1, 500, QStringLiteral("BEER"), 1, 5.0));
+    QVERIFY(DayEndRows::line(2, 500, QStringLiteral("CAFÉ"), 1, 3.0));
+    QVERIFY(DayEndRows::ledger(kCash, QStringLiteral("I"), 8.0, 500, kToday));
+    QVERIFY(DayEndRows::invoice(501, 2, QStringLiteral("P"), kToday));
+    QVERIFY(DayEndRows::line(4, 501, QStringLiteral("Beer"), 2, 10.0));
+    QVERIFY(DayEndRows::line(5, 501, QStringLiteral("CAFE"), 1, 3.0));
+    QVERIFY(DayEndRows::line(6, 501, QStringLiteral("BEER"), 1, 5.0));
+
+    const QMap<QString, QString> expected = {{"BEER", "2"}, {"Beer", "2"}, {"CAFÉ", "1"}, {"CAFE", "1"}};
+    for (int mode : {1, 0}) { // the preview, then the cash up
+        const QList<PrintedDocument> documents = runCashUp(mode);
+        QCOMPARE(types(documents), kFive);
+        const PrintedDocument& itemsSold = documents.at(4);
+        QMap<QString, QString> sold;
+        for (const auto& item : itemsSold.items)
+            sold.insert(item.value(QStringLiteral("description")), item.value(QStringLiteral("quantity")));
+        QCOMPARE(sold, expected);
+        QCOMPARE(itemsSold.items.size(), expected.size());
+    }
+    QVERIFY(runCashUp(0).at(4).items.isEmpty());
 }
 
 QTEST_MAIN(TestCashUp)
