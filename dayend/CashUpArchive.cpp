@@ -2,6 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
+#include "core/db/BillReversals.h"
 #include "core/db/LockedTransaction.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
@@ -19,6 +20,10 @@ namespace {
 
 const QString kPosted = QString::fromLatin1(CashUpScope::postedStatus);
 const QString kClaimed = QString::fromLatin1(CashUpScope::claimedStatus);
+
+// The reversals of bills taken back run with the ledger rows.
+const QString kReversals = QStringLiteral("UPDATE %1 SET Status=? WHERE %2")
+                               .arg(QLatin1String(BillReversals::table), QStringLiteral("%1"));
 
 // The lines a pass may move: counted (by this cash up or an earlier one)
 // lines of invoices that are no longer open.
@@ -64,7 +69,10 @@ CashUpArchive::CashUpArchive(QSqlDatabase db) : m_db(db) {}
 
 bool CashUpArchive::claim()
 {
+    if (!BillReversals::ensure(m_db))
+        return false;
     return runAll({{QStringLiteral("UPDATE Journal SET Status=? WHERE Status<>?"), {kClaimed, kPosted}},
+                   {kReversals.arg(QStringLiteral("Status<>?")), {kClaimed, kPosted}},
                    {QStringLiteral("UPDATE InvoiceItem SET CashUp=? WHERE CashUp=?"),
                     {CashUpScope::beingCounted, CashUpScope::notCounted}},
                    {QStringLiteral("UPDATE InvoiceItemArchive SET CashUp=? WHERE CashUp=?"),
@@ -74,8 +82,9 @@ bool CashUpArchive::claim()
 
 bool CashUpArchive::post()
 {
-    return SqlStatement::run(QStringLiteral("UPDATE Journal SET Status=? WHERE Status=?"),
-                             {kPosted, kClaimed}, m_db);
+    return runAll({{QStringLiteral("UPDATE Journal SET Status=? WHERE Status=?"), {kPosted, kClaimed}},
+                   {kReversals.arg(QStringLiteral("Status=?")), {kPosted, kClaimed}}},
+                  m_db);
 }
 
 bool CashUpArchive::markCounted()

@@ -10,8 +10,9 @@
 // The writes of a processed cash up. Each step runs in one transaction and
 // either completes or leaves the tables as they were:
 //   claim()    marks what this cash up covers: the ledger rows no cash up
-//              has posted and the invoice lines none has counted;
-//   post()     posts the claimed ledger rows;
+//              has posted, the reversals of bills taken back
+//              (BillReversals) and the invoice lines none has counted;
+//   post()     posts the claimed ledger rows and reversals;
 //   archiveLines()
 //              moves the counted lines of billed invoices to
 //              InvoiceItemArchive, in passes of at most 1000 lines, each

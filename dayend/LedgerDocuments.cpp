@@ -1,6 +1,7 @@
 #include "dayend/LedgerDocuments.h"
 
 #include "core/base/Globals.h"
+#include "core/db/BillReversals.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
@@ -12,6 +13,7 @@
 #include <QCoreApplication>
 #include <QHash>
 
+#include <algorithm>
 #include <functional>
 
 namespace {
@@ -42,7 +44,26 @@ bool addGrouped(const QString& text, const QVariantList& values,
     return true;
 }
 
-std::optional<QHash<int, AccountFigures>> accountFigures(const CashUpScope& scope)
+// The bills Change Invoice took back after a cash up had counted them, in
+// the scope, by number: columns AccountNumber, MyDate, Amount,
+// InvoiceNumber, Rounding as the ledger rows', then the lines' Cost, the
+// prices by tax flags and the two rates. Each is counted back out. A replay
+// has none: the ledger row a reversal undoes is no longer there to read.
+std::optional<QList<QSqlRecord>> reversals(const CashUpScope& scope)
+{
+    if (scope.isReplay())
+        return QList<QSqlRecord>();
+    if (!BillReversals::ensure())
+        return std::nullopt;
+    return SqlStatement::rows(
+        QStringLiteral("SELECT AccountNumber,MyDate,Amount,InvoiceNumber,Rounding,Cost,Tax1Price,Tax2Price,"
+                       "BothPrice,Tax1,Tax2 FROM %1 WHERE %2 AND Amount<>0 ORDER BY InvoiceNumber")
+            .arg(QLatin1String(BillReversals::table), scope.ledgerCondition()),
+        scope.ledgerValues());
+}
+
+std::optional<QHash<int, AccountFigures>> accountFigures(const CashUpScope& scope,
+                                                         const QList<QSqlRecord>& reversed)
 {
     QHash<int, AccountFigures> figures;
     const bool read = addGrouped(
@@ -59,6 +80,9 @@ std::optional<QHash<int, AccountFigures>> accountFigures(const CashUpScope& scop
         &figures);
     if (!read)
         return std::nullopt;
+    for (const QSqlRecord& row : reversed)
+        figures[SqlNumber::toInt(row.value(0))].invoiced -=
+            SqlNumber::toDouble(row.value(2)) - SqlNumber::toDouble(row.value(4));
     // The balance: the whole ledger for the cash up (the till's own
     // balance, interest included); the replay's at the end of its day.
     QString balances;
@@ -138,6 +162,19 @@ std::optional<QHash<int, std::pair<double, double>>> invoiceRates(int first, int
     return rates;
 }
 
+// One item of the invoices document: a ledger row, or the reversal of a
+// bill taken back, with its figures as stored (a reversal's as counted).
+struct Listed
+{
+    int account = 0;
+    int invoice = 0;
+    double amount = 0.0;
+    double rounding = 0.0;
+    LineSums lines;
+    std::pair<double, double> rates;
+    bool reversal = false;
+};
+
 } // namespace
 
 std::optional<QString> LedgerDocuments::accounts(const CashUpScope& scope)
@@ -149,14 +186,21 @@ std::optional<QString> LedgerDocuments::accounts(const CashUpScope& scope)
         scope.ledgerValuesFor({}));
     if (!list)
         return std::nullopt;
+    const std::optional<QList<QSqlRecord>> reversed = reversals(scope);
+    if (!reversed)
+        return std::nullopt;
     QList<int> accounts;
     for (const QSqlRecord& row : *list)
         accounts << SqlNumber::toInt(row.value(0));
+    for (const QSqlRecord& row : *reversed)
+        accounts << SqlNumber::toInt(row.value(0));
+    std::sort(accounts.begin(), accounts.end());
+    accounts.erase(std::unique(accounts.begin(), accounts.end()), accounts.end());
 
     const std::optional<CashUpDocument::Names> names = CashUpDocument::clientNames();
     if (!names)
         return std::nullopt;
-    const std::optional<QHash<int, AccountFigures>> figures = accountFigures(scope);
+    const std::optional<QHash<int, AccountFigures>> figures = accountFigures(scope, *reversed);
     if (!figures)
         return std::nullopt;
 
@@ -215,6 +259,9 @@ std::optional<QString> LedgerDocuments::invoices(const CashUpScope& scope, Tende
         scope.ledgerValuesFor({}));
     if (!rows)
         return std::nullopt;
+    const std::optional<QList<QSqlRecord>> reversed = reversals(scope);
+    if (!reversed)
+        return std::nullopt;
 
     const auto [first, last] = CashUpDocument::numberRange(*rows, 3);
     const std::optional<CashUpDocument::Names> names = CashUpDocument::clientNames();
@@ -223,22 +270,54 @@ std::optional<QString> LedgerDocuments::invoices(const CashUpScope& scope, Tende
     if (!names || !sums || !rates)
         return std::nullopt;
 
+    // The ledger rows and the reversals in one list by number, a bill's
+    // reversal before its posting again.
+    QList<Listed> listed;
+    for (const QSqlRecord& row : *rows) {
+        const int invoice = SqlNumber::toInt(row.value(3));
+        listed << Listed{SqlNumber::toInt(row.value(0)),
+                         invoice,
+                         SqlNumber::toDouble(row.value(2)),
+                         SqlNumber::toDouble(row.value(4)),
+                         sums->value(invoice),
+                         rates->value(invoice, {0.0, 0.0}),
+                         false};
+    }
+    for (const QSqlRecord& row : *reversed) {
+        const LineSums lines{SqlNumber::toDouble(row.value(5)), SqlNumber::toDouble(row.value(6)),
+                             SqlNumber::toDouble(row.value(7)), SqlNumber::toDouble(row.value(8))};
+        listed << Listed{SqlNumber::toInt(row.value(0)),
+                         SqlNumber::toInt(row.value(3)),
+                         SqlNumber::toDouble(row.value(2)),
+                         SqlNumber::toDouble(row.value(4)),
+                         lines,
+                         {SqlNumber::toDouble(row.value(9)), SqlNumber::toDouble(row.value(10))},
+                         true};
+    }
+    std::stable_sort(listed.begin(), listed.end(), [](const Listed& one, const Listed& other) {
+        return one.invoice != other.invoice ? one.invoice < other.invoice : one.reversal && !other.reversal;
+    });
+
     DocumentWriter doc;
     CashUpDocument::writeHead(doc, scope, QStringLiteral("cashup2"), true);
     double invoicedTotal = 0.0;
     double costTotal = 0.0;
     double tax1Total = 0.0;
     double tax2Total = 0.0;
-    for (const QSqlRecord& row : *rows) {
-        const int account = SqlNumber::toInt(row.value(0));
-        const int invoice = SqlNumber::toInt(row.value(3));
-        const double rounding = SqlNumber::toDouble(row.value(4));
+    for (const Listed& row : listed) {
+        const int account = row.account;
+        const int invoice = row.invoice;
+        // A reversal counts its bill out: every figure turned over.
+        const double sign = row.reversal ? -1.0 : 1.0;
+        const double rounding = sign * row.rounding;
         const QString client = CashUpDocument::nameOf(*names, account, QStringLiteral("CASH"));
-        const LineSums lines = sums->value(invoice);
-        const std::pair<double, double> rate = rates->value(invoice, {0.0, 0.0});
-        const Taxes tax =
-            taxes(lines.a, lines.b, lines.ab, rate.first, rate.second, utility->taxInclusive != 0);
-        const double amount = SqlNumber::toDouble(row.value(2)) - rounding;
+        LineSums lines = row.lines;
+        lines.cost *= sign;
+        Taxes tax =
+            taxes(lines.a, lines.b, lines.ab, row.rates.first, row.rates.second, utility->taxInclusive != 0);
+        tax.tax1 *= sign;
+        tax.tax2 *= sign;
+        const double amount = sign * (row.amount - row.rounding);
 
         doc.open(QStringLiteral("item"));
         doc.add(QStringLiteral("number"), QString::number(invoice));

@@ -241,6 +241,15 @@ QString SqlDialect::equalsExactly(const QString& column) const
     return column + QStringLiteral("=?");
 }
 
+QString SqlDialect::exactText(const QString& expression) const
+{
+    if (m_kind == MySql)
+        return QStringLiteral("BINARY (%1)").arg(expression);
+    if (m_kind == PostgreSql)
+        return QStringLiteral("(%1) COLLATE \"C\"").arg(expression);
+    return expression;
+}
+
 bool SqlDialect::brokeOffForConflict(const QSqlError& error) const
 {
     const QString code = error.nativeErrorCode();

@@ -98,6 +98,11 @@ public:
     // ignore letter case, accents and trailing blanks, so there the
     // comparison is made on the bytes.
     QString equalsExactly(const QString& column) const;
+    // A text expression that groups and sorts by its characters exactly:
+    // MySQL's collations fold case, accents and trailing blanks together
+    // and PostgreSQL's sort by the server's locale, so there the bytes
+    // decide.
+    QString exactText(const QString& expression) const;
 
     // A DELETE of one row of `table` among those that meet `condition`
     // (with its ? placeholders), for a table without a key whose rows may

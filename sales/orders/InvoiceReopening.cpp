@@ -1,6 +1,7 @@
 #include "sales/orders/InvoiceReopening.h"
 
 #include "core/base/Globals.h"
+#include "core/db/BillReversals.h"
 #include "core/db/LockedTransaction.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
@@ -55,11 +56,13 @@ bool InvoiceReopening::bringBackArchivedLines(int invoice)
 
 InvoiceReopening::Result InvoiceReopening::reopen(int invoice, int* account, QString* waiter)
 {
+    if (!BillReversals::ensure()) // before the lock, which must name it
+        return Result::Failed;
     // Under the invoice lock of order saving: a till saving to the bill or
     // taking it apart waits, and so does this one.
     LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("Journal"),
                             QStringLiteral("DTRHistory"), QStringLiteral("InvoiceItem"),
-                            QStringLiteral("InvoiceItemArchive")});
+                            QStringLiteral("InvoiceItemArchive"), QString::fromLatin1(BillReversals::table)});
     if (!lock.isActive()) {
         SqlStatement::report(lock.error());
         return Result::Failed;
@@ -70,12 +73,21 @@ InvoiceReopening::Result InvoiceReopening::reopen(int invoice, int* account, QSt
         return Result::Failed;
     if (bill->isEmpty())
         return Result::NotPosted;
+    // What a cash up has posted of the bill, read under the lock before the
+    // row goes: the next cash up counts it back out.
+    const QString unpaid =
+        QStringLiteral("Description='I' AND MyNumber=? AND (CrossRef=0 OR CrossRef IS NULL)");
+    const std::optional<QSqlRecord> counted =
+        SqlStatement::row(QStringLiteral("SELECT SUM(Amount),SUM(Rounding),COUNT(*),MAX(AccountNumber) FROM "
+                                         "Journal WHERE Status='P' AND ") +
+                              unpaid,
+                          {invoice});
+    if (!counted)
+        return Result::Failed;
     // The ledger row goes only while no receipt has paid it: the test and
     // the delete are one statement, so a till paying the bill or changing
     // it at the same moment either comes first or finds it gone.
-    SqlStatement unpost(QStringLiteral("DELETE FROM Journal WHERE Description='I' AND MyNumber=? AND "
-                                       "(CrossRef=0 OR CrossRef IS NULL)"),
-                        {invoice});
+    SqlStatement unpost(QStringLiteral("DELETE FROM Journal WHERE ") + unpaid, {invoice});
     if (!unpost.exec())
         return Result::Failed;
     if (unpost.rowsAffected() < 1) {
@@ -85,6 +97,10 @@ InvoiceReopening::Result InvoiceReopening::reopen(int invoice, int* account, QSt
             return Result::Failed;
         return SqlNumber::toInt(*posted) > 0 ? Result::Paid : Result::NotPosted;
     }
+    const bool cashedUp = !counted->isEmpty() && SqlNumber::toInt(counted->value(2)) > 0;
+    if (cashedUp && !BillReversals::add(invoice, SqlNumber::toInt(counted->value(3)), counted->value(0),
+                                        counted->value(1)))
+        return Result::Failed;
     if (!SqlStatement::run(
             QStringLiteral("DELETE FROM DTRHistory WHERE InvoiceItemNumber IN (SELECT MyNumber FROM "
                            "InvoiceItem WHERE InvoiceNumber=? AND DTR<>0)"),

@@ -32,7 +32,9 @@ public:
     // and sets it open (status 'P'); *account and *waiter get the bill's.
     // Lines a cash up has archived come back to the current lines with
     // their counted mark, so the bill is whole again and no later cash up
-    // counts them a second time.
+    // counts them a second time; a ledger row a cash up has posted leaves
+    // its reversal (BillReversals) for the next cash up, which so counts
+    // the bill posted again by its difference only.
     static Result reopen(int invoice, int* account, QString* waiter);
     // reopen(), and the bill's account and waiter become the current ones,
     // whatever the cash rule says.

@@ -126,6 +126,7 @@ void OrderDesk::addMessageLine()
     m_window->itemUnit.clear();
     m_window->itemLoaded = false;
     m_window->linePrinted = 0;
+    m_window->lineCounted.clear();
 
     QTreeWidgetItem* item = OrderLine::insertBelowCurrent(m_form->VendListView);
     OrderLine line;
@@ -728,8 +729,10 @@ void OrderDesk::vendAddItem()
     line.setText(OrderLine::Returnable, m_window->itemReturnable ? QStringLiteral("Y") : QStringLiteral("N"));
     line.setText(OrderLine::DTR, m_window->itemDtr);
     line.setText(OrderLine::Printed, QString::number(m_window->linePrinted));
+    line.setText(OrderLine::CashUp, m_window->lineCounted);
     line.writeTo(item);
     m_window->linePrinted = 0;
+    m_window->lineCounted.clear();
 
     m_form->TotalLCD->setText(money(orderTotal()));
     m_form->VendListView->setCurrentItem(item);
@@ -875,6 +878,7 @@ void OrderDesk::vendRemoveItem()
     m_window->itemReturnable = line.text(OrderLine::Returnable) == QLatin1String("Y");
     m_window->itemDtr = line.text(OrderLine::DTR);
     m_window->linePrinted = line.text(OrderLine::Printed).toInt();
+    m_window->lineCounted = line.text(OrderLine::CashUp);
 
     m_form->invoicedItemLabel->setText(kVersionLine);
     QTreeWidgetItem* above = list->itemAbove(current);
@@ -898,6 +902,7 @@ void OrderDesk::F6DeleteItem()
     m_window->lockClientChoice();
     resetEntryFields();
     m_window->linePrinted = 0;
+    m_window->lineCounted.clear();
     m_window->itemLoaded = false;
 }
 

@@ -22,6 +22,9 @@ public:
     QString itemDtr;
     bool itemLoaded = false; // the entry fields hold a catalogue item
     int linePrinted = 0;     // docket mark of the next line
+    // Counted mark of the next line: a line taken back into the entry
+    // fields keeps it through every change made there.
+    QString lineCounted;
     QStringList itemComboCodes;
     bool compositionChoices = false;
     bool priceFromBarcode = false;

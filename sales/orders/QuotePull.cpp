@@ -76,6 +76,7 @@ void QuotePull::enter(const Line& line)
         return;
     }
     m_window.linePrinted = 0;
+    m_window.lineCounted.clear();
     m_window.itemLoaded = false;
     m_window.itemCode = line.code;
     m_gui.ItemComboBox->clear();

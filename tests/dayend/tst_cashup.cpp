@@ -20,6 +20,7 @@
 #include "dayend/CashUpArchive.h"
 #include "dayend/CashUpClaim.h"
 #include "sales/Sales.h"
+#include "sales/orders/InvoicePosting.h"
 #include "sales/orders/InvoiceRecords.h"
 #include "sales/orders/InvoiceReopening.h"
 #include "sales/orders/OrderSaver.h"
@@ -59,6 +60,10 @@ private slots:
     void holderKnownToHaveStopped();
     void filePrinterKeepsEveryDocument_data() { TillFixture::addEngineRows(); }
     void filePrinterKeepsEveryDocument();
+    void changedBillCountedByItsDifference_data() { TillFixture::addEngineRows(); }
+    void changedBillCountedByItsDifference();
+    void openOrderBesideBilledOne_data() { TillFixture::addEngineRows(); }
+    void openOrderBesideBilledOne();
 };
 
 namespace {
@@ -158,6 +163,50 @@ double quantitySold(const PrintedDocument& itemsSold)
     for (const QString& quantity : itemsSold.column(QStringLiteral("quantity")))
         sum += utility->toDouble(quantity);
     return sum;
+}
+
+// A priced line as item entry makes it, taxed or not.
+OrderLine pricedLine(const QString& description, double price, double cost, bool taxed)
+{
+    OrderLine line;
+    line.setText(OrderLine::Quantity, QStringLiteral("1"));
+    line.setText(OrderLine::Description, description);
+    line.setText(OrderLine::Price, utility->formatNumber(price, 2));
+    line.setText(OrderLine::Cost, utility->formatNumber(cost, 2));
+    line.setText(OrderLine::Category, QStringLiteral("Inventory"));
+    line.setText(OrderLine::MyDate, kToday + QStringLiteral(" 21:00:00"));
+    line.setText(OrderLine::Tax1, taxed ? QStringLiteral("Y") : QStringLiteral("N"));
+    line.setText(OrderLine::Tax2, QStringLiteral("N"));
+    return line;
+}
+
+// Change Invoice on a posted bill: reopened, taken onto the screen, saved
+// with `added` and billed again (printed to the invoice printer's file and
+// posted).
+void changeBill(int invoice, int account, double rate1, const OrderLine& added)
+{
+    int owner = 0;
+    QString waiter;
+    QCOMPARE(InvoiceReopening::reopen(invoice, &owner, &waiter), InvoiceReopening::Result::Reopened);
+    int taken = 0;
+    const std::optional<QList<OrderLine>> lines = InvoiceRecords::takeApart(account, &taken, invoice);
+    QVERIFY(lines);
+    QCOMPARE(taken, invoice);
+    OrderSaver::Order order;
+    order.account = account;
+    order.waiter = waiter;
+    order.keptNumber = invoice;
+    order.tax1 = rate1;
+    order.when = QDateTime::currentDateTime();
+    order.lines = *lines;
+    order.lines << added;
+    int saved = 0;
+    bool usedKept = false;
+    QCOMPARE(OrderSaver::save(order, &saved, &usedKept), OrderSaver::Saved);
+    QCOMPARE(saved, invoice);
+    utility->documentMode = 0;
+    InvoicePosting posting;
+    QVERIFY(posting.printInvoice(invoice, false, nullptr, nullptr, nullptr, false));
 }
 
 // Answers the next date dialog with `day`.
@@ -708,6 +757,101 @@ void TestCashUp::filePrinterKeepsEveryDocument()
             title += QByteArray(1, '\0') + char(c.unicode());
         QVERIFY2(pdf.contains(title), qPrintable(expected.at(number - 1)));
     }
+}
+
+// A bill of 125.00 a cash up has counted is changed with Change Invoice and
+// billed again at 145.00: the next cash up counts it out as counted and in
+// as billed now, 20.00 and its tax in all, and the one after counts
+// nothing. A bill changed before any cash up counted it is counted once,
+// as billed last. A preview shows the same.
+void TestCashUp::changedBillCountedByItsDifference()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QTemporaryDir printed;
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/PrinterName"),
+                         printed.filePath(QStringLiteral("bill")));
+    utility->resetDocPrint();
+    utility->taxInclusive = 1;
+    QVERIFY(DayEndRows::client(kOwing, QStringLiteral("OWES")));
+    QVERIFY(DayEndRows::invoice(300, kOwing, QStringLiteral("C"), kToday, QStringLiteral("ANN"), 0.15));
+    QVERIFY(DayEndRows::line(1001, 300, QStringLiteral("STEAK"), 1, 115.0, 50.0, QStringLiteral("YN")));
+    QVERIFY(DayEndRows::line(1002, 300, QStringLiteral("WATER"), 1, 10.0, 2.0));
+    QVERIFY(DayEndRows::ledger(kOwing, QStringLiteral("I"), 125.0, 300, kToday));
+
+    const QList<PrintedDocument> first = runCashUp(0);
+    QCOMPARE(first.at(1).column(QStringLiteral("amount")), moneyList({125}));
+    QCOMPARE(first.at(1).tail.value(QStringLiteral("tax1")), money(15));
+
+    changeBill(300, kOwing, 0.15, pricedLine(QStringLiteral("WINE"), 20.0, 8.0, true));
+    if (QTest::currentTestFailed())
+        return;
+    // Billed and changed between the two cash ups.
+    QVERIFY(DayEndRows::invoice(301, kOwing, QStringLiteral("C"), kToday));
+    QVERIFY(DayEndRows::line(1003, 301, QStringLiteral("TEA"), 1, 30.0));
+    QVERIFY(DayEndRows::ledger(kOwing, QStringLiteral("I"), 30.0, 301, kToday));
+    changeBill(301, kOwing, 0.0, pricedLine(QStringLiteral("COFFEE"), 10.0, 0.0, false));
+    if (QTest::currentTestFailed())
+        return;
+    QCOMPARE(DayEndRows::text(QStringLiteral("SELECT Amount FROM Journal WHERE MyNumber=300")).toDouble(),
+             145.0);
+
+    const QList<PrintedDocument> preview = runCashUp(1);
+    const QList<PrintedDocument> second = runCashUp(0);
+    QCOMPARE(contents(second), contents(preview));
+    const PrintedDocument& invoices = second.at(1);
+    QCOMPARE(invoices.column(QStringLiteral("number")), (QStringList{"300", "300", "301"}));
+    QCOMPARE(invoices.column(QStringLiteral("amount")), moneyList({-125, 145, 40}));
+    QCOMPARE(invoices.column(QStringLiteral("cost")), moneyList({-52, 60, 0}));
+    QCOMPARE(invoices.column(QStringLiteral("tax1")), moneyList({-15, 17.61, 0}));
+    QCOMPARE(invoices.tail.value(QStringLiteral("invoiced")), money(60));
+    QCOMPARE(invoices.tail.value(QStringLiteral("cost")), money(8));
+    QCOMPARE(invoices.tail.value(QStringLiteral("tax1")), money(2.61));
+    QCOMPARE(second.at(0).column(QStringLiteral("invoiced")), moneyList({60}));
+    QCOMPARE(second.at(0).column(QStringLiteral("balance")), moneyList({185}));
+    QCOMPARE(second.at(0).tail.value(QStringLiteral("invoiced")), money(60));
+    QCOMPARE(second.at(4).column(QStringLiteral("description")), (QStringList{"COFFEE", "TEA", "WINE"}));
+
+    const QList<PrintedDocument> third = runCashUp(0);
+    for (int document : {0, 1, 2, 4})
+        QVERIFY2(third.at(document).items.isEmpty(), qPrintable(third.at(document).type()));
+    QCOMPARE(third.at(1).tail.value(QStringLiteral("invoiced")), money(0));
+    QCOMPARE(third.at(1).tail.value(QStringLiteral("tax1")), money(0));
+}
+
+// The items sold beside a billed BEER: an open order's lines, counted with
+// the others, each under its description as written, on every engine. A
+// description that differs only by letter case or an accent is an item of
+// its own (MariaDB's collation had folded them into the billed ones: BEER 4,
+// CAFÉ 2). The next cash up lists none of them again.
+void TestCashUp::openOrderBesideBilledOne()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QVERIFY(DayEndRows::invoice(500, kCash, QStringLiteral("C"), kToday));
+    QVERIFY(DayEndRows::line(1, 500, QStringLiteral("BEER"), 1, 5.0));
+    QVERIFY(DayEndRows::line(2, 500, QStringLiteral("CAFÉ"), 1, 3.0));
+    QVERIFY(DayEndRows::ledger(kCash, QStringLiteral("I"), 8.0, 500, kToday));
+    QVERIFY(DayEndRows::invoice(501, 2, QStringLiteral("P"), kToday));
+    QVERIFY(DayEndRows::line(4, 501, QStringLiteral("Beer"), 2, 10.0));
+    QVERIFY(DayEndRows::line(5, 501, QStringLiteral("CAFE"), 1, 3.0));
+    QVERIFY(DayEndRows::line(6, 501, QStringLiteral("BEER"), 1, 5.0));
+
+    const QMap<QString, QString> expected = {{"BEER", "2"}, {"Beer", "2"}, {"CAFÉ", "1"}, {"CAFE", "1"}};
+    for (int mode : {1, 0}) { // the preview, then the cash up
+        const QList<PrintedDocument> documents = runCashUp(mode);
+        QCOMPARE(types(documents), kFive);
+        const PrintedDocument& itemsSold = documents.at(4);
+        QMap<QString, QString> sold;
+        for (const auto& item : itemsSold.items)
+            sold.insert(item.value(QStringLiteral("description")), item.value(QStringLiteral("quantity")));
+        QCOMPARE(sold, expected);
+        QCOMPARE(itemsSold.items.size(), expected.size());
+    }
+    QVERIFY(runCashUp(0).at(4).items.isEmpty());
 }
 
 QTEST_MAIN(TestCashUp)

@@ -27,6 +27,8 @@ private slots:
     void waiterCodeMasked();
     void accentedDescriptionFound_data() { TestEnvironment::addEngineRows("engine"); }
     void accentedDescriptionFound();
+    void editedLineKeepsItsCountedMark_data() { TestEnvironment::addEngineRows("engine"); }
+    void editedLineKeepsItsCountedMark();
 };
 
 namespace {
@@ -284,6 +286,57 @@ void TestTillEntry::accentedDescriptionFound()
         till.window->itemReturnPressed();
         QVERIFY2(till.window->codeLabel->text() == QLatin1String("D9"), qPrintable(typed));
     }
+}
+
+// The lines of an open order a cash up has counted, each taken out and
+// added again with its quantity, price, discount or description changed,
+// keep their counted mark, so no cash up counts them again; a line rung up
+// after them is new and uncounted.
+void TestTillEntry::editedLineKeepsItsCountedMark()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    Sales* w = till.window;
+    for (const char* code : {"B1", "C1", "S1", "W1"})
+        till.enter(QLatin1String(code));
+    w->orderInvoice();
+    QVERIFY(SqlStatement::run(QStringLiteral("UPDATE InvoiceItem SET CashUp=1")));
+
+    till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    w->editInvoice();
+    QCOMPARE(OrderTill::lineTexts(w->VendListView, OrderLine::Code), QStringLiteral("B1|C1|S1|W1"));
+    const auto change = [w](const QString& description, QLineEdit* field, const QString& text) {
+        for (int row = 0; row < w->VendListView->topLevelItemCount(); ++row) {
+            if (line(w, row)->text(OrderLine::Description) == description)
+                w->VendListView->setCurrentItem(line(w, row));
+        }
+        w->vendRemoveItem();
+        QCOMPARE(w->ItemComboBox->currentText(), description);
+        if (field)
+            field->setText(text);
+        else
+            w->ItemComboBox->setEditText(text);
+        w->vendAddItem();
+    };
+    change(QStringLiteral("BURGER"), w->QuantityEdit, QStringLiteral("2"));
+    change(QStringLiteral("CHIPS"), w->PriceEdit, utility->formatNumber(18, 2));
+    change(QStringLiteral("STEAK"), w->LessEdit, QStringLiteral("10"));
+    change(QStringLiteral("WINE"), nullptr, QStringLiteral("HOUSE WINE"));
+    till.enter(QStringLiteral("K1"));
+    QCOMPARE(w->VendListView->topLevelItemCount(), 5);
+
+    w->orderInvoice();
+    QCOMPARE(OrderTill::scalar("SELECT COUNT(*) FROM InvoiceItem"), QStringLiteral("5"));
+    QCOMPARE(OrderTill::scalar("SELECT COUNT(*) FROM InvoiceItem WHERE CashUp=1 AND Code<>'K1'"),
+             QStringLiteral("4"));
+    QCOMPARE(OrderTill::scalar("SELECT CashUp FROM InvoiceItem WHERE Code='K1'"), QStringLiteral("0"));
+    // The changes themselves were saved.
+    QCOMPARE(OrderTill::number("SELECT Quantity FROM InvoiceItem WHERE Code='B1'"), 2.0);
+    QCOMPARE(OrderTill::number("SELECT Price FROM InvoiceItem WHERE Code='C1'"), 18.0);
+    QCOMPARE(OrderTill::number("SELECT Discount FROM InvoiceItem WHERE Code='S1'"), 10.0);
+    QCOMPARE(OrderTill::scalar("SELECT Description FROM InvoiceItem WHERE Code='W1'"),
+             QStringLiteral("HOUSE WINE"));
 }
 
 QTEST_MAIN(TestTillEntry)

@@ -1,0 +1,64 @@
+#include "core/db/BillReversals.h"
+
+#include "core/db/SqlDialect.h"
+#include "core/db/SqlNumber.h"
+#include "core/db/SqlStatement.h"
+
+#include <QDateTime>
+#include <QSqlQuery>
+#include <QSqlRecord>
+
+bool BillReversals::ensure(QSqlDatabase db)
+{
+    const QString create =
+        QStringLiteral(
+            "CREATE TABLE IF NOT EXISTS %1 (InvoiceNumber INTEGER NOT NULL, AccountNumber INTEGER, "
+            "MyDate date, Amount DECIMAL(12,2) DEFAULT 0 NOT NULL, Rounding DECIMAL(12,2) DEFAULT 0 "
+            "NOT NULL, Cost DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax1Price DECIMAL(12,2) DEFAULT 0 NOT "
+            "NULL, Tax2Price DECIMAL(12,2) DEFAULT 0 NOT NULL, BothPrice DECIMAL(12,2) DEFAULT 0 NOT "
+            "NULL, Tax1 DECIMAL(10,4) DEFAULT 0 NOT NULL, Tax2 DECIMAL(10,4) DEFAULT 0 NOT NULL, "
+            "Status CHAR(1) DEFAULT '' NOT NULL)")
+            .arg(QLatin1String(table));
+    QSqlQuery query(db);
+    // Two tills making the table at the same moment: the loser finds it.
+    if (query.exec(create) || QSqlQuery(db).exec(create))
+        return true;
+    SqlStatement::report(query);
+    return false;
+}
+
+bool BillReversals::add(int invoice, int account, const QVariant& amount, const QVariant& rounding,
+                        QSqlDatabase db)
+{
+    QStringList parts;
+    for (const char* lines : {"InvoiceItem", "InvoiceItemArchive"})
+        parts << QStringLiteral(
+                     "SELECT SUM(Cost) AS c, SUM(CASE WHEN Tax1='Y' AND Tax2='N' THEN Price ELSE 0 "
+                     "END) AS a, SUM(CASE WHEN Tax2='Y' AND Tax1='N' THEN Price ELSE 0 END) AS b, "
+                     "SUM(CASE WHEN Tax1='Y' AND Tax2='Y' THEN Price ELSE 0 END) AS ab FROM %1 WHERE "
+                     "InvoiceNumber=?")
+                     .arg(QLatin1String(lines));
+    const std::optional<QList<QSqlRecord>> sums =
+        SqlStatement::rows(parts.join(QStringLiteral(" UNION ALL ")), {invoice, invoice}, db);
+    const std::optional<QSqlRecord> rates =
+        SqlStatement::row(QStringLiteral("SELECT Tax1,Tax2 FROM Invoice WHERE MyNumber=?"), {invoice}, db);
+    if (!sums || !rates)
+        return false;
+    double figures[4] = {0.0, 0.0, 0.0, 0.0};
+    for (const QSqlRecord& row : *sums) {
+        for (int column = 0; column < 4; ++column)
+            figures[column] += SqlNumber::toDouble(row.value(column));
+    }
+    const auto rate = [&rates](int column) {
+        return rates->isEmpty() ? 0.0 : SqlNumber::toDouble(rates->value(column));
+    };
+    return SqlStatement::run(
+        QStringLiteral("INSERT INTO %1 (InvoiceNumber,AccountNumber,MyDate,Amount,Rounding,Cost,Tax1Price,"
+                       "Tax2Price,BothPrice,Tax1,Tax2,Status) VALUES (?,?,?,?,?,?,?,?,?,?,?,'')")
+            .arg(QLatin1String(table)),
+        {invoice, account, SqlDialect::dateTimeText(QDateTime::currentDateTime()),
+         SqlNumber::money(SqlNumber::toDouble(amount)), SqlNumber::money(SqlNumber::toDouble(rounding)),
+         SqlNumber::money(figures[0]), SqlNumber::money(figures[1]), SqlNumber::money(figures[2]),
+         SqlNumber::money(figures[3]), SqlNumber::rate(rate(0)), SqlNumber::rate(rate(1))},
+        db);
+}

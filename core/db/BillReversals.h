@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+#include <QVariant>
+
+// A posted bill that a cash up has counted and Change Invoice has taken
+// back: what that cash up counted of it, kept so that the next cash up
+// counts it back out. Without this the bill posted again counted in full a
+// second time, although only the difference had moved.
+//
+// One row of the table `billreversals` (made on first use) per bill taken
+// back: InvoiceNumber, AccountNumber, MyDate (when it was taken back), the
+// removed ledger row's Amount and Rounding, the sums of its lines' Cost and
+// of their prices by tax flags (Tax1Price: first tax only, Tax2Price:
+// second only, BothPrice: both), the invoice's two rates Tax1 and Tax2, and
+// Status, which runs as a ledger row's does: '' until a cash up claims it,
+// then the claim's status, then 'P' once that cash up has posted.
+class BillReversals
+{
+public:
+    static constexpr const char* table = "billreversals";
+
+    // Makes the table when it is missing. Run outside a transaction: a
+    // server commits around a CREATE.
+    static bool ensure(QSqlDatabase db = QSqlDatabase::database());
+
+    // Records the reversal of `invoice`, whose posted ledger row of
+    // `amount` and `rounding` on `account` is being removed, with its lines
+    // and rates as they stand. Run in the transaction that removes the row,
+    // with the invoice's tables and this one locked; false after a reported
+    // failure.
+    static bool add(int invoice, int account, const QVariant& amount, const QVariant& rounding,
+                    QSqlDatabase db = QSqlDatabase::database());
+};
