@@ -107,9 +107,9 @@ void setMonospace(QWidget* widget, int points)
 }
 
 // The six tender rows (field, keypad key, assist key) each this high at
-// least: with the reference and bank-note rows they fit a window of 800x600
-// without one row's keys lying over the next.
-constexpr int TenderRowHeight = 36;
+// least. With the reference and bank-note rows and no gap between them they
+// fit a window of 800x600 without one row's keys lying over the next.
+constexpr int TenderRowHeight = 40;
 
 // Wide enough for an amount of so many characters (digits and the point)
 // in the field's face: a field squeezed by the layout cuts its figure.
