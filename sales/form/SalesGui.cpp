@@ -130,7 +130,7 @@ QLineEdit* balanceField(QWidget* parent, const char* name, const QColor& backgro
     auto* field = named(new QLineEdit(parent), name);
     field->setReadOnly(true);
     field->setAlignment(Qt::AlignRight);
-    setMonospace(field, 24);
+    setMonospace(field, 28);
     setColour(field, QPalette::Text, Qt::white);
     setColour(field, QPalette::Base, background);
     field->setSizePolicy(makePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed, 5));
