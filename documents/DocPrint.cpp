@@ -25,6 +25,7 @@
 #include <QBuffer>
 #include <QComboBox>
 #include <QDebug>
+#include <QEvent>
 #include <QFile>
 #include <QInputDialog>
 #include <QPageSize>
@@ -34,6 +35,7 @@
 #include <QPrinter>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QTextDocument>
 #include <QTime>
 #include <QTimer>
 
@@ -119,6 +121,9 @@ DocPrint::DocPrint(const QString& name, QWidget* parent, const char* objectName)
     productName = name;
     loadLogo();
     setupPrinters();
+    // The view's inner width is known only once the view has laid itself
+    // out, after the dialog's own resize.
+    view->viewport()->installEventFilter(this);
 }
 
 DocPrint::~DocPrint()
@@ -239,6 +244,38 @@ void DocPrint::setZoom(int zoom)
     QFont font = view->font();
     font.setPointSize(zoom);
     view->setFont(font);
+    fitPreviewWidth();
+}
+
+void DocPrint::fitPreviewWidth()
+{
+    constexpr int SmallestLegiblePoints = 6;
+    QFont face = view->font();
+    QTextDocument* page = view->document();
+    page->setDefaultFont(face);
+    if (face.pointSize() <= 0 || m_previewText.isEmpty())
+        return; // nothing shown yet, or a face set in pixels: left as it is
+    // The view lays its page out a piece at a time; a copy laid out whole
+    // tells the page's width.
+    DocumentText copy;
+    copy.setDefaultStyleSheet(page->defaultStyleSheet());
+    copy.setDocumentMargin(page->documentMargin());
+    copy.setHtml(m_previewText);
+    const int available = view->viewport()->width();
+    for (int points = face.pointSize(); points > SmallestLegiblePoints; --points) {
+        copy.setDefaultFont(face);
+        if (copy.idealWidth() <= available)
+            break;
+        face.setPointSize(points - 1);
+    }
+    page->setDefaultFont(face);
+}
+
+bool DocPrint::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == view->viewport() && event->type() == QEvent::Resize)
+        fitPreviewWidth();
+    return DocPrintGui::eventFilter(watched, event);
 }
 
 void DocPrint::resetDocumentState()
@@ -282,6 +319,7 @@ void DocPrint::setPreview(const QString& text)
 {
     m_previewText = text;
     view->setHtml(text);
+    fitPreviewWidth();
 }
 
 void DocPrint::loadDocument(const QString& text, std::function<bool()> goAhead)

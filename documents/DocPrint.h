@@ -109,7 +109,16 @@ public:
     bool defaultSlipMode = false;
     bool defaultSlip40Mode = false;
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    // Shows the page's whole width in the view: a page wider than the view
+    // is shown in a smaller face, no smaller than a legible floor, so no
+    // column of a bill lies beyond the window's edge on a small screen.
+    // Only the preview changes; a printed page keeps the view's face.
+    void fitPreviewWidth();
+
     double m_tax1Rate = 0.0;
     double m_tax2Rate = 0.0;
 

@@ -94,10 +94,11 @@ bool ReportCommands::run(const Builder& build, const std::function<void()>& noth
     case BuiltReport::Built:
         break;
     }
-    m_viewer->showReport(report.document);
+    // Shown by exec() alone: a window shown, hidden and shown again at once
+    // can lose the race with the window manager's unmapping of it and stay
+    // unmapped while its modal loop holds the till.
+    m_viewer->loadReport(report.document);
     wait.release();
-    // A window shown already is not made modal by exec(): shown afresh, it is.
-    m_viewer->hide();
     m_viewer->exec();
     return true;
 }

@@ -108,6 +108,12 @@ void Reporter::setChartRunner(ChartRunner runner)
 
 void Reporter::showReport(const QString& text)
 {
+    loadReport(text);
+    show();
+}
+
+void Reporter::loadReport(const QString& text)
+{
     pager->readSettings();
     if (settings && settings->text(SettingsKeys::Debug) == QLatin1String("ON") &&
         !DebugDump::write(QStringLiteral("/tmp/velkora.xml"), text.toUtf8()))
@@ -159,7 +165,6 @@ void Reporter::showReport(const QString& text)
     list->addTopLevelItems(rows.mid(1));
     finishList();
     pageCount = countPages();
-    show();
 }
 
 void Reporter::clearList()

@@ -23,7 +23,10 @@ public:
     explicit Reporter(QWidget* parent = nullptr, const char* name = nullptr);
     ~Reporter() override;
 
-    // Reads a report document and shows the viewer (not modally).
+    // Reads a report document into the viewer without showing it (a
+    // caller runs it modally with exec()).
+    void loadReport(const QString& text);
+    // loadReport(), then shows the viewer (not modally).
     void showReport(const QString& text);
     // The HTML of page currentPage.
     QString pageHtml();

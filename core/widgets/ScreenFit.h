@@ -18,6 +18,11 @@ class QWidget;
 // window of all, with a typical frame, and fitted again with its own as soon
 // as that is known.
 //
+// A fit only moves and resizes a window, never hides, re-shows or changes
+// its state: a window hidden and shown again while the window manager is
+// still framing or unmapping it can stay unmapped, and a modal one then
+// holds the till behind a window nobody sees.
+//
 // Startup calls fitEveryWindow() once, so each top-level window and dialog
 // (message boxes and the toolkit's own dialogs among them) is fitted as it
 // is shown; a window that places itself from stored numbers while it is

@@ -106,6 +106,18 @@ void setMonospace(QWidget* widget, int points)
     widget->setFont(font);
 }
 
+// The six tender rows (field, keypad key, assist key) each this high at
+// least. With the reference and bank-note rows and no gap between them they
+// fit a window of 800x600 without one row's keys lying over the next.
+constexpr int TenderRowHeight = 40;
+
+// Wide enough for an amount of so many characters (digits and the point)
+// in the field's face: a field squeezed by the layout cuts its figure.
+int amountWidth(const QLineEdit* field, int characters)
+{
+    return field->fontMetrics().horizontalAdvance(QString(characters, QLatin1Char('0'))) + 12;
+}
+
 QLabel* rowLabel(QWidget* parent, const char* name)
 {
     auto* label = named(new QLabel(parent), name);
@@ -130,8 +142,9 @@ QLineEdit* tenderField(QWidget* parent, const char* name)
     auto* field = named(new QLineEdit(parent), name);
     field->setAlignment(Qt::AlignRight);
     setMonospace(field, 16);
+    field->setMinimumWidth(amountWidth(field, 7));
     field->setSizePolicy(makePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed, 10));
-    field->setMinimumHeight(40);
+    field->setMinimumHeight(TenderRowHeight);
     return field;
 }
 
@@ -140,7 +153,7 @@ QPushButton* padButton(QWidget* parent, const char* name, const QPixmap& picture
     auto* button = named(new QPushButton(parent), name);
     button->setIcon(QIcon(picture));
     button->setIconSize(picture.size());
-    button->setMinimumSize(40, 40);
+    button->setMinimumSize(TenderRowHeight, TenderRowHeight);
     button->setMaximumWidth(40);
     return button;
 }
@@ -149,7 +162,7 @@ QPushButton* assistButton(QWidget* parent, const char* name)
 {
     auto* button = named(new QPushButton(parent), name);
     setBold(button);
-    button->setMinimumHeight(40);
+    button->setMinimumHeight(TenderRowHeight);
     return button;
 }
 
@@ -607,7 +620,6 @@ void SalesGui::buildReceiptPage()
     layout12->addWidget(PayRefLabel);
     layout12->addWidget(PayRefEdit);
     Frame4Layout->addLayout(layout12, 1, 0, 1, 2);
-    Frame4Layout->addItem(spacer(16, 16, QSizePolicy::Minimum, QSizePolicy::Minimum), 2, 0);
 
     layout7 = namedLayout<QHBoxLayout>("layout7", 0, 6);
     layout7->addItem(spacer(31, 21, QSizePolicy::Expanding, QSizePolicy::Minimum));
@@ -627,6 +639,9 @@ void SalesGui::buildReceiptPage()
     PayListView->setSelectionMode(QAbstractItemView::MultiSelection);
     PayListView->setSizePolicy(makePolicy(QSizePolicy::Preferred, QSizePolicy::Expanding, 2));
     PayListView->setMinimumWidth(132);
+    // Stretched, the amount column never got narrower than the header's
+    // default section and ran past the list's edge ("115.0" for 115.00).
+    PayListView->header()->setStretchLastSection(false);
     tabLayout_4->addWidget(PayListView, 0, 1);
 
     layout15_2 = namedLayout<QVBoxLayout>("layout15_2", 0, 6);

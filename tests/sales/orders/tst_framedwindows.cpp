@@ -4,6 +4,10 @@
 // its buttons inside it, the first window shown included. Run through
 // tests/support/with-window-manager (CTest does). With BROVANEL_SHOT_DIR
 // set each row saves the whole screen there as framed-<row>.png.
+//
+// The modal windows are opened and closed many times over as a cashier
+// does: each must end mapped while its modal loop runs, else the till waits
+// on a window nobody can see or close.
 
 #include "OrderTill.h"
 
@@ -12,6 +16,8 @@
 #include "sales/orders/TableEntry.h"
 
 #include <QAbstractButton>
+#include <QElapsedTimer>
+#include <QProcess>
 #include <QScreen>
 #include <QWindow>
 
@@ -26,6 +32,8 @@ private slots:
     void onTheScreenWithItsFrame_data();
     void onTheScreenWithItsFrame();
     void firstCashUpPreview();
+    void modalWindowsEndMapped_data();
+    void modalWindowsEndMapped();
 };
 
 namespace {
@@ -110,6 +118,81 @@ QWidget* documentPreview()
     return preview;
 }
 
+// True when the X server shows the window: the window and the frame round
+// it are mapped. The toolkit's own idea of it is not enough: a window the
+// window manager has dropped is still visible to the toolkit.
+bool viewable(const QWidget* window)
+{
+    QProcess info;
+    info.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(window->winId())});
+    return info.waitForFinished(5000) && info.readAllStandardOutput().contains("Map State: IsViewable");
+}
+
+// Closes every modal window that comes up once it is mapped and has stayed
+// mapped a moment, or after five seconds when it never is; it notes each
+// window and whether it was mapped. Its timer runs in the modal loops: a
+// window closed at all shows the loop answers.
+class ModalCloser : public QObject
+{
+public:
+    QStringList closed;
+    QStringList unmapped;
+
+    ModalCloser()
+    {
+        connect(&m_timer, &QTimer::timeout, this, &ModalCloser::look);
+        m_timer.start(20);
+    }
+
+private:
+    void look()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (!modal || m_closing)
+            return;
+        if (modal != m_current) {
+            m_current = modal;
+            m_clock.start();
+            m_mappedSince = -1;
+        }
+        const QWindow* handle = modal->windowHandle();
+        const bool mapped = handle && handle->isExposed() && viewable(modal);
+        if (!mapped)
+            m_mappedSince = -1;
+        else if (m_mappedSince < 0)
+            m_mappedSince = m_clock.elapsed();
+        // Mapped and still mapped after whatever the window manager does
+        // next to a window it has just framed.
+        if (mapped && m_clock.elapsed() - m_mappedSince >= 150)
+            close(modal, true);
+        else if (m_clock.elapsed() > 5000)
+            close(modal, false);
+    }
+
+    void close(QWidget* modal, bool mapped)
+    {
+        const QString name = QString::fromLatin1(modal->metaObject()->className());
+        closed << name;
+        if (!mapped)
+            unmapped << name;
+        m_current = nullptr;
+        m_closing = true;
+        if (auto* dialog = qobject_cast<QDialog*>(modal))
+            dialog->done(0);
+        else
+            modal->hide();
+        m_closing = false;
+    }
+
+    QTimer m_timer;
+    QPointer<QWidget> m_current;
+    QElapsedTimer m_clock;
+    qint64 m_mappedSince = -1;
+    bool m_closing = false;
+};
+
+using ModalCommand = std::function<void(OrderTill&)>;
+
 } // namespace
 
 void TestFramedWindows::initTestCase()
@@ -189,6 +272,46 @@ void TestFramedWindows::firstCashUpPreview()
     closer.stop();
     QVERIFY(!looks.isEmpty());
     checkLook(looks.first());
+    till.window->hide();
+}
+
+// Each command opens its modal windows over the main window, thirty times
+// over; the windows each round closes are named in order.
+void TestFramedWindows::modalWindowsEndMapped_data()
+{
+    QTest::addColumn<ModalCommand>("command");
+    QTest::addColumn<QStringList>("windows");
+    QTest::newRow("daily stock sales")
+        << ModalCommand([](OrderTill& till) { till.window->dailySalesReport(); })
+        << QStringList{"DateDialog", "Reporter"};
+    QTest::newRow("bill preview") << ModalCommand([](OrderTill&) {
+        static_cast<DocPrint*>(documentPreview())->run(true);
+    }) << QStringList{"DocPrint"};
+    QTest::newRow("question box") << ModalCommand([](OrderTill& till) {
+        MessageBox::ask(till.window, QMessageBox::Question, QStringLiteral("Brovanel"),
+                        QStringLiteral("Do you wish to clear the Action log ?"),
+                        {QStringLiteral("&Yes"), QStringLiteral("&No")}, 1, 1);
+    }) << QStringList{"QMessageBox"};
+}
+
+void TestFramedWindows::modalWindowsEndMapped()
+{
+    QFETCH(ModalCommand, command);
+    QFETCH(QStringList, windows);
+    OrderTill till;
+    SET_UP_SHOP(till, QStringLiteral("sqlite"));
+    MessageBox::resetTestHooks(); // real boxes, shown and closed
+    till.window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(till.window));
+    constexpr int Rounds = 30;
+    for (int round = 0; round < Rounds; ++round) {
+        ModalCloser closer;
+        command(till);
+        QCOMPARE(closer.closed, windows);
+        QVERIFY2(closer.unmapped.isEmpty(),
+                 qPrintable(
+                     QStringLiteral("round %1: %2 never mapped").arg(round).arg(closer.unmapped.join(", "))));
+    }
     till.window->hide();
 }
 

@@ -1,14 +1,20 @@
 // The till at 800x600 as a waiter uses it: items rung up by code,
 // description and barcode, sent to the kitchen and billed. The columns a
-// cashier reads stay in view. With BROVANEL_SHOT_DIR set the window saves
-// a picture of each step there (run it under xvfb-run to look at them).
+// cashier reads stay in view, and so do the receipt page's figures and
+// keys and the bill preview's columns. With BROVANEL_SHOT_DIR set the
+// window saves a picture of each step there (run it under
+// tests/support/with-window-manager to look at them).
 
 #include "OrderTill.h"
 
+#include "documents/DocumentImages.h"
 #include "sales/orders/OrderLine.h"
 
 #include <QHeaderView>
+#include <QRegularExpression>
+#include <QScrollBar>
 #include <QTabWidget>
+#include <QTextBrowser>
 
 class TestTillLook : public QObject
 {
@@ -41,6 +47,53 @@ void checkColumnsInView(QTreeWidget* list)
         const QString amount = list->topLevelItem(row)->text(OrderLine::Price);
         QVERIFY2(list->fontMetrics().horizontalAdvance(amount) + 8 <= list->columnWidth(OrderLine::Price),
                  qPrintable(amount));
+    }
+}
+
+// Money as the till shows it: two decimals, always.
+bool isMoney(const QString& text)
+{
+    static const QRegularExpression money(QStringLiteral("^-?[0-9,]*[0-9]\\.[0-9]{2}$"));
+    return money.match(text).hasMatch();
+}
+
+// The text fits the width its widget gives it, with room for the margins
+// round it.
+bool fits(const QFontMetrics& metrics, const QString& text, int width, int margins = 8)
+{
+    return metrics.horizontalAdvance(text) + margins <= width;
+}
+
+// The receipt page: no two of the tender frame's keys, fields and labels
+// lie over each other, every figure is money and whole in its field, and
+// every column of the invoices to pay is in view with its text whole.
+void checkReceiptPage(Sales* w)
+{
+    QApplication::processEvents();
+    QList<QWidget*> parts;
+    for (QWidget* part : w->Frame4->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly))
+        if (part->isVisibleTo(w->Frame4) && !part->geometry().isEmpty())
+            parts << part;
+    for (int i = 0; i < parts.size(); ++i)
+        for (int j = i + 1; j < parts.size(); ++j)
+            QVERIFY2(
+                !parts.at(i)->geometry().intersects(parts.at(j)->geometry()),
+                qPrintable(parts.at(i)->objectName() + QStringLiteral(" over ") + parts.at(j)->objectName()));
+    for (QLineEdit* field : {w->CurBalEdit, w->OutBalEdit, w->ChangeEdit, w->CashAmountEdit}) {
+        QVERIFY2(isMoney(field->text()), qPrintable(field->objectName() + QLatin1Char(' ') + field->text()));
+        QVERIFY2(fits(field->fontMetrics(), field->text(), field->width()), qPrintable(field->objectName()));
+    }
+    QTreeWidget* list = w->PayListView;
+    QVERIFY(list->topLevelItemCount() > 0);
+    const int cellMargins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
+    for (int column = 0; column < list->columnCount(); ++column) {
+        QVERIFY2(columnInView(list, column), qPrintable(QStringLiteral("column %1").arg(column)));
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            const QString text = list->topLevelItem(row)->text(column);
+            QVERIFY2(column != 1 || isMoney(text), qPrintable(text));
+            QVERIFY2(fits(list->fontMetrics(), text, list->columnWidth(column), cellMargins),
+                     qPrintable(text));
+        }
     }
 }
 
@@ -86,6 +139,36 @@ void TestTillLook::waiterRingsUpAndBills()
     QVERIFY(!till.printed(QStringLiteral("Invoice")).isEmpty());
     OrderTill::savePicture(w, "3-billed");
     checkColumnsInView(w->VendListView);
+
+    // The cashier takes the bill's payment on the receipt page.
+    w->TabWidget2->setCurrentWidget(w->tab_4);
+    w->refreshReceipt(OrderTill::TableAccount);
+    w->CashAmountEdit->setText(QStringLiteral("2000.00"));
+    OrderTill::savePicture(w, "4-receipt");
+    checkReceiptPage(w);
+
+    // The bill's preview at the size the till gives it by default shows
+    // the page's whole width: no column lies beyond the view.
+    utility->docPrint->resize(settings->number(SettingsKeys::PreviewWidth),
+                              settings->number(SettingsKeys::PreviewHeight));
+    utility->docPrint->setZoom(settings->number(SettingsKeys::PreviewFontSize));
+    bool looked = false;
+    QTimer::singleShot(0, w, [&] {
+        DocPrint* preview = utility->docPrint;
+        QApplication::processEvents();
+        looked = true;
+        OrderTill::savePicture(preview, "5-bill-preview");
+        QTextBrowser* view = preview->view;
+        const bool whole = view->horizontalScrollBar()->maximum() == 0;
+        const QString widths = QStringLiteral("page %1 in a view of %2")
+                                   .arg(view->document()->size().width())
+                                   .arg(view->viewport()->width());
+        preview->closePage();
+        QVERIFY2(whole, qPrintable(widths));
+    });
+    utility->previewBill(
+        static_cast<int>(OrderTill::number("SELECT MyNumber FROM Journal WHERE Description='I'")));
+    QVERIFY(looked);
 }
 
 QTEST_MAIN(TestTillLook)
