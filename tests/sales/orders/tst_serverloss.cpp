@@ -8,6 +8,7 @@
 #include "OrderTill.h"
 #include "OrdersFixture.h"
 #include "ServerOutage.h"
+#include "core/db/StatementHook.h"
 #include "core/db/TillPresence.h"
 
 #include <QTimer>
@@ -28,6 +29,7 @@ private slots:
     void waiterKeypadLeftWhenServerLost();
     void clientSearchReportsLostServer_data() { TestEnvironment::addEngineRows("engine"); }
     void clientSearchReportsLostServer();
+    void cashSaleWholeOrAbsent();
 };
 
 namespace {
@@ -69,6 +71,58 @@ bool runsForOtherTills(OrderTill& till)
 {
     const QSqlDatabase other = till.openSecondConnection(QStringLiteral("lookingTill"));
     return !TillPresence::isStopped(TillPresence::current().token(), other);
+}
+
+// A full disk from the n-th statement the till sends (StatementHook) on:
+// the SQLite file refuses every write until the fault is lifted.
+class FaultAtStatement
+{
+public:
+    FaultAtStatement() { s_current = this; }
+    ~FaultAtStatement()
+    {
+        StatementHook::set(nullptr);
+        lift();
+        s_current = nullptr;
+    }
+
+    void arm(int statement)
+    {
+        m_countdown = statement;
+        m_fired = false;
+        StatementHook::set(&FaultAtStatement::counted);
+    }
+    bool fired() const { return m_fired; }
+    void lift()
+    {
+        StatementHook::set(nullptr);
+        if (m_fired)
+            QSqlQuery().exec(QStringLiteral("PRAGMA query_only=0"));
+    }
+
+private:
+    static void counted()
+    {
+        FaultAtStatement* self = s_current;
+        if (!self || self->m_fired || --self->m_countdown > 0)
+            return;
+        self->m_fired = true;
+        StatementHook::set(nullptr); // the statements below are the test's own
+        QVERIFY(QSqlQuery().exec(QStringLiteral("PRAGMA query_only=1")));
+    }
+
+    static inline FaultAtStatement* s_current = nullptr;
+    int m_countdown = 0;
+    bool m_fired = false;
+};
+
+// F8's statements up to the bill's own: the sale saved, its docket sent and
+// the sale taken back apart for the bill.
+constexpr int kSavingStatements = 24;
+
+int occurrences(const QString& text, const QString& word)
+{
+    return static_cast<int>(text.count(word));
 }
 
 } // namespace
@@ -186,6 +240,61 @@ void TestServerLoss::clientSearchReportsLostServer()
     QVERIFY2(texts.size() == 1, qPrintable(shownBoxes()));
     QVERIFY2(saysServerLost(texts.first()), qPrintable(texts.first()));
     QVERIFY(!texts.join(QLatin1Char('|')).contains(QLatin1String("Could not find")));
+}
+
+// F8 on a cash sale on SQLite meets a full disk at each of the statements
+// that save the sale, send its docket and take it back apart. What it leaves
+// is whole or absent: the sale billed and posted, or the till says it failed
+// and keeps the sale on its screen; F8 again, once there is room, bills it
+// once, and no sale stays open.
+void TestServerLoss::cashSaleWholeOrAbsent()
+{
+    OrderTill till;
+    SET_UP_SHOP(till, QStringLiteral("sqlite"));
+    QVERIFY(TillPresence::current().ensure());
+    Sales* w = till.window;
+    FaultAtStatement fault;
+    constexpr int kCash = 1;
+
+    for (int statement = 1; statement <= kSavingStatements; ++statement) {
+        const QString at = QStringLiteral("fault at statement %1: ").arg(statement);
+        QCoreApplication::processEvents(); // the last action is over
+        till.clearPrinted();
+        MessageBox::clearHistory();
+        const int posted = scalar("SELECT COUNT(*) FROM Journal WHERE Description='I'").toInt();
+        till.chooseAccount(kCash, QStringLiteral("CASH"));
+        till.enter(QStringLiteral("B1"));
+        fault.arm(statement);
+        w->processInvoice();
+        fault.lift();
+        QVERIFY2(fault.fired(), "F8 ran fewer statements than expected");
+        const bool kept = w->VendListView->topLevelItemCount() > 0;
+        const bool billed =
+            scalar("SELECT COUNT(*) FROM Journal WHERE Description='I'").toInt() == posted + 1;
+        QVERIFY2(kept != billed, qPrintable(at + QStringLiteral("kept on the screen %1, posted %2; said: %3")
+                                                     .arg(kept)
+                                                     .arg(billed)
+                                                     .arg(shownTexts().join(QLatin1Char('|')))));
+        QVERIFY2(billed || !MessageBox::history().isEmpty(), qPrintable(at + "failed without a word"));
+        if (kept) {
+            QCoreApplication::processEvents();
+            MessageBox::clearHistory();
+            w->processInvoice();
+            QVERIFY2(MessageBox::history().isEmpty(),
+                     qPrintable(at + QStringLiteral("again: ") + shownTexts().join(QLatin1Char('|'))));
+        }
+        QCOMPARE(w->VendListView->topLevelItemCount(), 0);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE Description='I'").toInt(), posted + 1);
+        QVERIFY2(scalar("SELECT COUNT(*) FROM Invoice WHERE AccountNumber=? AND Status<>'C'", {kCash}) ==
+                     QStringLiteral("0"),
+                 qPrintable(at + "a cash sale stayed open"));
+        QVERIFY2(occurrences(till.printed(QStringLiteral("Invoice")), QStringLiteral("BURGER")) == 1,
+                 qPrintable(at + QStringLiteral("bills: ") + till.printed(QStringLiteral("Invoice"))));
+        // A docket is never lost; one printed whose lines could not be
+        // marked sent afterwards goes to the kitchen again.
+        QVERIFY2(occurrences(till.printed(QStringLiteral("Kitchen")), QStringLiteral("BURGER")) >= 1,
+                 qPrintable(at + QStringLiteral("dockets: ") + till.printed(QStringLiteral("Kitchen"))));
+    }
 }
 
 QTEST_MAIN(TestServerLoss)
