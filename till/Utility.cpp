@@ -6,6 +6,7 @@
 #include "core/base/SettingsCatalogue.h"
 #include "core/base/SettingsKeys.h"
 #include "core/base/TillPalettes.h"
+#include "core/db/ConnectionKeeper.h"
 #include "core/db/Ledger.h"
 #include "core/db/SessionLookup.h"
 #include "core/db/SiteLookup.h"
@@ -30,6 +31,7 @@
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QTextOption>
+#include <QTimer>
 
 #include <cmath>
 #include <limits>
@@ -60,6 +62,9 @@ void restoreCursor()
 Utility::Utility() : currentUser(QStringLiteral("noone"))
 {
     SqlStatement::setReporter([this](const QSqlQuery& failed) { sqlError(failed); });
+    // A new connection after the old one was lost: this till is there
+    // again, with its session lock.
+    ConnectionKeeper::setReopened([](QSqlDatabase db) { TillPresence::of(db).ensure(); });
     TillPresence::setTakeOverLog([this](const QString& what, const QString& fromHost) {
         const QString from = fromHost.isEmpty()
                                  ? tr("%1, left by a till that stopped").arg(what)
@@ -78,6 +83,7 @@ Utility::Utility() : currentUser(QStringLiteral("noone"))
 Utility::~Utility()
 {
     SqlStatement::setReporter({});
+    ConnectionKeeper::setReopened({});
     TillPresence::setTakeOverLog({});
     destroyDocPrint();
     closePorts();
@@ -219,6 +225,17 @@ void Utility::openCashDrawer()
 
 bool Utility::sqlError(const QSqlQuery& query)
 {
+    // A lost server is said in plain words, once for the action that met it.
+    if (ConnectionKeeper::isLost()) {
+        if (!m_serverLostShown) {
+            m_serverLostShown = true;
+            MessageBox::warning(mainWidget(), tr("Brovanel Error"), serverLostText());
+            // Said again by the next action, once this one is over.
+            QTimer::singleShot(0, this, [this] { m_serverLostShown = false; });
+        }
+        restoreCursor();
+        return true;
+    }
     const QSqlError error = query.lastError();
     if (error.type() == QSqlError::NoError)
         return false;
@@ -226,6 +243,15 @@ bool Utility::sqlError(const QSqlQuery& query)
                         error.databaseText() + QLatin1Char('\n') + query.lastQuery());
     restoreCursor();
     return true;
+}
+
+QString Utility::serverLostText()
+{
+    if (!QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).isOpen())
+        return tr("The database server cannot be reached.\nThis was not done. Check that the server runs and "
+                  "that this till is on its network; the till connects again by itself at the next action.");
+    return tr("The connection to the database server was lost.\nThis was not done. The till connects again "
+              "by itself: try again.");
 }
 
 QString Utility::sqlQuote(QString text, bool upper) const
@@ -639,9 +665,13 @@ bool Utility::login()
 
 bool Utility::loginAs(const QString& code)
 {
-    QSqlQuery failed; // a login that fails says nothing of it
+    QSqlQuery failed;
     std::optional<UserLookup::Row> person;
-    if (!UserLookup::byCode(code, &person, &failed) || !person)
+    if (!UserLookup::byCode(code, &person, &failed)) {
+        sqlError(failed); // the database could not tell: said, as every failure is
+        return false;
+    }
+    if (!person)
         return false; // unknown code: no message, and the code is never logged
     const QString name = person->name;
 

@@ -66,6 +66,8 @@ public:
     // False when the query carries no error; else shows the error box and
     // restores the override cursor once, and returns true.
     bool sqlError(const QSqlQuery& query);
+    // What the till says while its database server cannot be reached.
+    static QString serverLostText();
     // Text for the inside of an SQL string literal (only where statement
     // text must be produced, e.g. the backup file; everything else binds).
     QString sqlQuote(QString text, bool upper = false) const;
@@ -233,6 +235,9 @@ public:
 
 private:
     ActionLog m_actionLog;
+    // The lost server was said during this action: its later statements
+    // meet the same server, and are not said again.
+    bool m_serverLostShown = false;
     InvoicingService* m_invoicing = nullptr;
     StockService* m_stock = nullptr;
     AccountsService* m_accounts = nullptr;

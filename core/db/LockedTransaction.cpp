@@ -1,12 +1,28 @@
 #include "core/db/LockedTransaction.h"
 
+#include "core/db/ConnectionKeeper.h"
 #include "core/db/SqlDialect.h"
+
 #include "core/db/StatementHook.h"
+#include <QSqlError>
 
 LockedTransaction::LockedTransaction(const QStringList& tables, QSqlDatabase db) : m_db(db), m_query(db)
 {
     if (tables.isEmpty())
         return;
+    ConnectionKeeper::ensureOpen(m_db);
+    m_active = begin(tables);
+    // A connection lost before the lock was taken holds nothing yet: a new
+    // one takes it.
+    if (!m_active && !ConnectionKeeper::inTransaction(m_db) &&
+        SqlDialect::fromDatabase(m_db).lostConnection(m_query.lastError()) && ConnectionKeeper::reopen(m_db))
+        m_active = begin(tables);
+    if (m_active)
+        ConnectionKeeper::transactionBegun(m_db);
+}
+
+bool LockedTransaction::begin(const QStringList& tables)
+{
     const SqlDialect dialect = SqlDialect::fromDatabase(m_db);
     m_mysql = dialect.isMySql();
     switch (dialect.kind()) {
@@ -15,29 +31,26 @@ LockedTransaction::LockedTransaction(const QStringList& tables, QSqlDatabase db)
         for (const QString& table : tables)
             locks << table + QStringLiteral(" WRITE");
         if (!run(QStringLiteral("SET autocommit=0")))
-            return;
+            return false;
         if (!run(QStringLiteral("LOCK TABLES ") + locks.join(QStringLiteral(", ")))) {
             QSqlQuery restore(m_db);
             restore.exec(QStringLiteral("SET autocommit=1"));
-            return;
+            return false;
         }
-        break;
+        return true;
     }
     case SqlDialect::Sqlite:
-        if (!run(QStringLiteral("BEGIN IMMEDIATE")))
-            return;
-        break;
+        return run(QStringLiteral("BEGIN IMMEDIATE"));
     case SqlDialect::PostgreSql:
-        if (!run(QStringLiteral("BEGIN")))
-            return;
-        if (!run(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(tables.first()))) {
-            QSqlQuery rollback(m_db);
-            rollback.exec(QStringLiteral("ROLLBACK"));
-            return;
-        }
         break;
     }
-    m_active = true;
+    if (!run(QStringLiteral("BEGIN")))
+        return false;
+    if (run(QStringLiteral("LOCK TABLE %1 IN SHARE ROW EXCLUSIVE MODE").arg(tables.first())))
+        return true;
+    QSqlQuery rollback(m_db);
+    rollback.exec(QStringLiteral("ROLLBACK"));
+    return false;
 }
 
 LockedTransaction::~LockedTransaction()
@@ -56,6 +69,7 @@ bool LockedTransaction::finish(const QString& statement)
     if (!m_active)
         return false;
     m_active = false;
+    ConnectionKeeper::transactionEnded(m_db);
     const bool done = run(statement);
     if (m_mysql) {
         QSqlQuery unlock(m_db);

@@ -32,6 +32,7 @@ public:
     const QSqlQuery& error() const { return m_query; }
 
 private:
+    bool begin(const QStringList& tables);
     bool run(const QString& statement);
     bool finish(const QString& statement);
 

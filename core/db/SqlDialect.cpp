@@ -266,6 +266,27 @@ bool SqlDialect::isBusy(const QSqlError& error) const
     return m_kind == Sqlite && (code == QLatin1String("5") || code == QLatin1String("6"));
 }
 
+bool SqlDialect::lostConnection(const QSqlError& error) const
+{
+    if (error.type() == QSqlError::NoError)
+        return false;
+    const QString code = error.nativeErrorCode();
+    switch (m_kind) {
+    case MySql: {
+        static const QStringList lost = {
+            QStringLiteral("2002"), QStringLiteral("2003"), QStringLiteral("2006"), QStringLiteral("2013"),
+            QStringLiteral("2055"), QStringLiteral("1927"), QStringLiteral("4031")};
+        return lost.contains(code);
+    }
+    case PostgreSql:
+        return code.isEmpty() || code.startsWith(QLatin1String("08")) ||
+               code.startsWith(QLatin1String("57P"));
+    case Sqlite:
+        break;
+    }
+    return false;
+}
+
 bool SqlDialect::lostCreationRace(const QSqlError& error) const
 {
     const QString code = error.nativeErrorCode();

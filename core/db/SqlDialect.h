@@ -61,6 +61,15 @@ public:
     // file instead.
     bool brokeOffForConflict(const QSqlError& error) const;
 
+    // Whether a statement failed because the connection to the server is
+    // gone (the server restarted or ended the session, the network broke)
+    // or could not be made: MariaDB's client errors 2002, 2003, 2006, 2013
+    // and 2055 and its server's 1927 and 4031; on PostgreSQL the classes 08
+    // and 57P (the server shutting down or ending the session), and a
+    // failure without a code, which only the client library gives. SQLite
+    // has no server.
+    bool lostConnection(const QSqlError& error) const;
+
     // Whether a CREATE TABLE failed only because another till created a
     // table of that name at the same moment (and may have dropped it again
     // already): the creation is for trying again after a wait. MariaDB 1050;

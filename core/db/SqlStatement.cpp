@@ -1,5 +1,6 @@
 #include "core/db/SqlStatement.h"
 
+#include "core/db/ConnectionKeeper.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/StatementHook.h"
 
@@ -25,15 +26,32 @@ void SqlStatement::readAcrossOtherStatements()
         m_query.setForwardOnly(false);
 }
 
-bool SqlStatement::exec()
+bool SqlStatement::attempt()
 {
     StatementHook::beforeExec();
-    bool ok = m_query.prepare(m_text);
-    if (ok) {
-        for (const QVariant& value : m_values)
-            m_query.addBindValue(value);
-        ok = m_query.exec();
+    if (!m_query.prepare(m_text))
+        return false;
+    for (const QVariant& value : m_values)
+        m_query.addBindValue(value);
+    return m_query.exec();
+}
+
+bool SqlStatement::exec()
+{
+    ConnectionKeeper::ensureOpen(m_db);
+    bool ok = attempt();
+    // A statement outside a transaction runs once more on a new connection
+    // when the server had ended the old one (restarted, or the session
+    // killed); inside one the whole transaction is lost, and the caller
+    // reports it.
+    if (!ok && ConnectionKeeper::reopenAfter(m_db, m_query.lastError())) {
+        const bool forwardOnly = m_query.isForwardOnly();
+        m_query = QSqlQuery(m_db);
+        m_query.setForwardOnly(forwardOnly);
+        ok = attempt();
     }
+    if (ok)
+        ConnectionKeeper::answered(m_db);
     if (!ok && m_failure) {
         *m_failure = std::move(m_query);
         m_query = QSqlQuery(); // the failed one now lives in *m_failure

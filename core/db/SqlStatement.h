@@ -71,6 +71,8 @@ public:
     static void report(const QSqlQuery& failed);
 
 private:
+    bool attempt();
+
     QString m_text;
     QVariantList m_values;
     QSqlDatabase m_db;

@@ -1,10 +1,22 @@
 #include "core/db/TransactionGuard.h"
 
+#include "core/db/ConnectionKeeper.h"
+#include "core/db/SqlDialect.h"
 #include "core/db/StatementHook.h"
+
+#include <QSqlError>
 
 TransactionGuard::TransactionGuard(QSqlDatabase db) : m_db(db)
 {
+    ConnectionKeeper::ensureOpen(m_db);
     m_active = m_db.transaction();
+    // Nothing is lost yet when the connection fails at the start: a new
+    // one takes the transaction.
+    if (!m_active && !ConnectionKeeper::inTransaction(m_db) &&
+        SqlDialect::fromDatabase(m_db).lostConnection(m_db.lastError()) && ConnectionKeeper::reopen(m_db))
+        m_active = m_db.transaction();
+    if (m_active)
+        ConnectionKeeper::transactionBegun(m_db);
 }
 
 TransactionGuard::~TransactionGuard()
@@ -16,7 +28,7 @@ bool TransactionGuard::commit()
 {
     if (!m_active)
         return false;
-    m_active = false;
+    end();
     StatementHook::beforeExec();
     if (m_db.commit())
         return true;
@@ -28,6 +40,12 @@ void TransactionGuard::rollback()
 {
     if (!m_active)
         return;
-    m_active = false;
+    end();
     m_db.rollback();
+}
+
+void TransactionGuard::end()
+{
+    m_active = false;
+    ConnectionKeeper::transactionEnded(m_db);
 }

@@ -18,6 +18,8 @@ public:
     void rollback();
 
 private:
+    void end();
+
     QSqlDatabase m_db;
     bool m_active = false;
 };

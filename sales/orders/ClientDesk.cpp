@@ -135,7 +135,14 @@ void ClientDesk::stickyClientSearch(bool sticky, bool gui)
     }
 
     utility->logAction(tr(qPrintable(choice->condition.logAction)), choice->detail, QString(), '0');
-    if (loadClientSearchResult(choice->condition, true)) {
+    const std::optional<bool> found = loadClientSearchResult(choice->condition, true);
+    if (!found) { // the error was shown; the search found nothing either way
+        noAccount();
+        m_statusBar->clearMessage();
+        m_gui.WaiterEdit->setEnabled(false);
+        return;
+    }
+    if (*found) {
         m_clientSelected = true;
         utility->setAccount(selectedAccountNumber());
         m_statusBar->clearMessage();
@@ -168,17 +175,23 @@ void ClientDesk::stickyClientSearch(bool sticky, bool gui)
 void ClientDesk::clientDetails(int index)
 {
     const QString typed = m_gui.NameComboBox->currentText();
-    bool found = false;
+    std::optional<bool> found;
     if (index >= 0 && index < accountNumbers.size() && m_gui.NameComboBox->itemText(index) == typed) {
         found = loadClientSearchResult(
             ClientSearch::condition(ClientSearch::Field::Account, accountNumbers.at(index)), false);
     } else {
-        found =
-            loadClientSearchResult(ClientSearch::condition(ClientSearch::Field::ExactName, typed), true) ||
-            loadClientSearchResult(ClientSearch::condition(ClientSearch::Field::NameWord, typed), true);
+        found = loadClientSearchResult(ClientSearch::condition(ClientSearch::Field::ExactName, typed), true);
+        if (found && !*found)
+            found =
+                loadClientSearchResult(ClientSearch::condition(ClientSearch::Field::NameWord, typed), true);
+    }
+    if (!found) { // the error was shown
+        noAccount();
+        m_gui.WaiterEdit->setEnabled(false);
+        return;
     }
     utility->logAction(tr("Search for Table"), typed, QString(), '0');
-    if (found) {
+    if (*found) {
         utility->logAction(tr("Search for Table"), QStringLiteral("found"), QString(), '0');
         m_clientSelected = true;
         utility->setAccount(selectedAccountNumber());
@@ -256,12 +269,12 @@ bool ClientDesk::showDetails(int account)
     return true;
 }
 
-bool ClientDesk::loadClientSearchResult(const ClientSearch::Condition& condition, bool fill)
+std::optional<bool> ClientDesk::loadClientSearchResult(const ClientSearch::Condition& condition, bool fill)
 {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     const std::optional<QList<ClientSearch::Match>> matches = ClientSearch::find(condition);
     if (!matches) // the error box has taken the wait cursor away
-        return false;
+        return std::nullopt;
     if (fill && !matches->isEmpty()) {
         m_gui.NameComboBox->clear();
         m_gui.NameComboBox->clearEditText();
@@ -279,7 +292,7 @@ bool ClientDesk::loadClientSearchResult(const ClientSearch::Condition& condition
             continue;
         showSummary(match);
         if (lastClientShown == match.account && m_clientSelected && !showDetails(match.account))
-            return false;
+            return std::nullopt;
         lastClientShown = match.account;
     }
     m_gui.WaiterEdit->setEnabled(m_clientSelected);

@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 
 class SalesGui;
 class QStatusBar;
@@ -41,7 +42,9 @@ public:
 
     void stickyClientSearch(bool sticky, bool gui);
     void clientDetails(int index);
-    bool loadClientSearchResult(const ClientSearch::Condition& condition, bool fill);
+    // Whether a client was found; nullopt after a database error (shown),
+    // which is never taken for "no such client".
+    std::optional<bool> loadClientSearchResult(const ClientSearch::Condition& condition, bool fill);
     // The account typed in the client box once one is found, else the
     // current account.
     int selectedAccountNumber() const;

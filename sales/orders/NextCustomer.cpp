@@ -85,6 +85,8 @@ bool NextCustomer::runSequence()
         const Picked picked = selectWaiterForOrder();
         if (picked == Picked::WindowGone)
             return false;
+        if (picked == Picked::Failed)
+            return true;
         if (m_restart)
             continue;
         if (picked != Picked::Cancelled)
@@ -191,7 +193,9 @@ NextCustomer::Picked NextCustomer::selectWaiterForOrder()
     auto* pad = new NumEntry(&m_gui);
     std::optional<UserLookup::Row> waiter;
     QString code;
-    // The keypad cannot be left without a code that exists.
+    // The keypad cannot be left without a code that exists, unless the
+    // database cannot tell (the error was shown): asking again would only
+    // show it again.
     for (;;) {
         pad->setMode(0);
         pad->clearEntry();
@@ -199,7 +203,12 @@ NextCustomer::Picked NextCustomer::selectWaiterForOrder()
         if (!window)
             return Picked::WindowGone;
         code = pad->value();
-        if (UserLookup::byWaiterCode(code, &waiter) && waiter)
+        if (!UserLookup::byWaiterCode(code, &waiter)) {
+            delete pad;
+            m_gui.WaiterEdit->clear();
+            return Picked::Failed;
+        }
+        if (waiter)
             break;
         QApplication::beep();
         m_gui.WaiterEdit->clear();

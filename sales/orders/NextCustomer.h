@@ -66,6 +66,7 @@ public:
     {
         Table,
         Cancelled,
+        Failed, // a database error, shown: the order stays without a waiter
         NotTouchMode,
         WindowGone,
     };

@@ -339,10 +339,15 @@ void OrderDesk::editInvoice(int invoice)
         MessageBox::warning(m_form, salesTr("Edit"), salesTr("There are no Items pending"));
         return;
     }
+    showTakenApart(*lines, open);
+}
+
+void OrderDesk::showTakenApart(const QList<OrderLine>& lines, int open)
+{
     m_window->keptInvoiceNumber = open;
     m_window->holdsEditCopy = true;
     QTreeWidget* list = m_form->VendListView;
-    for (const OrderLine& line : *lines) {
+    for (const OrderLine& line : lines) {
         QTreeWidgetItem* item = OrderLine::insertFirst(list);
         line.writeTo(item);
         list->scrollToItem(item);
@@ -981,6 +986,8 @@ bool OrderDesk::saveOrder()
         m_form->NameComboBox->setEditText(QStringLiteral("CASH"));
         utility->logAction(salesTr("Process Invoice"), salesTr("Fallback to Cash acc"), QString(), '0');
     }
+    if (!takeBackSavedSale())
+        return false;
     const bool cash = cashSale();
     OrderSaver::Order order = currentOrder();
     order.joinsOpenInvoice = !cash;
@@ -1013,6 +1020,24 @@ bool OrderDesk::saveOrder()
         m_window->keptInvoiceNumber = -1;
 
     const bool printed = utility->printInvoice(invoice, false);
+    if (!printed && cash) {
+        // Exactly the invoice saved just now back onto the screen: the cash
+        // account's other open invoices are other tills' orders. Should that
+        // fail, the lines stay where they are, and so does the saved sale
+        // until the next save takes it apart.
+        int open = 0;
+        const auto lines = InvoiceRecords::takeApart(utility->account(), &open, invoice);
+        if (!lines) {
+            m_savedSale = invoice;
+            return false;
+        }
+        resetOrderEntry();
+        m_form->VendListView->clear();
+        pendingTotal();
+        if (open != 0)
+            showTakenApart(*lines, open);
+        return true;
+    }
     resetOrderEntry();
     m_form->VendListView->clear();
     if (printed) {
@@ -1028,12 +1053,21 @@ bool OrderDesk::saveOrder()
         }
         return true;
     }
-    if (cash) {
-        // Exactly the invoice saved just now: the cash account's other open
-        // invoices are other tills' orders.
-        pendingTotal();
-        editInvoice(invoice);
-    }
+    return true;
+}
+
+bool OrderDesk::takeBackSavedSale()
+{
+    if (m_savedSale == 0)
+        return true;
+    int open = 0;
+    if (!InvoiceRecords::takeApart(utility->account(), &open, m_savedSale))
+        return false;
+    m_savedSale = 0;
+    // Gone meanwhile (nothing open under its number): the screen's lines
+    // are saved anew.
+    if (open != 0)
+        m_window->keptInvoiceNumber = open;
     return true;
 }
 
@@ -1051,13 +1085,13 @@ void OrderDesk::turnLinesOver(bool toPositive)
     }
 }
 
-void OrderDesk::placeOrder(bool clearAfter)
+bool OrderDesk::placeOrder(bool clearAfter)
 {
     if (utility->waiter().isEmpty()) {
         MessageBox::critical(m_form, salesTr("Brovanel - Order"),
                              salesTr("You have not selected a waiter for this order"));
         m_form->WaiterEdit->setFocus();
-        return;
+        return true; // nothing failed: F8 bills what the table has saved
     }
     turnLinesOver(true);
     utility->setOrderMode(true);
@@ -1066,6 +1100,7 @@ void OrderDesk::placeOrder(bool clearAfter)
     // After a failed save the lines stay on the screen for another try.
     if (clearAfter && saved)
         m_window->nextCustomer();
+    return saved;
 }
 
 void OrderDesk::orderInvoice()
@@ -1081,10 +1116,12 @@ void OrderDesk::processInvoice()
         m_form->WaiterEdit->setFocus();
         return;
     }
+    // The bill follows only an order that was saved: a failed save was
+    // said, and its lines wait on the screen for another try; an edited
+    // order another till put back meanwhile is not billed unseen.
     m_editTakenOver = false;
-    placeOrder(false);
-    if (m_editTakenOver)
-        return; // no bill of an order the waiter has not seen
+    if (!placeOrder(false) || m_editTakenOver)
+        return;
     utility->setQuoteMode(false);
     saveOrder();
 }

@@ -3,10 +3,12 @@
 #include "sales/orders/OrderSaver.h"
 
 #include <QLineEdit>
+#include <QList>
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
+class OrderLine;
 class OrderWindow;
 class QTreeWidgetItem;
 class SalesGui;
@@ -65,7 +67,8 @@ public:
     // The edited order was put back by another till while this one did
     // not answer: tells the waiter and drops the lines on the screen.
     void dropTakenOverEdit();
-    void placeOrder(bool clearAfter);
+    // False when the order could not be saved (said; it stays on the screen).
+    bool placeOrder(bool clearAfter);
     void orderInvoice();
     void processInvoice();
     void refundInvoice();
@@ -112,10 +115,18 @@ private:
     QString currentEntryText() const;
     QString currentEntryCode() const;
 
+    // A cash sale saved but neither billed nor taken back apart (a database
+    // fault came between): its lines stay on the screen, and the next save
+    // takes the stored sale apart first, so it is neither left open nor
+    // saved twice.
+    bool takeBackSavedSale();
+    void showTakenApart(const QList<OrderLine>& lines, int invoice);
+
     SalesGui* m_form;
     OrderWindow* m_window;
     // Set when a save found its edited order put back by another till.
     bool m_editTakenOver = false;
+    int m_savedSale = 0;
     // The discount box the event filter watches, held apart from the form,
     // which is no longer a SalesGui to read it through once the window's
     // destructor has begun.

@@ -1,0 +1,46 @@
+#pragma once
+
+#include <QSqlDatabase>
+#include <QString>
+
+#include <functional>
+
+// Opens a server connection again after the server restarted or ended the
+// session: the drivers never do so by themselves (MariaDB's answer to every
+// statement stays "server has gone away").
+//
+// A statement that failed on a lost connection is run once more on a new
+// one only when no transaction or table lock was open on it: inside one the
+// whole transaction was lost with the connection, and its caller reports the
+// failure. A connection that cannot be opened again stays closed; the next
+// statement tries again. The till hears of each new connection, to take its
+// presence and session lock again.
+class ConnectionKeeper
+{
+public:
+    // Kept by TransactionGuard, LockedTransaction and TableLock.
+    static void transactionBegun(const QSqlDatabase& db);
+    static void transactionEnded(const QSqlDatabase& db);
+    static bool inTransaction(const QSqlDatabase& db);
+
+    // After a statement on `db` failed with `error`: whether it is worth
+    // running again, because the connection was lost outside a transaction
+    // and a new one is open now. Remembers a connection that is lost.
+    static bool reopenAfter(QSqlDatabase db, const QSqlError& error);
+    // Before a statement: opens `db` again when an earlier attempt left it
+    // closed; false when it still cannot be opened.
+    static bool ensureOpen(QSqlDatabase db);
+    // Opens the connection anew (after a transaction failed on a lost one,
+    // before the next begins); false when the server cannot be reached.
+    static bool reopen(QSqlDatabase db);
+
+    // A statement on `db` was answered: its server is reached.
+    static void answered(const QSqlDatabase& db);
+    // Whether the last statement on the connection named `connectionName`
+    // failed because the server could not be reached (for the message).
+    static bool isLost(const QString& connectionName = QLatin1String(QSqlDatabase::defaultConnection));
+
+    // Told of every connection opened anew (the till installs it).
+    using Reopened = std::function<void(QSqlDatabase db)>;
+    static void setReopened(Reopened reopened);
+};

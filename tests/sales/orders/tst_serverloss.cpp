@@ -1,0 +1,301 @@
+// A till whose database server went away, through the real window on the
+// server engines: its session ended by the server (as a restart or a cut
+// network ends it), and the server out of reach for a while. The till
+// connects again by itself and is a running till again; while it cannot,
+// each action says so once, in plain words, and nothing is taken for "not
+// found".
+
+#include "OrderTill.h"
+#include "OrdersFixture.h"
+#include "ServerOutage.h"
+#include "core/db/StatementHook.h"
+#include "core/db/TillPresence.h"
+
+#include <QTimer>
+
+class TestServerLoss : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+    void init() { MessageBox::clearHistory(); }
+
+    void connectsAgainAfterSessionEnded_data();
+    void connectsAgainAfterSessionEnded();
+    void saysServerCannotBeReached_data() { TestEnvironment::addEngineRows("engine"); }
+    void saysServerCannotBeReached();
+    void waiterKeypadLeftWhenServerLost_data() { TestEnvironment::addEngineRows("engine"); }
+    void waiterKeypadLeftWhenServerLost();
+    void clientSearchReportsLostServer_data() { TestEnvironment::addEngineRows("engine"); }
+    void clientSearchReportsLostServer();
+    void cashSaleWholeOrAbsent();
+};
+
+namespace {
+
+QString scalar(const QString& sql, const QVariantList& values = {})
+{
+    return OrderTill::scalar(sql, values);
+}
+
+QStringList shownTexts()
+{
+    QStringList texts;
+    for (const MessageBox::Record& record : MessageBox::history())
+        texts << record.text;
+    return texts;
+}
+
+// Each box as "caption: text", for a failure's message.
+QString shownBoxes()
+{
+    QStringList boxes;
+    for (const MessageBox::Record& record : MessageBox::history())
+        boxes << record.caption + QStringLiteral(": ") + record.text.left(60);
+    return boxes.join(QLatin1String(" | "));
+}
+
+bool saysServerLost(const QString& text)
+{
+    return text.contains(QLatin1String("database server cannot be reached"));
+}
+
+#define SKIP_WITHOUT_SERVER(engine)                                                                          \
+    if ((engine) == QLatin1String("sqlite"))                                                                 \
+    QSKIP("SQLite has no server to lose")
+
+// Whether the till of the default connection counts as running when
+// another till looks, on a connection of its own.
+bool runsForOtherTills(OrderTill& till)
+{
+    const QSqlDatabase other = till.openSecondConnection(QStringLiteral("lookingTill"));
+    return !TillPresence::isStopped(TillPresence::current().token(), other);
+}
+
+// A full disk from the n-th statement the till sends (StatementHook) on:
+// the SQLite file refuses every write until the fault is lifted.
+class FaultAtStatement
+{
+public:
+    FaultAtStatement() { s_current = this; }
+    ~FaultAtStatement()
+    {
+        StatementHook::set(nullptr);
+        lift();
+        s_current = nullptr;
+    }
+
+    void arm(int statement)
+    {
+        m_countdown = statement;
+        m_fired = false;
+        StatementHook::set(&FaultAtStatement::counted);
+    }
+    bool fired() const { return m_fired; }
+    void lift()
+    {
+        StatementHook::set(nullptr);
+        if (m_fired)
+            QSqlQuery().exec(QStringLiteral("PRAGMA query_only=0"));
+    }
+
+private:
+    static void counted()
+    {
+        FaultAtStatement* self = s_current;
+        if (!self || self->m_fired || --self->m_countdown > 0)
+            return;
+        self->m_fired = true;
+        StatementHook::set(nullptr); // the statements below are the test's own
+        QVERIFY(QSqlQuery().exec(QStringLiteral("PRAGMA query_only=1")));
+    }
+
+    static inline FaultAtStatement* s_current = nullptr;
+    int m_countdown = 0;
+    bool m_fired = false;
+};
+
+// F8's statements up to the bill's own: the sale saved, its docket sent and
+// the sale taken back apart for the bill.
+constexpr int kSavingStatements = 24;
+
+int occurrences(const QString& text, const QString& word)
+{
+    return static_cast<int>(text.count(word));
+}
+
+} // namespace
+
+void TestServerLoss::connectsAgainAfterSessionEnded_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("typedAfterCut");
+    for (const char* engine : {"mysql", "pgsql"}) {
+        // The first statement after the cut is the item look-up (outside a
+        // transaction), or the start of the order's own transaction.
+        QTest::newRow(qPrintable(QStringLiteral("%1 item typed").arg(QLatin1String(engine))))
+            << QString::fromLatin1(engine) << true;
+        QTest::newRow(qPrintable(QStringLiteral("%1 order saved").arg(QLatin1String(engine))))
+            << QString::fromLatin1(engine) << false;
+    }
+}
+
+void TestServerLoss::connectsAgainAfterSessionEnded()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, typedAfterCut);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    ServerOutage outage(till.info());
+
+    if (!typedAfterCut)
+        till.enter(QStringLiteral("B1"));
+    QVERIFY(outage.cutSession());
+    QVERIFY(!runsForOtherTills(till)); // its session lock went with the session
+    if (typedAfterCut)
+        till.enter(QStringLiteral("B1"));
+    QCOMPARE(till.window->VendListView->topLevelItemCount(), 1);
+    till.window->orderInvoice();
+
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(shownTexts().join(QLatin1Char('|'))));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Code='B1'"), QStringLiteral("1"));
+    QVERIFY(till.printed(QStringLiteral("Kitchen")).contains(QLatin1String("BURGER")));
+    // Back as a running till, its session lock taken again.
+    QVERIFY(runsForOtherTills(till));
+}
+
+void TestServerLoss::saysServerCannotBeReached()
+{
+    QFETCH(QString, engine);
+    SKIP_WITHOUT_SERVER(engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    ServerOutage outage(till.info());
+    till.enter(QStringLiteral("B1"));
+    QVERIFY(outage.takeDown());
+
+    // Each action meets the server gone once, and says so once.
+    till.enter(QStringLiteral("C1"));
+    QVERIFY2(MessageBox::history().size() == 1, qPrintable(shownBoxes()));
+    QVERIFY2(saysServerLost(MessageBox::history().first().text), qPrintable(shownTexts().first()));
+    QCoreApplication::processEvents(); // the action is over
+    till.window->orderInvoice();
+    QVERIFY2(MessageBox::history().size() == 2, qPrintable(shownBoxes()));
+    QVERIFY2(saysServerLost(MessageBox::history().last().text), qPrintable(shownTexts().last()));
+    QCOMPARE(till.window->VendListView->topLevelItemCount(), 1); // the order stays on the screen
+
+    outage.bringBack();
+    QCoreApplication::processEvents();
+    MessageBox::clearHistory();
+    till.window->orderInvoice();
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(shownTexts().join(QLatin1Char('|'))));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Code='B1'"), QStringLiteral("1"));
+    QVERIFY(runsForOtherTills(till));
+}
+
+// The waiter's keypad asks again for a code that does not exist; a server
+// that cannot tell is said once, and the keypad is left.
+void TestServerLoss::waiterKeypadLeftWhenServerLost()
+{
+    QFETCH(QString, engine);
+    SKIP_WITHOUT_SERVER(engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    till.nextCustomer.reset(); // this test answers the keypad
+    ServerOutage outage(till.info());
+    QVERIFY(outage.takeDown());
+
+    ModalAnswerer answerer;
+    answerer.codes = {QStringLiteral("4321"), QStringLiteral("4321"), QStringLiteral("4321")};
+    // Should the keypad come back, the server does too: the test ends
+    // instead of the keypad looping.
+    QTimer restore;
+    connect(&restore, &QTimer::timeout, this, [&] {
+        if (answerer.keypadsShown > 1)
+            outage.bringBack();
+    });
+    restore.start(5);
+    till.window->selectWaiterForOrder();
+
+    QCOMPARE(answerer.keypadsShown, 1);
+    const QStringList texts = shownTexts();
+    QCOMPARE(texts.size(), 1);
+    QVERIFY2(saysServerLost(texts.first()), qPrintable(texts.first()));
+}
+
+void TestServerLoss::clientSearchReportsLostServer()
+{
+    QFETCH(QString, engine);
+    SKIP_WITHOUT_SERVER(engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    ServerOutage outage(till.info());
+    QVERIFY(outage.takeDown());
+
+    till.window->NameComboBox->setEditText(QStringLiteral("TABLE 1"));
+    till.window->stickyClientSearch(false, true);
+    const QStringList texts = shownTexts();
+    QVERIFY2(texts.size() == 1, qPrintable(shownBoxes()));
+    QVERIFY2(saysServerLost(texts.first()), qPrintable(texts.first()));
+    QVERIFY(!texts.join(QLatin1Char('|')).contains(QLatin1String("Could not find")));
+}
+
+// F8 on a cash sale on SQLite meets a full disk at each of the statements
+// that save the sale, send its docket and take it back apart. What it leaves
+// is whole or absent: the sale billed and posted, or the till says it failed
+// and keeps the sale on its screen; F8 again, once there is room, bills it
+// once, and no sale stays open.
+void TestServerLoss::cashSaleWholeOrAbsent()
+{
+    OrderTill till;
+    SET_UP_SHOP(till, QStringLiteral("sqlite"));
+    QVERIFY(TillPresence::current().ensure());
+    Sales* w = till.window;
+    FaultAtStatement fault;
+    constexpr int kCash = 1;
+
+    for (int statement = 1; statement <= kSavingStatements; ++statement) {
+        const QString at = QStringLiteral("fault at statement %1: ").arg(statement);
+        QCoreApplication::processEvents(); // the last action is over
+        till.clearPrinted();
+        MessageBox::clearHistory();
+        const int posted = scalar("SELECT COUNT(*) FROM Journal WHERE Description='I'").toInt();
+        till.chooseAccount(kCash, QStringLiteral("CASH"));
+        till.enter(QStringLiteral("B1"));
+        fault.arm(statement);
+        w->processInvoice();
+        fault.lift();
+        QVERIFY2(fault.fired(), "F8 ran fewer statements than expected");
+        const bool kept = w->VendListView->topLevelItemCount() > 0;
+        const bool billed =
+            scalar("SELECT COUNT(*) FROM Journal WHERE Description='I'").toInt() == posted + 1;
+        QVERIFY2(kept != billed, qPrintable(at + QStringLiteral("kept on the screen %1, posted %2; said: %3")
+                                                     .arg(kept)
+                                                     .arg(billed)
+                                                     .arg(shownTexts().join(QLatin1Char('|')))));
+        QVERIFY2(billed || !MessageBox::history().isEmpty(), qPrintable(at + "failed without a word"));
+        if (kept) {
+            QCoreApplication::processEvents();
+            MessageBox::clearHistory();
+            w->processInvoice();
+            QVERIFY2(MessageBox::history().isEmpty(),
+                     qPrintable(at + QStringLiteral("again: ") + shownTexts().join(QLatin1Char('|'))));
+        }
+        QCOMPARE(w->VendListView->topLevelItemCount(), 0);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE Description='I'").toInt(), posted + 1);
+        QVERIFY2(scalar("SELECT COUNT(*) FROM Invoice WHERE AccountNumber=? AND Status<>'C'", {kCash}) ==
+                     QStringLiteral("0"),
+                 qPrintable(at + "a cash sale stayed open"));
+        QVERIFY2(occurrences(till.printed(QStringLiteral("Invoice")), QStringLiteral("BURGER")) == 1,
+                 qPrintable(at + QStringLiteral("bills: ") + till.printed(QStringLiteral("Invoice"))));
+        // A docket is never lost; one printed whose lines could not be
+        // marked sent afterwards goes to the kitchen again.
+        QVERIFY2(occurrences(till.printed(QStringLiteral("Kitchen")), QStringLiteral("BURGER")) >= 1,
+                 qPrintable(at + QStringLiteral("dockets: ") + till.printed(QStringLiteral("Kitchen"))));
+    }
+}
+
+QTEST_MAIN(TestServerLoss)
+#include "tst_serverloss.moc"
