@@ -541,6 +541,7 @@ void Sales::closeEvent(QCloseEvent* event)
 
     m_closing = true;
     upkeepTimer->stop();
+    m_orderDesk->discardTakenOrder();
     doSizeChanges();
     saveLayout(kNobody, false);
     utility->endSession();
@@ -1473,6 +1474,9 @@ void Sales::showOrderState(bool open)
 
 void Sales::resetOrderEntry()
 {
+    // Clear All, log out and the next customer: an order still taken apart
+    // is dropped with the lines on the screen.
+    m_orderDesk->discardTakenOrder();
     m_orderDesk->resetOrderEntry();
 }
 
@@ -1532,7 +1536,9 @@ void Sales::editBill()
         AccEdit->setText(QString::number(account));
         stickyClientSearch(true, false);
     };
-    hooks.loadOpenOrder = [this](int invoice) { m_orderDesk->editInvoice(invoice); };
+    hooks.loadOpenOrder = [this](int invoice, const PostedBill& posted) {
+        m_orderDesk->editChangedBill(invoice, posted);
+    };
     ChangeInvoiceCommand(this, statusBarWidget, hooks).run();
 }
 

@@ -8,6 +8,7 @@
 #include "sales/form/SalesGui.h"
 #include "sales/form/SalesGuiPictures.h"
 #include "sales/orders/ClaimRecovery.h"
+#include "sales/orders/EditCopy.h"
 #include "sales/orders/InvoiceRecords.h"
 #include "sales/orders/ItemCatalogue.h"
 #include "sales/orders/OrderLine.h"
@@ -32,6 +33,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -332,6 +334,7 @@ void OrderDesk::editInvoice(int invoice)
         return;
     }
     m_window->keptInvoiceNumber = open;
+    m_window->keptPosting = PostedBill();
     QTreeWidget* list = m_form->VendListView;
     for (const OrderLine& line : *lines) {
         QTreeWidgetItem* item = OrderLine::insertFirst(list);
@@ -352,6 +355,28 @@ void OrderDesk::editInvoice(int invoice)
     m_form->QuantityEdit->setText(QStringLiteral("1"));
     m_form->QtyLabel->setText(QStringLiteral("1"));
     m_window->lockClientChoice();
+}
+
+void OrderDesk::editChangedBill(int invoice, const PostedBill& posted)
+{
+    editInvoice(invoice);
+    if (posted.invoice != 0 && m_window->keptInvoiceNumber == posted.invoice)
+        m_window->keptPosting = posted;
+}
+
+void OrderDesk::discardTakenOrder()
+{
+    const int kept = std::exchange(m_window->keptInvoiceNumber, -1);
+    const PostedBill posted = std::exchange(m_window->keptPosting, PostedBill());
+    if (kept == -1)
+        return;
+    // Nothing of it is left once its lines leave the screen: another till
+    // would otherwise put it back from the copy when this one ends. A
+    // failure leaves the copy, and the order comes back as an open order.
+    if (posted.invoice == kept)
+        ClaimRecovery::closeChangedBill(posted);
+    else
+        EditCopy::drop(kept);
 }
 
 void OrderDesk::waiterSelected()
@@ -927,8 +952,10 @@ bool OrderDesk::putBackTakenOrder(int account)
     case OrderSaver::Saved:
         break;
     }
-    if (usedKept)
+    if (usedKept) {
         m_window->keptInvoiceNumber = -1;
+        m_window->keptPosting = PostedBill();
+    }
     return true;
 }
 
@@ -949,6 +976,7 @@ bool OrderDesk::saveOrder()
     const bool cash = cashSale();
     OrderSaver::Order order = currentOrder();
     order.joinsOpenInvoice = !cash;
+    order.claimsCashSale = cash;
     if (!cash)
         ClaimRecovery::recoverOrders(); // the table's bill or order a stopped till held is open again
 
@@ -967,8 +995,10 @@ bool OrderDesk::saveOrder()
     case OrderSaver::Saved:
         break;
     }
-    if (usedKept)
+    if (usedKept) {
         m_window->keptInvoiceNumber = -1;
+        m_window->keptPosting = PostedBill();
+    }
 
     const bool printed = utility->printInvoice(invoice, false);
     resetOrderEntry();

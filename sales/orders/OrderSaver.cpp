@@ -6,6 +6,7 @@
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/StockLevel.h"
+#include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
 #include "sales/orders/BoundText.h"
 #include "sales/orders/EditCopy.h"
@@ -35,13 +36,19 @@ OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* used
 {
     *usedKept = false;
     const bool endsEdit = order.keptNumber > 0;
+    const bool claims = order.claimsCashSale;
     QStringList tables = {QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"), QStringLiteral("Returns"),
                           QStringLiteral("Inventory")};
-    if (endsEdit) {
-        if (!TillPresence::current().ensure()) // the copy's table, before it is locked
-            return Failed;
+    // The copy's and the claim's tables exist before they are locked.
+    if ((endsEdit || claims) && !TillPresence::current().ensure())
+        return Failed;
+    if (endsEdit)
         tables << QString::fromLatin1(EditCopy::table);
-    }
+    if (claims)
+        tables << QString::fromLatin1(TillClaims::table);
+    const bool closes = order.closesAs.invoice != 0;
+    if (closes)
+        tables << QStringLiteral("Journal");
     LockedTransaction lock(tables);
     if (!lock.isActive()) {
         SqlStatement::report(lock.error());
@@ -83,6 +90,12 @@ OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* used
             return saved;
         }
     }
+    if ((closes && !closeAgain(order, *invoice)) ||
+        (claims && !TillClaims::add(QString::fromLatin1(TillClaims::bill), *invoice,
+                                    {order.takesStock ? CashSaleClaimLine : CashQuoteClaimLine}))) {
+        *usedKept = false;
+        return Failed;
+    }
     if (!lock.commit()) {
         SqlStatement::report(lock.error());
         *usedKept = false;
@@ -122,6 +135,19 @@ bool OrderSaver::createInvoice(const Order& order, int* invoice)
         return false;
     *invoice = SqlNumber::toInt(dialect.newKey(insert.query()));
     return *invoice > 0;
+}
+
+bool OrderSaver::closeAgain(const Order& order, int invoice)
+{
+    const PostedBill& posted = order.closesAs;
+    return SqlStatement::run(
+               QStringLiteral("UPDATE Invoice SET Status='C',SequenceNo=?,Email=? WHERE MyNumber=?"),
+               {posted.sequence, boundText(posted.email), invoice}) &&
+           SqlStatement::run(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,"
+                                            "Rounding,TipAmount,Status,MyNumber) VALUES (?,'I',?,?,?,?,?,?)"),
+                             {order.account, posted.date, SqlNumber::money(posted.amount),
+                              SqlNumber::money(posted.rounding), SqlNumber::money(posted.tip),
+                              boundText(posted.ledgerStatus), invoice});
 }
 
 OrderSaver::Result OrderSaver::saveLine(const OrderLine& line, int invoice, bool takesStock, QString* refusal)

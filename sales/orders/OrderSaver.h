@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sales/orders/OrderLine.h"
+#include "sales/orders/PostedBill.h"
 
 #include <QDateTime>
 #include <QList>
@@ -17,6 +18,14 @@
 class OrderSaver
 {
 public:
+    // The line of the bill claim (TillClaims) a cash sale holds from its
+    // save until it is billed or taken apart: a till that stops before
+    // billing it leaves the claim, and the sale is removed, its stock
+    // returned, rather than left open where no till looks (a cash sale is
+    // no table's open order). A cash quote took no stock.
+    static constexpr int CashSaleClaimLine = 1;
+    static constexpr int CashQuoteClaimLine = 2;
+
     struct Order
     {
         int account = -1;
@@ -34,6 +43,11 @@ public:
         QList<OrderLine> lines;
         bool takesStock = true;       // a quote takes no stock off
         bool joinsOpenInvoice = true; // false: always an invoice of its own (a cash sale)
+        // A posted bill put back as it was (its change dropped): closed
+        // again with this ledger row, in the same transaction. Needs an
+        // invoice of its own.
+        PostedBill closesAs;
+        bool claimsCashSale = false; // a cash sale: claimed by this till from its save on
     };
 
     enum Result
@@ -52,5 +66,6 @@ public:
 
 private:
     static bool createInvoice(const Order& order, int* invoice);
+    static bool closeAgain(const Order& order, int invoice);
     static Result saveLine(const OrderLine& line, int invoice, bool takesStock, QString* refusal);
 };

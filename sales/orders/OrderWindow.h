@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sales/orders/PostedBill.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -37,6 +39,9 @@ public:
     QString clientOtherDiscount;
     // Number of an open invoice taken apart for editing; -1 for none.
     int keptInvoiceNumber = -1;
+    // What that invoice was posted with when Change Invoice took it back
+    // (invoice 0 when it was an open order).
+    PostedBill keptPosting;
 
     // The window's own operations.
     virtual void nextCustomer() = 0;
