@@ -540,6 +540,7 @@ void Sales::closeEvent(QCloseEvent* event)
 
     m_closing = true;
     upkeepTimer->stop();
+    m_orderDesk->discardTakenOrder();
     doSizeChanges();
     saveLayout(kNobody, false);
     utility->endSession();
@@ -1469,6 +1470,9 @@ void Sales::showOrderState(bool open)
 
 void Sales::resetOrderEntry()
 {
+    // Clear All, log out and the next customer: an order still taken apart
+    // is dropped with the lines on the screen.
+    m_orderDesk->discardTakenOrder();
     m_orderDesk->resetOrderEntry();
 }
 
@@ -1525,7 +1529,9 @@ void Sales::editBill()
     ChangeInvoiceCommand::Hooks hooks;
     hooks.orderInProgress = [this] { return VendListView->topLevelItemCount() > 0; };
     hooks.openAccount = [this](int account) { openAccount(account); };
-    hooks.loadOpenOrder = [this](int invoice) { m_orderDesk->editInvoice(invoice); };
+    hooks.loadOpenOrder = [this](int invoice, const PostedBill& posted) {
+        m_orderDesk->editChangedBill(invoice, posted);
+    };
     ChangeInvoiceCommand(this, statusBarWidget, hooks).run();
 }
 

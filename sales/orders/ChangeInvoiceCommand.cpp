@@ -36,7 +36,7 @@ void ChangeInvoiceCommand::openOrderOrNotFound(int invoice, const QString& typed
     }
     m_hooks.openAccount(*account);
     m_statusBar->clearMessage();
-    m_hooks.loadOpenOrder(invoice);
+    m_hooks.loadOpenOrder(invoice, PostedBill());
 }
 
 void ChangeInvoiceCommand::run()
@@ -79,7 +79,8 @@ void ChangeInvoiceCommand::run()
     m_hooks.openAccount(*account);
 
     int reopened = 0;
-    switch (InvoiceReopening::reopenForChange(invoice)) {
+    PostedBill posted;
+    switch (InvoiceReopening::reopenForChange(invoice, &posted)) {
     case InvoiceReopening::Result::Reopened:
         reopened = invoice;
         break;
@@ -94,5 +95,5 @@ void ChangeInvoiceCommand::run()
         break;
     }
     m_statusBar->clearMessage();
-    m_hooks.loadOpenOrder(reopened);
+    m_hooks.loadOpenOrder(reopened, posted);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sales/orders/PostedBill.h"
+
 #include <QCoreApplication>
 #include <QString>
 
@@ -24,8 +26,9 @@ public:
         std::function<bool()> orderInProgress; // the order list has lines
         std::function<void(int)> openAccount;  // loads the account into the client box
         // An open order into the order list: the reopened bill, or with 0
-        // the account's open order.
-        std::function<void(int invoice)> loadOpenOrder;
+        // the account's open order; `posted` tells what the reopened bill
+        // was posted with (invoice 0 when it was not).
+        std::function<void(int invoice, const PostedBill& posted)> loadOpenOrder;
     };
 
     ChangeInvoiceCommand(QWidget* parent, QStatusBar* statusBar, Hooks hooks);

@@ -16,6 +16,8 @@
 #include <QElapsedTimer>
 #include <QMap>
 
+#include <algorithm>
+
 namespace {
 
 QString tr(const char* text)
@@ -25,6 +27,20 @@ QString tr(const char* text)
 
 const QString kBill = QString::fromLatin1(TillClaims::bill);
 const QString kDocket = QString::fromLatin1(TillClaims::docket);
+
+// The ledger codes of a document that printing has posted: a bill, quote
+// or refund, and a bill voided since (voiding keeps it closed; reopening
+// and printing it would charge the voided sale again).
+QString postingCodes()
+{
+    return QStringLiteral("Description IN (?,?,?,?)");
+}
+
+QVariantList postingCodeValues()
+{
+    return {QString::fromLatin1(Ledger::invoice), QString::fromLatin1(Ledger::quote),
+            QString::fromLatin1(Ledger::refund), QString::fromLatin1(Ledger::voidedInvoice)};
+}
 
 // Commits what a hand-back wrote; a failure is reported once it is undone.
 bool finish(TransactionGuard& transaction, bool done, const QSqlQuery& failure)
@@ -65,8 +81,16 @@ void ClaimRecovery::recoverBills(int invoice)
     const auto claims = TillClaims::ofStoppedTills(kBill, invoice);
     if (!claims)
         return;
-    for (const TillClaims::Claim& claim : *claims)
-        giveBackBill(claim.item, claim.till, claim.host);
+    // One hand-back a bill; a cash sale's own row says what it is.
+    QMap<QPair<int, QString>, int> bills;
+    QMap<QString, QString> hosts;
+    for (const TillClaims::Claim& claim : *claims) {
+        int& cashLine = bills[{claim.item, claim.till}];
+        cashLine = std::max(cashLine, claim.line);
+        hosts.insert(claim.till, claim.host);
+    }
+    for (auto bill = bills.cbegin(); bill != bills.cend(); ++bill)
+        giveBackBill(bill.key().first, bill.key().second, bill.value(), hosts.value(bill.key().second));
 }
 
 void ClaimRecovery::recoverDocketLines(int invoice)
@@ -88,11 +112,26 @@ void ClaimRecovery::recoverDocketLines(int invoice)
 
 void ClaimRecovery::recoverEdits(int invoice)
 {
-    for (const EditCopy::Copy& copy : EditCopy::ofStoppedTills(invoice))
-        putBackEdit(copy);
+    for (const EditCopy::Copy& copy : EditCopy::ofStoppedTills(invoice)) {
+        if (copy.header.account == utility->cashAccount())
+            dropCashSaleCopy(copy);
+        else
+            putBackEdit(copy);
+    }
 }
 
-bool ClaimRecovery::putBackEdit(const EditCopy::Copy& copy)
+bool ClaimRecovery::dropCashSaleCopy(const EditCopy::Copy& copy)
+{
+    // Taking it apart gave its stock back: with the copy it is gone.
+    const auto dropped = EditCopy::drop(copy.invoice, copy.till);
+    if (!dropped || *dropped == 0)
+        return false;
+    TillPresence::logTakeOver(
+        tr("Cash sale # %1 dropped from the screen of a stopped till").arg(copy.invoice), copy.host);
+    return true;
+}
+
+OrderSaver::Order ClaimRecovery::orderOf(const EditCopy::Copy& copy)
 {
     OrderSaver::Order order;
     order.account = copy.header.account;
@@ -111,6 +150,29 @@ bool ClaimRecovery::putBackEdit(const EditCopy::Copy& copy)
     order.takesStock = true; // taking it apart gave the stock back
     // A cash sale never joins another open cash invoice.
     order.joinsOpenInvoice = copy.header.account != utility->cashAccount();
+    return order;
+}
+
+bool ClaimRecovery::closeChangedBill(const PostedBill& posted)
+{
+    const std::optional<EditCopy::Copy> copy = EditCopy::ofThisTill(posted.invoice);
+    if (!copy)
+        return false;
+    OrderSaver::Order order = orderOf(*copy);
+    order.joinsOpenInvoice = false; // the bill as it was, not merged into an open order
+    order.closesAs = posted;
+    int saved = 0;
+    bool usedKept = false;
+    QString refusal;
+    const OrderSaver::Result result = OrderSaver::save(order, &saved, &usedKept, &refusal);
+    if (result == OrderSaver::LevelRefused)
+        qWarning("Invoice %d could not be closed again: %s", posted.invoice, qPrintable(refusal));
+    return result == OrderSaver::Saved;
+}
+
+bool ClaimRecovery::putBackEdit(const EditCopy::Copy& copy)
+{
+    const OrderSaver::Order order = orderOf(copy);
     int saved = 0;
     bool usedKept = false;
     QString refusal;
@@ -123,19 +185,49 @@ bool ClaimRecovery::putBackEdit(const EditCopy::Copy& copy)
     return true;
 }
 
-bool ClaimRecovery::giveBackBill(int invoice, const QString& fromTill, const QString& host)
+bool ClaimRecovery::giveBackBill(int invoice, const QString& fromTill, int cashLine, const QString& host)
 {
     QSqlQuery failure;
     TransactionGuard transaction;
     const auto dropped = TillClaims::drop(kBill, invoice, fromTill, &failure);
-    if (dropped && *dropped == 0)
+    if (!dropped)
+        return finish(transaction, false, failure);
+    if (*dropped == 0)
         return false; // another till handed it back first
+    if (cashLine != 0) {
+        // Open again it would be no table's order, and no till would bill it.
+        if (!removeCashSale(invoice, cashLine == OrderSaver::CashSaleClaimLine) || !transaction.commit())
+            return false;
+        TillPresence::logTakeOver(tr("Cash sale # %1 of a stopped till removed").arg(invoice), host);
+        return true;
+    }
     SqlStatement reopen(QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=? AND Status='C'"),
                         {invoice});
     reopen.keepFailureIn(&failure);
-    if (!finish(transaction, dropped && reopen.exec(), failure))
+    if (!finish(transaction, reopen.exec(), failure))
         return false;
     TillPresence::logTakeOver(tr("Invoice # %1 reopened").arg(invoice), host);
+    return true;
+}
+
+bool ClaimRecovery::removeCashSale(int invoice, bool tookStock)
+{
+    const QString lines = QStringLiteral("FROM InvoiceItem WHERE InvoiceItem.InvoiceNumber=? AND "
+                                         "InvoiceItem.Category='Inventory' AND InvoiceItem.Code<>''");
+    if (tookStock &&
+        !SqlStatement::run(
+            QStringLiteral("UPDATE Inventory SET Quantity=Quantity+(SELECT SUM(InvoiceItem.Quantity) "
+                           "%1 AND InvoiceItem.Code=Inventory.Code) WHERE ToQuantity != 0 AND "
+                           "Code IN (SELECT InvoiceItem.Code %1)")
+                .arg(lines),
+            {invoice, invoice}))
+        return false;
+    for (const char* statement :
+         {"DELETE FROM InvoiceItem WHERE InvoiceNumber=?", "DELETE FROM Returns WHERE InvoiceNumber=?",
+          "DELETE FROM Invoice WHERE MyNumber=?"}) {
+        if (!SqlStatement::run(QString::fromLatin1(statement), {invoice}))
+            return false;
+    }
     return true;
 }
 
@@ -167,13 +259,11 @@ bool ClaimRecovery::giveBackLines(int invoice, const QString& fromTill, const QL
 
 std::optional<bool> ClaimRecovery::isPosted(int invoice)
 {
-    const QVariantList codes = {invoice, QString::fromLatin1(Ledger::invoice),
-                                QString::fromLatin1(Ledger::quote), QString::fromLatin1(Ledger::refund)};
     for (const char* table : {"Journal", "JournalArchive"}) {
-        const auto posted = SqlStatement::scalar(
-            QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table) +
-                QStringLiteral(" WHERE MyNumber=? AND (Description=? OR Description=? OR Description=?)"),
-            codes);
+        const auto posted =
+            SqlStatement::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table) +
+                                     QStringLiteral(" WHERE MyNumber=? AND ") + postingCodes(),
+                                 QVariantList{invoice} + postingCodeValues());
         if (!posted)
             return std::nullopt;
         if (SqlNumber::toInt(*posted) > 0)
@@ -195,10 +285,9 @@ bool ClaimRecovery::reopenUnclaimedBill(int invoice)
     SqlStatement reopen(
         QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=? AND Status='C' AND NOT EXISTS "
                        "(SELECT 1 FROM tillclaims WHERE Kind=? AND Item=?) AND NOT EXISTS "
-                       "(SELECT 1 FROM Journal WHERE MyNumber=? AND (Description=? OR Description=? OR "
-                       "Description=?))"),
-        {invoice, kBill, invoice, invoice, QString::fromLatin1(Ledger::invoice),
-         QString::fromLatin1(Ledger::quote), QString::fromLatin1(Ledger::refund)});
+                       "(SELECT 1 FROM Journal WHERE MyNumber=? AND ") +
+            postingCodes() + QLatin1Char(')'),
+        QVariantList{invoice, kBill, invoice, invoice} + postingCodeValues());
     if (!reopen.exec() || reopen.rowsAffected() != 1)
         return false;
     TillPresence::logTakeOver(tr("Invoice # %1 reopened").arg(invoice), QString());

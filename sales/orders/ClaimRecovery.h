@@ -2,6 +2,8 @@
 
 #include "core/db/TillClaims.h"
 #include "sales/orders/EditCopy.h"
+#include "sales/orders/OrderSaver.h"
+#include "sales/orders/PostedBill.h"
 
 #include <QList>
 #include <QString>
@@ -17,7 +19,10 @@
 //   - docket lines it had marked (Printed=1) for a docket that never went
 //     out are unmarked, so the next docket of that order offers them;
 //   - an order it had taken apart for editing is saved back from its copy
-//     (EditCopy), with its stock, as the open order of its account.
+//     (EditCopy), with its stock, as the open order of its account;
+//   - a cash sale it had saved and not billed (claimed from its save on),
+//     or had on its screen, is no table's open order and would stay open
+//     where no till looks: it is removed, its stock returned.
 // Each hand-back is one transaction that first removes the claim's row
 // while it still names the stopped till (of two tills handing back the
 // same claim, one does it) and writes a line in the action log. A running
@@ -46,16 +51,31 @@ public:
     // again; false when it is not such a bill (or after a failure).
     static bool reopenUnclaimedBill(int invoice);
 
+    // This till's copy of a bill Change Invoice took back, saved back as
+    // it was and closed with its ledger row, all in one transaction that
+    // ends the copy; false when there was none or after a failure.
+    static bool closeChangedBill(const PostedBill& posted);
+
     // Whether the till holding `claim` has stopped (never this till).
     static bool isStoppedHolder(const TillClaims::Claim& claim);
 
-    // Whether a ledger row (bill, quote or refund, cashed up or not) posts
-    // `invoice`; nullopt after a reported failure.
+    // Whether a ledger row (bill, quote or refund, voided or not, cashed up
+    // or not) posts `invoice`; nullopt after a reported failure.
     static std::optional<bool> isPosted(int invoice);
 
 private:
-    static bool giveBackBill(int invoice, const QString& fromTill, const QString& host);
+    // `cashLine`: the highest line of the till's claim rows on the bill (a
+    // cash sale's own row, OrderSaver::CashSaleClaimLine, or 0).
+    static bool giveBackBill(int invoice, const QString& fromTill, int cashLine, const QString& host);
+    // A stopped till's cash sale never billed: its lines, returns and
+    // invoice deleted, and with `tookStock` their stock given back. Inside
+    // the hand-back's transaction; false after a reported failure.
+    static bool removeCashSale(int invoice, bool tookStock);
+    static bool dropCashSaleCopy(const EditCopy::Copy& copy);
     static bool putBackEdit(const EditCopy::Copy& copy);
+    // The order a copy holds, to be saved back with its stock under its
+    // own number, only while the copy is still there.
+    static OrderSaver::Order orderOf(const EditCopy::Copy& copy);
     static bool giveBackLines(int invoice, const QString& fromTill, const QList<int>& lines,
                               const QString& host);
 };

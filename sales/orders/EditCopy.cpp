@@ -122,6 +122,12 @@ QList<EditCopy::Copy> EditCopy::ofStoppedTills(int invoice)
     return copies;
 }
 
+std::optional<EditCopy::Copy> EditCopy::ofThisTill(int invoice)
+{
+    const TillPresence& self = TillPresence::current();
+    return read(self.token(), invoice, self.host());
+}
+
 std::optional<EditCopy::Copy> EditCopy::read(const QString& till, int invoice, const QString& host)
 {
     SqlStatement rows(

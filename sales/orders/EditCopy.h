@@ -56,6 +56,9 @@ public:
     // given). A copy that does not read back whole is left where it is,
     // with a warning. Run outside a transaction.
     static QList<Copy> ofStoppedTills(int invoice = 0);
+    // This till's copy of `invoice`; nullopt when it has none or it does
+    // not read back whole.
+    static std::optional<Copy> ofThisTill(int invoice);
 
 private:
     static std::optional<Copy> read(const QString& till, int invoice, const QString& host);

@@ -5,6 +5,7 @@
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
 #include "sales/orders/EditCopy.h"
 #include "till/Utility.h"
@@ -119,7 +120,7 @@ std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int account, int* invo
         return std::nullopt;
     LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"),
                             QStringLiteral("Returns"), QStringLiteral("Inventory"),
-                            QString::fromLatin1(EditCopy::table)});
+                            QString::fromLatin1(EditCopy::table), QString::fromLatin1(TillClaims::table)});
     if (!lock.isActive()) {
         SqlStatement::report(lock.error());
         return std::nullopt;
@@ -168,7 +169,9 @@ std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int account, int* invo
                  line.text(OrderLine::Code)}))
             return std::nullopt;
     }
-    if (!EditCopy::keep(*invoice, header, savingOrder))
+    // The copy holds the order from here on; a cash sale's claim ends.
+    if (!EditCopy::keep(*invoice, header, savingOrder) ||
+        !TillClaims::remove(QString::fromLatin1(TillClaims::bill), *invoice))
         return std::nullopt;
     for (const char* statement :
          {"DELETE FROM InvoiceItem WHERE InvoiceNumber=?", "DELETE FROM Returns WHERE InvoiceNumber=?",

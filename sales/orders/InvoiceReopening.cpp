@@ -54,7 +54,31 @@ bool InvoiceReopening::bringBackArchivedLines(int invoice)
                              {invoice});
 }
 
-InvoiceReopening::Result InvoiceReopening::reopen(int invoice, int* account, QString* waiter)
+bool InvoiceReopening::readPosting(int invoice, PostedBill* posted)
+{
+    const std::optional<QSqlRecord> row = SqlStatement::row(
+        QStringLiteral("SELECT Journal.MyDate,Journal.Amount,Journal.Rounding,Journal.TipAmount,"
+                       "Journal.Status,Invoice.SequenceNo,Invoice.Email FROM Journal,Invoice WHERE "
+                       "Journal.Description='I' AND Journal.MyNumber=? AND (Journal.CrossRef=0 OR "
+                       "Journal.CrossRef IS NULL) AND Invoice.MyNumber=Journal.MyNumber"),
+        {invoice});
+    if (!row)
+        return false;
+    if (row->isEmpty())
+        return true;
+    posted->invoice = invoice;
+    posted->date = row->value(0);
+    posted->amount = SqlNumber::toDouble(row->value(1));
+    posted->rounding = SqlNumber::toDouble(row->value(2));
+    posted->tip = SqlNumber::toDouble(row->value(3));
+    posted->ledgerStatus = row->value(4).toString().trimmed();
+    posted->sequence = SqlNumber::toInt(row->value(5));
+    posted->email = row->value(6).toString();
+    return true;
+}
+
+InvoiceReopening::Result InvoiceReopening::reopen(int invoice, int* account, QString* waiter,
+                                                  PostedBill* posted)
 {
     if (!BillReversals::ensure()) // before the lock, which must name it
         return Result::Failed;
@@ -83,6 +107,9 @@ InvoiceReopening::Result InvoiceReopening::reopen(int invoice, int* account, QSt
                               unpaid,
                           {invoice});
     if (!counted)
+        return Result::Failed;
+    PostedBill was;
+    if (posted && !readPosting(invoice, &was))
         return Result::Failed;
     // The ledger row goes only while no receipt has paid it: the test and
     // the delete are one statement, so a till paying the bill or changing
@@ -114,14 +141,16 @@ InvoiceReopening::Result InvoiceReopening::reopen(int invoice, int* account, QSt
     }
     *account = SqlNumber::toInt(bill->value(0));
     *waiter = bill->value(1).toString();
+    if (posted)
+        *posted = was;
     return Result::Reopened;
 }
 
-InvoiceReopening::Result InvoiceReopening::reopenForChange(int invoice)
+InvoiceReopening::Result InvoiceReopening::reopenForChange(int invoice, PostedBill* posted)
 {
     int account = 0;
     QString waiter;
-    const Result result = reopen(invoice, &account, &waiter);
+    const Result result = reopen(invoice, &account, &waiter, posted);
     if (result == Result::Reopened) {
         utility->currentAccount = account;
         utility->setWaiter(waiter);

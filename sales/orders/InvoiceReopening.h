@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sales/orders/PostedBill.h"
+
 #include <QString>
 
 #include <optional>
@@ -34,12 +36,16 @@ public:
     // their counted mark, so the bill is whole again and no later cash up
     // counts them a second time; a ledger row a cash up has posted leaves
     // its reversal (BillReversals) for the next cash up, which so counts
-    // the bill posted again by its difference only.
-    static Result reopen(int invoice, int* account, QString* waiter);
+    // the bill posted again by its difference only. *posted (when given)
+    // gets what the bill was posted with.
+    static Result reopen(int invoice, int* account, QString* waiter, PostedBill* posted = nullptr);
     // reopen(), and the bill's account and waiter become the current ones,
     // whatever the cash rule says.
-    static Result reopenForChange(int invoice);
+    static Result reopenForChange(int invoice, PostedBill* posted = nullptr);
 
 private:
     static bool bringBackArchivedLines(int invoice);
+    // The bill's ledger row 'I' while no receipt has paid it: false after a
+    // reported failure; posted->invoice stays 0 without such a row.
+    static bool readPosting(int invoice, PostedBill* posted);
 };

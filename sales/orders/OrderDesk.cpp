@@ -9,6 +9,7 @@
 #include "sales/form/SalesGui.h"
 #include "sales/form/SalesGuiPictures.h"
 #include "sales/orders/ClaimRecovery.h"
+#include "sales/orders/EditCopy.h"
 #include "sales/orders/InvoiceRecords.h"
 #include "sales/orders/ItemCatalogue.h"
 #include "sales/orders/OrderLine.h"
@@ -33,6 +34,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace {
 
@@ -346,6 +348,7 @@ void OrderDesk::showTakenApart(const QList<OrderLine>& lines, int open)
 {
     m_window->keptInvoiceNumber = open;
     m_window->holdsEditCopy = true;
+    m_window->keptPosting = PostedBill();
     QTreeWidget* list = m_form->VendListView;
     for (const OrderLine& line : lines) {
         QTreeWidgetItem* item = OrderLine::insertFirst(list);
@@ -362,6 +365,28 @@ void OrderDesk::showTakenApart(const QList<OrderLine>& lines, int open)
     m_form->QuantityEdit->setText(QStringLiteral("1"));
     m_form->QtyLabel->setText(QStringLiteral("1"));
     m_window->lockClientChoice();
+}
+
+void OrderDesk::editChangedBill(int invoice, const PostedBill& posted)
+{
+    editInvoice(invoice);
+    if (posted.invoice != 0 && m_window->keptInvoiceNumber == posted.invoice)
+        m_window->keptPosting = posted;
+}
+
+void OrderDesk::discardTakenOrder()
+{
+    const int kept = std::exchange(m_window->keptInvoiceNumber, -1);
+    const PostedBill posted = std::exchange(m_window->keptPosting, PostedBill());
+    if (kept == -1)
+        return;
+    // Nothing of it is left once its lines leave the screen: another till
+    // would otherwise put it back from the copy when this one ends. A
+    // failure leaves the copy, and the order comes back as an open order.
+    if (posted.invoice == kept)
+        ClaimRecovery::closeChangedBill(posted);
+    else
+        EditCopy::drop(kept);
 }
 
 void OrderDesk::waiterSelected()
@@ -953,8 +978,10 @@ bool OrderDesk::putBackTakenOrder(int account)
         break;
     }
     m_window->holdsEditCopy = false;
-    if (usedKept)
+    if (usedKept) {
         m_window->keptInvoiceNumber = -1;
+        m_window->keptPosting = PostedBill();
+    }
     return true;
 }
 
@@ -991,6 +1018,7 @@ bool OrderDesk::saveOrder()
     const bool cash = cashSale();
     OrderSaver::Order order = currentOrder();
     order.joinsOpenInvoice = !cash;
+    order.claimsCashSale = cash;
     if (!cash)
         ClaimRecovery::recoverOrders(); // the table's bill or order a stopped till held is open again
 
@@ -1016,8 +1044,10 @@ bool OrderDesk::saveOrder()
         break;
     }
     m_window->holdsEditCopy = false;
-    if (usedKept)
+    if (usedKept) {
         m_window->keptInvoiceNumber = -1;
+        m_window->keptPosting = PostedBill();
+    }
 
     const bool printed = utility->printInvoice(invoice, false);
     if (!printed && cash) {

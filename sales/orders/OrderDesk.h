@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sales/orders/OrderSaver.h"
+#include "sales/orders/PostedBill.h"
 
 #include <QLineEdit>
 #include <QList>
@@ -43,6 +44,14 @@ public:
     // open, or with 0 the account's open order (a cash sale has none: its
     // order lives in this till's list until its bill prints).
     void editInvoice(int invoice = 0);
+    // editInvoice() for a bill Change Invoice reopened, posted as `posted`
+    // says: dropping the change closes it again as it was.
+    void editChangedBill(int invoice, const PostedBill& posted);
+    // The lines of a taken-apart order leave the screen unsaved (Clear All,
+    // log out, the window closed): the order is gone, and so is its copy;
+    // a posted bill taken back by Change Invoice is closed again as it was,
+    // with its lines, stock and ledger row.
+    void discardTakenOrder();
     void waiterSelected();
 
     // Item entry.

@@ -1,11 +1,13 @@
 #include "sales/orders/OrderSaver.h"
 
 #include "core/base/Globals.h"
+#include "core/db/BillReversals.h"
 #include "core/db/LockedTransaction.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/StockLevel.h"
+#include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
 #include "sales/orders/BoundText.h"
 #include "sales/orders/EditCopy.h"
@@ -35,13 +37,21 @@ OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* used
 {
     *usedKept = false;
     const bool endsEdit = order.keptNumber > 0;
+    const bool claims = order.claimsCashSale;
     QStringList tables = {QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"), QStringLiteral("Returns"),
                           QStringLiteral("Inventory")};
-    if (endsEdit) {
-        if (!TillPresence::current().ensure()) // the copy's table, before it is locked
-            return Failed;
+    // The copy's and the claim's tables exist before they are locked.
+    if ((endsEdit || claims) && !TillPresence::current().ensure())
+        return Failed;
+    if (endsEdit)
         tables << QString::fromLatin1(EditCopy::table);
-    }
+    if (claims)
+        tables << QString::fromLatin1(TillClaims::table);
+    const bool closes = order.closesAs.invoice != 0;
+    if (closes && !BillReversals::ensure()) // before the lock, which must name it
+        return Failed;
+    if (closes)
+        tables << QStringLiteral("Journal") << QString::fromLatin1(BillReversals::table);
     LockedTransaction lock(tables);
     if (!lock.isActive()) {
         SqlStatement::report(lock.error());
@@ -84,6 +94,12 @@ OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* used
             *usedKept = false;
             return saved;
         }
+    }
+    if ((closes && !closeAgain(order, *invoice)) ||
+        (claims && !TillClaims::add(QString::fromLatin1(TillClaims::bill), *invoice,
+                                    {order.takesStock ? CashSaleClaimLine : CashQuoteClaimLine}))) {
+        *usedKept = false;
+        return Failed;
     }
     if (!lock.commit()) {
         SqlStatement::report(lock.error());
@@ -153,6 +169,30 @@ std::optional<int> OrderSaver::numberAboveKept(const SqlDialect& dialect)
     const int keptNumber = kept->isNull() ? 0 : SqlNumber::toInt(*kept);
     const int highestNumber = highest->isNull() ? 0 : SqlNumber::toInt(*highest);
     return keptNumber > highestNumber ? keptNumber + 1 : 0;
+}
+
+bool OrderSaver::closeAgain(const Order& order, int invoice)
+{
+    const PostedBill& posted = order.closesAs;
+    // Taking the bill back left a reversal for the next cash up when one had
+    // counted it. Closed again as it was, the reversal goes with it while no
+    // cash up has counted it yet; once one has, the bill was counted out and
+    // its ledger row comes back uncounted, for the next cash up to count in.
+    SqlStatement dropReversal(QStringLiteral("DELETE FROM ") + QString::fromLatin1(BillReversals::table) +
+                                  QStringLiteral(" WHERE InvoiceNumber=? AND Status=''"),
+                              {invoice});
+    if (!dropReversal.exec())
+        return false;
+    const bool countedOut = posted.ledgerStatus == QLatin1String("P") && dropReversal.rowsAffected() < 1;
+    const QString status = countedOut ? QString() : posted.ledgerStatus;
+    return SqlStatement::run(
+               QStringLiteral("UPDATE Invoice SET Status='C',SequenceNo=?,Email=? WHERE MyNumber=?"),
+               {posted.sequence, boundText(posted.email), invoice}) &&
+           SqlStatement::run(QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,"
+                                            "Rounding,TipAmount,Status,MyNumber) VALUES (?,'I',?,?,?,?,?,?)"),
+                             {order.account, posted.date, SqlNumber::money(posted.amount),
+                              SqlNumber::money(posted.rounding), SqlNumber::money(posted.tip),
+                              boundText(status), invoice});
 }
 
 OrderSaver::Result OrderSaver::saveLine(const OrderLine& line, int invoice, bool takesStock, QString* refusal)

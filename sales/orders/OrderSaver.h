@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sales/orders/OrderLine.h"
+#include "sales/orders/PostedBill.h"
 
 #include <QDateTime>
 #include <QList>
@@ -21,6 +22,14 @@ class SqlDialect;
 class OrderSaver
 {
 public:
+    // The line of the bill claim (TillClaims) a cash sale holds from its
+    // save until it is billed or taken apart: a till that stops before
+    // billing it leaves the claim, and the sale is removed, its stock
+    // returned, rather than left open where no till looks (a cash sale is
+    // no table's open order). A cash quote took no stock.
+    static constexpr int CashSaleClaimLine = 1;
+    static constexpr int CashQuoteClaimLine = 2;
+
     struct Order
     {
         int account = -1;
@@ -43,6 +52,11 @@ public:
         QList<OrderLine> lines;
         bool takesStock = true;       // a quote takes no stock off
         bool joinsOpenInvoice = true; // false: always an invoice of its own (a cash sale)
+        // A posted bill put back as it was (its change dropped): closed
+        // again with this ledger row, in the same transaction. Needs an
+        // invoice of its own.
+        PostedBill closesAs;
+        bool claimsCashSale = false; // a cash sale: claimed by this till from its save on
     };
 
     enum Result
@@ -65,5 +79,6 @@ private:
     // The number a new invoice must take so as not to take a number kept
     // by an order under edit; 0 when the engine's own is right.
     static std::optional<int> numberAboveKept(const SqlDialect& dialect);
+    static bool closeAgain(const Order& order, int invoice);
     static Result saveLine(const OrderLine& line, int invoice, bool takesStock, QString* refusal);
 };

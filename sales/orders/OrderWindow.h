@@ -1,5 +1,7 @@
 #pragma once
 
+#include "sales/orders/PostedBill.h"
+
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -43,6 +45,9 @@ public:
     // Whether this till's copy of that invoice (EditCopy) is still to be
     // ended by a save.
     bool holdsEditCopy = false;
+    // What that invoice was posted with when Change Invoice took it back
+    // (invoice 0 when it was an open order).
+    PostedBill keptPosting;
 
     // The window's own operations.
     virtual void nextCustomer() = 0;

@@ -1,13 +1,15 @@
 // A till that dies in the middle of an order's actions, at every statement,
 // on every engine, through the real window: F7 with its dockets, F8 with
-// the bill, a reprint, and Change Invoice's reopening. Then the test's own
+// the bill, a reprint, Change Invoice's reopening, Edit, and a cash sale's
+// F7. Then the test's own
 // till, another till on the same database, checks what the dead one left
 // and does the next action of the same kind:
 //   every line rung up and saved is on its invoice once, and a docket
 //   carries it exactly once, from the dead till or the next one;
 //   each bill on paper is posted exactly once, and no invoice stays
 //   claimed once the next till has taken over;
-//   stock moved exactly for the lines saved.
+//   stock moved exactly for the lines saved;
+//   a cash sale is billed or gone with its stock, never left open.
 
 #include "CrashTill.h"
 #include "OrderTill.h"
@@ -119,6 +121,8 @@ private slots:
     void changeInvoiceDiesAnywhere();
     void editDiesAnywhere_data() { TestEnvironment::addEngineRows("engine"); }
     void editDiesAnywhere();
+    void cashSaleDiesAnywhere_data() { TestEnvironment::addEngineRows("engine"); }
+    void cashSaleDiesAnywhere();
 
 public:
     static CrashRun::ChildAction child(const QString& name);
@@ -178,6 +182,18 @@ CrashRun::ChildAction TestCrashOrders::child(const QString& name)
             utility->currentUser = QStringLiteral("Admin");
             armAtPoint();
             InvoiceReopening::reopenForChange(invoice);
+        });
+    }
+    if (name == QLatin1String("cash")) {
+        return inWindow([](CrashTill& till, int) {
+            till.chooseAccount(utility->cashAccount(), QStringLiteral("CASH"));
+            for (const char* code : {"B1", "K1"}) {
+                till.window->QuantityEdit->setText(QStringLiteral("1"));
+                till.window->ItemComboBox->setEditText(QLatin1String(code));
+                till.window->itemReturnPressed();
+            }
+            armAtPoint();
+            till.window->orderInvoice(); // F7: sent to the kitchen, back on the screen
         });
     }
     if (name == QLatin1String("edit")) {
@@ -559,6 +575,87 @@ void TestCrashOrders::editDiesAnywhere()
     };
     QVERIFY2(run.runEveryPoint(edit), qPrintable(run.error()));
     qInfo("Edit on %s: %d crash points", qPrintable(engine), run.points());
+}
+
+// F7 for a cash sale of a burger and a cola: saved, sent to the kitchen
+// and back on the screen. A cash sale is no table's open order: once the
+// next till's upkeep has met the dead till, the sale is gone with its stock
+// given back and a line in the action log; it is never left open where no
+// till would bill it. Then the next till's cash sale is billed.
+void TestCrashOrders::cashSaleDiesAnywhere()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    settings->writeEntry(SettingsKeys::LogActions, true);
+    utility->logActions = true;
+    const int cash = utility->cashAccount();
+    CrashRun run(till.info(), m_dir.filePath(engine + QStringLiteral("-cash")));
+    double stockBefore = 0;
+    int lastBefore = 0;
+    int takeOversBefore = 0;
+    const auto takeOvers = [] {
+        return count(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='TAKE OVER' AND Info LIKE "
+                                    "'CASH SALE%'"));
+    };
+    CrashRun::Action sale;
+    sale.name = QStringLiteral("cash");
+    sale.prepare = [&](int point) {
+        CrashTill::printTo(run.childFolder(point) + QStringLiteral("/before"));
+        stockBefore = colaStock();
+        lastBefore = count(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice"));
+        takeOversBefore = takeOvers();
+        return true;
+    };
+    sale.check = [&](int point, bool) {
+        QStringList faults;
+        const QString ofThisRun = QStringLiteral(" FROM Invoice WHERE AccountNumber=? AND MyNumber>?");
+        const int leftBehind =
+            count(QStringLiteral("SELECT COUNT(*)") + ofThisRun + QStringLiteral(" AND Status<>'C'"),
+                  {cash, lastBefore}) +
+            count(QStringLiteral("SELECT COUNT(*) FROM tilledits WHERE Line=0"));
+        ClaimRecovery::recover(); // as the next till's upkeep does
+        const int open =
+            count(QStringLiteral("SELECT COUNT(*)") + ofThisRun + QStringLiteral(" AND Status<>'C'"),
+                  {cash, lastBefore});
+        const int billed =
+            count(QStringLiteral("SELECT COUNT(*)") + ofThisRun + QStringLiteral(" AND Status='C'"),
+                  {cash, lastBefore});
+        faults << CrashRun::expect(QStringLiteral("cash sales left open"), QString::number(open),
+                                   QStringLiteral("0"));
+        faults << postedOnce(cash, {});
+        if (billed > 1)
+            faults << QStringLiteral("%1 bills for one cash sale").arg(billed);
+        faults << CrashRun::expect(QStringLiteral("the cola's stock"), QString::number(colaStock()),
+                                   QString::number(stockBefore - billed));
+        // The scratch table's claim is taken over by the next till that needs the table.
+        faults << CrashRun::expect(
+            QStringLiteral("bill and docket claims left"),
+            QString::number(count(QStringLiteral("SELECT COUNT(*) FROM tillclaims WHERE Kind<>'scratch'"))),
+            QStringLiteral("0"));
+        faults << CrashRun::expect(QStringLiteral("copies left"),
+                                   QString::number(count(QStringLiteral("SELECT COUNT(*) FROM tilledits"))),
+                                   QStringLiteral("0"));
+        if (leftBehind > 0 && takeOvers() == takeOversBefore)
+            faults << QStringLiteral("a cash sale was removed without a line in the action log");
+        // The next cash sale, at this till.
+        printNextTo(run.childFolder(point) + QStringLiteral("/next"));
+        const double stock = colaStock();
+        till.chooseAccount(cash, QStringLiteral("CASH"));
+        till.enter(QStringLiteral("K1"));
+        till.window->processInvoice();
+        faults << CrashRun::expect(
+            QStringLiteral("the next cash sale's open invoices"),
+            QString::number(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE AccountNumber=? AND "
+                                                 "Status<>'C'"),
+                                  {cash})),
+            QStringLiteral("0"));
+        faults << CrashRun::expect(QStringLiteral("the cola's stock after the next cash sale"),
+                                   QString::number(colaStock()), QString::number(stock - 1));
+        return faults;
+    };
+    QVERIFY2(run.runEveryPoint(sale), qPrintable(run.error()));
+    qInfo("cash sale F7 on %s: %d crash points", qPrintable(engine), run.points());
 }
 
 int main(int argc, char** argv)

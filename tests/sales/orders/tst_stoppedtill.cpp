@@ -5,12 +5,15 @@
 // of its docket are offered on the next docket of that order. While it
 // runs it is waited for as before. A till that was only slow and comes back
 // after another till (a process of its own) handed its claims on prints and
-// posts nothing on them. On every engine.
+// posts nothing on them. What it had dropped from its screen stays dropped,
+// and a voided bill it looked at stays voided. On every engine.
 
 #include "OrderTill.h"
+#include "core/db/Ledger.h"
 #include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
 #include "sales/orders/ClaimRecovery.h"
+#include "sales/orders/DocumentVoid.h"
 #include "sales/orders/KitchenDocket.h"
 
 #include <QDeadlineTimer>
@@ -42,6 +45,19 @@ private slots:
     void cashDocketsNameTheirOrders();
     void slowTillSavesNoPutBackEdit_data();
     void slowTillSavesNoPutBackEdit();
+    void voidedBillLookedAtAgain_data() { TestEnvironment::addEngineRows("engine"); }
+    void voidedBillLookedAtAgain();
+    void droppedEditStaysGone_data() { dropRows(); }
+    void droppedEditStaysGone();
+    void droppedChangeStaysPosted_data() { dropRows(); }
+    void droppedChangeStaysPosted();
+    void cashSaleOfStoppedTill_data() { TestEnvironment::addEngineRows("engine"); }
+    void cashSaleOfStoppedTill();
+
+private:
+    // Each engine with each way the lines leave the other till's screen
+    // unsaved: F5 Clear All, Clear All answered Yes, the window closed.
+    static void dropRows();
 };
 
 namespace {
@@ -60,10 +76,12 @@ constexpr int kPreviewsOpen = 100;
 class ChildTill
 {
 public:
-    ChildTill(const TestDatabaseInfo& info, const QString& folder, const QString& action, int invoice)
+    ChildTill(const TestDatabaseInfo& info, const QString& folder, const QString& action, int invoice,
+              const QString& how = QString())
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(QLatin1String(kChildAction), action);
+        environment.insert(QStringLiteral("BROVANEL_STOPPED_TILL_HOW"), how);
         environment.insert(QStringLiteral("BROVANEL_STOPPED_TILL_INVOICE"), QString::number(invoice));
         environment.insert(QStringLiteral("BROVANEL_STOPPED_TILL_FOLDER"), folder);
         environment.insert(QStringLiteral("BROVANEL_STOPPED_TILL_ENGINE"), info.engine.name);
@@ -86,24 +104,20 @@ public:
         return m_process.exitCode();
     }
 
-    // Waits until the child has written `name` into its folder.
-    bool waitForFile(const QString& name)
-    {
-        const QDeadlineTimer deadline(120000); // a busy machine starts a window slowly
-        while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
-            if (QFile::exists(m_folder + QLatin1Char('/') + name))
-                return true;
-            QTest::qWait(50);
-        }
-        return false;
-    }
     // Waits until `sql` counts `expected` rows (the child has claimed) and
     // the child's preview is open.
     bool waitFor(const QString& sql, const QString& expected)
     {
+        return waitForMark(QStringLiteral("preview-open"), sql, expected);
+    }
+    // Waits until the child has written the file `mark` in its folder
+    // (and `sql` counts `expected`, when given).
+    bool waitForMark(const QString& mark, const QString& sql = QString(), const QString& expected = QString())
+    {
         const QDeadlineTimer deadline(120000); // a busy machine starts a window slowly
         while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
-            if (QFile::exists(m_folder + QStringLiteral("/preview-open")) && scalar(sql) == expected)
+            if (QFile::exists(m_folder + QLatin1Char('/') + mark) &&
+                (sql.isEmpty() || scalar(sql) == expected))
                 return true;
             QTest::qWait(50);
         }
@@ -121,6 +135,35 @@ private:
     QProcess m_process;
     QString m_folder;
 };
+
+// The child's side of a dropped order: Edit of table 1's order, or Change
+// Invoice of its bill, then the lines leave the screen unsaved `how`. The
+// number of lines that were on the screen.
+int dropOrderOnScreen(OrderTill& till, const QString& action, int invoice, const QString& how)
+{
+    if (action == QLatin1String("change")) {
+        ModalAnswerer typing;
+        typing.inputs = QStringList{QString::number(invoice)};
+        utility->currentUser = QStringLiteral("Admin");
+        till.window->editBill();
+        utility->currentUser = QStringLiteral("ANN");
+        till.window->TabWidget2->setCurrentWidget(till.window->tab); // F9
+    } else {
+        till.window->editInvoice();
+    }
+    const int taken = till.window->VendListView->topLevelItemCount();
+    WaiterAnswerer waiter(QStringLiteral("4321"));
+    if (how == QLatin1String("F5")) {
+        till.window->F5clearAll();
+    } else if (how == QLatin1String("clear")) {
+        MessageBox::setNextAnswer(0); // "Yes": the lines are lost
+        till.window->clear();
+    } else {
+        MessageBox::setNextAnswer(0); // "Yes": quit
+        till.window->close();
+    }
+    return taken;
+}
 
 // A till that has just started has not yet seen any beat stand still: it
 // looks at every till's beat once and lets its own clock run past the
@@ -219,6 +262,24 @@ std::optional<int> runChildIfStarted()
     previewWatch.start(20);
     if (action == QLatin1String("bill")) {
         utility->printInvoice(invoice, false);
+    } else if (action == QLatin1String("cash")) {
+        // F8 for a cash sale, no dockets: the bill's preview stays open.
+        for (const char* role : {"Kitchen", "Label"})
+            settings->writeEntry(QStringLiteral("/%1Printer/Mode").arg(QLatin1String(role)),
+                                 QStringLiteral("off"));
+        till.chooseAccount(utility->cashAccount(), QStringLiteral("CASH"));
+        till.enter(QStringLiteral("B1"));
+        till.enter(QStringLiteral("K1"));
+        till.window->processInvoice();
+    } else if (action == QLatin1String("reprint")) {
+        utility->printInvoice(invoice, true); // as View old Invoice does
+    } else if (action == QLatin1String("edit") || action == QLatin1String("change")) {
+        previewWatch.stop();
+        const int taken =
+            dropOrderOnScreen(till, action, invoice, qEnvironmentVariable("BROVANEL_STOPPED_TILL_HOW"));
+        QFile done(folder + QStringLiteral("/dropped"));
+        done.open(QIODevice::WriteOnly);
+        done.write(QByteArray::number(taken));
     } else {
         till.enter(QStringLiteral("B1"));
         till.enter(QStringLiteral("C1"));
@@ -488,6 +549,220 @@ void TestStoppedTill::editCopyOfRunningTill()
     QCOMPARE(scalar("SELECT COUNT(*) FROM tilledits"), QStringLiteral("0"));
 }
 
+void TestStoppedTill::dropRows()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("how");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QByteArray name = engine.name.toLatin1();
+        QTest::newRow(name + " F5 Clear All") << engine.name << "F5";
+        QTest::newRow(name + " Clear All answered Yes") << engine.name << "clear";
+        QTest::newRow(name + " window closed") << engine.name << "close";
+    }
+}
+
+namespace {
+
+// The token of the other till's presence row (the one that is not this till's).
+QString otherTillToken()
+{
+    return scalar(QStringLiteral("SELECT Token FROM tillpresence WHERE Token<>?"),
+                  {TillPresence::current().token()});
+}
+
+// Ends `other` and waits until this till counts it as stopped; then this
+// till's upkeep runs.
+bool endAndRecover(ChildTill& other)
+{
+    const QString token = otherTillToken();
+    other.kill();
+    if (!TillFixture::waitUntilStopped(token))
+        return false;
+    ClaimRecovery::recover();
+    return true;
+}
+
+} // namespace
+
+// A posted bill voided, then looked at again at another till (View old
+// Invoice) and the till stopped there: the bill stays closed and voided,
+// it is no table's open order, and printing it again posts nothing.
+void TestStoppedTill::voidedBillLookedAtAgain()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    till.enter(QStringLiteral("B1"));
+    till.enter(QStringLiteral("K1"));
+    till.window->processInvoice();
+    const int invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND Description='I'", {invoice}),
+             QStringLiteral("1"));
+    QCOMPARE(DocumentVoid::voidInvoice(invoice, QStringLiteral("WRONG TABLE"), QStringLiteral("ANN"),
+                                       QStringLiteral("RET:")),
+             DocumentVoid::Result::Voided);
+    const QString stock = scalar("SELECT Quantity FROM Inventory WHERE Code='K1'");
+    QCOMPARE(stock.toDouble(), 10.0);
+
+    QTemporaryDir folder;
+    ChildTill other(till.info(), folder.path(), QStringLiteral("reprint"), invoice);
+    QVERIFY(other.waitFor(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=%1").arg(invoice), "C"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+    QVERIFY(endAndRecover(other));
+
+    const auto unchanged = [&] {
+        QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {invoice}), QStringLiteral("C"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND Description='I'", {invoice}),
+                 QStringLiteral("0"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND Description='VI'", {invoice}),
+                 QStringLiteral("1"));
+        QCOMPARE(scalar("SELECT Quantity FROM Inventory WHERE Code='K1'"), stock);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+    };
+    unchanged();
+    if (QTest::currentTestFailed())
+        return;
+    // Looked at here and closed, then printed: a copy, posted no more.
+    {
+        PreviewAnswerer closeIt(false);
+        utility->printInvoice(invoice, true);
+    }
+    unchanged();
+    {
+        PreviewAnswerer printIt(true);
+        QVERIFY(utility->printInvoice(invoice, true));
+    }
+    unchanged();
+    // The table has no order to bill.
+    MessageBox::setAutoAnswer(true);
+    till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    till.window->processInvoice();
+    unchanged();
+}
+
+// Another till takes table 1's order onto its screen with Edit and drops
+// it there unsaved: the order is gone with its copy, its stock given back,
+// and it stays gone once that till has ended.
+void TestStoppedTill::droppedEditStaysGone()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, how);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    till.enter(QStringLiteral("B1"));
+    till.enter(QStringLiteral("K1"));
+    till.window->orderInvoice();
+    QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem"), QStringLiteral("2"));
+    QCOMPARE(OrderTill::number("SELECT Quantity FROM Inventory WHERE Code='K1'"), 9.0);
+
+    QTemporaryDir folder;
+    ChildTill other(till.info(), folder.path(), QStringLiteral("edit"), 0, how);
+    QVERIFY(other.waitForMark(QStringLiteral("dropped")));
+    QFile dropped(folder.filePath(QStringLiteral("dropped")));
+    QVERIFY(dropped.open(QIODevice::ReadOnly));
+    QCOMPARE(dropped.readAll(), QByteArray("2"));
+    const auto gone = [] {
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice"), QStringLiteral("0"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem"), QStringLiteral("0"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM tilledits"), QStringLiteral("0"));
+        QCOMPARE(OrderTill::number("SELECT Quantity FROM Inventory WHERE Code='K1'"), 10.0);
+    };
+    gone();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(endAndRecover(other));
+    gone();
+}
+
+// Another till takes table 1's posted bill back with Change Invoice and
+// drops the change unsaved: the bill is closed again as it was, with its
+// lines, stock and ledger row, and stays so once that till has ended.
+void TestStoppedTill::droppedChangeStaysPosted()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, how);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    till.enter(QStringLiteral("B1"));
+    till.enter(QStringLiteral("K1"));
+    till.window->processInvoice();
+    const int invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
+    const QStringList bill = {
+        scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {invoice}),
+        scalar("SELECT SequenceNo FROM Invoice WHERE MyNumber=?", {invoice}),
+        scalar("SELECT AccountNumber FROM Journal WHERE MyNumber=? AND Description='I'", {invoice}),
+        scalar("SELECT Amount FROM Journal WHERE MyNumber=? AND Description='I'", {invoice}),
+        scalar("SELECT MyDate FROM Journal WHERE MyNumber=? AND Description='I'", {invoice}),
+    };
+    QCOMPARE(bill.value(0), QStringLiteral("C"));
+    QCOMPARE(bill.value(3).toDouble(), 57.0);
+    const double balance = Ledger::balance(OrderTill::TableAccount, false).value_or(0);
+    QCOMPARE(balance, 57.0);
+
+    QTemporaryDir folder;
+    ChildTill other(till.info(), folder.path(), QStringLiteral("change"), invoice, how);
+    QVERIFY(other.waitForMark(QStringLiteral("dropped")));
+    QFile dropped(folder.filePath(QStringLiteral("dropped")));
+    QVERIFY(dropped.open(QIODevice::ReadOnly));
+    QCOMPARE(dropped.readAll(), QByteArray("2"));
+    const auto asItWas = [&] {
+        const QStringList now = {
+            scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {invoice}),
+            scalar("SELECT SequenceNo FROM Invoice WHERE MyNumber=?", {invoice}),
+            scalar("SELECT AccountNumber FROM Journal WHERE MyNumber=? AND Description='I'", {invoice}),
+            scalar("SELECT Amount FROM Journal WHERE MyNumber=? AND Description='I'", {invoice}),
+            scalar("SELECT MyDate FROM Journal WHERE MyNumber=? AND Description='I'", {invoice}),
+        };
+        QCOMPARE(now, bill);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice"), QStringLiteral("1"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Journal"), QStringLiteral("1"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber=?", {invoice}),
+                 QStringLiteral("2"));
+        QCOMPARE(OrderTill::number("SELECT Quantity FROM Inventory WHERE Code='K1'"), 9.0);
+        QCOMPARE(Ledger::balance(OrderTill::TableAccount, false).value_or(0), balance);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM tilledits"), QStringLiteral("0"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+    };
+    asItWas();
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(endAndRecover(other));
+    asItWas();
+}
+
+// The other till is killed while the bill of its cash sale is in its
+// preview. No till would bill it (a cash sale is no table's open order):
+// it is removed, its stock given back, with a line in the action log.
+void TestStoppedTill::cashSaleOfStoppedTill()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    settings->writeEntry(SettingsKeys::LogActions, true);
+    utility->logActions = true;
+    QVERIFY(TillPresence::current().ensure());
+
+    QTemporaryDir folder;
+    ChildTill other(till.info(), folder.path(), QStringLiteral("cash"), 0);
+    QVERIFY(other.waitFor(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status='C'"), "1"));
+    QCOMPARE(OrderTill::number("SELECT Quantity FROM Inventory WHERE Code='K1'"), 9.0);
+    // Running: its sale is left alone.
+    ClaimRecovery::recover();
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice"), QStringLiteral("1"));
+
+    QVERIFY(endAndRecover(other));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Journal"), QStringLiteral("0"));
+    QCOMPARE(OrderTill::number("SELECT Quantity FROM Inventory WHERE Code='K1'"), 10.0);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Actions WHERE Action='TAKE OVER' AND Info LIKE 'CASH SALE%'"),
+             QStringLiteral("1"));
+}
+
 void TestStoppedTill::slowTillsBillHandedOn_data()
 {
     QTest::addColumn<QString>("engine");
@@ -704,7 +979,7 @@ void TestStoppedTill::slowTillSavesNoPutBackEdit()
     {
         QTemporaryDir folder;
         ChildTill other(till.info(), folder.path(), QStringLiteral("put-back-edits"), 0);
-        QVERIFY(other.waitForFile(QStringLiteral("done")));
+        QVERIFY(other.waitForMark(QStringLiteral("done")));
     }
     QCOMPARE(scalar("SELECT COUNT(*) FROM tilledits"), QStringLiteral("0"));
     QCOMPARE(scalar(lines), QStringLiteral("2"));
