@@ -939,6 +939,8 @@ void TestStoppedTill::cashDocketsNameTheirOrders()
     QCOMPARE(scalar("SELECT InvoiceNumber FROM InvoiceItem WHERE Code='B1'").toInt(), here.first());
     QCOMPARE(scalar("SELECT InvoiceNumber FROM InvoiceItem WHERE Code='C1'").toInt(), there.first());
     QCOMPARE(scalar("SELECT MyNumber FROM Journal WHERE Description='I'").toInt(), here.first());
+}
+
 void TestStoppedTill::slowTillSavesNoPutBackEdit_data()
 {
     QTest::addColumn<QString>("engine");
