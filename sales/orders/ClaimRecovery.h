@@ -15,7 +15,11 @@
 //     its table as an open order ('P'), so it is billed, printed and posted
 //     once, wherever it is billed next;
 //   - docket lines it had marked (Printed=1) for a docket that never went
-//     out are unmarked, so the next docket of that order offers them;
+//     out are unmarked, so the next docket of that order offers them; when
+//     the order is billed already (on MariaDB a killed till may count as
+//     running until the server ends its session, while the next till bills
+//     the table) no docket of it comes any more, so the till handing them
+//     back sends them at once, on a docket of their own;
 //   - an order it had taken apart for editing is saved back from its copy
 //     (EditCopy), with its stock, as the open order of its account.
 // Each hand-back is one transaction that first removes the claim's row
@@ -38,7 +42,9 @@ public:
     // was editing and a bill it was printing (on `invoice` only, when given).
     static void recoverOrders(int invoice = 0);
     static void recoverBills(int invoice = 0);
-    static void recoverDocketLines(int invoice = 0);
+    // `sendsBilled` false: the caller builds the order's docket, which
+    // takes the lines, whether the order is billed or not.
+    static void recoverDocketLines(int invoice = 0, bool sendsBilled = true);
     static void recoverEdits(int invoice = 0);
 
     // A bill at 'C' that has no claim row and no ledger row: left by a till
@@ -58,4 +64,6 @@ private:
     static bool putBackEdit(const EditCopy::Copy& copy);
     static bool giveBackLines(int invoice, const QString& fromTill, const QList<int>& lines,
                               const QString& host);
+    // Whether `invoice` is still there and no longer an open order.
+    static bool isBilled(int invoice);
 };
