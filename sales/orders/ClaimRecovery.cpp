@@ -7,6 +7,7 @@
 #include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
 #include "core/db/TransactionGuard.h"
+#include "sales/orders/InvoicePosting.h"
 #include "sales/orders/InvoiceRecords.h"
 #include "sales/orders/OrderSaver.h"
 #include "till/Utility.h"
@@ -93,7 +94,7 @@ void ClaimRecovery::recoverBills(int invoice)
         giveBackBill(bill.key().first, bill.key().second, bill.value(), hosts.value(bill.key().second));
 }
 
-void ClaimRecovery::recoverDocketLines(int invoice)
+void ClaimRecovery::recoverDocketLines(int invoice, bool sendsBilled)
 {
     const auto claims = TillClaims::ofStoppedTills(kDocket, invoice);
     if (!claims)
@@ -101,13 +102,39 @@ void ClaimRecovery::recoverDocketLines(int invoice)
     // One hand-back for the lines of one docket.
     QMap<QPair<int, QString>, QList<int>> dockets;
     QMap<QString, QString> hosts;
+    // The document printer shows another document (this may be the upkeep,
+    // run under the waiter's open preview): a billed order's lines stay
+    // claimed until it can print them.
+    const bool printerBusy = sendsBilled && InvoicePosting::documentPrinterBusy();
     for (const TillClaims::Claim& claim : *claims) {
+        if (printerBusy && isBilled(claim.item))
+            continue;
         dockets[{claim.item, claim.till}] << claim.line;
         hosts.insert(claim.till, claim.host);
     }
-    for (auto docket = dockets.cbegin(); docket != dockets.cend(); ++docket)
-        giveBackLines(docket.key().first, docket.key().second, docket.value(),
-                      hosts.value(docket.key().second));
+    QList<int> handedBack;
+    for (auto docket = dockets.cbegin(); docket != dockets.cend(); ++docket) {
+        if (giveBackLines(docket.key().first, docket.key().second, docket.value(),
+                          hosts.value(docket.key().second)) &&
+            !handedBack.contains(docket.key().first))
+            handedBack << docket.key().first;
+    }
+    // A billed order's next docket never comes: its lines go now, claimed,
+    // printed and marked as any docket's, without a preview (this may be the
+    // upkeep, with no waiter to answer one).
+    if (!sendsBilled)
+        return;
+    for (int billed : std::as_const(handedBack)) {
+        if (isBilled(billed))
+            InvoicePosting::sendDockets(billed, true);
+    }
+}
+
+bool ClaimRecovery::isBilled(int invoice)
+{
+    const auto status =
+        SqlStatement::row(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {invoice});
+    return status && !status->isEmpty() && status->value(0).toString() != QLatin1String("P");
 }
 
 void ClaimRecovery::recoverEdits(int invoice)

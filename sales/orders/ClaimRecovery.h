@@ -17,7 +17,11 @@
 //     its table as an open order ('P'), so it is billed, printed and posted
 //     once, wherever it is billed next;
 //   - docket lines it had marked (Printed=1) for a docket that never went
-//     out are unmarked, so the next docket of that order offers them;
+//     out are unmarked, so the next docket of that order offers them; when
+//     the order is billed already (on MariaDB a killed till may count as
+//     running until the server ends its session, while the next till bills
+//     the table) no docket of it comes any more, so the till handing them
+//     back sends them at once, on a docket of their own;
 //   - an order it had taken apart for editing is saved back from its copy
 //     (EditCopy), with its stock, as the open order of its account;
 //   - a cash sale it had saved and not billed (claimed from its save on),
@@ -43,7 +47,9 @@ public:
     // was editing and a bill it was printing (on `invoice` only, when given).
     static void recoverOrders(int invoice = 0);
     static void recoverBills(int invoice = 0);
-    static void recoverDocketLines(int invoice = 0);
+    // `sendsBilled` false: the caller builds the order's docket, which
+    // takes the lines, whether the order is billed or not.
+    static void recoverDocketLines(int invoice = 0, bool sendsBilled = true);
     static void recoverEdits(int invoice = 0);
 
     // A bill at 'C' that has no claim row and no ledger row: left by a till
@@ -78,4 +84,6 @@ private:
     static OrderSaver::Order orderOf(const EditCopy::Copy& copy);
     static bool giveBackLines(int invoice, const QString& fromTill, const QList<int>& lines,
                               const QString& host);
+    // Whether `invoice` is still there and no longer an open order.
+    static bool isBilled(int invoice);
 };

@@ -319,15 +319,20 @@ void InvoicePosting::tellClaimLost(const QString& text)
     MessageBox::warning(mainWidget(), tr("Brovanel - Print Bill"), text);
 }
 
-void InvoicePosting::sendDockets(int invoice)
+void InvoicePosting::sendDockets(int invoice, bool atOnce)
 {
     for (int role : {1, 2}) {
         const QString modeKey =
             QLatin1Char('/') + KitchenDocket::roleName(role) + QStringLiteral("Printer/Mode");
         if (settings->text(modeKey) == QLatin1String("off"))
             continue;
-        sendDocket(KitchenDocket::build(invoice, role));
+        sendDocket(KitchenDocket::build(invoice, role, atOnce));
     }
+}
+
+bool InvoicePosting::documentPrinterBusy()
+{
+    return utility->docPrint && utility->docPrint->isVisible();
 }
 
 void InvoicePosting::sendDocket(KitchenDocket::Docket docket)

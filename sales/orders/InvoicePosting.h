@@ -56,6 +56,11 @@ public:
     void voidInvoice(int invoice) override;
     void voidReceipt(int receipt) override;
     bool reopenInvoice(int invoice) override;
+    // Sends the order's lines not yet on a docket, a docket for each printer
+    // role that is not off; `atOnce`: printed without their preview.
+    static void sendDockets(int invoice, bool atOnce = false);
+    // The document printer shows a document now: nothing else can print.
+    static bool documentPrinterBusy();
 
     // Asks for the cash tendered at a take-away sale; a negative answer is
     // a cancel. The window installs the change dialog; without one nothing
@@ -90,7 +95,6 @@ private:
     static int drawSequence();
     // Gives an unused number back, unless another till drew after it.
     static void returnSequence(int sequence);
-    void sendDockets(int invoice);
     // Prints a docket, or the part of it still claimed by this till.
     static void sendDocket(KitchenDocket::Docket docket);
     // Tells the waiter that a claim this till relied on is another till's

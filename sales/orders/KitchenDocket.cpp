@@ -60,14 +60,16 @@ QString KitchenDocket::roleName(int role)
     return role == 1 ? QStringLiteral("Label") : QStringLiteral("Kitchen");
 }
 
-KitchenDocket::Docket KitchenDocket::build(int invoice, int role)
+KitchenDocket::Docket KitchenDocket::build(int invoice, int role, bool atOnce)
 {
     Docket docket;
+    docket.atOnce = atOnce;
     // The claims below name this till; lines that a stopped till's docket
-    // never sent are offered again first.
+    // never sent are offered again first, to this docket (and the order's
+    // next role's), not on one of their own.
     if (!TillPresence::current().ensure())
         return docket;
-    ClaimRecovery::recoverDocketLines(invoice);
+    ClaimRecovery::recoverDocketLines(invoice, false);
     const auto head = SqlStatement::row(
         QStringLiteral("SELECT MyDate,SequenceNo,AccountNumber FROM Invoice WHERE MyNumber=?"), {invoice});
     if (!head)
@@ -168,7 +170,7 @@ QString KitchenDocket::compose(const Docket& docket)
     DocumentDates::addPrintDates(writer);
     writer.add(QStringLiteral("sequence"), QString::number(docket.sequence));
     const QString previewKey = QLatin1Char('/') + roleName(docket.role) + QStringLiteral("Printer/Preview");
-    if (settings->text(previewKey) != QLatin1String("ON"))
+    if (docket.atOnce || settings->text(previewKey) != QLatin1String("ON"))
         writer.add(QStringLiteral("auto"), QStringLiteral("print"));
     writer.close();
 

@@ -19,7 +19,8 @@
 // (giveBack), so the next one offers them again; one that went out ends
 // its claims (sent). Lines a till claimed and never sent because it
 // stopped (killed, switched off) are offered again by the next docket
-// built for that order (ClaimRecovery), whichever till builds it; a till
+// built for that order (ClaimRecovery), whichever till builds it, or at
+// once on a docket of their own when the order was billed meanwhile; a till
 // that was only slow and comes back finds them gone from its claims, and
 // neither prints nor gives back what is no longer its own.
 class KitchenDocket
@@ -37,9 +38,12 @@ public:
         QDateTime when;
         int sequence = 0;
         QList<QSqlRecord> rows; // the lines as read, in order
+        bool atOnce = false;    // printed without its preview, whatever the setting
     };
 
-    static Docket build(int invoice, int role);
+    // `atOnce`: the docket prints without its preview (no waiter asked for
+    // it, nobody may be there to answer one).
+    static Docket build(int invoice, int role, bool atOnce = false);
     // The docket with only `lines` of it (those whose claims are still this
     // till's); no text when none is left.
     static Docket narrowed(const Docket& docket, const QList<int>& lines);

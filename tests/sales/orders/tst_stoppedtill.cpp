@@ -33,6 +33,8 @@ private slots:
     void billOfStoppedTill();
     void docketOfStoppedTill_data();
     void docketOfStoppedTill();
+    void docketOfBilledOrder_data();
+    void docketOfBilledOrder();
     void staleBeatStopsTill_data() { TestEnvironment::addEngineRows("engine"); }
     void staleBeatStopsTill();
     void editCopyOfRunningTill_data() { TestEnvironment::addEngineRows("engine"); }
@@ -469,6 +471,98 @@ void TestStoppedTill::docketOfStoppedTill()
     QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE Description='I'"), QLatin1String(bills ? "1" : "0"));
     // Sent once: the next docket has nothing.
     QVERIFY(KitchenDocket::build(invoice, 2).lines.isEmpty());
+}
+
+void TestStoppedTill::docketOfBilledOrder_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("billed");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QByteArray name = engine.name.toLatin1();
+        QTest::newRow(name + " billed meanwhile") << engine.name << true;
+        QTest::newRow(name + " still open") << engine.name << false;
+    }
+}
+
+// A till stopped with its docket's lines claimed still counts as running
+// (on MariaDB the server ends a killed till's session a moment later) while
+// the next till bills the table; the lines are handed back only then, by
+// the upkeep. No later docket of a billed order comes, so they go at once:
+// one docket to each of their printers, printed without the preview the
+// kitchen asks for (no waiter asked for it), marked, no claim left. Lines of
+// an order still open wait for its next docket.
+void TestStoppedTill::docketOfBilledOrder()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, billed);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    // The order saved with its dockets off: its lines are on none yet.
+    for (const char* role : {"Kitchen", "Label"})
+        settings->writeEntry(QStringLiteral("/%1Printer/Mode").arg(QLatin1String(role)),
+                             QStringLiteral("off"));
+    till.enter(QStringLiteral("B1"));
+    till.enter(QStringLiteral("W1"));
+    till.window->orderInvoice();
+    for (const char* role : {"Kitchen", "Label"})
+        settings->writeEntry(QStringLiteral("/%1Printer/Mode").arg(QLatin1String(role)),
+                             QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/KitchenPrinter/Preview"), QStringLiteral("ON"));
+    const int invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
+    QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=0"), QStringLiteral("2"));
+
+    QSqlDatabase other = till.openSecondConnection(QStringLiteral("dying"));
+    {
+        // The dying till's docket has both lines, marked and claimed.
+        TillPresence dying(QStringLiteral("dying"));
+        QVERIFY(dying.ensure());
+        QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE InvoiceItem SET Printed=1 WHERE InvoiceNumber=?"),
+                                   {invoice}));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral(
+                "INSERT INTO tillclaims (Kind,Item,Line,Till,Host,Since) SELECT 'docket',InvoiceNumber,"
+                "MyNumber,?,?,? FROM InvoiceItem WHERE InvoiceNumber=?"),
+            {dying.token(), dying.host(), QStringLiteral("2026-12-13 12:00:00"), invoice}));
+        if (billed) {
+            QVERIFY(utility->printInvoice(invoice, false));
+            QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {invoice}), QStringLiteral("C"));
+            QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=?", {invoice}), QStringLiteral("1"));
+        }
+        QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims WHERE Kind='docket'"), QStringLiteral("2"));
+
+        QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-? WHERE Token=?"),
+                                   {TillPresence::staleAfter() + 5, dying.token()}));
+        QVERIFY(TillPresence::isStopped(dying.token()));
+        till.clearPrinted();
+        MessageBox::clearHistory();
+        PreviewAnswerer closeIt(false);
+        ClaimRecovery::recover();
+        QCOMPARE(closeIt.shown, 0);
+        QVERIFY2(MessageBox::history().isEmpty(), qPrintable(MessageBox::history().value(0).text));
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("dying"));
+
+    const QString kitchen = till.printed(QStringLiteral("Kitchen"));
+    const QString bar = till.printed(QStringLiteral("Label"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+    if (!billed) {
+        QVERIFY2(kitchen.isEmpty() && bar.isEmpty(), qPrintable(kitchen + bar));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=0"), QStringLiteral("2"));
+        return;
+    }
+    QCOMPARE(docketNumbers(kitchen), QList<int>{invoice});
+    QCOMPARE(docketNumbers(bar), QList<int>{invoice});
+    QCOMPARE(kitchen.count(QLatin1String("BURGER")), 1);
+    QVERIFY2(!kitchen.contains(QLatin1String("WINE")), qPrintable(kitchen));
+    QCOMPARE(bar.count(QLatin1String("WINE")), 1);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=0"), QStringLiteral("0"));
+    // Sent once: nothing is left for another docket.
+    ClaimRecovery::recover();
+    QVERIFY(KitchenDocket::build(invoice, 2).lines.isEmpty());
+    QCOMPARE(till.printed(QStringLiteral("Kitchen")), kitchen);
 }
 
 // A till whose beat has stood still too long counts as stopped even while
