@@ -22,6 +22,12 @@ public:
     LockWaitLimit(const LockWaitLimit&) = delete;
     LockWaitLimit& operator=(const LockWaitLimit&) = delete;
 
+    // How long a statement on `db` may wait for a busy database: the limit
+    // in force there, else the engine's usual wait. Our own retries on a
+    // busy SQLite file (the till's presence) keep to it, so a wait that must
+    // run out soon is not stretched by them.
+    static int busyWaitMs(const QSqlDatabase& db);
+
     // Limits the transaction just begun (PostgreSQL).
     void limitTransaction();
     // The open transaction goes on with the waits it had before
@@ -35,4 +41,5 @@ private:
     SqlDialect m_dialect;
     std::optional<QVariantList> m_kept;
     int m_milliseconds;
+    std::optional<int> m_outerLimit; // the limit this one stands in for
 };

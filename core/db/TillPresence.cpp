@@ -1,5 +1,6 @@
 #include "core/db/TillPresence.h"
 
+#include "core/db/LockWaitLimit.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlStatement.h"
 
@@ -63,7 +64,7 @@ QString processStart(qint64 pid)
 bool execWaiting(QSqlQuery& query, const QSqlDatabase& db, const QString& text = {})
 {
     const SqlDialect dialect = SqlDialect::fromDatabase(db);
-    const QDeadlineTimer deadline(SqlDialect::BusyTimeoutMs);
+    const QDeadlineTimer deadline(LockWaitLimit::busyWaitMs(db));
     while (!(text.isEmpty() ? query.exec() : query.exec(text))) {
         if (!dialect.isBusy(query.lastError()) || deadline.hasExpired())
             return false;
