@@ -2,6 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
+#include "core/db/ConnectionKeeper.h"
 #include "core/db/LockWaitLimit.h"
 #include "core/db/ScratchClaim.h"
 #include "core/db/SqlDialect.h"
@@ -119,10 +120,8 @@ std::optional<bool> ScratchTable::dropOwn(QSqlDatabase db)
         StatementHook::beforeExec();
         done = query.exec(QStringLiteral("DROP TABLE IF EXISTS temp"));
     }
-    if (inTransaction) {
-        QSqlQuery end(db);
-        done = end.exec(done ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")) && done;
-    }
+    if (inTransaction)
+        done = endWrite(db, done) && done;
     if (!done)
         return std::nullopt;
     return *removed == 1;
@@ -170,9 +169,24 @@ bool ScratchTable::beginWrite(QSqlQuery& query, const QSqlDatabase& db, LockWait
     if (!query.exec(SqlDialect::fromDatabase(db).isSqlite() ? QStringLiteral("BEGIN IMMEDIATE")
                                                             : QStringLiteral("BEGIN")))
         return false;
+    // A connection lost in here took the transaction with it: nothing of
+    // it may be run again on a new one.
+    ConnectionKeeper::transactionBegun(db);
     if (limit)
         limit->limitTransaction();
     return true;
+}
+
+bool ScratchTable::endWrite(const QSqlDatabase& db, bool commit)
+{
+    QSqlQuery end(db);
+    const bool ended = end.exec(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    if (!ended && commit) {
+        QSqlQuery rollback(db); // a commit refused leaves nothing open
+        rollback.exec(QStringLiteral("ROLLBACK"));
+    }
+    ConnectionKeeper::transactionEnded(db);
+    return ended;
 }
 
 bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool keepTransaction)
@@ -214,8 +228,7 @@ bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool keepTransa
                     return true;
             }
             if (inTransaction) {
-                QSqlQuery rollback(db);
-                rollback.exec(QStringLiteral("ROLLBACK"));
+                endWrite(db, false);
             } else if (claimed) {
                 ScratchClaim::remove(db, till.token());
             }
@@ -267,8 +280,12 @@ bool ScratchTable::holdTaken(QSqlQuery& query, const QSqlDatabase& db, bool inTr
 {
     if (!inTransaction)
         return true;
-    if (!keepTransaction)
-        return query.exec(QStringLiteral("COMMIT"));
+    if (!keepTransaction) {
+        if (!query.exec(QStringLiteral("COMMIT")))
+            return false; // the caller rolls back
+        ConnectionKeeper::transactionEnded(db);
+        return true;
+    }
     // What runs under the brief hold waits as long as it did before; a
     // holder that stands still in it as long as a stopped till's beat does
     // has its session ended by the server (PostgreSQL), which undoes the
@@ -285,10 +302,8 @@ void ScratchTable::force(QSqlDatabase db, LockWaitLimit* limit)
     QSqlQuery drop(db);
     const bool began = !inTransaction || beginWrite(drop, db, limit);
     const bool dropped = began && drop.exec(QStringLiteral("DROP TABLE temp"));
-    if (inTransaction && began) {
-        QSqlQuery end(db);
-        end.exec(dropped ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
-    }
+    if (inTransaction && began)
+        endWrite(db, dropped);
     // A holder alive inside the database (frozen in its transaction) keeps
     // what it holds whatever this till answers: it waits on, and asks again.
     if (dialect.waitRanOut(drop.lastError()))
@@ -345,8 +360,7 @@ bool ScratchTable::Brief::giveUp()
         return ScratchTable::release(m_db);
     // In the hold's transaction no other till could take the claim over.
     tellHeld(false);
-    QSqlQuery rollback(m_db);
-    rollback.exec(QStringLiteral("ROLLBACK"));
+    endWrite(m_db, false);
     return true;
 }
 
@@ -365,12 +379,13 @@ bool ScratchTable::Brief::release()
     const bool dropped = query.exec(QStringLiteral("DROP TABLE temp"));
     const std::optional<int> removed =
         dropped ? ScratchClaim::removeOwn(m_db, TillPresence::of(m_db).token()) : std::nullopt;
-    if (removed == 1 && query.exec(QStringLiteral("COMMIT")))
+    if (removed == 1 && query.exec(QStringLiteral("COMMIT"))) {
+        ConnectionKeeper::transactionEnded(m_db);
         return true;
+    }
     // Undone first (which drops the table too), so the box that tells of it
     // never waits with another till's lock held.
-    QSqlQuery rollback(m_db);
-    rollback.exec(QStringLiteral("ROLLBACK"));
+    endWrite(m_db, false);
     if (removed == 0)
         tellTakenOver();
     else

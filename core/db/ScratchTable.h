@@ -125,6 +125,9 @@ private:
     // Opens the transaction an attempt creates the table in, with the
     // attempt's limit on waits where the engine keeps it per transaction.
     static bool beginWrite(QSqlQuery& query, const QSqlDatabase& db, LockWaitLimit* limit = nullptr);
+    // Commits (or rolls back) what beginWrite() began: whether the statement
+    // went through.
+    static bool endWrite(const QSqlDatabase& db, bool commit);
     // Force: drops the table and the claim whoever holds them, unless the
     // holder is alive inside the database.
     static void force(QSqlDatabase db, LockWaitLimit* limit);

@@ -203,7 +203,8 @@ void TestScratchComeback::wokenHolderLeavesTheNewTableAlone()
     QVERIFY(child.waitForFinished(60000));
     QCOMPARE(child.exitStatus(), QProcess::NormalExit);
     QCOMPARE(child.exitCode(), 0);
-    QVERIFY(QString::fromLatin1(child.readAll()).trimmed().startsWith(woken));
+    const QString told = QString::fromLatin1(child.readAll()).trimmed();
+    QVERIFY2(told.startsWith(woken), qPrintable(told));
 
     // The table is still this till's, with its own row alone.
     QVERIFY(ScratchTable::exists());
