@@ -20,6 +20,7 @@
 #include "dayend/CashUpArchive.h"
 #include "dayend/CashUpClaim.h"
 #include "sales/Sales.h"
+#include "sales/orders/ClaimRecovery.h"
 #include "sales/orders/InvoicePosting.h"
 #include "sales/orders/InvoiceRecords.h"
 #include "sales/orders/InvoiceReopening.h"
@@ -64,6 +65,8 @@ private slots:
     void changedBillCountedByItsDifference();
     void openOrderBesideBilledOne_data() { TillFixture::addEngineRows(); }
     void openOrderBesideBilledOne();
+    void changedBillClosedAgain_data();
+    void changedBillClosedAgain();
 };
 
 namespace {
@@ -852,6 +855,52 @@ void TestCashUp::openOrderBesideBilledOne()
         QCOMPARE(itemsSold.items.size(), expected.size());
     }
     QVERIFY(runCashUp(0).at(4).items.isEmpty());
+}
+
+void TestCashUp::changedBillClosedAgain_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<bool>("cashedUpMeanwhile");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QByteArray name = engine.name.toLatin1();
+        QTest::newRow(name + " closed again at once") << engine.name << false;
+        QTest::newRow(name + " closed again after a cash up") << engine.name << true;
+    }
+}
+
+// A bill a cash up has counted is taken back with Change Invoice and then
+// dropped from the screen unchanged: it is closed again as it was. Its
+// reversal goes with it while no cash up has counted it, so the next cash
+// up counts nothing; once a cash up has counted it out, the bill closed
+// again is counted in once more. Either way the day counts it once.
+void TestCashUp::changedBillClosedAgain()
+{
+    QFETCH(QString, engineName);
+    QFETCH(bool, cashedUpMeanwhile);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QVERIFY(DayEndRows::client(kOwing, QStringLiteral("OWES")));
+    QVERIFY(DayEndRows::invoice(300, kOwing, QStringLiteral("C"), kToday, QStringLiteral("ANN")));
+    QVERIFY(DayEndRows::line(1001, 300, QStringLiteral("STEAK"), 1, 125.0, 50.0));
+    QVERIFY(DayEndRows::ledger(kOwing, QStringLiteral("I"), 125.0, 300, kToday));
+    QCOMPARE(runCashUp(0).at(1).column(QStringLiteral("amount")), moneyList({125}));
+
+    int owner = 0;
+    QString waiter;
+    PostedBill posted;
+    QCOMPARE(InvoiceReopening::reopen(300, &owner, &waiter, &posted), InvoiceReopening::Result::Reopened);
+    int taken = 0;
+    QVERIFY(InvoiceRecords::takeApart(kOwing, &taken, 300));
+    QCOMPARE(taken, 300);
+    if (cashedUpMeanwhile)
+        QCOMPARE(runCashUp(0).at(1).column(QStringLiteral("amount")), moneyList({-125}));
+    QVERIFY(ClaimRecovery::closeChangedBill(posted));
+    QCOMPARE(DayEndRows::text(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=300")),
+             QStringLiteral("C"));
+
+    const PrintedDocument invoices = runCashUp(0).at(1);
+    QCOMPARE(invoices.column(QStringLiteral("amount")), cashedUpMeanwhile ? moneyList({125}) : moneyList({}));
+    QVERIFY(runCashUp(0).at(1).items.isEmpty());
 }
 
 QTEST_MAIN(TestCashUp)
