@@ -531,8 +531,7 @@ void TestStoppedTill::docketOfBilledOrder()
         }
         QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims WHERE Kind='docket'"), QStringLiteral("2"));
 
-        QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-? WHERE Token=?"),
-                                   {TillPresence::staleAfter() + 5, dying.token()}));
+        QVERIFY(TillFixture::ageBeat(dying.token()));
         QVERIFY(TillPresence::isStopped(dying.token()));
         till.clearPrinted();
         MessageBox::clearHistory();
@@ -1021,17 +1020,19 @@ void TestStoppedTill::cashDocketsNameTheirOrders()
         ChildTill other(till.info(), folder.path(), QStringLiteral("cash-now"), 0);
         QCOMPARE(other.finish(), 0);
     }
+    // The other till's sale is on its screen when it ends, kept under its
+    // number by its copy (the next till's upkeep removes it).
+    const int theirs = scalar("SELECT MAX(Item) FROM tilledits").toInt();
+    QVERIFY(theirs > 0);
     till.window->processInvoice(); // F8
     QVERIFY2(MessageBox::history().isEmpty(), qPrintable(MessageBox::history().value(0).text));
-    // The other till's sale, left on its screen when it ended, is put back.
-    ClaimRecovery::recover();
 
     const QList<int> here = docketNumbers(till.printed(QStringLiteral("Kitchen")));
     const QList<int> there = docketNumbers(childPrinted(folder.path(), "Kitchen"));
     QCOMPARE(here.size(), 1);
     QCOMPARE(there.size(), 1);
     QCOMPARE(scalar("SELECT InvoiceNumber FROM InvoiceItem WHERE Code='B1'").toInt(), here.first());
-    QCOMPARE(scalar("SELECT InvoiceNumber FROM InvoiceItem WHERE Code='C1'").toInt(), there.first());
+    QCOMPARE(there.first(), theirs);
     QCOMPARE(scalar("SELECT MyNumber FROM Journal WHERE Description='I'").toInt(), here.first());
 }
 
