@@ -116,14 +116,17 @@ public:
     // (and `sql` counts `expected`, when given).
     bool waitForMark(const QString& mark, const QString& sql = QString(), const QString& expected = QString())
     {
+        const auto marked = [&] {
+            return QFile::exists(m_folder + QLatin1Char('/') + mark) &&
+                   (sql.isEmpty() || scalar(sql) == expected);
+        };
         const QDeadlineTimer deadline(120000); // a busy machine starts a window slowly
         while (!deadline.hasExpired() && m_process.state() != QProcess::NotRunning) {
-            if (QFile::exists(m_folder + QLatin1Char('/') + mark) &&
-                (sql.isEmpty() || scalar(sql) == expected))
+            if (marked())
                 return true;
             QTest::qWait(50);
         }
-        return false;
+        return marked(); // a child whose action ends may end right after its mark
     }
     void kill()
     {
