@@ -2,7 +2,6 @@
 
 #include <QDeadlineTimer>
 #include <QHostAddress>
-#include <QRandomGenerator>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QTcpServer>
@@ -63,26 +62,16 @@ qint64 ServerOutage::sessionId() const
 
 bool ServerOutage::runAsAdministrator(const QString& statement, QVariant* result) const
 {
-    const QString name = QStringLiteral("serveroutage_%1").arg(QRandomGenerator::global()->generate(), 0, 16);
-    bool ok = false;
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(m_info.engine.qtDriver, name);
-        db.setHostName(m_info.engine.host);
-        db.setPort(m_info.engine.port);
-        db.setUserName(m_info.engine.adminUser);
-        db.setPassword(m_info.engine.adminPassword);
-        db.setDatabaseName(m_info.databaseName);
-        if (db.open()) {
-            QSqlQuery query(db);
-            ok = query.exec(statement);
-            if (!ok)
-                qWarning("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
-            if (ok && result)
-                *result = query.next() ? query.value(0) : QVariant();
+    return TestDatabase::withAdministrator(m_info, [&](QSqlDatabase& db) {
+        QSqlQuery query(db);
+        if (!query.exec(statement)) {
+            qWarning("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
+            return false;
         }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return ok;
+        if (result)
+            *result = query.next() ? query.value(0) : QVariant();
+        return true;
+    });
 }
 
 bool ServerOutage::sessionEnded(qint64 id) const

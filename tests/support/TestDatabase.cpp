@@ -158,9 +158,19 @@ bool TestDatabase::execAsAdministrator(const TestDatabaseInfo& info, const QStri
     if (info.engine.name == QLatin1String("sqlite"))
         return std::all_of(statements.begin(), statements.end(),
                            [&](const QString& statement) { return exec(statement, {}, connectionName); });
+    return withAdministrator(info, [&](QSqlDatabase& db) {
+        return std::all_of(statements.begin(), statements.end(), [&](const QString& statement) {
+            return exec(statement, {}, db.connectionName());
+        });
+    });
+}
+
+bool TestDatabase::withAdministrator(const TestDatabaseInfo& info,
+                                     const std::function<bool(QSqlDatabase& db)>& work)
+{
     const QString name =
         QStringLiteral("testdatabase_owner_%1").arg(QRandomGenerator::global()->generate(), 0, 16);
-    bool ok = true;
+    bool ok = false;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(info.engine.qtDriver, name);
         db.setHostName(info.engine.host);
@@ -168,9 +178,7 @@ bool TestDatabase::execAsAdministrator(const TestDatabaseInfo& info, const QStri
         db.setUserName(info.engine.adminUser);
         db.setPassword(info.engine.adminPassword);
         db.setDatabaseName(info.databaseName);
-        ok = db.open();
-        for (const QString& statement : statements)
-            ok = ok && exec(statement, {}, name);
+        ok = db.open() && work(db);
     }
     QSqlDatabase::removeDatabase(name);
     return ok;

@@ -3,9 +3,12 @@
 #include "InstallRequest.h"
 #include "TestEnvironment.h"
 
+#include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
 #include <QVariant>
+
+#include <functional>
 
 // A fresh database per test, built by the installer's own creation code,
 // so every subsystem's tests run against the real schema and first rows.
@@ -52,6 +55,11 @@ public:
     // itself, through `connectionName`.
     static bool execAsAdministrator(const TestDatabaseInfo& info, const QStringList& statements,
                                     const QString& connectionName = QString());
+    // Runs `work` on a connection of its own to the server's database as
+    // the engine's superuser (MariaDB and PostgreSQL): false when it cannot
+    // connect, else what `work` returns.
+    static bool withAdministrator(const TestDatabaseInfo& info,
+                                  const std::function<bool(QSqlDatabase& db)>& work);
 
     // An installation request for this database, run as the engine's
     // superuser; the shared servers' SQL mode is left alone.
