@@ -21,6 +21,12 @@ void SqliteCounter::reset()
         std::fputs("-- run\n", static_cast<FILE*>(m_trace));
 }
 
+void SqliteCounter::markEnd()
+{
+    if (m_trace)
+        std::fputs("-- end\n", static_cast<FILE*>(m_trace));
+}
+
 bool SqliteCounter::attach(const QSqlDatabase& db)
 {
     detach();

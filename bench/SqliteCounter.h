@@ -20,6 +20,8 @@ public:
     bool attach(const QSqlDatabase& db);
     void detach();
     void reset();
+    // Ends the action in the trace: what follows is the next run's setup.
+    void markEnd();
     int statements() const { return m_statements; }
     int commits() const { return m_commits; }
 

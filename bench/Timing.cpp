@@ -53,6 +53,7 @@ Timing Timing::measure(int runs, const std::function<void()>& prepare, const std
             spent += ms;
         }
         if (counter) {
+            counter->markEnd();
             timing.m_statements = counter->statements();
             timing.m_commits = counter->commits();
         }

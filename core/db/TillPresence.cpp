@@ -283,6 +283,7 @@ bool TillPresence::registerIn(const QSqlDatabase& db, QSqlQuery* failure)
     if (!takeLock(db, failure))
         return false;
     m_registeredIn = databaseKey(db);
+    m_lastMoved.start();
     startBeat();
     return true;
 }
@@ -293,6 +294,7 @@ void TillPresence::startAfresh(const QSqlDatabase& db)
     SqlDialect::fromDatabase(db).freeSessionLock(lock, lockName(m_token));
     m_token = QUuid::createUuid().toString(QUuid::Id128);
     m_takenOver = true;
+    m_lastMoved.invalidate();
 }
 
 bool TillPresence::takeLock(const QSqlDatabase& db, QSqlQuery* failure)
@@ -315,9 +317,19 @@ bool TillPresence::takeLock(const QSqlDatabase& db, QSqlQuery* failure)
     return false;
 }
 
+std::optional<bool> TillPresence::confirmRow(const QSqlDatabase& db)
+{
+    if (m_lastMoved.isValid() && m_lastMoved.elapsed() < FreshSeconds * 1000)
+        return findRow(db);
+    const std::optional<bool> moved = moveBeat(db);
+    if (moved && *moved)
+        m_lastMoved.start();
+    return moved;
+}
+
 TillPresence::Standing TillPresence::standing(const QSqlDatabase& db)
 {
-    const std::optional<bool> moved = moveBeat(db);
+    const std::optional<bool> moved = confirmRow(db);
     if (!moved) {
         // No table: a database made again, with no till to take anything.
         const bool tableGone = !db.tables().contains(QLatin1String(table), Qt::CaseInsensitive);
@@ -365,10 +377,17 @@ bool TillPresence::hasRow(const QSqlDatabase& db) const
 {
     // MariaDB counts only the rows a statement changed: a beat in the same
     // second as the last one changes none.
+    return findRow(db).value_or(false);
+}
+
+std::optional<bool> TillPresence::findRow(const QSqlDatabase& db) const
+{
     QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Token=?").arg(QLatin1String(table)));
     query.addBindValue(m_token);
-    return query.exec() && query.next() && query.value(0).toInt() == 1;
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    return query.value(0).toInt() == 1;
 }
 
 bool TillPresence::beat()
@@ -379,8 +398,10 @@ bool TillPresence::beat()
     const std::optional<bool> moved = moveBeat(db);
     if (!moved)
         return false; // the next beat tries again
-    if (*moved)
+    if (*moved) {
+        m_lastMoved.start();
         return true;
+    }
     startAfresh(db);
     QSqlQuery ignored;
     return registerIn(db, &ignored);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -40,12 +41,17 @@ class QTimer;
 //
 // The beat runs on its own timer every BeatSeconds while an event loop
 // runs, in previews and questions too; one short statement a minute.
+// ensure(), called before every claim, moves the beat only when this till
+// last moved it FreshSeconds ago or more; sooner, it only reads that its
+// row is still there: a write outside a transaction is a commit of its own,
+// and an order with two dockets would otherwise make a handful.
 class TillPresence
 {
 public:
     static constexpr const char* table = "tillpresence";
     static constexpr int BeatSeconds = 60;
     static constexpr int DefaultStaleAfter = 300;
+    static constexpr int FreshSeconds = 15;
 
     // This process's presence on connection `connectionName`.
     explicit TillPresence(const QString& connectionName = QLatin1String(QSqlDatabase::defaultConnection));
@@ -133,6 +139,10 @@ private:
     // The beat as written: the server's clock, else this till's own.
     QString beatValue(const QSqlDatabase& db, QVariantList* values) const;
     bool hasRow(const QSqlDatabase& db) const;
+    // Whether the row is there, nullopt when the statement failed.
+    std::optional<bool> findRow(const QSqlDatabase& db) const;
+    // Moves the beat, or only looks for the row while the last move is fresh.
+    std::optional<bool> confirmRow(const QSqlDatabase& db);
     Standing standing(const QSqlDatabase& db);
     // After a take-over: the old token's lock freed, a new token.
     void startAfresh(const QSqlDatabase& db);
@@ -147,4 +157,6 @@ private:
     QString m_registeredIn; // the database the row is written in
     bool m_takenOver = false;
     std::unique_ptr<QTimer> m_timer;
+    // When this till last moved its beat (invalid: not since it registered).
+    QElapsedTimer m_lastMoved;
 };

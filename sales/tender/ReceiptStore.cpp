@@ -48,7 +48,7 @@ bool ReceiptStore::insertReceipt(const Receipt& r, int heldNumber, int* number)
     const SqlDialect dialect = SqlDialect::fromDatabase(m_db);
     QString columns =
         QStringLiteral("MyDate,AccountNumber,CashAmount,CardAmount,ChequeAmount,CouponAmount,EFTAmount,"
-                       "BadDebtAmount,PayRef,Tendered,ChangeDue,Balance,TipAmount,Waiter");
+                       "BadDebtAmount,PayRef,Tendered,ChangeDue,Balance,TipAmount,Waiter,Email");
     QVariantList values{dateText(r.when),
                         r.account,
                         SqlNumber::money(r.cash),
@@ -62,7 +62,8 @@ bool ReceiptStore::insertReceipt(const Receipt& r, int heldNumber, int* number)
                         SqlNumber::money(r.changeDue),
                         SqlNumber::money(r.balance),
                         SqlNumber::money(r.tip),
-                        columnText(r.waiter, waiterWidth)};
+                        columnText(r.waiter, waiterWidth),
+                        QStringLiteral("")}; // storeEmail() names the recipient, if any
     if (heldNumber != -1) {
         columns.prepend(QStringLiteral("MyNumber,"));
         values.prepend(heldNumber);
@@ -189,6 +190,8 @@ bool ReceiptStore::withdraw(int number)
 
 bool ReceiptStore::storeEmail(int number, const QString& email)
 {
+    if (email.isEmpty())
+        return true; // stored with none: no commit of its own for nothing
     return SqlStatement::run(QStringLiteral("UPDATE Receipt SET Email=? WHERE MyNumber=?"),
                              {columnText(email, 64), number}, m_db);
 }
