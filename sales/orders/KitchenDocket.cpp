@@ -37,6 +37,30 @@ QString wholeQuantity(double quantity)
     return whole == 0 ? QString() : QString::number(whole);
 }
 
+// A docket's columns of a line, as toSend() reads them.
+constexpr const char* lineColumns =
+    "Quantity,UPPER(Description),UnitOfMeasure,Category,Department,MyNumber,Printed,Price";
+
+// The lines among `rows` (an order's lines in order, lineColumns) that go
+// on `role`'s docket and were not on one yet; a line without a department
+// goes with the last earlier line that had one.
+QList<QSqlRecord> toSend(const QList<QSqlRecord>& rows, const QHash<QString, int>& masks, int role)
+{
+    QList<QSqlRecord> wanted;
+    QString department;
+    for (const QSqlRecord& row : rows) {
+        const QString category = row.value(3).toString();
+        if (category == QLatin1String("Notes") || SqlNumber::toInt(row.value(6)) != 0)
+            continue;
+        if (!row.value(4).toString().isEmpty())
+            department = row.value(4).toString();
+        if (department.isEmpty() || !(masks.value(department.toUpper()) & role))
+            continue;
+        wanted << row;
+    }
+    return wanted;
+}
+
 // Every department's printer bits, by its name in capitals; nullopt after
 // a failure, kept in *failure.
 std::optional<QHash<QString, int>> printerMasks(QSqlQuery* failure)
@@ -51,6 +75,27 @@ std::optional<QHash<QString, int>> printerMasks(QSqlQuery* failure)
         masks.insert(departments.value(0).toString(), bits.isNull() ? 0 : SqlNumber::toInt(bits));
     }
     return masks;
+}
+
+// Whether `role`'s docket of `invoice` would have lines, read straight from
+// the order; nullopt after a reported failure.
+std::optional<bool> hasLinesToSend(int invoice, int role)
+{
+    QSqlQuery failure;
+    const auto masks = printerMasks(&failure);
+    if (!masks) {
+        SqlStatement::report(failure);
+        return std::nullopt;
+    }
+    SqlStatement lines(QStringLiteral("SELECT %1 FROM InvoiceItem WHERE InvoiceNumber=? ORDER BY MyNumber")
+                           .arg(QLatin1String(lineColumns)),
+                       {invoice});
+    if (!lines.exec())
+        return std::nullopt;
+    QList<QSqlRecord> rows;
+    while (lines.next())
+        rows << lines.record();
+    return !toSend(rows, *masks, role).isEmpty();
 }
 
 } // namespace
@@ -70,6 +115,13 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role, bool atOnce)
     if (!TillPresence::current().ensure())
         return docket;
     ClaimRecovery::recoverDocketLines(invoice, false);
+    // Most orders have every line on a docket by the time they are billed:
+    // none for this role takes no scratch table (a table made and dropped,
+    // and on MySQL a handful of commits). Read without it, the lines may
+    // change before the docket takes them, as they may after.
+    const std::optional<bool> anyToSend = hasLinesToSend(invoice, role);
+    if (!anyToSend || !*anyToSend)
+        return docket;
     const auto head = SqlStatement::row(
         QStringLiteral("SELECT MyDate,SequenceNo,AccountNumber FROM Invoice WHERE MyNumber=?"), {invoice});
     if (!head)
@@ -97,15 +149,7 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role, bool atOnce)
         const auto masks = printerMasks(failure);
         if (!masks)
             return ScratchLines::Step::Failed;
-        QString department;
-        for (const QSqlRecord& row : rows) {
-            const QString category = row.value(3).toString();
-            if (category == QLatin1String("Notes") || SqlNumber::toInt(row.value(6)) != 0)
-                continue;
-            if (!row.value(4).toString().isEmpty())
-                department = row.value(4).toString();
-            if (department.isEmpty() || !(masks->value(department.toUpper()) & role))
-                continue;
+        for (const QSqlRecord& row : toSend(rows, *masks, role)) {
             // Another till's docket may have taken the line since it was read.
             const std::optional<bool> taken = claim(invoice, SqlNumber::toInt(row.value(5)), failure);
             if (!taken)
@@ -124,9 +168,7 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role, bool atOnce)
     };
     const auto rows = ScratchLines::read(
         invoice, false,
-        QStringLiteral(
-            "Quantity,UPPER(Description),UnitOfMeasure,Category,Department,MyNumber,Printed,Price"),
-        claimWanted);
+        QLatin1String(lineColumns), claimWanted);
     if (!rows)
         return docket;
 
