@@ -60,7 +60,7 @@ QString KitchenDocket::roleName(int role)
     return role == 1 ? QStringLiteral("Label") : QStringLiteral("Kitchen");
 }
 
-KitchenDocket::Docket KitchenDocket::build(int invoice, int role, bool atOnce)
+KitchenDocket::Docket KitchenDocket::build(int invoice, int role, bool atOnce, const QList<int>& claimedHere)
 {
     Docket docket;
     docket.atOnce = atOnce;
@@ -98,26 +98,32 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role, bool atOnce)
         if (!masks)
             return ScratchLines::Step::Failed;
         QString department;
+        QList<int> lines; // claimed by this docket
         for (const QSqlRecord& row : rows) {
             const QString category = row.value(3).toString();
-            if (category == QLatin1String("Notes") || SqlNumber::toInt(row.value(6)) != 0)
+            const int line = SqlNumber::toInt(row.value(5));
+            const bool ours = claimedHere.contains(line);
+            if (category == QLatin1String("Notes") || (SqlNumber::toInt(row.value(6)) != 0 && !ours))
                 continue;
             if (!row.value(4).toString().isEmpty())
                 department = row.value(4).toString();
             if (department.isEmpty() || !(masks->value(department.toUpper()) & role))
                 continue;
+            if (ours) {
+                mine << row;
+                continue;
+            }
             // Another till's docket may have taken the line since it was read.
-            const std::optional<bool> taken = claim(invoice, SqlNumber::toInt(row.value(5)), failure);
+            const std::optional<bool> taken = claim(invoice, line, failure);
             if (!taken)
                 return ScratchLines::Step::Failed;
-            if (*taken)
+            if (*taken) {
                 mine << row;
+                lines << line;
+            }
         }
-        if (mine.isEmpty())
+        if (lines.isEmpty())
             return ScratchLines::Step::NothingWritten;
-        QList<int> lines;
-        for (const QSqlRecord& row : std::as_const(mine))
-            lines << SqlNumber::toInt(row.value(5));
         if (!TillClaims::add(QString::fromLatin1(TillClaims::docket), invoice, lines, failure))
             return ScratchLines::Step::Failed;
         return ScratchLines::Step::Written;
