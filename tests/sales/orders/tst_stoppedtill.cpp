@@ -39,6 +39,8 @@ private slots:
     void docketOfBilledOrder();
     void handBackOfBilledOrderDies_data() { TestEnvironment::addEngineRows("engine"); }
     void handBackOfBilledOrderDies();
+    void handBackWithPrinterOff_data() { TestEnvironment::addEngineRows("engine"); }
+    void handBackWithPrinterOff();
     void staleBeatStopsTill_data() { TestEnvironment::addEngineRows("engine"); }
     void staleBeatStopsTill();
     void editCopyOfRunningTill_data() { TestEnvironment::addEngineRows("engine"); }
@@ -659,6 +661,28 @@ void TestStoppedTill::handBackOfBilledOrderDies()
     ClaimRecovery::recover();
     QVERIFY(KitchenDocket::build(invoice, 2).lines.isEmpty());
     QCOMPARE(till.printed(QStringLiteral("Kitchen")), kitchen);
+}
+
+// A billed order's lines handed back while the bar's printer is off: the
+// burger goes to the kitchen; the wine, which no docket takes, is claimed
+// no longer (a claim of a running till would never end) and stays unsent.
+void TestStoppedTill::handBackWithPrinterOff()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    const int invoice = billedOrderOfStoppedTill(till);
+    QVERIFY(invoice > 0);
+    settings->writeEntry(QStringLiteral("/LabelPrinter/Mode"), QStringLiteral("off"));
+    till.clearPrinted();
+    ClaimRecovery::recover();
+    QCOMPARE(till.printed(QStringLiteral("Kitchen")).count(QLatin1String("BURGER")), 1);
+    QVERIFY2(till.printed(QStringLiteral("Label")).isEmpty(),
+             qPrintable(till.printed(QStringLiteral("Label"))));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT Printed FROM InvoiceItem WHERE Code='W1'"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT Printed FROM InvoiceItem WHERE Code='B1'"), QStringLiteral("1"));
 }
 
 // A till whose beat has stood still too long counts as stopped even while
