@@ -102,31 +102,48 @@ void ClaimRecovery::recoverDocketLines(int invoice, bool sendsBilled)
     // One hand-back for the lines of one docket.
     QMap<QPair<int, QString>, QList<int>> dockets;
     QMap<QString, QString> hosts;
+    QMap<int, bool> billed;
+    const auto isBilledOrder = [&billed](int order) {
+        if (!billed.contains(order))
+            billed.insert(order, isBilled(order));
+        return billed.value(order);
+    };
     // The document printer shows another document (this may be the upkeep,
     // run under the waiter's open preview): a billed order's lines stay
     // claimed until it can print them.
     const bool printerBusy = sendsBilled && InvoicePosting::documentPrinterBusy();
     for (const TillClaims::Claim& claim : *claims) {
-        if (printerBusy && isBilled(claim.item))
+        if (printerBusy && isBilledOrder(claim.item))
             continue;
         dockets[{claim.item, claim.till}] << claim.line;
         hosts.insert(claim.till, claim.host);
     }
     QList<int> handedBack;
+    QMap<int, QList<int>> takenOver;
     for (auto docket = dockets.cbegin(); docket != dockets.cend(); ++docket) {
-        if (giveBackLines(docket.key().first, docket.key().second, docket.value(),
-                          hosts.value(docket.key().second)) &&
-            !handedBack.contains(docket.key().first))
-            handedBack << docket.key().first;
+        const int order = docket.key().first;
+        const QString& till = docket.key().second;
+        if (sendsBilled && isBilledOrder(order)) {
+            if (takeOverLines(order, till, hosts.value(till)))
+                takenOver[order] << docket.value();
+        } else if (giveBackLines(order, till, docket.value(), hosts.value(till)) &&
+                   !handedBack.contains(order)) {
+            handedBack << order;
+        }
     }
-    // A billed order's next docket never comes: its lines go now, claimed,
-    // printed and marked as any docket's, without a preview (this may be the
-    // upkeep, with no waiter to answer one).
+    // A billed order's next docket never comes: its lines go now, printed
+    // and marked as any docket's, without a preview (this may be the
+    // upkeep, with no waiter to answer one). Those taken over stay claimed
+    // here until they are on paper, so a till that stops before it prints
+    // them leaves them to the next one.
+    for (auto order = takenOver.cbegin(); order != takenOver.cend(); ++order)
+        InvoicePosting::sendDockets(order.key(), true, order.value());
     if (!sendsBilled)
         return;
-    for (int billed : std::as_const(handedBack)) {
-        if (isBilled(billed))
-            InvoicePosting::sendDockets(billed, true);
+    // Billed while their claims were given back.
+    for (int order : std::as_const(handedBack)) {
+        if (isBilled(order))
+            InvoicePosting::sendDockets(order, true);
     }
 }
 
@@ -280,6 +297,18 @@ bool ClaimRecovery::giveBackLines(int invoice, const QString& fromTill, const QL
     }
     if (!finish(transaction, done, failure))
         return false;
+    TillPresence::logTakeOver(tr("Docket lines of invoice # %1").arg(invoice), host);
+    return true;
+}
+
+bool ClaimRecovery::takeOverLines(int invoice, const QString& fromTill, const QString& host)
+{
+    // The claim names a till that has a row (one taken over starts afresh).
+    if (!TillPresence::current().ensure())
+        return false;
+    const auto moved = TillClaims::takeOver(kDocket, invoice, fromTill);
+    if (!moved || *moved == 0)
+        return false; // reported, or another till took them first
     TillPresence::logTakeOver(tr("Docket lines of invoice # %1").arg(invoice), host);
     return true;
 }

@@ -20,16 +20,19 @@
 //     out are unmarked, so the next docket of that order offers them; when
 //     the order is billed already (on MariaDB a killed till may count as
 //     running until the server ends its session, while the next till bills
-//     the table) no docket of it comes any more, so the till handing them
-//     back sends them at once, on a docket of their own;
+//     the table) no docket of it comes any more: the till handing them back
+//     takes the claim over, lines still marked, and sends them at once on a
+//     docket of their own, ending the claim only once they are on paper,
+//     so a till that stops before it prints them leaves them claimed for
+//     the next one;
 //   - an order it had taken apart for editing is saved back from its copy
 //     (EditCopy), with its stock, as the open order of its account;
 //   - a cash sale it had saved and not billed (claimed from its save on),
 //     or had on its screen, is no table's open order and would stay open
 //     where no till looks: it is removed, its stock returned.
-// Each hand-back is one transaction that first removes the claim's row
-// while it still names the stopped till (of two tills handing back the
-// same claim, one does it) and writes a line in the action log. A running
+// Each hand-back is one transaction that first removes (or takes over) the
+// claim's row while it still names the stopped till (of two tills handing
+// back the same claim, one does it) and writes a line in the action log. A running
 // till's claims are never touched.
 //
 // Runs outside a transaction. The window's upkeep calls recover() now and
@@ -84,6 +87,10 @@ private:
     static OrderSaver::Order orderOf(const EditCopy::Copy& copy);
     static bool giveBackLines(int invoice, const QString& fromTill, const QList<int>& lines,
                               const QString& host);
+    // A billed order's lines: the stopped till's claim rows moved to this
+    // till, the lines kept marked; false when another till was first (or
+    // after a reported failure).
+    static bool takeOverLines(int invoice, const QString& fromTill, const QString& host);
     // Whether `invoice` is still there and no longer an open order.
     static bool isBilled(int invoice);
 };

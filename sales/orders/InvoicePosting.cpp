@@ -319,15 +319,22 @@ void InvoicePosting::tellClaimLost(const QString& text)
     MessageBox::warning(mainWidget(), tr("Brovanel - Print Bill"), text);
 }
 
-void InvoicePosting::sendDockets(int invoice, bool atOnce)
+void InvoicePosting::sendDockets(int invoice, bool atOnce, const QList<int>& claimedHere)
 {
+    QList<int> unsent = claimedHere;
     for (int role : {1, 2}) {
         const QString modeKey =
             QLatin1Char('/') + KitchenDocket::roleName(role) + QStringLiteral("Printer/Mode");
         if (settings->text(modeKey) == QLatin1String("off"))
             continue;
-        sendDocket(KitchenDocket::build(invoice, role, atOnce));
+        const KitchenDocket::Docket docket = KitchenDocket::build(invoice, role, atOnce, unsent);
+        for (int line : docket.lines)
+            unsent.removeAll(line);
+        sendDocket(docket);
     }
+    // No docket has them (their printer is off now): claimed no longer.
+    if (!unsent.isEmpty())
+        KitchenDocket::giveBack(invoice, unsent);
 }
 
 bool InvoicePosting::documentPrinterBusy()

@@ -58,7 +58,9 @@ public:
     bool reopenInvoice(int invoice) override;
     // Sends the order's lines not yet on a docket, a docket for each printer
     // role that is not off; `atOnce`: printed without their preview.
-    static void sendDockets(int invoice, bool atOnce = false);
+    // `claimedHere`: lines already marked and claimed by this till (taken
+    // over from a stopped one) that go too.
+    static void sendDockets(int invoice, bool atOnce = false, const QList<int>& claimedHere = {});
     // The document printer shows a document now: nothing else can print.
     static bool documentPrinterBusy();
 

@@ -42,15 +42,18 @@ constexpr const char* lineColumns =
     "Quantity,UPPER(Description),UnitOfMeasure,Category,Department,MyNumber,Printed,Price";
 
 // The lines among `rows` (an order's lines in order, lineColumns) that go
-// on `role`'s docket and were not on one yet; a line without a department
-// goes with the last earlier line that had one.
-QList<QSqlRecord> toSend(const QList<QSqlRecord>& rows, const QHash<QString, int>& masks, int role)
+// on `role`'s docket: not on one yet, or marked for one by a claim this
+// till holds (`claimedHere`); a line without a department goes with the
+// last earlier line that had one.
+QList<QSqlRecord> toSend(const QList<QSqlRecord>& rows, const QHash<QString, int>& masks, int role,
+                         const QList<int>& claimedHere)
 {
     QList<QSqlRecord> wanted;
     QString department;
     for (const QSqlRecord& row : rows) {
         const QString category = row.value(3).toString();
-        if (category == QLatin1String("Notes") || SqlNumber::toInt(row.value(6)) != 0)
+        const bool ours = claimedHere.contains(SqlNumber::toInt(row.value(5)));
+        if (category == QLatin1String("Notes") || (SqlNumber::toInt(row.value(6)) != 0 && !ours))
             continue;
         if (!row.value(4).toString().isEmpty())
             department = row.value(4).toString();
@@ -79,7 +82,7 @@ std::optional<QHash<QString, int>> printerMasks(QSqlQuery* failure)
 
 // Whether `role`'s docket of `invoice` would have lines, read straight from
 // the order; nullopt after a reported failure.
-std::optional<bool> hasLinesToSend(int invoice, int role)
+std::optional<bool> hasLinesToSend(int invoice, int role, const QList<int>& claimedHere)
 {
     QSqlQuery failure;
     const auto masks = printerMasks(&failure);
@@ -95,7 +98,7 @@ std::optional<bool> hasLinesToSend(int invoice, int role)
     QList<QSqlRecord> rows;
     while (lines.next())
         rows << lines.record();
-    return !toSend(rows, *masks, role).isEmpty();
+    return !toSend(rows, *masks, role, claimedHere).isEmpty();
 }
 
 } // namespace
@@ -105,7 +108,7 @@ QString KitchenDocket::roleName(int role)
     return role == 1 ? QStringLiteral("Label") : QStringLiteral("Kitchen");
 }
 
-KitchenDocket::Docket KitchenDocket::build(int invoice, int role, bool atOnce)
+KitchenDocket::Docket KitchenDocket::build(int invoice, int role, bool atOnce, const QList<int>& claimedHere)
 {
     Docket docket;
     docket.atOnce = atOnce;
@@ -119,7 +122,7 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role, bool atOnce)
     // none for this role takes no scratch table (a table made and dropped,
     // and on MySQL a handful of commits). Read without it, the lines may
     // change before the docket takes them, as they may after.
-    const std::optional<bool> anyToSend = hasLinesToSend(invoice, role);
+    const std::optional<bool> anyToSend = hasLinesToSend(invoice, role, claimedHere);
     if (!anyToSend || !*anyToSend)
         return docket;
     const auto head = SqlStatement::row(
@@ -149,26 +152,29 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role, bool atOnce)
         const auto masks = printerMasks(failure);
         if (!masks)
             return ScratchLines::Step::Failed;
-        for (const QSqlRecord& row : toSend(rows, *masks, role)) {
+        QList<int> lines; // claimed by this docket
+        for (const QSqlRecord& row : toSend(rows, *masks, role, claimedHere)) {
+            const int line = SqlNumber::toInt(row.value(5));
+            if (claimedHere.contains(line)) {
+                mine << row;
+                continue;
+            }
             // Another till's docket may have taken the line since it was read.
-            const std::optional<bool> taken = claim(invoice, SqlNumber::toInt(row.value(5)), failure);
+            const std::optional<bool> taken = claim(invoice, line, failure);
             if (!taken)
                 return ScratchLines::Step::Failed;
-            if (*taken)
+            if (*taken) {
                 mine << row;
+                lines << line;
+            }
         }
-        if (mine.isEmpty())
+        if (lines.isEmpty())
             return ScratchLines::Step::NothingWritten;
-        QList<int> lines;
-        for (const QSqlRecord& row : std::as_const(mine))
-            lines << SqlNumber::toInt(row.value(5));
         if (!TillClaims::add(QString::fromLatin1(TillClaims::docket), invoice, lines, failure))
             return ScratchLines::Step::Failed;
         return ScratchLines::Step::Written;
     };
-    const auto rows = ScratchLines::read(
-        invoice, false,
-        QLatin1String(lineColumns), claimWanted);
+    const auto rows = ScratchLines::read(invoice, false, QLatin1String(lineColumns), claimWanted);
     if (!rows)
         return docket;
 

@@ -42,8 +42,11 @@ public:
     };
 
     // `atOnce`: the docket prints without its preview (no waiter asked for
-    // it, nobody may be there to answer one).
-    static Docket build(int invoice, int role, bool atOnce = false);
+    // it, nobody may be there to answer one). `claimedHere`: lines marked
+    // and claimed by this till already (taken over from a stopped till),
+    // which the docket takes as it finds them when their department sends
+    // to the role's printer.
+    static Docket build(int invoice, int role, bool atOnce = false, const QList<int>& claimedHere = {});
     // The docket with only `lines` of it (those whose claims are still this
     // till's); no text when none is left.
     static Docket narrowed(const Docket& docket, const QList<int>& lines);

@@ -1,9 +1,9 @@
 // A till that dies in the middle of an order's actions, at every statement,
 // on every engine, through the real window: F7 with its dockets, F8 with
-// the bill, a reprint, Change Invoice's reopening, Edit, and a cash sale's
-// F7. Then the test's own
-// till, another till on the same database, checks what the dead one left
-// and does the next action of the same kind:
+// the bill, a reprint, Change Invoice's reopening, Edit, a cash sale's F7,
+// and the upkeep handing a billed order's docket lines back. Then the
+// test's own till, another till on the same database, checks what the dead
+// one left and does the next action of the same kind:
 //   every line rung up and saved is on its invoice once, and a docket
 //   carries it exactly once, from the dead till or the next one;
 //   each bill on paper is posted exactly once, and no invoice stays
@@ -123,6 +123,8 @@ private slots:
     void editDiesAnywhere();
     void cashSaleDiesAnywhere_data() { TestEnvironment::addEngineRows("engine"); }
     void cashSaleDiesAnywhere();
+    void handBackDiesAnywhere_data() { TestEnvironment::addEngineRows("engine"); }
+    void handBackDiesAnywhere();
 
 public:
     static CrashRun::ChildAction child(const QString& name);
@@ -194,6 +196,13 @@ CrashRun::ChildAction TestCrashOrders::child(const QString& name)
             }
             armAtPoint();
             till.window->orderInvoice(); // F7: sent to the kitchen, back on the screen
+        });
+    }
+    if (name == QLatin1String("handback")) {
+        // The upkeep meets docket lines a stopped till claimed on a billed order.
+        return inWindow([](CrashTill&, int) {
+            armAtPoint();
+            ClaimRecovery::recover();
         });
     }
     if (name == QLatin1String("edit")) {
@@ -656,6 +665,109 @@ void TestCrashOrders::cashSaleDiesAnywhere()
     };
     QVERIFY2(run.runEveryPoint(sale), qPrintable(run.error()));
     qInfo("cash sale F7 on %s: %d crash points", qPrintable(engine), run.points());
+}
+
+// The upkeep hands back the docket lines of a billed order (a burger and a
+// cola) that a stopped till had claimed and never sent, and dies anywhere in
+// it. No line is ever left unmarked and unclaimed; once the next till's
+// upkeep has run, each line has reached its printer: on the dead till's
+// docket or on the next till's, once, or, only when the dead till died
+// after its docket went out and before it ended the claim, on both; and no
+// claim is left.
+void TestCrashOrders::handBackDiesAnywhere()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    CrashRun run(till.info(), m_dir.filePath(engine + QStringLiteral("-handback")));
+    // This till's own upkeep may hand the dead till's lines on before the
+    // check looks: then whether the dead till still claimed them is no
+    // longer to be seen.
+    int handBacks = 0;
+    TillPresence::setTakeOverLog([&](const QString& what, const QString&) {
+        if (what.startsWith(QLatin1String("Docket lines")))
+            ++handBacks;
+    });
+    int handBacksBefore = 0;
+    int invoice = 0;
+    const auto setDockets = [](const char* mode) {
+        for (const char* role : {"Kitchen", "Label"})
+            settings->writeEntry(QStringLiteral("/%1Printer/Mode").arg(QLatin1String(role)),
+                                 QLatin1String(mode));
+    };
+    CrashRun::Action handBack;
+    handBack.name = QStringLiteral("handback");
+    handBack.prepare = [&](int point) {
+        printNextTo(run.childFolder(point) + QStringLiteral("/next"));
+        if (!addGuest(till, point, false))
+            return false;
+        // Billed with the dockets off, then its lines marked and claimed
+        // by a till another till has found stopped (its row is gone).
+        setDockets("off");
+        ringUp(till, guest(point), {QStringLiteral("B1"), QStringLiteral("K1")});
+        till.window->processInvoice();
+        setDockets("slip");
+        invoice = invoicesOf(accountOf(guest(point))).value(0);
+        handBacksBefore = handBacks;
+        return CrashRun::text(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {invoice}) ==
+                   QLatin1String("C") &&
+               SqlStatement::run(QStringLiteral("UPDATE InvoiceItem SET Printed=1 WHERE InvoiceNumber=?"),
+                                 {invoice}) &&
+               SqlStatement::run(
+                   QStringLiteral("INSERT INTO tillclaims (Kind,Item,Line,Till,Host,Since) SELECT 'docket',"
+                                  "InvoiceNumber,MyNumber,'gone','elsewhere','2026-12-13 12:00:00' FROM "
+                                  "InvoiceItem WHERE InvoiceNumber=?"),
+                   {invoice});
+    };
+    handBack.check = [&](int point, bool finished) {
+        QStringList faults;
+        const QString unsent =
+            QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber=? AND Printed=0");
+        faults << CrashRun::expect(QStringLiteral("lines neither sent nor claimed"),
+                                   QString::number(count(unsent, {invoice})), QStringLiteral("0"));
+        const bool handedBackUnseen = handBacks != handBacksBefore;
+        const auto claimLeft = [&](const QString& code) {
+            return count(QStringLiteral(
+                             "SELECT COUNT(*) FROM tillclaims c, InvoiceItem i WHERE c.Kind='docket' "
+                             "AND c.Item=i.InvoiceNumber AND c.Line=i.MyNumber AND "
+                             "i.InvoiceNumber=? AND i.Code=?"),
+                         {invoice, code}) > 0 ||
+                   handedBackUnseen;
+        };
+        const bool burgerClaimed = claimLeft(QStringLiteral("B1"));
+        const bool colaClaimed = claimLeft(QStringLiteral("K1"));
+        ClaimRecovery::recover(); // as the next till's upkeep does
+        const QString dead = run.childFolder(point);
+        const QString next = dead + QStringLiteral("/next");
+        const auto dockets = [&](const QString& printer, const QString& text, bool claimed) {
+            const int before = onPaper(dead, printer, text);
+            const int after = onPaper(next, printer, text);
+            const bool sentAgain = claimed && before == 1 && after == 1;
+            return QString::number(sentAgain ? 1 : before + after);
+        };
+        faults << CrashRun::expect(QStringLiteral("the burger's dockets"),
+                                   dockets(QStringLiteral("Kitchen"), kBurger, burgerClaimed),
+                                   QStringLiteral("1"));
+        faults << CrashRun::expect(QStringLiteral("the cola's dockets"),
+                                   dockets(QStringLiteral("Label"), kCola, colaClaimed), QStringLiteral("1"));
+        if (finished)
+            faults << CrashRun::expect(QStringLiteral("the whole hand-back's dockets"),
+                                       QString::number(onPaper(dead, QStringLiteral("Kitchen"), kBurger) +
+                                                       onPaper(dead, QStringLiteral("Label"), kCola)),
+                                       QStringLiteral("2"));
+        faults << CrashRun::expect(QStringLiteral("lines not on a docket"),
+                                   QString::number(count(unsent, {invoice})), QStringLiteral("0"));
+        faults << CrashRun::expect(
+            QStringLiteral("docket claims left"),
+            QString::number(count(QStringLiteral("SELECT COUNT(*) FROM tillclaims WHERE Kind='docket'"))),
+            QStringLiteral("0"));
+        return faults;
+    };
+    const bool whole = run.runEveryPoint(handBack);
+    TillPresence::setTakeOverLog({});
+    QVERIFY2(whole, qPrintable(run.error()));
+    qInfo("hand-back of a billed order's docket lines on %s: %d crash points", qPrintable(engine),
+          run.points());
 }
 
 int main(int argc, char** argv)

@@ -21,6 +21,8 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 
+#include <unistd.h>
+
 class TestStoppedTill : public QObject
 {
     Q_OBJECT
@@ -35,6 +37,10 @@ private slots:
     void docketOfStoppedTill();
     void docketOfBilledOrder_data();
     void docketOfBilledOrder();
+    void handBackOfBilledOrderDies_data() { TestEnvironment::addEngineRows("engine"); }
+    void handBackOfBilledOrderDies();
+    void handBackWithPrinterOff_data() { TestEnvironment::addEngineRows("engine"); }
+    void handBackWithPrinterOff();
     void staleBeatStopsTill_data() { TestEnvironment::addEngineRows("engine"); }
     void staleBeatStopsTill();
     void editCopyOfRunningTill_data() { TestEnvironment::addEngineRows("engine"); }
@@ -43,6 +49,8 @@ private slots:
     void slowTillsBillHandedOn();
     void slowTillsDocketHandedOn_data();
     void slowTillsDocketHandedOn();
+    void slowTillsHandBackTakenOver_data() { TestEnvironment::addEngineRows("engine"); }
+    void slowTillsHandBackTakenOver();
     void cashDocketsNameTheirOrders_data() { TestEnvironment::addEngineRows("engine"); }
     void cashDocketsNameTheirOrders();
     void slowTillSavesNoPutBackEdit_data();
@@ -57,6 +65,9 @@ private slots:
     void cashSaleOfStoppedTill();
 
 private:
+    // A billed order of a burger (kitchen) and a wine (bar) whose lines a
+    // stopped till had claimed for a docket it never sent: the invoice.
+    static int billedOrderOfStoppedTill(OrderTill& till);
     // Each engine with each way the lines leave the other till's screen
     // unsaved: F5 Clear All, Clear All answered Yes, the window closed.
     static void dropRows();
@@ -72,6 +83,8 @@ QString scalar(const QString& sql, const QVariantList& values = {})
 const char* kChildAction = "BROVANEL_STOPPED_TILL_ACTION";
 // A child's action that leaves its previews open, to be killed there.
 constexpr int kPreviewsOpen = 100;
+// A child that ended the moment it had handed docket lines back.
+constexpr int kDiedAfterHandBack = 101;
 
 // The other till: this program again, started with the database to attach
 // to and what to do, which it does until it is killed.
@@ -220,6 +233,16 @@ std::optional<int> runChildIfStarted()
     if (action == QLatin1String("recover") || action.endsWith(QLatin1String("-now")))
         watchBeatsStandStill();
     if (action == QLatin1String("recover")) {
+        ClaimRecovery::recover();
+        return 0;
+    }
+    if (action == QLatin1String("recover-dies")) {
+        // Killed once the hand-back of docket lines is committed, before
+        // their docket is printed: nothing flushed, nothing rolled back.
+        TillPresence::setTakeOverLog([](const QString& what, const QString&) {
+            if (what.startsWith(QLatin1String("Docket lines")))
+                _exit(kDiedAfterHandBack);
+        });
         ClaimRecovery::recover();
         return 0;
     }
@@ -565,6 +588,101 @@ void TestStoppedTill::docketOfBilledOrder()
     ClaimRecovery::recover();
     QVERIFY(KitchenDocket::build(invoice, 2).lines.isEmpty());
     QCOMPARE(till.printed(QStringLiteral("Kitchen")), kitchen);
+}
+
+int TestStoppedTill::billedOrderOfStoppedTill(OrderTill& till)
+{
+    // Saved and billed with the dockets off: its lines are on none yet.
+    for (const char* role : {"Kitchen", "Label"})
+        settings->writeEntry(QStringLiteral("/%1Printer/Mode").arg(QLatin1String(role)),
+                             QStringLiteral("off"));
+    till.enter(QStringLiteral("B1"));
+    till.enter(QStringLiteral("W1"));
+    till.window->orderInvoice();
+    const int invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
+    const bool billed = utility->printInvoice(invoice, false);
+    for (const char* role : {"Kitchen", "Label"})
+        settings->writeEntry(QStringLiteral("/%1Printer/Mode").arg(QLatin1String(role)),
+                             QStringLiteral("slip"));
+    // Marked and claimed by a till that another till has since found
+    // stopped (its row is gone).
+    const bool claimed =
+        TestDatabase::exec(QStringLiteral("UPDATE InvoiceItem SET Printed=1 WHERE InvoiceNumber=?"),
+                           {invoice}) &&
+        TestDatabase::exec(
+            QStringLiteral(
+                "INSERT INTO tillclaims (Kind,Item,Line,Till,Host,Since) SELECT 'docket',InvoiceNumber,"
+                "MyNumber,'gone','elsewhere','2026-12-13 12:00:00' FROM InvoiceItem WHERE "
+                "InvoiceNumber=?"),
+            {invoice});
+    return billed && claimed && scalar("SELECT COUNT(*) FROM tillclaims") == QLatin1String("2") ? invoice : 0;
+}
+
+// The till that hands a billed order's docket lines back is killed after
+// its hand-back is committed and before the docket is printed: the lines
+// stay marked and claimed, by the dead till now, and the next till's
+// upkeep sends them on one docket to each printer, once, with no claim
+// left.
+void TestStoppedTill::handBackOfBilledOrderDies()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    const int invoice = billedOrderOfStoppedTill(till);
+    QVERIFY(invoice > 0);
+    QTemporaryDir folder;
+    {
+        ChildTill other(till.info(), folder.path(), QStringLiteral("recover-dies"), invoice);
+        QCOMPARE(other.finish(), kDiedAfterHandBack);
+    }
+    QVERIFY2(childPrinted(folder.path(), "Kitchen").isEmpty(),
+             qPrintable(childPrinted(folder.path(), "Kitchen")));
+    QVERIFY2(childPrinted(folder.path(), "Label").isEmpty(),
+             qPrintable(childPrinted(folder.path(), "Label")));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=0"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims WHERE Kind='docket' AND Till<>'gone'"),
+             QStringLiteral("2"));
+    QVERIFY(holderStopped("docket"));
+
+    till.clearPrinted();
+    MessageBox::clearHistory();
+    ClaimRecovery::recover();
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(MessageBox::history().value(0).text));
+    const QString kitchen = till.printed(QStringLiteral("Kitchen"));
+    const QString bar = till.printed(QStringLiteral("Label"));
+    QCOMPARE(docketNumbers(kitchen), QList<int>{invoice});
+    QCOMPARE(docketNumbers(bar), QList<int>{invoice});
+    QCOMPARE(kitchen.count(QLatin1String("BURGER")), 1);
+    QCOMPARE(bar.count(QLatin1String("WINE")), 1);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=0"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+    // Sent once: nothing is left for another docket.
+    ClaimRecovery::recover();
+    QVERIFY(KitchenDocket::build(invoice, 2).lines.isEmpty());
+    QCOMPARE(till.printed(QStringLiteral("Kitchen")), kitchen);
+}
+
+// A billed order's lines handed back while the bar's printer is off: the
+// burger goes to the kitchen; the wine, which no docket takes, is claimed
+// no longer (a claim of a running till would never end) and stays unsent.
+void TestStoppedTill::handBackWithPrinterOff()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    const int invoice = billedOrderOfStoppedTill(till);
+    QVERIFY(invoice > 0);
+    settings->writeEntry(QStringLiteral("/LabelPrinter/Mode"), QStringLiteral("off"));
+    till.clearPrinted();
+    ClaimRecovery::recover();
+    QCOMPARE(till.printed(QStringLiteral("Kitchen")).count(QLatin1String("BURGER")), 1);
+    QVERIFY2(till.printed(QStringLiteral("Label")).isEmpty(),
+             qPrintable(till.printed(QStringLiteral("Label"))));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT Printed FROM InvoiceItem WHERE Code='W1'"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT Printed FROM InvoiceItem WHERE Code='B1'"), QStringLiteral("1"));
 }
 
 // A till whose beat has stood still too long counts as stopped even while
@@ -1000,6 +1118,55 @@ void TestStoppedTill::slowTillsDocketHandedOn()
     const KitchenDocket::Docket next = KitchenDocket::build(invoice, 2);
     QCOMPARE(next.lines.size(), sentThere ? 0 : 2);
     QVERIFY(KitchenDocket::sent(invoice, next.lines));
+}
+
+// This till's upkeep takes over a billed order's docket lines from a
+// stopped till and then stands still past the limit before it prints
+// them; the other till takes them over from it and sends them. Woken,
+// this till prints nothing of them and says so: each line reaches its
+// printer once, and no claim is left.
+void TestStoppedTill::slowTillsHandBackTakenOver()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    const int invoice = billedOrderOfStoppedTill(till);
+    QVERIFY(invoice > 0);
+    QTemporaryDir folder;
+    int otherExit = -1;
+    // Told once the hand-back is committed, before its docket is printed.
+    TillPresence::setTakeOverLog([&](const QString& what, const QString&) {
+        if (!what.startsWith(QLatin1String("Docket lines")) || otherExit != -1 || !ageOwnBeat())
+            return;
+        ChildTill other(till.info(), folder.path(), QStringLiteral("recover"), invoice);
+        otherExit = other.finish();
+    });
+    till.clearPrinted();
+    MessageBox::clearHistory();
+    ClaimRecovery::recover();
+    TillPresence::setTakeOverLog({});
+    QCOMPARE(otherExit, 0);
+
+    QVERIFY2(till.printed(QStringLiteral("Kitchen")).isEmpty(),
+             qPrintable(till.printed(QStringLiteral("Kitchen"))));
+    QVERIFY2(till.printed(QStringLiteral("Label")).isEmpty(),
+             qPrintable(till.printed(QStringLiteral("Label"))));
+    // Said for each of its dockets, the kitchen's and the bar's.
+    QCOMPARE(MessageBox::history().size(), 2);
+    for (const MessageBox::Record& box : MessageBox::history())
+        QCOMPARE(box.text,
+                 QStringLiteral("Lines of the docket of invoice # %1 were taken over by another till "
+                                "while this till was not answering: they were not printed here.")
+                     .arg(invoice));
+    const QString kitchen = childPrinted(folder.path(), "Kitchen");
+    const QString bar = childPrinted(folder.path(), "Label");
+    QCOMPARE(docketNumbers(kitchen), QList<int>{invoice});
+    QCOMPARE(docketNumbers(bar), QList<int>{invoice});
+    QCOMPARE(kitchen.count(QLatin1String("BURGER")), 1);
+    QCOMPARE(bar.count(QLatin1String("WINE")), 1);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=0"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
 }
 
 // Two tills sell cash at the same moment, each sending its sale to the
