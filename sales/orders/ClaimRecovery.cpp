@@ -79,6 +79,8 @@ void ClaimRecovery::recoverOrders(int invoice)
 
 void ClaimRecovery::recoverBills(int invoice)
 {
+    // This till's own bills on paper whose posting failed come first.
+    InvoicePosting::postUnposted();
     const auto claims = TillClaims::ofStoppedTills(kBill, invoice);
     if (!claims)
         return;
@@ -238,6 +240,16 @@ bool ClaimRecovery::giveBackBill(int invoice, const QString& fromTill, int cashL
         return finish(transaction, false, failure);
     if (*dropped == 0)
         return false; // another till handed it back first
+    // A bill that went to the printer is posted as printed, never reopened
+    // to be printed again (read after the claim is locked: a slow till's
+    // record written meanwhile is seen).
+    const auto printed = PrintedBill::find(invoice, fromTill, &failure);
+    if (!printed)
+        return finish(transaction, false, failure);
+    if (printed->invoice != 0) {
+        transaction.rollback();
+        return postPrintedBill(*printed, fromTill, host);
+    }
     if (cashLine != 0) {
         // Open again it would be no table's order, and no till would bill it.
         if (!removeCashSale(invoice, cashLine == OrderSaver::CashSaleClaimLine) || !transaction.commit())
@@ -251,6 +263,15 @@ bool ClaimRecovery::giveBackBill(int invoice, const QString& fromTill, int cashL
     if (!finish(transaction, reopen.exec(), failure))
         return false;
     TillPresence::logTakeOver(tr("Invoice # %1 reopened").arg(invoice), host);
+    return true;
+}
+
+bool ClaimRecovery::postPrintedBill(const PrintedBill::Record& printed, const QString& fromTill,
+                                    const QString& host)
+{
+    if (!InvoicePosting::postPrinted(printed, fromTill))
+        return false; // another till posted it first, or tried again at the next look
+    TillPresence::logTakeOver(tr("Invoice # %1 printed at a stopped till posted").arg(printed.invoice), host);
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "sales/orders/EditCopy.h"
 #include "sales/orders/OrderSaver.h"
 #include "sales/orders/PostedBill.h"
+#include "sales/orders/PrintedBill.h"
 
 #include <QList>
 #include <QString>
@@ -15,7 +16,9 @@
 // till from a running one; TillClaims says who holds what):
 //   - a bill it was printing (status 'C', no ledger row yet) goes back to
 //     its table as an open order ('P'), so it is billed, printed and posted
-//     once, wherever it is billed next;
+//     once, wherever it is billed next; one that had gone to the printer
+//     (its PrintedBill record) is posted as printed instead, never printed
+//     again;
 //   - docket lines it had marked (Printed=1) for a docket that never went
 //     out are unmarked, so the next docket of that order offers them; when
 //     the order is billed already (on MariaDB a killed till may count as
@@ -37,7 +40,9 @@
 //
 // Runs outside a transaction. The window's upkeep calls recover() now and
 // then; a till meeting an order (its table chosen, its bill or its next
-// docket) recovers that order's claims first.
+// docket) recovers that order's claims first. Both also post this till's
+// own bills whose posting failed after they were printed, once the
+// database answers.
 class ClaimRecovery
 {
 public:
@@ -76,6 +81,10 @@ private:
     // `cashLine`: the highest line of the till's claim rows on the bill (a
     // cash sale's own row, OrderSaver::CashSaleClaimLine, or 0).
     static bool giveBackBill(int invoice, const QString& fromTill, int cashLine, const QString& host);
+    // A stopped till's bill on paper, posted as it printed it, with a line
+    // in the action log.
+    static bool postPrintedBill(const PrintedBill::Record& printed, const QString& fromTill,
+                                const QString& host);
     // A stopped till's cash sale never billed: its lines, returns and
     // invoice deleted, and with `tookStock` their stock given back. Inside
     // the hand-back's transaction; false after a reported failure.

@@ -26,6 +26,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QSqlError>
 
 namespace {
 
@@ -187,7 +188,9 @@ void InvoicePosting::giveBack(int invoice)
     }
     if (*removed == 0)
         return;
-    if (SqlStatement::run(QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=? AND Status='C'"),
+    // A print that failed after its go-ahead takes its record back.
+    if (PrintedBill::drop(invoice, TillPresence::current().token()) &&
+        SqlStatement::run(QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=? AND Status='C'"),
                           {invoice}) &&
         transaction.isActive())
         transaction.commit();
@@ -281,12 +284,12 @@ bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, doub
 
     // A till judged stopped while its preview stood open (too slow) may
     // find its bill handed back, or printed at another till: asked right
-    // before the paper goes out, which cannot be taken back.
+    // before the paper goes out, which cannot be taken back. Going out, the
+    // bill is recorded as on paper with what its posting posts.
     bool claimLost = false;
-    const auto stillClaimed = [invoice, &claimLost] {
-        const auto held = TillClaims::held(QString::fromLatin1(TillClaims::bill), invoice, {0});
-        claimLost = held && held->isEmpty();
-        return held && !held->isEmpty();
+    const PrintedBill::Record record{invoice, mode, sequence, totals.total, totals.rounding};
+    const auto stillClaimed = [record, &claimLost] {
+        return PrintedBill::recordIfClaimed(record, &claimLost);
     };
     DocPrint* printer = utility->docPrint;
     if (claimed)
@@ -380,95 +383,160 @@ void InvoicePosting::sendDocket(KitchenDocket::Docket docket)
 bool InvoicePosting::post(int invoice, bool claimed, int sequence, const QString& email, double total,
                           double rounding)
 {
-    const int mode = utility->documentMode;
-    int account = -1;
-    bool takenOver = false;
-    {
-        LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"),
-                                QStringLiteral("Journal"), QStringLiteral("DTRHistory"),
-                                QString::fromLatin1(TillClaims::table)});
-        if (!lock.isActive()) {
-            SqlStatement::report(lock.error());
-            return false;
-        }
-        // Nothing is posted for an invoice that is no longer there.
-        const auto owner = SqlStatement::row(
-            QStringLiteral("SELECT AccountNumber FROM Invoice WHERE MyNumber=?"), {invoice});
-        if (!owner)
-            return false;
-        if (owner->isEmpty()) {
-            qDebug("I Can't locate Invoice # %d", invoice);
-            return false;
-        }
-        account = SqlNumber::toInt(owner->value(0));
-
-        // The claim ends with the posting; a claim no longer this till's
-        // was taken over by a till that found this one stopped (it had
-        // stood still too long), and that till posts the bill.
-        if (claimed) {
-            const auto ended = TillClaims::remove(QString::fromLatin1(TillClaims::bill), invoice);
-            if (!ended)
-                return false;
-            takenOver = *ended == 0;
-        }
-        if (!takenOver) {
-            const bool closedNow =
-                claimed ? SqlStatement::run(
-                              QStringLiteral(
-                                  "UPDATE Invoice SET Status='C',Email=?,SequenceNo=? WHERE MyNumber=?"),
-                              {boundText(email), sequence, invoice})
-                        : SqlStatement::run(
-                              QStringLiteral("UPDATE Invoice SET Status='C',Email=? WHERE MyNumber=?"),
-                              {boundText(email), invoice});
-            if (!closedNow)
-                return false;
-
-            if (claimed) {
-                const QString now = SqlDialect::dateTimeText(QDateTime::currentDateTime());
-                if (!SqlStatement::run(
-                        QStringLiteral("INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,"
-                                       "Rounding,MyNumber) VALUES (?,?,?,?,?,?)"),
-                        {account, ledgerCode(mode), now, SqlNumber::money(total), SqlNumber::money(rounding),
-                         invoice}))
-                    return false;
-                if (mode == 0 && !addRenewalReminder(invoice, account))
-                    return false;
-            }
-            if (!lock.commit()) {
-                SqlStatement::report(lock.error());
-                return false;
-            }
-        }
-    }
-    if (takenOver) {
+    if (!claimed)
+        return closeReprinted(invoice, email);
+    const PrintedBill::Record printed{invoice, utility->documentMode, sequence, total, rounding};
+    switch (writePosting(printed, email, TillPresence::current().token())) {
+    case Posting::Posted:
+        return true;
+    case Posting::Missing:
+        return false;
+    case Posting::TakenOver:
+        // A till that found this one stopped (it had stood still too long)
+        // took the claim over with the record, and posts the bill.
         MessageBox::warning(
             mainWidget(), tr("Brovanel - Print Bill"),
             tr("Invoice # %1 was taken over by another till and is posted there").arg(invoice));
         return false;
+    case Posting::Failed:
+        break;
     }
-    if (claimed && mode == 2)
-        utility->logAction(tr("Refund"), tr("Account No %1, Doc No. %2").arg(account).arg(invoice), QString(),
-                           '2');
+    // The paper is out: the bill stays claimed here with its record and is
+    // posted as printed once the database answers, never printed again.
+    // One box says so; the database's own words went to the log.
+    unposted().append({printed, email});
+    MessageBox::warning(mainWidget(), tr("Brovanel - Print Bill"),
+                        tr("Invoice # %1 is printed but could not be posted. This till posts it as printed "
+                           "once the database answers: do not print it again.")
+                            .arg(invoice));
     return true;
 }
 
-bool InvoicePosting::addRenewalReminder(int invoice, int account)
+bool InvoicePosting::closeReprinted(int invoice, const QString& email)
 {
-    const auto renewal = SqlStatement::row(
-        QStringLiteral(
-            "SELECT MyNumber,Code,DTR FROM InvoiceItem WHERE InvoiceNumber=? AND DTR<>0 ORDER BY MyNumber"),
-        {invoice});
-    if (!renewal)
+    const auto owner =
+        SqlStatement::row(QStringLiteral("SELECT AccountNumber FROM Invoice WHERE MyNumber=?"), {invoice});
+    if (!owner)
         return false;
-    if (renewal->isEmpty())
+    if (owner->isEmpty()) {
+        qDebug("I Can't locate Invoice # %d", invoice);
+        return false;
+    }
+    return SqlStatement::run(QStringLiteral("UPDATE Invoice SET Status='C',Email=? WHERE MyNumber=?"),
+                             {boundText(email), invoice});
+}
+
+QList<InvoicePosting::Unposted>& InvoicePosting::unposted()
+{
+    static QList<Unposted> bills;
+    return bills;
+}
+
+void InvoicePosting::postUnposted()
+{
+    const QString own = TillPresence::current().token();
+    const QList<Unposted> bills = unposted();
+    for (const Unposted& bill : bills) {
+        if (writePosting(bill.printed, bill.email, own) == Posting::Failed)
+            return; // the database still fails: tried again next time
+        unposted().removeIf(
+            [&bill](const Unposted& listed) { return listed.printed.invoice == bill.printed.invoice; });
+    }
+}
+
+bool InvoicePosting::postPrinted(const PrintedBill::Record& printed, const QString& holder)
+{
+    return writePosting(printed, std::nullopt, holder) == Posting::Posted;
+}
+
+InvoicePosting::Posting InvoicePosting::writePosting(const PrintedBill::Record& printed,
+                                                     const std::optional<QString>& email,
+                                                     const QString& holder)
+{
+    const int invoice = printed.invoice;
+    QSqlQuery kept;
+    QSqlQuery* failure = &kept;
+    const auto failed = [invoice](const QSqlQuery& query) {
+        qWarning("Invoice %d: its posting failed: %s", invoice, qPrintable(query.lastError().text()));
+        return Posting::Failed;
+    };
+    const auto step = [failure](const QString& text, const QVariantList& values) {
+        SqlStatement statement(text, values);
+        statement.keepFailureIn(failure);
+        return statement.exec();
+    };
+    int account = 0;
+    {
+        LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"),
+                                QStringLiteral("Journal"), QStringLiteral("DTRHistory"),
+                                QString::fromLatin1(TillClaims::table)});
+        if (!lock.isActive())
+            return failed(lock.error());
+        // Nothing is posted for an invoice that is no longer there.
+        std::optional<QSqlRecord> owner;
+        if (!SqlStatement::firstRow(QStringLiteral("SELECT AccountNumber FROM Invoice WHERE MyNumber=?"),
+                                    {invoice}, &owner, failure))
+            return failed(kept);
+        if (!owner || owner->isEmpty()) {
+            qDebug("I Can't locate Invoice # %d", invoice);
+            return Posting::Missing;
+        }
+        account = SqlNumber::toInt(owner->value(0));
+
+        // The claim ends with the posting, only while it still names the
+        // till that printed the bill: of two tills posting a stopped
+        // till's bill, one does.
+        const auto ended = TillClaims::drop(QString::fromLatin1(TillClaims::bill), invoice, holder, failure);
+        if (!ended)
+            return failed(kept);
+        if (*ended == 0)
+            return Posting::TakenOver;
+        if (!PrintedBill::drop(invoice, holder, failure))
+            return failed(kept);
+        const bool closed =
+            email
+                ? step(QStringLiteral("UPDATE Invoice SET Status='C',Email=?,SequenceNo=? WHERE MyNumber=?"),
+                       {boundText(*email), printed.sequence, invoice})
+                : step(QStringLiteral("UPDATE Invoice SET Status='C',SequenceNo=? WHERE MyNumber=?"),
+                       {printed.sequence, invoice});
+        if (!closed)
+            return failed(kept);
+        const QString now = SqlDialect::dateTimeText(QDateTime::currentDateTime());
+        if (!step(QStringLiteral(
+                      "INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,Rounding,MyNumber) "
+                      "VALUES (?,?,?,?,?,?)"),
+                  {account, ledgerCode(printed.mode), now, SqlNumber::money(printed.total),
+                   SqlNumber::money(printed.rounding), invoice}))
+            return failed(kept);
+        if (printed.mode == 0 && !addRenewalReminder(invoice, account, failure))
+            return failed(kept);
+        if (!lock.commit())
+            return failed(lock.error());
+    }
+    if (printed.mode == 2)
+        utility->logAction(tr("Refund"), tr("Account No %1, Doc No. %2").arg(account).arg(invoice), QString(),
+                           '2');
+    return Posting::Posted;
+}
+
+bool InvoicePosting::addRenewalReminder(int invoice, int account, QSqlQuery* failure)
+{
+    std::optional<QSqlRecord> renewal;
+    if (!SqlStatement::firstRow(QStringLiteral("SELECT MyNumber,Code,DTR FROM InvoiceItem WHERE "
+                                               "InvoiceNumber=? AND DTR<>0 ORDER BY MyNumber"),
+                                {invoice}, &renewal, failure))
+        return false;
+    if (!renewal || renewal->isEmpty())
         return true;
     const QString due = QDate::currentDate()
                             .addDays(SqlNumber::toInt(renewal->value(2)))
                             .toString(QStringLiteral("yyyy-MM-dd"));
-    return SqlStatement::run(
+    SqlStatement reminder(
         QStringLiteral(
             "INSERT INTO DTRHistory (DateDue,InvoiceItemNumber,Code,AccountNumber) VALUES (?,?,?,?)"),
         {due, renewal->value(0), renewal->value(1), account});
+    reminder.keepFailureIn(failure);
+    return reminder.exec();
 }
 
 QString InvoicePosting::invoiceDocument(int invoice, bool reprint, double tendered, double* total,

@@ -1,9 +1,14 @@
 #pragma once
 
 #include "sales/orders/KitchenDocket.h"
+#include "sales/orders/PrintedBill.h"
 #include "till/InvoicingService.h"
 
+#include <QList>
+#include <QSqlQuery>
+
 #include <functional>
+#include <optional>
 
 // Printing and posting a saved invoice: the take-away change question, the
 // document, the printer, the dockets for lines not yet on one, and, once the
@@ -33,6 +38,15 @@
 // is posted, the claim must still name this till, else nothing is printed
 // or posted, the waiter is told, and the window shows what the database
 // holds. A docket prints only the lines still claimed here.
+//
+// The same check records that the bill goes on paper, with what its
+// posting posts (PrintedBill); a print that fails takes the record back
+// with the claim. A posting that fails after the paper went out (the
+// server gone, the disk full) leaves the bill printed, claimed and
+// unposted: the waiter is told that it is posted once the database
+// answers, and this till posts it as printed at its next order or bill or
+// its upkeep (ClaimRecovery). Should the till stop first, the till that
+// takes over its claim posts it as printed; it is never printed twice.
 //
 // Billing a bill sends the order's lines not yet on a docket first (those
 // a stopped till left among them), so no billed line misses the kitchen.
@@ -75,6 +89,15 @@ public:
     // The sequence number the next printed document takes, without taking it.
     static int nextSequence();
 
+    // A bill that `holder` (this till, or a stopped till whose claim still
+    // names it) printed and did not post: posted as printed, its claim and
+    // its record ended, in one transaction. False when another till posted
+    // it first, or after a failure (logged; tried again at the next look).
+    static bool postPrinted(const PrintedBill::Record& printed, const QString& holder);
+    // This till's bills on paper whose posting failed, posted now as
+    // printed; quiet while the database still fails.
+    static void postUnposted();
+
 private:
     enum class Claim
     {
@@ -105,9 +128,34 @@ private:
     // Posts the printed document: its total and cash rounding go to the
     // ledger as printed when it claimed its invoice (its first print), and
     // the claim ends; false when the claim was taken over meanwhile (told).
+    // A claimed document whose posting fails is posted later (told).
     bool post(int invoice, bool claimed, int sequence, const QString& email, double total, double rounding);
+    // A reprint of a posted document: closed again, nothing posted.
+    static bool closeReprinted(int invoice, const QString& email);
+
+    enum class Posting
+    {
+        Posted,
+        TakenOver, // the claim no longer names `holder`
+        Missing,   // the invoice is gone
+        Failed     // logged, the database's own words
+    };
+    // The ledger row of a printed first print, the invoice closed with its
+    // number (and `email`, when given) and the claim with its record ended
+    // while they still name `holder`, in one transaction.
+    static Posting writePosting(const PrintedBill::Record& printed, const std::optional<QString>& email,
+                                const QString& holder);
     // The renewal reminder of a bill's first line that carries renewal days.
-    static bool addRenewalReminder(int invoice, int account);
+    static bool addRenewalReminder(int invoice, int account, QSqlQuery* failure);
+
+    // Bills this till printed whose posting failed, with the address the
+    // document went to.
+    struct Unposted
+    {
+        PrintedBill::Record printed;
+        QString email;
+    };
+    static QList<Unposted>& unposted();
 
     std::function<double()> m_askChange;
 };

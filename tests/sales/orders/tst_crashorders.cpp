@@ -6,8 +6,8 @@
 // one left and does the next action of the same kind:
 //   every line rung up and saved is on its invoice once, and a docket
 //   carries it exactly once, from the dead till or the next one;
-//   each bill on paper is posted exactly once, and no invoice stays
-//   claimed once the next till has taken over;
+//   each bill on paper is posted exactly once and printed once, and no
+//   invoice stays claimed once the next till has taken over;
 //   stock moved exactly for the lines saved;
 //   a cash sale is billed or gone with its stock, never left open.
 
@@ -381,8 +381,9 @@ void TestCrashOrders::orderDiesAnywhere()
 }
 
 // F8 on an order the kitchen has had: the bill is printed and posted; after
-// the next till's F8 every bill on paper is posted exactly once and no
-// invoice is left closed without its ledger row.
+// the next till's F8 every bill on paper is posted exactly once, the bill
+// is on paper once (printed by the dead till, or reopened and printed by
+// the next), and no invoice is left closed without its ledger row.
 void TestCrashOrders::billDiesAnywhere()
 {
     QFETCH(QString, engine);
@@ -414,8 +415,12 @@ void TestCrashOrders::billDiesAnywhere()
         faults << postedOnce(account, {dead, next});
         const QStringList nextBills =
             CrashTill::printed(next, QStringLiteral("Invoice"), CrashTill::billStart());
-        if (deadBills.size() + nextBills.size() < 1)
-            faults << QStringLiteral("no bill was printed");
+        // On paper once: a bill the dead till printed is posted by the next
+        // till as printed, never printed again.
+        if (deadBills.size() + nextBills.size() != 1)
+            faults << QStringLiteral("the bill is on paper %1 times (dead till %2, next till %3)")
+                          .arg(deadBills.size() + nextBills.size())
+                          .arg(deadBills.join(QLatin1Char(',')), nextBills.join(QLatin1Char(',')));
         return faults;
     };
     QVERIFY2(run.runEveryPoint(bill), qPrintable(run.error()));

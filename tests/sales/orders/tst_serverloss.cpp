@@ -30,6 +30,8 @@ private slots:
     void clientSearchReportsLostServer_data() { TestEnvironment::addEngineRows("engine"); }
     void clientSearchReportsLostServer();
     void cashSaleWholeOrAbsent();
+    void billPrintedBeforePostingFailed_data() { TestEnvironment::addEngineRows("engine"); }
+    void billPrintedBeforePostingFailed();
 };
 
 namespace {
@@ -114,6 +116,57 @@ private:
     static inline FaultAtStatement* s_current = nullptr;
     int m_countdown = 0;
     bool m_fired = false;
+};
+
+// The database fails from the first statement the till sends once a bill
+// is on paper: the SQLite file refuses every write, a server is out of
+// reach, until the fault is lifted.
+class FaultOncePrinted
+{
+public:
+    FaultOncePrinted(OrderTill& till, ServerOutage* outage) : m_till(till), m_outage(outage)
+    {
+        s_current = this;
+        StatementHook::set(&FaultOncePrinted::looked);
+    }
+    ~FaultOncePrinted()
+    {
+        lift();
+        s_current = nullptr;
+    }
+
+    bool fired() const { return m_fired; }
+    void lift()
+    {
+        StatementHook::set(nullptr);
+        if (!m_fired || m_lifted)
+            return;
+        m_lifted = true;
+        if (m_outage)
+            m_outage->bringBack();
+        else
+            QSqlQuery().exec(QStringLiteral("PRAGMA query_only=0"));
+    }
+
+private:
+    static void looked()
+    {
+        FaultOncePrinted* self = s_current;
+        if (!self || self->m_fired || self->m_till.printed(QStringLiteral("Invoice")).isEmpty())
+            return;
+        self->m_fired = true;
+        StatementHook::set(nullptr); // the statements below are the test's own
+        if (self->m_outage)
+            QVERIFY(self->m_outage->takeDown());
+        else
+            QVERIFY(QSqlQuery().exec(QStringLiteral("PRAGMA query_only=1")));
+    }
+
+    static inline FaultOncePrinted* s_current = nullptr;
+    OrderTill& m_till;
+    ServerOutage* m_outage;
+    bool m_fired = false;
+    bool m_lifted = false;
 };
 
 // F8's statements up to the bill's own: the sale saved, its docket sent and
@@ -295,6 +348,69 @@ void TestServerLoss::cashSaleWholeOrAbsent()
         QVERIFY2(occurrences(till.printed(QStringLiteral("Kitchen")), QStringLiteral("BURGER")) >= 1,
                  qPrintable(at + QStringLiteral("dockets: ") + till.printed(QStringLiteral("Kitchen"))));
     }
+}
+
+// F8 whose bill is printed and whose posting then meets the database
+// failing: the waiter is told the bill is on paper and posted once the
+// database answers; the till's next bill posts it first, as printed (its
+// number and total), and it is on paper once.
+void TestServerLoss::billPrintedBeforePostingFailed()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    QVERIFY(QSqlQuery().exec(QStringLiteral("INSERT INTO Clients (Name) VALUES ('TABLE 2')")));
+    const int kTable2 = scalar("SELECT AccountNumber FROM Clients WHERE Name='TABLE 2'").toInt();
+    // The same order billed cleanly first: what the failed one must post.
+    till.chooseAccount(kTable2, QStringLiteral("TABLE 2"));
+    till.enter(QStringLiteral("B1"));
+    till.window->processInvoice();
+    const QString clean = scalar("SELECT MAX(MyNumber) FROM Invoice");
+    const QString amount = scalar("SELECT Amount FROM Journal WHERE MyNumber=?", {clean});
+    const int sequence = scalar("SELECT SequenceNo FROM Invoice WHERE MyNumber=?", {clean}).toInt();
+    QVERIFY(sequence > 0);
+
+    std::unique_ptr<ServerOutage> outage;
+    if (engine != QLatin1String("sqlite"))
+        outage = std::make_unique<ServerOutage>(till.info());
+    till.clearPrinted();
+    MessageBox::clearHistory();
+    till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    till.enter(QStringLiteral("B1"));
+    QString bill;
+    {
+        FaultOncePrinted fault(till, outage.get());
+        till.window->processInvoice();
+        QVERIFY(fault.fired());
+        QVERIFY2(
+            shownTexts().join(QLatin1Char('|')).contains(QLatin1String("is printed but could not be posted")),
+            qPrintable(shownBoxes()));
+        QCOMPARE(till.window->VendListView->topLevelItemCount(), 0); // on paper: off the screen
+        // The SQLite file still reads.
+        if (!outage) {
+            bill = scalar("SELECT MAX(MyNumber) FROM Invoice");
+            QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=?", {bill}), QStringLiteral("0"));
+        }
+    }
+
+    // The next bill at this till, once the database answers.
+    QCoreApplication::processEvents();
+    MessageBox::clearHistory();
+    till.chooseAccount(kTable2, QStringLiteral("TABLE 2"));
+    till.enter(QStringLiteral("C1"));
+    till.window->processInvoice();
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(shownBoxes()));
+    bill = scalar("SELECT MyNumber FROM Invoice WHERE AccountNumber=?", {OrderTill::TableAccount});
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND Description='I'", {bill}),
+             QStringLiteral("1"));
+    QCOMPARE(scalar("SELECT Amount FROM Journal WHERE MyNumber=?", {bill}), amount);
+    QCOMPARE(scalar("SELECT SequenceNo FROM Invoice WHERE MyNumber=?", {bill}).toInt(), sequence + 1);
+    QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {bill}), QStringLiteral("C"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims WHERE Item=?", {bill}), QStringLiteral("0"));
+    // On paper once, the chips' bill after it.
+    QCOMPARE(occurrences(till.printed(QStringLiteral("Invoice")), QStringLiteral("BURGER")), 1);
+    QCOMPARE(occurrences(till.printed(QStringLiteral("Invoice")), QStringLiteral("CHIPS")), 1);
 }
 
 QTEST_MAIN(TestServerLoss)

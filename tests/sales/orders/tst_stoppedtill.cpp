@@ -6,10 +6,13 @@
 // runs it is waited for as before. A till that was only slow and comes back
 // after another till (a process of its own) handed its claims on prints and
 // posts nothing on them. What it had dropped from its screen stays dropped,
-// and a voided bill it looked at stays voided. On every engine.
+// and a voided bill it looked at stays voided. A bill it had printed and
+// not yet posted is posted as printed, never printed again. On every
+// engine.
 
 #include "OrderTill.h"
 #include "core/db/Ledger.h"
+#include "core/db/StatementHook.h"
 #include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
 #include "sales/orders/ClaimRecovery.h"
@@ -17,6 +20,7 @@
 #include "sales/orders/KitchenDocket.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
@@ -63,6 +67,8 @@ private slots:
     void droppedChangeStaysPosted();
     void cashSaleOfStoppedTill_data() { TestEnvironment::addEngineRows("engine"); }
     void cashSaleOfStoppedTill();
+    void printedBillOfStoppedTill_data() { TestEnvironment::addEngineRows("engine"); }
+    void printedBillOfStoppedTill();
 
 private:
     // A billed order of a burger (kitchen) and a wine (bar) whose lines a
@@ -253,6 +259,18 @@ std::optional<int> runChildIfStarted()
     if (action == QLatin1String("bill-now")) {
         utility->printInvoice(invoice, false);
         return 0;
+    }
+    if (action == QLatin1String("bill-dies-now")) {
+        // Ends itself at its first statement once the bill is on paper:
+        // printed, not posted.
+        static QString paper;
+        paper = folder + QStringLiteral("/Invoice.prn");
+        StatementHook::set([] {
+            if (QFileInfo(paper).size() > 0)
+                _exit(0);
+        });
+        utility->printInvoice(invoice, false);
+        return 5; // posted: it should have died first
     }
     if (action == QLatin1String("docket-now")) {
         const QString docket = utility->kitchenDocket(invoice, 2);
@@ -974,6 +992,52 @@ void TestStoppedTill::cashSaleOfStoppedTill()
     QCOMPARE(OrderTill::number("SELECT Quantity FROM Inventory WHERE Code='K1'"), 10.0);
     QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
     QCOMPARE(scalar("SELECT COUNT(*) FROM Actions WHERE Action='TAKE OVER' AND Info LIKE 'CASH SALE%'"),
+             QStringLiteral("1"));
+}
+
+// The other till printed the bill and was killed before it posted it. Two
+// tills that find it stopped (this one and a third) post it once, as
+// printed, with one line in the action log; none prints it again.
+void TestStoppedTill::printedBillOfStoppedTill()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    settings->writeEntry(SettingsKeys::LogActions, true);
+    utility->logActions = true;
+    till.enter(QStringLiteral("B1"));
+    till.window->orderInvoice();
+    const int invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
+    QVERIFY(invoice > 0);
+    QVERIFY(TillPresence::current().ensure());
+
+    QTemporaryDir folder;
+    ChildTill other(till.info(), folder.path(), QStringLiteral("bill-dies-now"), invoice);
+    QCOMPARE(other.finish(), 0);
+    QCOMPARE(childPrinted(folder.path(), "Invoice").count(QLatin1String("BURGER")), 1);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=?", {invoice}), QStringLiteral("0"));
+    QVERIFY(holderStopped("bill"));
+
+    till.clearPrinted();
+    QTemporaryDir third;
+    ChildTill recovering(till.info(), third.path(), QStringLiteral("recover"), 0);
+    ClaimRecovery::recover();
+    QCOMPARE(recovering.finish(), 0);
+    // At the table the bill is not there to print again.
+    till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    till.window->processInvoice();
+
+    QVERIFY(!till.printed(QStringLiteral("Invoice")).contains(QLatin1String("BURGER")));
+    QVERIFY(!childPrinted(third.path(), "Invoice").contains(QLatin1String("BURGER")));
+    QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {invoice}), QStringLiteral("C"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND Description='I'", {invoice}),
+             QStringLiteral("1"));
+    QCOMPARE(OrderTill::number("SELECT Amount FROM Journal WHERE MyNumber=?", {invoice}), 45.0);
+    // The number on the paper: the one the dead till drew.
+    QCOMPARE(scalar("SELECT SequenceNo FROM Invoice WHERE MyNumber=?", {invoice}),
+             scalar("SELECT SequenceNo FROM SysInfo"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Actions WHERE Action='TAKE OVER' AND Info LIKE 'INVOICE%'"),
              QStringLiteral("1"));
 }
 
