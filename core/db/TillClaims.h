@@ -14,7 +14,9 @@
 // by TillPresence::ensure()) says who holds it and since when, one row per
 // claimed thing: Kind ("bill", "docket"), Item (the invoice), Line (the
 // docket line, 0 for a whole bill), Till (the holder's token), Host and
-// Since ("yyyy-MM-dd hh:mm:ss").
+// Since ("yyyy-MM-dd hh:mm:ss"). A bill sent to the printer adds rows of
+// its own kinds beside its claim, whose Line holds what it printed (the
+// sales side's record of a printed bill).
 //
 // A row is written in the same transaction as the claim it describes and
 // removed in the same transaction as the claim ends, so the two never part.

@@ -68,13 +68,19 @@ bool PrintedBill::recordIfClaimed(const Record& record, bool* lost)
     *lost = false;
     QSqlQuery failure;
     TransactionGuard transaction;
-    // Read locked: a till handing the claim on waits for this transaction,
-    // and then finds the record with the claim.
-    SqlStatement claim(
-        QStringLiteral("SELECT Line FROM %1 WHERE Kind=? AND Item=? AND Till=? AND Line=0").arg(kTable) +
-            SqlDialect::fromDatabase().lockingRead(),
-        {QString::fromLatin1(TillClaims::bill), record.invoice, TillPresence::current().token()});
-    bool done = exec(claim, &failure);
+    // A write first: the write lock (the file on SQLite, the claim's row on
+    // a server) is taken at once, never raised from a read while another
+    // till waits for it; a till handing the claim on waits for this
+    // transaction, then finds the record with the claim.
+    const QString claimRow = QStringLiteral(" WHERE Kind=? AND Item=? AND Till=? AND Line=0");
+    const QVariantList claimValues = {QString::fromLatin1(TillClaims::bill), record.invoice,
+                                      TillPresence::current().token()};
+    SqlStatement touch(QStringLiteral("UPDATE %1 SET Since=?").arg(kTable) + claimRow,
+                       QVariantList{SqlDialect::dateTimeText(QDateTime::currentDateTime())} + claimValues);
+    SqlStatement claim(QStringLiteral("SELECT Line FROM %1").arg(kTable) + claimRow +
+                           SqlDialect::fromDatabase().lockingRead(),
+                       claimValues);
+    bool done = exec(touch, &failure) && exec(claim, &failure);
     if (done && !claim.next()) {
         *lost = true;
         return false;

@@ -26,6 +26,8 @@ private slots:
     void billPrintsAtOneTill();
     void docketLineOnOneDocket_data() { TestEnvironment::addEngineRows("engine"); }
     void docketLineOnOneDocket();
+    void failedPrintGivesBillBack_data() { TestEnvironment::addEngineRows("engine"); }
+    void failedPrintGivesBillBack();
 };
 
 namespace {
@@ -171,6 +173,43 @@ void TestBillClaims::billPrintsAtOneTill()
     QCOMPARE(MessageBox::history().value(0).text,
              QStringLiteral("Invoice # %1 has been printed at another till").arg(invoice));
     QCOMPARE(scalar("SELECT COUNT(*) FROM Journal"), QStringLiteral("1"));
+}
+
+// A bill whose printer cannot be written after its go-ahead: the bill goes
+// back to its table with nothing claimed or recorded as printed, and the
+// next F8, the printer mended, prints and posts it once with its own number.
+void TestBillClaims::failedPrintGivesBillBack()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    Sales* w = till.window;
+    till.enter(QStringLiteral("B1"));
+    w->orderInvoice();
+    const int invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
+    const QString invoiceFile = till.printerFile(QStringLiteral("Invoice"));
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/PrinterName"),
+                         invoiceFile + QStringLiteral(".missing/Invoice.prn"));
+    utility->resetDocPrint();
+    till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    {
+        PreviewAnswerer closeIt(false); // the failed bill shows itself; the waiter closes it
+        w->processInvoice();
+        QCOMPARE(closeIt.shown, 1);
+    }
+    QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {invoice}), QStringLiteral("P"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims WHERE Item=?", {invoice}), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Journal"), QStringLiteral("0"));
+
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/PrinterName"), invoiceFile);
+    utility->resetDocPrint();
+    till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    w->processInvoice();
+    QCOMPARE(till.printed(QStringLiteral("Invoice")).count(QLatin1String("BURGER")), 1);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=?", {invoice}), QStringLiteral("1"));
+    QCOMPARE(scalar("SELECT SequenceNo FROM Invoice WHERE MyNumber=?", {invoice}),
+             scalar("SELECT SequenceNo FROM SysInfo"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
 }
 
 // While this till's kitchen docket preview is open, the other till builds
