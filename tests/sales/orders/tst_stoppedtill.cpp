@@ -17,6 +17,7 @@
 #include "core/db/TillPresence.h"
 #include "sales/orders/ClaimRecovery.h"
 #include "sales/orders/DocumentVoid.h"
+#include "sales/orders/InvoicePosting.h"
 #include "sales/orders/KitchenDocket.h"
 
 #include <QDeadlineTimer>
@@ -1017,6 +1018,9 @@ void TestStoppedTill::printedBillOfStoppedTill()
     QCOMPARE(childPrinted(folder.path(), "Invoice").count(QLatin1String("BURGER")), 1);
     QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=?", {invoice}), QStringLiteral("0"));
     QVERIFY(holderStopped("bill"));
+    const QString dead = scalar("SELECT Till FROM tillclaims WHERE Kind='bill'");
+    const auto record = PrintedBill::find(invoice, dead);
+    QVERIFY(record && record->invoice == invoice);
 
     till.clearPrinted();
     QTemporaryDir third;
@@ -1039,6 +1043,9 @@ void TestStoppedTill::printedBillOfStoppedTill()
     QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
     QCOMPARE(scalar("SELECT COUNT(*) FROM Actions WHERE Action='TAKE OVER' AND Info LIKE 'INVOICE%'"),
              QStringLiteral("1"));
+    // A till that read the record before another posted it posts nothing.
+    QVERIFY(!InvoicePosting::postPrinted(*record, dead));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=?", {invoice}), QStringLiteral("1"));
 }
 
 void TestStoppedTill::slowTillsBillHandedOn_data()
