@@ -201,6 +201,13 @@ bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, doub
 {
     const int mode = utility->documentMode;
     const bool printing = !computeOnly && modePrints(mode);
+    // An order (F7) shows no document and asks no figures: it only sends
+    // its dockets, so its bill is not built (a scratch table made and
+    // dropped, on MySQL a handful of commits, for nothing).
+    if (mode == 3 && !computeOnly && !reprint && !total && !tax1 && !tax2) {
+        sendDockets(invoice);
+        return false;
+    }
 
     // The change question belongs to a bill that is really printed; its
     // Cancel stops the bill.

@@ -24,6 +24,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QSaveFile>
 #include <QTemporaryDir>
 
 #include <unistd.h>
@@ -324,9 +325,11 @@ std::optional<int> runChildIfStarted()
         previewWatch.stop();
         const int taken =
             dropOrderOnScreen(till, action, invoice, qEnvironmentVariable("BROVANEL_STOPPED_TILL_HOW"));
-        QFile done(folder + QStringLiteral("/dropped"));
+        // Written whole before it appears: the test reads it once it exists.
+        QSaveFile done(folder + QStringLiteral("/dropped"));
         done.open(QIODevice::WriteOnly);
         done.write(QByteArray::number(taken));
+        done.commit();
     } else {
         till.enter(QStringLiteral("B1"));
         till.enter(QStringLiteral("C1"));
