@@ -345,6 +345,18 @@ bool ageOwnBeat()
     return TillFixture::ageBeat(TillPresence::current().token());
 }
 
+// A burger ordered (F7) with the action log on, this till registered: the
+// order's invoice, 0 when it was not saved.
+int burgerOrderedWithLog(OrderTill& till)
+{
+    settings->writeEntry(SettingsKeys::LogActions, true);
+    utility->logActions = true;
+    till.enter(QStringLiteral("B1"));
+    till.window->orderInvoice();
+    const int invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
+    return invoice > 0 && TillPresence::current().ensure() ? invoice : 0;
+}
+
 // The file a child till printed `role` to.
 QString childPrinted(const QString& folder, const char* role)
 {
@@ -395,13 +407,8 @@ void TestStoppedTill::billOfStoppedTill()
     QFETCH(QString, how);
     OrderTill till;
     SET_UP_SHOP(till, engine);
-    settings->writeEntry(SettingsKeys::LogActions, true);
-    utility->logActions = true;
-    till.enter(QStringLiteral("B1"));
-    till.window->orderInvoice();
-    const int invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
+    const int invoice = burgerOrderedWithLog(till);
     QVERIFY(invoice > 0);
-    QVERIFY(TillPresence::current().ensure());
 
     QTemporaryDir folder;
     ChildTill other(till.info(), folder.path(), QStringLiteral("bill"), invoice);
@@ -1007,13 +1014,8 @@ void TestStoppedTill::printedBillOfStoppedTill()
     QFETCH(QString, engine);
     OrderTill till;
     SET_UP_SHOP(till, engine);
-    settings->writeEntry(SettingsKeys::LogActions, true);
-    utility->logActions = true;
-    till.enter(QStringLiteral("B1"));
-    till.window->orderInvoice();
-    const int invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
+    const int invoice = burgerOrderedWithLog(till);
     QVERIFY(invoice > 0);
-    QVERIFY(TillPresence::current().ensure());
 
     QTemporaryDir folder;
     ChildTill other(till.info(), folder.path(), QStringLiteral("bill-dies-now"), invoice);
