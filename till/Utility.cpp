@@ -7,6 +7,7 @@
 #include "core/base/SettingsKeys.h"
 #include "core/base/TillPalettes.h"
 #include "core/db/ConnectionKeeper.h"
+#include "core/db/HeldUp.h"
 #include "core/db/Ledger.h"
 #include "core/db/SessionLookup.h"
 #include "core/db/SiteLookup.h"
@@ -65,6 +66,7 @@ Utility::Utility() : currentUser(QStringLiteral("noone"))
     // A new connection after the old one was lost: this till is there
     // again, with its session lock.
     ConnectionKeeper::setReopened([](QSqlDatabase db) { TillPresence::of(db).ensure(); });
+    HeldUp::setAsker([this] { return askHeldUp(); });
     TillPresence::setTakeOverLog([this](const QString& what, const QString& fromHost) {
         const QString from = fromHost.isEmpty()
                                  ? tr("%1, left by a till that stopped").arg(what)
@@ -84,6 +86,7 @@ Utility::~Utility()
 {
     SqlStatement::setReporter({});
     ConnectionKeeper::setReopened({});
+    HeldUp::setAsker({});
     TillPresence::setTakeOverLog({});
     destroyDocPrint();
     closePorts();
@@ -225,24 +228,63 @@ void Utility::openCashDrawer()
 
 bool Utility::sqlError(const QSqlQuery& query)
 {
-    // A lost server is said in plain words, once for the action that met it.
-    if (ConnectionKeeper::isLost()) {
-        if (!m_serverLostShown) {
-            m_serverLostShown = true;
-            MessageBox::warning(mainWidget(), tr("Brovanel Error"), serverLostText());
-            // Said again by the next action, once this one is over.
-            QTimer::singleShot(0, this, [this] { m_serverLostShown = false; });
-        }
-        restoreCursor();
+    const QSqlError error = query.lastError();
+    const SqlDialect dialect =
+        SqlDialect::fromDatabase(QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false));
+    // A lost server is said in plain words, once for the action that met it,
+    // also where the statement failed before the till knew (a statement
+    // outside SqlStatement).
+    if (ConnectionKeeper::isLost() || dialect.lostConnection(error)) {
+        sayOnceThisAction(&m_serverLostShown, serverLostText());
         return true;
     }
-    const QSqlError error = query.lastError();
+    // Another till's lock held the statement up too long: said plainly,
+    // and not at all once the cashier gave the action up.
+    if (dialect.waitRanOut(error)) {
+        if (!HeldUp::givenUp())
+            sayOnceThisAction(&m_heldUpShown, heldUpText());
+        else
+            restoreCursor();
+        return true;
+    }
     if (error.type() == QSqlError::NoError)
         return false;
     MessageBox::warning(mainWidget(), error.driverText(),
                         error.databaseText() + QLatin1Char('\n') + query.lastQuery());
     restoreCursor();
     return true;
+}
+
+void Utility::sayOnceThisAction(bool* shown, const QString& text)
+{
+    if (!*shown) {
+        *shown = true;
+        MessageBox::warning(mainWidget(), tr("Brovanel Error"), text);
+        // Said again by the next action, once this one is over.
+        QTimer::singleShot(0, this, [shown] { *shown = false; });
+    }
+    restoreCursor();
+}
+
+HeldUp::Answer Utility::askHeldUp()
+{
+    // The wait cursor, if any, stays for the wait that may follow.
+    const int answer = MessageBox::ask(mainWidget(), QMessageBox::Question, tr("Brovanel"),
+                                       tr("Another till has kept the database busy for a long time: it "
+                                          "may be working, or it stopped in the middle of its work.\n\n"
+                                          "Wait for it again, or give up what this till is doing? "
+                                          "Nothing of it is lost from the screen."),
+                                       {tr("&Wait"), tr("&Give Up")}, 0, 1);
+    if (answer == 0)
+        return HeldUp::Answer::WaitAgain;
+    // The rest of this action waits for nobody; the next one asks again.
+    QTimer::singleShot(0, this, [] { HeldUp::actionOver(); });
+    return HeldUp::Answer::GiveUp;
+}
+
+QString Utility::heldUpText()
+{
+    return tr("Another till kept the database busy for too long.\nThis was not done. Please try again.");
 }
 
 QString Utility::serverLostText()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/ActionLog.h"
+#include "core/db/HeldUp.h"
 
 #include <QByteArray>
 #include <QImage>
@@ -68,6 +69,9 @@ public:
     bool sqlError(const QSqlQuery& query);
     // What the till says while its database server cannot be reached.
     static QString serverLostText();
+    // What the till says when another till's lock held a statement up for
+    // longer than the engine waits, where it could not ask (HeldUp).
+    static QString heldUpText();
     // Text for the inside of an SQL string literal (only where statement
     // text must be produced, e.g. the backup file; everything else binds).
     QString sqlQuote(QString text, bool upper = false) const;
@@ -238,6 +242,12 @@ private:
     // The lost server was said during this action: its later statements
     // meet the same server, and are not said again.
     bool m_serverLostShown = false;
+    // The same for another till's lock that held a statement up too long.
+    bool m_heldUpShown = false;
+    // Shows `text` unless *shown says it was shown during this action.
+    void sayOnceThisAction(bool* shown, const QString& text);
+    // The question when another till's lock held a statement up (HeldUp).
+    HeldUp::Answer askHeldUp();
     InvoicingService* m_invoicing = nullptr;
     StockService* m_stock = nullptr;
     AccountsService* m_accounts = nullptr;

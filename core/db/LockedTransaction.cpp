@@ -1,9 +1,10 @@
 #include "core/db/LockedTransaction.h"
 
 #include "core/db/ConnectionKeeper.h"
+#include "core/db/HeldUp.h"
 #include "core/db/SqlDialect.h"
-
 #include "core/db/StatementHook.h"
+
 #include <QSqlError>
 
 LockedTransaction::LockedTransaction(const QStringList& tables, QSqlDatabase db) : m_db(db), m_query(db)
@@ -16,6 +17,10 @@ LockedTransaction::LockedTransaction(const QStringList& tables, QSqlDatabase db)
     // one takes it.
     if (!m_active && !ConnectionKeeper::inTransaction(m_db) &&
         SqlDialect::fromDatabase(m_db).lostConnection(m_query.lastError()) && ConnectionKeeper::reopen(m_db))
+        m_active = begin(tables);
+    // Held up by another till's lock: nothing is held yet, so the lock is
+    // waited for again for as long as the cashier chooses.
+    while (!m_active && HeldUp::waitAgain(m_db, m_query.lastError(), HeldUp::Point::Start))
         m_active = begin(tables);
     if (m_active)
         ConnectionKeeper::transactionBegun(m_db);
@@ -60,6 +65,7 @@ LockedTransaction::~LockedTransaction()
 
 bool LockedTransaction::run(const QString& statement)
 {
+    const HeldUp::ShortWait shortWait(m_db);
     m_query = QSqlQuery(m_db);
     return m_query.exec(statement);
 }
@@ -85,6 +91,11 @@ bool LockedTransaction::commit()
         StatementHook::beforeExec();
     if (finish(QStringLiteral("COMMIT")))
         return true;
+    // SQLite keeps the transaction open when a reader holds up the commit.
+    while (HeldUp::waitAgain(m_db, m_query.lastError(), HeldUp::Point::Commit)) {
+        if (run(QStringLiteral("COMMIT")))
+            return true;
+    }
     QSqlQuery rollback(m_db);
     rollback.exec(QStringLiteral("ROLLBACK"));
     return false;

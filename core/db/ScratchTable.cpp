@@ -206,6 +206,7 @@ bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool keepTransa
     int attempts = 0;
     int failedCreations = 0;
     int lostRaces = 0;
+    bool reconnected = false;
     for (;;) {
         QElapsedTimer attempt;
         attempt.start();
@@ -213,6 +214,8 @@ bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool keepTransa
         if (!registered) {
             registered = till.ensure(&query);
             if (!registered && !dialect.waitRanOut(query.lastError())) {
+                if (reconnectOnce(query, db, &reconnected))
+                    continue;
                 SqlStatement::report(query);
                 return false;
             }
@@ -232,6 +235,17 @@ bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool keepTransa
             } else if (claimed) {
                 ScratchClaim::remove(db, till.token());
             }
+        }
+        // A server gone: said plainly, unless a new connection takes the
+        // next attempt (what the lost one held went with it; a claim it
+        // wrote is this till's own, taken over below).
+        if (dialect.lostConnection(query.lastError())) {
+            if (!reconnectOnce(query, db, &reconnected)) {
+                SqlStatement::report(query);
+                return false;
+            }
+            registered = false;
+            continue;
         }
         // The engine's wait ran out: another till holds the claim or the
         // table in a transaction it has not ended (maybe frozen in it).
@@ -273,6 +287,15 @@ bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool keepTransa
         }
         ++attempts;
     }
+}
+
+bool ScratchTable::reconnectOnce(const QSqlQuery& failed, QSqlDatabase db, bool* reconnected)
+{
+    if (*reconnected || !SqlDialect::fromDatabase(db).lostConnection(failed.lastError()) ||
+        !ConnectionKeeper::reopenAfter(db, failed.lastError()))
+        return false;
+    *reconnected = true;
+    return true;
 }
 
 bool ScratchTable::holdTaken(QSqlQuery& query, const QSqlDatabase& db, bool inTransaction,

@@ -119,6 +119,10 @@ private:
     // transaction of its own, which stays open on success with
     // `keepTransaction` (a brief hold) and is committed without.
     static bool take(const QString& columns, QSqlDatabase db, bool keepTransaction);
+    // After an attempt failed on a lost connection: true when a new one is
+    // open for the next attempt (once per take; a server that keeps going
+    // away is said).
+    static bool reconnectOnce(const QSqlQuery& failed, QSqlDatabase db, bool* reconnected);
     // The end of a successful attempt: false when its commit failed.
     static bool holdTaken(QSqlQuery& query, const QSqlDatabase& db, bool inTransaction, bool keepTransaction,
                           LockWaitLimit& limit);

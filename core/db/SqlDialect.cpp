@@ -134,10 +134,41 @@ bool setLocal(const QSqlDatabase& db, const QString& name, const QString& value)
 
 } // namespace
 
+namespace {
+
+// A server's own waits for another session's lock: a row's or a table
+// name's for half a minute on MariaDB (not 50 seconds for a row and a year
+// for a table), none at all on PostgreSQL. Limited like SQLite's, a till
+// held up by one frozen in the middle of its work is asked what to do
+// (HeldUp) instead of hanging or failing at random.
+void limitServerWaits(const QSqlDatabase& db, const SqlDialect& dialect)
+{
+    QSqlQuery query(db);
+    if (dialect.isMySql()) {
+        const int seconds = SqlDialect::BusyTimeoutMs / 1000;
+        query.prepare(QStringLiteral("SET SESSION innodb_lock_wait_timeout=?, lock_wait_timeout=?"));
+        query.addBindValue(seconds);
+        query.addBindValue(seconds);
+    } else {
+        query.prepare(QStringLiteral("SELECT set_config('lock_timeout', ?, false)"));
+        query.addBindValue(QString::number(SqlDialect::BusyTimeoutMs));
+    }
+    if (!query.exec())
+        qWarning("The waits for other tills' locks could not be limited: %s",
+                 qPrintable(query.lastError().text()));
+}
+
+} // namespace
+
 bool SqlDialect::prepareConnection(const QSqlDatabase& db)
 {
-    if (!fromDatabase(db).isSqlite() || !db.isOpen())
+    if (!db.isOpen())
         return true;
+    const SqlDialect dialect = fromDatabase(db);
+    if (!dialect.isSqlite()) {
+        limitServerWaits(db, dialect);
+        return true;
+    }
     sqlite3* connection = sqliteHandle(db);
     if (!connection)
         return false;

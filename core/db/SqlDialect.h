@@ -49,8 +49,9 @@ public:
     // own versions change A to Z only, change every letter as on the other
     // engines (and as the till upper-cases what is typed), so a look-up
     // compares the same way everywhere; and a till waits up to
-    // BusyTimeoutMs for a file another till is writing. False when that
-    // failed.
+    // BusyTimeoutMs for a file another till is writing. On a server the
+    // waits for another session's locks are limited to the same time. False
+    // when the SQLite part failed.
     static bool prepareConnection(const QSqlDatabase& db);
     static constexpr int BusyTimeoutMs = 30000;
 

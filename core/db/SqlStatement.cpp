@@ -1,6 +1,7 @@
 #include "core/db/SqlStatement.h"
 
 #include "core/db/ConnectionKeeper.h"
+#include "core/db/HeldUp.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/StatementHook.h"
 
@@ -28,6 +29,7 @@ void SqlStatement::readAcrossOtherStatements()
 
 bool SqlStatement::attempt()
 {
+    const HeldUp::ShortWait shortWait(m_db);
     StatementHook::beforeExec();
     if (!m_query.prepare(m_text))
         return false;
@@ -50,6 +52,8 @@ bool SqlStatement::exec()
         m_query.setForwardOnly(forwardOnly);
         ok = attempt();
     }
+    if (!ok)
+        ok = waitedFor();
     if (ok)
         ConnectionKeeper::answered(m_db);
     if (!ok && m_failure) {
@@ -59,6 +63,20 @@ bool SqlStatement::exec()
         report(m_query);
     }
     return ok;
+}
+
+bool SqlStatement::waitedFor()
+{
+    // Held up by another till's lock outside a transaction: nothing was
+    // done, so the statement runs again for as long as the cashier waits.
+    while (HeldUp::waitAgain(m_db, m_query.lastError(), HeldUp::Point::Statement)) {
+        const bool forwardOnly = m_query.isForwardOnly();
+        m_query = QSqlQuery(m_db);
+        m_query.setForwardOnly(forwardOnly);
+        if (attempt())
+            return true;
+    }
+    return false;
 }
 
 bool SqlStatement::run(const QString& text, const QVariantList& values, QSqlDatabase db)

@@ -72,6 +72,9 @@ public:
 
 private:
     bool attempt();
+    // Runs the statement again while another till's lock held it up and the
+    // cashier chooses to wait (HeldUp); whether it went through at last.
+    bool waitedFor();
 
     QString m_text;
     QVariantList m_values;

@@ -1,22 +1,49 @@
 #include "core/db/TransactionGuard.h"
 
 #include "core/db/ConnectionKeeper.h"
+#include "core/db/HeldUp.h"
 #include "core/db/SqlDialect.h"
+#include "core/db/SqlStatement.h"
 #include "core/db/StatementHook.h"
 
 #include <QSqlError>
 
-TransactionGuard::TransactionGuard(QSqlDatabase db) : m_db(db)
+TransactionGuard::TransactionGuard(QSqlDatabase db) : m_db(db), m_query(db)
 {
     ConnectionKeeper::ensureOpen(m_db);
-    m_active = m_db.transaction();
+    m_active = begin();
     // Nothing is lost yet when the connection fails at the start: a new
     // one takes the transaction.
     if (!m_active && !ConnectionKeeper::inTransaction(m_db) &&
-        SqlDialect::fromDatabase(m_db).lostConnection(m_db.lastError()) && ConnectionKeeper::reopen(m_db))
-        m_active = m_db.transaction();
+        SqlDialect::fromDatabase(m_db).lostConnection(m_query.lastError()) && ConnectionKeeper::reopen(m_db))
+        m_active = begin();
+    while (!m_active && HeldUp::waitAgain(m_db, m_query.lastError(), HeldUp::Point::Start))
+        m_active = begin();
     if (m_active)
         ConnectionKeeper::transactionBegun(m_db);
+    else
+        reportUnreached();
+}
+
+bool TransactionGuard::begin()
+{
+    // SQLite: the write lock at the start, so a wait for another till's is
+    // met here, where it can be waited out again, and not at a write
+    // halfway through.
+    const HeldUp::ShortWait shortWait(m_db);
+    m_query = QSqlQuery(m_db);
+    return m_query.exec(SqlDialect::fromDatabase(m_db).isSqlite() ? QStringLiteral("BEGIN IMMEDIATE")
+                                                                  : QStringLiteral("BEGIN"));
+}
+
+void TransactionGuard::reportUnreached() const
+{
+    // A server out of reach, or a lock another till would not let go, is
+    // said (plainly) whatever the caller does next. Other refusals (a
+    // transaction already open around this one) are the caller's.
+    const SqlDialect dialect = SqlDialect::fromDatabase(m_db);
+    if (dialect.lostConnection(m_query.lastError()) || dialect.waitRanOut(m_query.lastError()))
+        SqlStatement::report(m_query);
 }
 
 TransactionGuard::~TransactionGuard()
@@ -32,6 +59,11 @@ bool TransactionGuard::commit()
     StatementHook::beforeExec();
     if (m_db.commit())
         return true;
+    // SQLite keeps the transaction open when a reader holds up the commit.
+    while (HeldUp::waitAgain(m_db, m_db.lastError(), HeldUp::Point::Commit)) {
+        if (m_db.commit())
+            return true;
+    }
     m_db.rollback();
     return false;
 }

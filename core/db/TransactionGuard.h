@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 
 // Runs a sequence of writes as one transaction: commit() makes them stick;
 // leaving the scope without commit() rolls every one of them back.
@@ -12,14 +13,18 @@ public:
     TransactionGuard(const TransactionGuard&) = delete;
     TransactionGuard& operator=(const TransactionGuard&) = delete;
 
-    // False when the transaction could not be started.
+    // False when the transaction could not be started (a server out of
+    // reach and a lock another till held too long are reported here).
     bool isActive() const { return m_active; }
     bool commit();
     void rollback();
 
 private:
+    bool begin();
+    void reportUnreached() const;
     void end();
 
     QSqlDatabase m_db;
+    QSqlQuery m_query; // the start, with its failure
     bool m_active = false;
 };

@@ -30,6 +30,15 @@ std::optional<int> InvoiceRecords::openInvoiceNumbered(int account, int invoice)
     return found->isValid() ? invoice : 0;
 }
 
+std::optional<bool> InvoiceRecords::exists(int invoice)
+{
+    const auto found = SqlStatement::scalar(QStringLiteral("SELECT MyNumber FROM Invoice WHERE MyNumber=?"),
+                                            {invoice});
+    if (!found)
+        return std::nullopt;
+    return found->isValid();
+}
+
 InvoiceRecords::Totals InvoiceRecords::totals(int invoice)
 {
     Totals totals;

@@ -17,6 +17,9 @@ public:
     static std::optional<int> openInvoice(int account);
     // `invoice` when it is an open invoice of the account, else 0.
     static std::optional<int> openInvoiceNumbered(int account, int invoice);
+    // Whether an invoice numbered `invoice` stands, in any state; nullopt
+    // after a reported failure.
+    static std::optional<bool> exists(int invoice);
 
     struct Totals
     {

@@ -1061,6 +1061,11 @@ bool OrderDesk::saveOrder()
             m_savedSale = invoice;
             return false;
         }
+        // The sale gone from the database meanwhile (removed by a till that
+        // took over from this one while it stood still): its lines are
+        // nowhere but on the screen, and stay there to be saved anew.
+        if (open == 0 && InvoiceRecords::exists(invoice) == std::optional<bool>(false))
+            return false;
         resetOrderEntry();
         m_form->VendListView->clear();
         pendingTotal();

@@ -18,7 +18,7 @@ const QString kCopied =
 // copy writes only while this till's claim holds the table: a till taken
 // over while it stood still writes nothing into the table of the till that
 // took it over (its release then tells it so).
-bool copyFrom(const QString& table, int invoice, QSqlQuery* failure = nullptr)
+bool copyFrom(const QString& table, int invoice, QSqlQuery* failure = nullptr, int* copied = nullptr)
 {
     SqlStatement copy(QStringLiteral("INSERT INTO temp (") + kCopied + QStringLiteral(") SELECT ") + kCopied +
                           QStringLiteral(" FROM ") + table + QStringLiteral(" WHERE InvoiceNumber=?") +
@@ -26,14 +26,30 @@ bool copyFrom(const QString& table, int invoice, QSqlQuery* failure = nullptr)
                       QVariantList{invoice} + ScratchClaim::namesTill(TillPresence::current().token()));
     if (failure)
         copy.keepFailureIn(failure);
-    return copy.exec();
+    if (!copy.exec())
+        return false;
+    if (copied)
+        *copied += copy.rowsAffected();
+    return true;
 }
 
-// Gives the table up first, then tells of the failure.
+// Whether another till took the table over while this till stood still:
+// its statements on the table then fail for want of it ("doesn't exist"),
+// which is no fault to show; the till says plainly that it was taken over.
+bool takenOver()
+{
+    return ScratchClaim::isHeldBy(QSqlDatabase::database(), TillPresence::current().token()) ==
+           std::optional<bool>(false);
+}
+
+// Gives the table up first, then tells of the failure (giving up tells of
+// a take-over).
 std::nullopt_t reportedAfter(ScratchTable::Brief* hold, const QSqlQuery& failure)
 {
+    const bool lost = !hold->inTransaction() && takenOver();
     hold->giveUp();
-    SqlStatement::report(failure);
+    if (!lost)
+        SqlStatement::report(failure);
     return std::nullopt;
 }
 
@@ -56,9 +72,13 @@ bool ScratchLines::take(int invoice, bool withArchive)
 {
     if (!ScratchTable::acquire(columns(SqlDialect::fromDatabase())))
         return false;
-    if (!copyFrom(QStringLiteral("InvoiceItem"), invoice) ||
-        (withArchive && !copyFrom(QStringLiteral("InvoiceItemArchive"), invoice))) {
-        ScratchTable::release();
+    QSqlQuery failure;
+    if (!copyFrom(QStringLiteral("InvoiceItem"), invoice, &failure) ||
+        (withArchive && !copyFrom(QStringLiteral("InvoiceItemArchive"), invoice, &failure))) {
+        const bool lost = takenOver();
+        ScratchTable::release(); // tells of a take-over
+        if (!lost)
+            SqlStatement::report(failure);
         return false;
     }
     return true;
@@ -73,9 +93,16 @@ std::optional<QList<QSqlRecord>> ScratchLines::read(int invoice, bool withArchiv
     ScratchTable::Brief hold(columns(SqlDialect::fromDatabase()));
     if (!hold.isHeld())
         return std::nullopt;
-    if (!copyFrom(QStringLiteral("InvoiceItem"), invoice, &failure) ||
-        (withArchive && !copyFrom(QStringLiteral("InvoiceItemArchive"), invoice, &failure)))
+    int copied = 0;
+    if (!copyFrom(QStringLiteral("InvoiceItem"), invoice, &failure, &copied) ||
+        (withArchive && !copyFrom(QStringLiteral("InvoiceItemArchive"), invoice, &failure, &copied)))
         return reportedAfter(&hold, failure);
+    // Nothing copied, outside a transaction (MySQL): the claim may have
+    // been taken over, and the table be another till's. Not read then.
+    if (copied == 0 && !hold.inTransaction() && takenOver()) {
+        hold.giveUp(); // tells
+        return std::nullopt;
+    }
     // Every row is read before the table is dropped.
     SqlStatement lines(QStringLiteral("SELECT ") + select +
                            QStringLiteral(" FROM temp WHERE InvoiceNumber=? ORDER BY MyNumber"),

@@ -1,7 +1,9 @@
+#include "OrderTill.h"
 #include "TillFixture.h"
 #include "accounts/AccountTrails.h"
 #include "core/base/MessageBox.h"
 #include "core/db/ScratchTable.h"
+#include "core/db/SqlStatement.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/StatementHook.h"
 #include "core/db/TillPresence.h"
@@ -34,11 +36,22 @@ class TestScratchComeback : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { TillFixture::isolateSettingsOnce(); }
+    void initTestCase()
+    {
+        TillFixture::isolateSettingsOnce();
+        setUpTestApplication();
+    }
     void cleanup();
 
     void wokenHolderLeavesTheNewTableAlone_data();
     void wokenHolderLeavesTheNewTableAlone();
+    // MariaDB alone holds a bill's table outside a transaction.
+    void wokenBillKeepsTheSaleOnScreen_data()
+    {
+        QTest::addColumn<QString>("engine");
+        QTest::newRow("mysql") << QStringLiteral("mysql");
+    }
+    void wokenBillKeepsTheSaleOnScreen();
 
 private:
     TillFixture m_fixture;
@@ -82,6 +95,10 @@ int wakeAsTill(const QString& how)
     }
     TillPresence::setStaleAfter(1);
     MessageBox::setAutoAnswer(true);
+    // Failures shown as the till shows them: the driver's text in a box.
+    SqlStatement::setReporter([](const QSqlQuery& failed) {
+        MessageBox::warning(nullptr, failed.lastError().driverText(), failed.lastError().databaseText());
+    });
     ScratchTable::setHoldObserver([](bool held) { s_held = held; });
     StatementHook::set(&standStillOnceHeld);
     bool done = false;
@@ -100,9 +117,12 @@ int wakeAsTill(const QString& how)
     }
     StatementHook::set(nullptr);
     bool told = false;
-    for (const MessageBox::Record& box : MessageBox::history())
+    int other = 0;
+    for (const MessageBox::Record& box : MessageBox::history()) {
         told = told || box.text.contains(kTakenOver);
-    std::printf("done %d told %d\n", int(done), int(told));
+        other += box.text.contains(kTakenOver) ? 0 : 1;
+    }
+    std::printf("done %d told %d other %d\n", int(done), int(told), other);
     std::fflush(stdout);
     return 0;
 }
@@ -122,20 +142,24 @@ void TestScratchComeback::wokenHolderLeavesTheNewTableAlone_data()
 {
     QTest::addColumn<QString>("engineName");
     QTest::addColumn<QString>("how");
+    QTest::addColumn<bool>("gone");
     QTest::addColumn<QString>("woken");
     for (const TestEngine& engine : TestEnvironment::engines()) {
         const QByteArray name = engine.name.toLatin1();
-        QTest::newRow(name + " long way") << engine.name << "long"
-                                          << "done 0 told 1";
-        QTest::newRow(name + " audit trail") << engine.name << "trail"
-                                             << "done 0 told 1";
-        if (engine.name == QLatin1String("mysql"))
-            QTest::newRow(name + " brief") << engine.name << "brief"
-                                           << "done 0 told 1";
+        const QString toldOnly = QStringLiteral("done 0 told 1 other 0");
+        QTest::newRow(name + " long way") << engine.name << "long" << false << toldOnly;
+        QTest::newRow(name + " audit trail") << engine.name << "trail" << false << toldOnly;
+        if (engine.name == QLatin1String("mysql")) {
+            QTest::newRow(name + " brief") << engine.name << "brief" << false << toldOnly;
+            // The till that took the table over is done with it already:
+            // the woken till meets no table at all, and says only that it
+            // was taken over.
+            QTest::newRow(name + " long way, table gone") << engine.name << "long" << true << toldOnly;
+            QTest::newRow(name + " brief, table gone") << engine.name << "brief" << true << toldOnly;
+        }
         // Its session ended under it: the woken till's statements fail.
         if (engine.name == QLatin1String("pgsql"))
-            QTest::newRow(name + " brief") << engine.name << "brief"
-                                           << "done 0";
+            QTest::newRow(name + " brief") << engine.name << "brief" << false << "done 0";
     }
 }
 
@@ -143,6 +167,7 @@ void TestScratchComeback::wokenHolderLeavesTheNewTableAlone()
 {
     QFETCH(QString, engineName);
     QFETCH(QString, how);
+    QFETCH(bool, gone);
     QFETCH(QString, woken);
     TEST_REQUIRE(m_fixture.setUp(engineName));
     for (int line = 1; line <= 2; ++line)
@@ -198,6 +223,8 @@ void TestScratchComeback::wokenHolderLeavesTheNewTableAlone()
     watchdog.join();
     QVERIFY(taken);
     QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO temp (InvoiceNumber) VALUES (4242)")));
+    if (gone)
+        QVERIFY(ScratchTable::release());
 
     QCOMPARE(::kill(pid_t(child.processId()), SIGCONT), 0);
     QVERIFY(child.waitForFinished(60000));
@@ -205,6 +232,11 @@ void TestScratchComeback::wokenHolderLeavesTheNewTableAlone()
     QCOMPARE(child.exitCode(), 0);
     const QString told = QString::fromLatin1(child.readAll()).trimmed();
     QVERIFY2(told.startsWith(woken), qPrintable(told));
+    if (gone) {
+        QVERIFY(!ScratchTable::exists());
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM tillclaims")).toInt(), 0);
+        return;
+    }
 
     // The table is still this till's, with its own row alone.
     QVERIFY(ScratchTable::exists());
@@ -214,6 +246,68 @@ void TestScratchComeback::wokenHolderLeavesTheNewTableAlone()
     QVERIFY(ScratchTable::release());
     QVERIFY(!ScratchTable::exists());
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM tillclaims")).toInt(), 0);
+}
+
+// F8 of a cash sale at a till that stands still in its bill's scratch
+// table on MariaDB, where the table is held outside a transaction: the
+// till that takes over from it drops the table and removes the unbilled
+// sale. Woken, the till says plainly that it was taken over (not that the
+// table is missing), and the sale's lines, saved nowhere now, stay on its
+// screen; F8 again bills them once.
+void TestScratchComeback::wokenBillKeepsTheSaleOnScreen()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    constexpr int kCash = 1;
+    const QSqlDatabase other = till.openSecondConnection(QStringLiteral("tookOver"));
+    const auto elsewhere = [&](const QString& sql, const QVariantList& values = {}) {
+        QSqlQuery query(other);
+        query.prepare(sql);
+        for (const QVariant& value : values)
+            query.addBindValue(value);
+        QVERIFY2(query.exec(), qPrintable(query.lastError().text()));
+    };
+    // While the bill (claimed, status C) holds the table: what a till that
+    // took over and finished leaves.
+    bool struck = false;
+    ScratchTable::setHoldObserver([&](bool held) {
+        const QString sale = OrderTill::scalar("SELECT MyNumber FROM Invoice WHERE AccountNumber=? AND "
+                                               "Status='C'",
+                                               {kCash});
+        if (!held || struck || sale == QLatin1String("<none>"))
+            return;
+        struck = true;
+        elsewhere(QStringLiteral("DROP TABLE temp"));
+        elsewhere(QStringLiteral("DELETE FROM tillclaims"));
+        elsewhere(QStringLiteral("UPDATE Inventory SET Quantity=Quantity+1 WHERE Code='K1'"));
+        for (const char* statement : {"DELETE FROM InvoiceItem WHERE InvoiceNumber=?",
+                                      "DELETE FROM Invoice WHERE MyNumber=?"})
+            elsewhere(QString::fromLatin1(statement), {sale});
+    });
+    till.chooseAccount(kCash, QStringLiteral("CASH"));
+    till.enter(QStringLiteral("K1"));
+    MessageBox::clearHistory();
+    till.window->processInvoice();
+    ScratchTable::setHoldObserver({});
+    QVERIFY(struck);
+    QStringList shown;
+    for (const MessageBox::Record& record : MessageBox::history())
+        shown << record.text;
+    QVERIFY2(shown.size() == 1 && shown.first().contains(kTakenOver), qPrintable(shown.join(QLatin1Char('|'))));
+    QCOMPARE(till.window->VendListView->topLevelItemCount(), 1);
+
+    QCoreApplication::processEvents();
+    MessageBox::clearHistory();
+    till.chooseAccount(kCash, QStringLiteral("CASH"));
+    till.window->processInvoice();
+    QVERIFY(MessageBox::history().isEmpty());
+    QCOMPARE(till.window->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(OrderTill::scalar("SELECT COUNT(*) FROM Journal WHERE Description='I' AND AccountNumber=?",
+                               {kCash}),
+             QStringLiteral("1"));
+    QCOMPARE(OrderTill::scalar("SELECT Quantity FROM Inventory WHERE Code='K1'").toDouble(), 9.0);
 }
 
 int main(int argc, char** argv)

@@ -13,6 +13,8 @@
 
 #include <QTimer>
 
+#include <functional>
+
 class TestServerLoss : public QObject
 {
     Q_OBJECT
@@ -32,6 +34,8 @@ private slots:
     void cashSaleWholeOrAbsent();
     void billPrintedBeforePostingFailed_data() { TestEnvironment::addEngineRows("engine"); }
     void billPrintedBeforePostingFailed();
+    void everyActionSaysItPlainly_data();
+    void everyActionSaysItPlainly();
 };
 
 namespace {
@@ -411,6 +415,73 @@ void TestServerLoss::billPrintedBeforePostingFailed()
     // On paper once, the chips' bill after it.
     QCOMPARE(occurrences(till.printed(QStringLiteral("Invoice")), QStringLiteral("BURGER")), 1);
     QCOMPARE(occurrences(till.printed(QStringLiteral("Invoice")), QStringLiteral("CHIPS")), 1);
+}
+
+void TestServerLoss::everyActionSaysItPlainly_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("outOfReach");
+    for (const char* engine : {"mysql", "pgsql"}) {
+        const QString name = QString::fromLatin1(engine);
+        QTest::newRow(qPrintable(name + QStringLiteral(" session ended"))) << name << false;
+        QTest::newRow(qPrintable(name + QStringLiteral(" out of reach"))) << name << true;
+    }
+}
+
+// Each action meets the server gone at its first statement, whichever
+// statement that is (one the till sends outside SqlStatement too): its
+// session ended, as a restart ends it, or the server out of reach. The till
+// connects again and goes on, or says in plain words that it cannot, once:
+// never the driver's text with the statement.
+void TestServerLoss::everyActionSaysItPlainly()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, outOfReach);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    ServerOutage outage(till.info());
+    Sales* w = till.window;
+    constexpr int kCash = 1;
+    struct Action
+    {
+        const char* name;
+        std::function<void()> ready; // with the server there
+        std::function<void()> run;
+    };
+    const QList<Action> actions = {
+        {"F7 of a table", [&] { till.enter(QStringLiteral("B1")); }, [&] { w->orderInvoice(); }},
+        {"F8 of a table", [&] { till.enter(QStringLiteral("C1")); }, [&] { w->processInvoice(); }},
+        {"F8 of a cash sale",
+         [&] {
+             till.chooseAccount(kCash, QStringLiteral("CASH"));
+             till.enter(QStringLiteral("K1"));
+         },
+         [&] { w->processInvoice(); }},
+    };
+    for (const Action& action : actions) {
+        QCoreApplication::processEvents();
+        till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+        action.ready();
+        MessageBox::clearHistory();
+        QVERIFY(outOfReach ? outage.takeDown() : outage.cutSession());
+        action.run();
+        outage.bringBack();
+        const QString at = QLatin1String(action.name) + QStringLiteral(": ") + shownBoxes();
+        for (const MessageBox::Record& record : MessageBox::history())
+            QVERIFY2(saysServerLost(record.text) || record.text.contains(QLatin1String("connection to the "
+                                                                                       "database server")),
+                     qPrintable(at));
+        if (outOfReach)
+            QVERIFY2(MessageBox::history().size() == 1, qPrintable(at));
+        // Whatever was not done is done now.
+        QCoreApplication::processEvents();
+        MessageBox::clearHistory();
+        if (w->VendListView->topLevelItemCount() > 0)
+            action.run();
+        QVERIFY2(MessageBox::history().isEmpty(), qPrintable(QLatin1String(action.name) + shownBoxes()));
+        QCOMPARE(w->VendListView->topLevelItemCount(), 0);
+    }
 }
 
 QTEST_MAIN(TestServerLoss)

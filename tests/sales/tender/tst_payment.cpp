@@ -1,3 +1,4 @@
+#include "ServerOutage.h"
 #include "TillFixture.h"
 #include "core/base/MessageBox.h"
 #include "core/widgets/NumEntry.h"
@@ -50,6 +51,8 @@ private slots:
     void deadlockedPaymentIsTakenAgain();
     void logRowsStandAtOnce_data() { TestEnvironment::addEngineRows(); }
     void logRowsStandAtOnce();
+    void serverOutOfReachIsSaid_data() { TestEnvironment::addEngineRows(); }
+    void serverOutOfReachIsSaid();
 
 private:
     struct Bill
@@ -544,6 +547,46 @@ void TestPayment::logRowsStandAtOnce()
     while (order.next())
         actions << order.value(0).toString();
     QCOMPARE(actions, (QStringList{QStringLiteral("PROCESS RECEIPT"), QStringLiteral("OTHER TILL")}));
+}
+
+// F8 Process while the database server cannot be reached: the payment is
+// not taken, the till says so in plain words, once, and the panel keeps
+// its figures; once the server is back, the same F8 takes it.
+void TestPayment::serverOutOfReachIsSaid()
+{
+    QFETCH(QString, engineName);
+    if (engineName == QLatin1String("sqlite"))
+        QSKIP("SQLite has no server to lose");
+    TillWindowFixture<Sales> till;
+    TEST_REQUIRE(till.setUp(engineName));
+    Sales* window = till.window;
+    printReceiptsTo(m_dir.filePath(engineName + QStringLiteral("-outage.prn")), false);
+    QVERIFY(TillFixture::addUser(QStringLiteral("ANN"), QStringLiteral("4321")));
+    WaiterAnswerer nextCustomer(QStringLiteral("4321"));
+    utility->currentUser = QStringLiteral("ANN");
+    const Bill bill = postBill(QStringLiteral("CLIENT 1"), 100);
+    loadPanel(window, bill.account);
+    window->CashAmountEdit->setText(utility->formatNumber(100, 2));
+    window->amountTenderedChanged();
+
+    ServerOutage outage(till.info());
+    QVERIFY(outage.takeDown());
+    MessageBox::clearHistory();
+    window->processReceipt();
+    QStringList texts;
+    for (const MessageBox::Record& record : MessageBox::history())
+        texts << record.text;
+    QVERIFY2(texts.size() == 1, qPrintable(texts.join(QLatin1Char('|'))));
+    QVERIFY2(texts.first().contains(QLatin1String("database server cannot be reached")),
+             qPrintable(texts.first()));
+    QCOMPARE(window->CashAmountEdit->text(), utility->formatNumber(100, 2));
+
+    outage.bringBack();
+    QCoreApplication::processEvents(); // the action is over
+    MessageBox::clearHistory();
+    window->processReceipt();
+    QVERIFY(MessageBox::history().isEmpty());
+    checkPaidOnce(bill, TestDatabase::scalar(QStringLiteral("SELECT MyNumber FROM Receipt")).toInt());
 }
 
 QTEST_MAIN(TestPayment)

@@ -1,0 +1,184 @@
+// A till held up by another till's lock, through the real window. The
+// holder is a second connection in a write transaction it does not end, as
+// a till frozen in the middle of its work: on SQLite that locks the whole
+// file; on a server it holds the tables it locked. The till waits within a
+// limit and then asks one plain question, Wait or Give Up, for the log row
+// of an item as for an order's save: never the driver's text, never a box
+// per statement, and what is on the screen stays.
+
+#include "OrderTill.h"
+#include "core/db/LockWaitLimit.h"
+
+#include <memory>
+
+#include <QMessageBox>
+#include <QSqlError>
+#include <QTimer>
+
+class TestHeldUp : public QObject
+{
+    Q_OBJECT
+
+private slots:
+    void initTestCase() { setUpTestApplication(); }
+    void init() { MessageBox::clearHistory(); }
+    void cleanup() { MessageBox::resetTestHooks(); }
+
+    void givenUpActionKeepsTheScreen_data() { TestEnvironment::addEngineRows("engine"); }
+    void givenUpActionKeepsTheScreen();
+    void waitedOutActionIsDone_data() { TestEnvironment::addEngineRows("engine"); }
+    void waitedOutActionIsDone();
+};
+
+namespace {
+
+const QString kQuestion = QStringLiteral("Another till has kept the database busy");
+constexpr int kGiveUp = 1;
+
+// The lock another till holds and does not let go: on SQLite the file's
+// write lock, on a server the order tables' (as a save holds them).
+QStringList holdingStatements(const QString& engine)
+{
+    if (engine == QLatin1String("sqlite"))
+        return {QStringLiteral("BEGIN IMMEDIATE")};
+    if (engine == QLatin1String("mysql"))
+        return {QStringLiteral("SET autocommit=0"), QStringLiteral("LOCK TABLES Invoice WRITE")};
+    return {QStringLiteral("BEGIN"), QStringLiteral("LOCK TABLE Invoice IN SHARE ROW EXCLUSIVE MODE")};
+}
+
+class Holder
+{
+public:
+    Holder(OrderTill& till, const QString& engine)
+        : m_db(till.openSecondConnection(QStringLiteral("frozenTill"))), m_engine(engine)
+    {
+        for (const QString& statement : holdingStatements(engine)) {
+            QSqlQuery query(m_db);
+            m_holds = query.exec(statement);
+            if (!m_holds) {
+                qWarning("%s: %s", qPrintable(statement), qPrintable(query.lastError().text()));
+                return;
+            }
+        }
+    }
+    ~Holder() { letGo(); }
+    bool holds() const { return m_holds; }
+    void letGo()
+    {
+        if (!m_holds)
+            return;
+        m_holds = false;
+        QSqlQuery query(m_db);
+        query.exec(QStringLiteral("ROLLBACK"));
+        if (m_engine == QLatin1String("mysql"))
+            query.exec(QStringLiteral("UNLOCK TABLES"));
+    }
+
+private:
+    QSqlDatabase m_db;
+    QString m_engine;
+    bool m_holds = false;
+};
+
+// The till's waits for another till's lock, a second instead of half a
+// minute: SQLite's and MariaDB's for the connection, PostgreSQL's for the
+// session (as the till sets it when it connects).
+std::unique_ptr<LockWaitLimit> shortWaits(const QString& engine)
+{
+    if (engine == QLatin1String("pgsql"))
+        QSqlQuery().exec(QStringLiteral("SET lock_timeout='1s'"));
+    return std::make_unique<LockWaitLimit>(QSqlDatabase::database(), 1000);
+}
+
+QString shownBoxes()
+{
+    QStringList boxes;
+    for (const MessageBox::Record& record : MessageBox::history())
+        boxes << record.caption + QStringLiteral(": ") + record.text.left(70);
+    return boxes.join(QLatin1String(" | "));
+}
+
+int questionsAsked()
+{
+    int asked = 0;
+    for (const MessageBox::Record& record : MessageBox::history())
+        asked += record.text.startsWith(kQuestion) ? 1 : 0;
+    return asked;
+}
+
+} // namespace
+
+// Given up, the item's log row and the order's save each cost one
+// question; the line stays on the screen and nothing is saved. Once the
+// holder has let go, the same order is saved.
+void TestHeldUp::givenUpActionKeepsTheScreen()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    utility->logActions = true;
+    const auto limit = shortWaits(engine);
+    Holder holder(till, engine);
+    QVERIFY(holder.holds());
+    MessageBox::setAutoAnswer(false);
+    for (int question = 0; question < 10; ++question)
+        MessageBox::setNextAnswer(kGiveUp);
+
+    // The item is on the screen; its log row waits for the file (SQLite).
+    till.enter(QStringLiteral("B1"));
+    QCoreApplication::processEvents(); // the action is over
+    QCOMPARE(till.window->VendListView->topLevelItemCount(), 1);
+    const int askedForItem = questionsAsked();
+    QVERIFY2(askedForItem <= 1, qPrintable(shownBoxes()));
+
+    till.window->orderInvoice();
+    QCoreApplication::processEvents();
+    QVERIFY2(questionsAsked() == askedForItem + 1, qPrintable(shownBoxes()));
+    QVERIFY2(MessageBox::history().size() == questionsAsked(), qPrintable(shownBoxes()));
+    QCOMPARE(till.window->VendListView->topLevelItemCount(), 1);
+    holder.letGo();
+    QCOMPARE(OrderTill::scalar("SELECT COUNT(*) FROM InvoiceItem"), QStringLiteral("0"));
+
+    MessageBox::resetTestHooks();
+    MessageBox::clearHistory();
+    MessageBox::setAutoAnswer(true);
+    till.window->orderInvoice();
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(shownBoxes()));
+    QCOMPARE(OrderTill::scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Code='B1'"), QStringLiteral("1"));
+}
+
+// Answered Wait while the holder lets go, the order is saved at once: one
+// question, no other box.
+void TestHeldUp::waitedOutActionIsDone()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    till.enter(QStringLiteral("B1"));
+    const auto limit = shortWaits(engine);
+    Holder holder(till, engine);
+    QVERIFY(holder.holds());
+    MessageBox::setAutoAnswer(false);
+    QTimer answerer;
+    answerer.setInterval(20);
+    connect(&answerer, &QTimer::timeout, this, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->text().startsWith(kQuestion))
+            return;
+        holder.letGo();
+        for (QAbstractButton* button : box->buttons())
+            if (button->text() == QLatin1String("&Wait"))
+                button->click();
+    });
+    answerer.start();
+    till.window->orderInvoice();
+    answerer.stop();
+
+    QVERIFY2(questionsAsked() == 1, qPrintable(shownBoxes()));
+    QVERIFY2(MessageBox::history().size() == 1, qPrintable(shownBoxes()));
+    QCOMPARE(OrderTill::scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Code='B1'"), QStringLiteral("1"));
+    QCOMPARE(till.window->VendListView->topLevelItemCount(), 0);
+}
+
+QTEST_MAIN(TestHeldUp)
+#include "tst_heldup.moc"
