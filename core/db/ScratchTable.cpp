@@ -239,7 +239,7 @@ bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool keepTransa
         // A server gone: said plainly, unless a new connection takes the
         // next attempt (what the lost one held went with it; a claim it
         // wrote is this till's own, taken over below).
-        if (dialect.lostConnection(query.lastError())) {
+        if (connectionGone(query, db)) {
             if (!reconnectOnce(query, db, &reconnected)) {
                 SqlStatement::report(query);
                 return false;
@@ -289,13 +289,22 @@ bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool keepTransa
     }
 }
 
+bool ScratchTable::connectionGone(const QSqlQuery& failed, const QSqlDatabase& db)
+{
+    return SqlDialect::fromDatabase(db).lostConnection(failed.lastError()) || !db.isOpen();
+}
+
 bool ScratchTable::reconnectOnce(const QSqlQuery& failed, QSqlDatabase db, bool* reconnected)
 {
-    if (*reconnected || !SqlDialect::fromDatabase(db).lostConnection(failed.lastError()) ||
-        !ConnectionKeeper::reopenAfter(db, failed.lastError()))
+    if (*reconnected || !connectionGone(failed, db))
         return false;
-    *reconnected = true;
-    return true;
+    // A driver that closed the connection (PostgreSQL's) leaves no error
+    // to go by; reopening one that cannot be reached marks it lost, which
+    // the report then says plainly.
+    const bool reopened = db.isOpen() ? ConnectionKeeper::reopenAfter(db, failed.lastError())
+                                      : ConnectionKeeper::reopen(db);
+    *reconnected = reopened;
+    return reopened;
 }
 
 bool ScratchTable::holdTaken(QSqlQuery& query, const QSqlDatabase& db, bool inTransaction,

@@ -123,6 +123,7 @@ private:
     // open for the next attempt (once per take; a server that keeps going
     // away is said).
     static bool reconnectOnce(const QSqlQuery& failed, QSqlDatabase db, bool* reconnected);
+    static bool connectionGone(const QSqlQuery& failed, const QSqlDatabase& db);
     // The end of a successful attempt: false when its commit failed.
     static bool holdTaken(QSqlQuery& query, const QSqlDatabase& db, bool inTransaction, bool keepTransaction,
                           LockWaitLimit& limit);

@@ -1,3 +1,4 @@
+#include "ServerOutage.h"
 #include "TillFixture.h"
 #include "core/base/MessageBox.h"
 #include "core/db/ScratchClaim.h"
@@ -51,6 +52,8 @@ private slots:
     void stoppedHoldersTableIsTakenOver();
     void frozenHolderIsAskedAbout_data() { TillFixture::addEngineRows(); }
     void frozenHolderIsAskedAbout();
+    void takenOnANewConnection_data() { TillFixture::addEngineRows(); }
+    void takenOnANewConnection();
 
 private:
     TillFixture m_fixture;
@@ -415,6 +418,33 @@ void TestScratchTable::frozenHolderIsAskedAbout()
     for (const MessageBox::Record& box : MessageBox::history())
         QVERIFY2(box.text.startsWith(QLatin1String("Brovanel has been waiting")), qPrintable(box.text));
     QVERIFY(!ScratchTable::exists());
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM tillclaims")).toInt(), 0);
+}
+
+// The session ended by the server (restarted) before the till takes the
+// table: the till's first statements there, its presence and its claim,
+// meet the lost connection, and a new one takes the table. Nothing is
+// reported.
+void TestScratchTable::takenOnANewConnection()
+{
+    QFETCH(QString, engineName);
+    if (engineName == QLatin1String("sqlite"))
+        QSKIP("SQLite has no server to lose");
+    QVERIFY(TillPresence::current().ensure());
+    ServerOutage outage(m_fixture.info());
+    QStringList reported;
+    SqlStatement::setReporter([&](const QSqlQuery& failed) {
+        reported << failed.lastError().text() + QLatin1Char(' ') + failed.lastQuery();
+    });
+    QVERIFY(outage.cutSession());
+    {
+        ScratchTable::Brief hold(kColumns);
+        SqlStatement::setReporter({});
+        QVERIFY2(reported.isEmpty(), qPrintable(reported.join(QLatin1Char('|'))));
+        QVERIFY(hold.isHeld());
+        QVERIFY(holdsItAlone(QSqlDatabase::database(), QStringLiteral("1")));
+        QVERIFY(hold.release());
+    }
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM tillclaims")).toInt(), 0);
 }
 

@@ -36,6 +36,8 @@ private slots:
     void billPrintedBeforePostingFailed();
     void everyActionSaysItPlainly_data();
     void everyActionSaysItPlainly();
+    void lostStatementOutsideKeeperIsSaidPlainly_data() { TestEnvironment::addEngineRows("engine"); }
+    void lostStatementOutsideKeeperIsSaidPlainly();
 };
 
 namespace {
@@ -472,8 +474,8 @@ void TestServerLoss::everyActionSaysItPlainly()
             QVERIFY2(saysServerLost(record.text) || record.text.contains(QLatin1String("connection to the "
                                                                                        "database server")),
                      qPrintable(at));
-        if (outOfReach)
-            QVERIFY2(MessageBox::history().size() == 1, qPrintable(at));
+        // A server that is there again is simply used again.
+        QVERIFY2(MessageBox::history().size() == (outOfReach ? 1 : 0), qPrintable(at));
         // Whatever was not done is done now.
         QCoreApplication::processEvents();
         MessageBox::clearHistory();
@@ -482,6 +484,27 @@ void TestServerLoss::everyActionSaysItPlainly()
         QVERIFY2(MessageBox::history().isEmpty(), qPrintable(QLatin1String(action.name) + shownBoxes()));
         QCOMPARE(w->VendListView->topLevelItemCount(), 0);
     }
+}
+
+// A statement the till sends on its own (not through SqlStatement, which
+// notes a lost server first: the claims' and the presence's) that meets
+// the session ended is reported as the plain box, not in the driver's words.
+void TestServerLoss::lostStatementOutsideKeeperIsSaidPlainly()
+{
+    QFETCH(QString, engine);
+    SKIP_WITHOUT_SERVER(engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    ServerOutage outage(till.info());
+    QVERIFY(outage.cutSession());
+    QSqlQuery claim;
+    QVERIFY(!claim.exec(QStringLiteral("INSERT INTO Actions (MyDate, Action, Who, Info, Status) "
+                                       "VALUES ('2026-12-12 12:00:00', 'X', 'X', '', '0')")));
+    QVERIFY(utility->sqlError(claim));
+    QCOMPARE(MessageBox::history().size(), 1);
+    QVERIFY2(saysServerLost(MessageBox::history().first().text) ||
+                 MessageBox::history().first().text.contains(QLatin1String("connection to the database server")),
+             qPrintable(shownBoxes()));
 }
 
 QTEST_MAIN(TestServerLoss)
