@@ -229,8 +229,8 @@ void Utility::openCashDrawer()
 bool Utility::sqlError(const QSqlQuery& query)
 {
     const QSqlError error = query.lastError();
-    const SqlDialect dialect =
-        SqlDialect::fromDatabase(QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false));
+    const SqlDialect dialect = SqlDialect::fromDatabase(
+        QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false));
     // A lost server is said in plain words, once for the action that met it,
     // also where the statement failed before the till knew (a statement
     // outside SqlStatement).

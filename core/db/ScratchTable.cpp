@@ -301,8 +301,8 @@ bool ScratchTable::reconnectOnce(const QSqlQuery& failed, QSqlDatabase db, bool*
     // A driver that closed the connection (PostgreSQL's) leaves no error
     // to go by; reopening one that cannot be reached marks it lost, which
     // the report then says plainly.
-    const bool reopened = db.isOpen() ? ConnectionKeeper::reopenAfter(db, failed.lastError())
-                                      : ConnectionKeeper::reopen(db);
+    const bool reopened =
+        db.isOpen() ? ConnectionKeeper::reopenAfter(db, failed.lastError()) : ConnectionKeeper::reopen(db);
     *reconnected = reopened;
     return reopened;
 }

@@ -32,8 +32,8 @@ std::optional<int> InvoiceRecords::openInvoiceNumbered(int account, int invoice)
 
 std::optional<bool> InvoiceRecords::exists(int invoice)
 {
-    const auto found = SqlStatement::scalar(QStringLiteral("SELECT MyNumber FROM Invoice WHERE MyNumber=?"),
-                                            {invoice});
+    const auto found =
+        SqlStatement::scalar(QStringLiteral("SELECT MyNumber FROM Invoice WHERE MyNumber=?"), {invoice});
     if (!found)
         return std::nullopt;
     return found->isValid();

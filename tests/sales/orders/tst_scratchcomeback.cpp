@@ -3,8 +3,8 @@
 #include "accounts/AccountTrails.h"
 #include "core/base/MessageBox.h"
 #include "core/db/ScratchTable.h"
-#include "core/db/SqlStatement.h"
 #include "core/db/SqlDialect.h"
+#include "core/db/SqlStatement.h"
 #include "core/db/StatementHook.h"
 #include "core/db/TillPresence.h"
 #include "sales/orders/ScratchLines.h"
@@ -282,8 +282,8 @@ void TestScratchComeback::wokenBillKeepsTheSaleOnScreen()
         elsewhere(QStringLiteral("DROP TABLE temp"));
         elsewhere(QStringLiteral("DELETE FROM tillclaims"));
         elsewhere(QStringLiteral("UPDATE Inventory SET Quantity=Quantity+1 WHERE Code='K1'"));
-        for (const char* statement : {"DELETE FROM InvoiceItem WHERE InvoiceNumber=?",
-                                      "DELETE FROM Invoice WHERE MyNumber=?"})
+        for (const char* statement :
+             {"DELETE FROM InvoiceItem WHERE InvoiceNumber=?", "DELETE FROM Invoice WHERE MyNumber=?"})
             elsewhere(QString::fromLatin1(statement), {sale});
     });
     till.chooseAccount(kCash, QStringLiteral("CASH"));
@@ -295,7 +295,8 @@ void TestScratchComeback::wokenBillKeepsTheSaleOnScreen()
     QStringList shown;
     for (const MessageBox::Record& record : MessageBox::history())
         shown << record.text;
-    QVERIFY2(shown.size() == 1 && shown.first().contains(kTakenOver), qPrintable(shown.join(QLatin1Char('|'))));
+    QVERIFY2(shown.size() == 1 && shown.first().contains(kTakenOver),
+             qPrintable(shown.join(QLatin1Char('|'))));
     QCOMPARE(till.window->VendListView->topLevelItemCount(), 1);
 
     QCoreApplication::processEvents();
@@ -304,9 +305,9 @@ void TestScratchComeback::wokenBillKeepsTheSaleOnScreen()
     till.window->processInvoice();
     QVERIFY(MessageBox::history().isEmpty());
     QCOMPARE(till.window->VendListView->topLevelItemCount(), 0);
-    QCOMPARE(OrderTill::scalar("SELECT COUNT(*) FROM Journal WHERE Description='I' AND AccountNumber=?",
-                               {kCash}),
-             QStringLiteral("1"));
+    QCOMPARE(
+        OrderTill::scalar("SELECT COUNT(*) FROM Journal WHERE Description='I' AND AccountNumber=?", {kCash}),
+        QStringLiteral("1"));
     QCOMPARE(OrderTill::scalar("SELECT Quantity FROM Inventory WHERE Code='K1'").toDouble(), 9.0);
 }
 

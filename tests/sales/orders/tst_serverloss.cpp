@@ -502,9 +502,10 @@ void TestServerLoss::lostStatementOutsideKeeperIsSaidPlainly()
                                        "VALUES ('2026-12-12 12:00:00', 'X', 'X', '', '0')")));
     QVERIFY(utility->sqlError(claim));
     QCOMPARE(MessageBox::history().size(), 1);
-    QVERIFY2(saysServerLost(MessageBox::history().first().text) ||
-                 MessageBox::history().first().text.contains(QLatin1String("connection to the database server")),
-             qPrintable(shownBoxes()));
+    QVERIFY2(
+        saysServerLost(MessageBox::history().first().text) ||
+            MessageBox::history().first().text.contains(QLatin1String("connection to the database server")),
+        qPrintable(shownBoxes()));
 }
 
 QTEST_MAIN(TestServerLoss)
