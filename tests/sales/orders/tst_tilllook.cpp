@@ -175,13 +175,22 @@ void TestTillLook::banquetBilledAndPaid()
 
     w->processInvoice();
     QCOMPARE(OrderTill::number("SELECT Amount FROM Journal WHERE Description='I'"), 21474836.47);
+    // The page keeps its layout as the banquet's figures come in: a field
+    // that draws its figure smaller keeps its size.
     w->TabWidget2->setCurrentWidget(w->tab_4);
+    QApplication::processEvents();
+    QList<QRect> places;
+    const QList<QWidget*> parts = w->Frame4->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (const QWidget* part : parts)
+        places << part->geometry();
     w->refreshReceipt(OrderTill::TableAccount);
     QCOMPARE(w->OutBalEdit->text(), utility->formatNumber(21474836.47, 2));
     w->CashAmountEdit->setText(utility->formatNumber(21474836.47, 2));
     w->amountTenderedChanged();
     OrderTill::savePicture(w, "7-banquet-receipt");
     checkReceiptPage(w);
+    for (int part = 0; part < parts.size(); ++part)
+        QVERIFY2(parts.at(part)->geometry() == places.at(part), qPrintable(parts.at(part)->objectName()));
     if (QTest::currentTestFailed())
         return;
 
