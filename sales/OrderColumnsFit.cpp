@@ -8,6 +8,25 @@ OrderColumnsFit::OrderColumnsFit(QTreeWidget* list) : QObject(list), m_list(list
     for (int column = 0; column < ShownColumns; ++column)
         m_chosen[column] = list->columnWidth(column);
     list->viewport()->installEventFilter(this);
+    const QAbstractItemModel* lines = list->model();
+    connect(lines, &QAbstractItemModel::rowsInserted, this, &OrderColumnsFit::fitLater);
+    connect(lines, &QAbstractItemModel::rowsRemoved, this, &OrderColumnsFit::fitLater);
+    connect(lines, &QAbstractItemModel::dataChanged, this, &OrderColumnsFit::fitLater);
+    connect(lines, &QAbstractItemModel::modelReset, this, &OrderColumnsFit::fitLater);
+}
+
+void OrderColumnsFit::fitLater()
+{
+    if (m_fitPending)
+        return;
+    m_fitPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_fitPending = false;
+            fit();
+        },
+        Qt::QueuedConnection);
 }
 
 int OrderColumnsFit::chosenWidth(int column) const
@@ -29,6 +48,14 @@ int OrderColumnsFit::textFloor(const QString& sample) const
     return m_list->fontMetrics().horizontalAdvance(sample) + 12;
 }
 
+int OrderColumnsFit::amountFloor() const
+{
+    int floor = textFloor(QStringLiteral("00,000.00"));
+    for (int row = 0; row < m_list->topLevelItemCount(); ++row)
+        floor = qMax(floor, textFloor(m_list->topLevelItem(row)->text(AmountColumn)));
+    return floor;
+}
+
 int OrderColumnsFit::giveWay(int column, int floor, int excess)
 {
     const int width = m_list->columnWidth(column);
@@ -43,7 +70,7 @@ void OrderColumnsFit::fit()
         setShownWidth(column, m_chosen[column]);
     const int amount = m_chosen[AmountColumn];
     if (amount > ClosedWidth)
-        setShownWidth(AmountColumn, qMax(amount, textFloor(QStringLiteral("00,000.00"))));
+        setShownWidth(AmountColumn, qMax(amount, amountFloor()));
 
     int shown = 0;
     for (int column = 0; column < ShownColumns; ++column)

@@ -5,11 +5,12 @@
 class QTreeWidget;
 
 // Keeps the amount of every order line in view and legible. On the screen
-// the amount column is never narrower than a five-digit amount (unless its
-// user closed it); when the order list is narrower than its first four
-// columns, the quantity and then the description give way, each down to a
-// floor. All go back to the widths their user chose when the room comes
-// back; the chosen widths are the ones to save.
+// the amount column is never narrower than a five-digit amount, nor than
+// the widest amount on the list (unless its user closed it); when the
+// order list is narrower than its first four columns, the quantity and
+// then the description give way, each down to a floor. All go back to the
+// widths their user chose when the room comes back; the chosen widths are
+// the ones to save.
 class OrderColumnsFit : public QObject
 {
     Q_OBJECT
@@ -36,7 +37,11 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    // Fits once the list's lines have changed: a line is written column
+    // by column, and an order reloaded line by line.
+    void fitLater();
     int textFloor(const QString& sample) const;
+    int amountFloor() const;
     // Takes up to `excess` pixels off the column, not below `floor`;
     // returns what is still in excess.
     int giveWay(int column, int floor, int excess);
@@ -45,4 +50,5 @@ private:
     QTreeWidget* m_list;
     int m_chosen[ShownColumns] = {};
     bool m_fitting = false;
+    bool m_fitPending = false;
 };

@@ -1,6 +1,7 @@
 #include "sales/form/SalesGui.h"
 
 #include "core/base/MessageBox.h"
+#include "core/widgets/FigureFit.h"
 #include "sales/form/SalesGuiPictures.h"
 
 #include <QAbstractItemView>
@@ -134,6 +135,8 @@ QLineEdit* balanceField(QWidget* parent, const char* name, const QColor& backgro
     setColour(field, QPalette::Text, Qt::white);
     setColour(field, QPalette::Base, background);
     field->setSizePolicy(makePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed, 5));
+    // A banquet's balance is wider than the field at 800x600: drawn smaller.
+    new FigureFit(field);
     return field;
 }
 
@@ -145,6 +148,7 @@ QLineEdit* tenderField(QWidget* parent, const char* name)
     field->setMinimumWidth(amountWidth(field, 7));
     field->setSizePolicy(makePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed, 10));
     field->setMinimumHeight(TenderRowHeight);
+    new FigureFit(field);
     return field;
 }
 
@@ -329,6 +333,10 @@ void SalesGui::buildTopBand()
     TotalLCD->setTextFormat(Qt::PlainText);
     TotalLCD->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     TotalLCD->setSizePolicy(makePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred, 1));
+    // A banquet's total would widen the window past an 800x600 screen: the
+    // display asks for the room of a short total, and a longer one is drawn
+    // smaller to fit the room it has.
+    new FigureFit(TotalLCD, QStringLiteral("0.00"));
     SalesGuiLayout->addWidget(TotalLCD, 0, 2);
 
     TabWidget2 = named(new QTabWidget(central), "TabWidget2");
@@ -481,7 +489,11 @@ void SalesGui::buildTouchPadPage()
             // A page with few entries hides the rest: the pad keeps its grid.
             policy.setRetainSizeWhenHidden(true);
             button->setSizePolicy(policy);
-            button->setMinimumSize(32, 32);
+            // The four keys of the top row are never narrower than their
+            // captions (the toolkit's width for caption and picture, which
+            // their size policy makes their least): at 800x600 the pane
+            // would cut "Prev" and "Next" short.
+            button->setMinimumSize(id < 4 ? 0 : 32, 32);
         }
         *buttons[id] = button;
         buttonGroup1->addButton(button, id);

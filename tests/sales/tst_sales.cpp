@@ -424,7 +424,7 @@ void TestSales::personalLayoutPerUser()
 
     till.logInAsWaiter(QStringLiteral("1111"));
     w->setGeometry(40, 50, 700, 500);
-    w->splitter1->setSizes({200, 480});
+    w->splitter1->setSizes({330, 350});
     const QList<int> annPanes = w->splitter1->sizes();
     w->VendListView->setColumnWidth(1, 300);
     // Narrow columns store 0; only the discount column closes at once.
@@ -502,8 +502,9 @@ void TestSales::closeAsksAboutCashUp()
              closes ? QStringLiteral("0") : QStringLiteral("1"));
     if (closes) {
         QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/width/noone"), -1), w->geometry().width());
-        QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/QtyWidth/noone"), -1),
-                 w->VendListView->columnWidth(0));
+        // The width noone chose (no layout of its own), whatever the list
+        // at 800x600 shows.
+        QCOMPARE(settings->readNumEntry(QStringLiteral("/Personal/QtyWidth/noone"), -1), 75);
     }
 }
 

@@ -12,6 +12,7 @@
 #include "documents/DocPrint.h"
 #include "sales/Sales.h"
 #include "sales/orders/OrderDesk.h"
+#include "sales/orders/OrderLine.h"
 #include "till/Utility.h"
 
 #include <QApplication>
@@ -23,6 +24,7 @@
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
+#include <QHeaderView>
 #include <QLabel>
 #include <QTreeWidget>
 
@@ -176,6 +178,58 @@ public:
         for (int row = 0; row < list->topLevelItemCount(); ++row)
             texts << list->topLevelItem(row)->text(column);
         return texts.join(QLatin1Char('|'));
+    }
+
+    // The column lies wholly inside the list's visible width.
+    static bool columnInView(QTreeWidget* list, int column)
+    {
+        const QHeaderView* header = list->header();
+        if (header->isSectionHidden(column))
+            return false;
+        const int left = header->sectionViewportPosition(column);
+        return left >= 0 && left + header->sectionSize(column) <= list->viewport()->width();
+    }
+
+    // The order list's four columns are in view, and every amount whole.
+    static void checkColumnsInView(QTreeWidget* list)
+    {
+        QApplication::processEvents();
+        for (int column :
+             {OrderLine::Quantity, OrderLine::Description, OrderLine::Discount, OrderLine::Price})
+            QVERIFY2(columnInView(list, column), qPrintable(QStringLiteral("column %1").arg(column)));
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            const QString amount = list->topLevelItem(row)->text(OrderLine::Price);
+            QVERIFY2(list->fontMetrics().horizontalAdvance(amount) + 8 <= list->columnWidth(OrderLine::Price),
+                     qPrintable(amount));
+        }
+    }
+
+    // The order total's display shows `expected` whole and legible: its
+    // ink (the figure's colour in the label's picture) clear of the
+    // label's edges, where a figure too wide for it is cut, and its digits
+    // as tall as the receipt page's figures at least.
+    static void checkTotalShown(QLabel* total, const QString& expected)
+    {
+        QCOMPARE(total->text(), expected);
+        QApplication::processEvents();
+        const QImage picture = total->grab().toImage();
+        const int figureGreen = total->palette().color(QPalette::WindowText).green();
+        QRect ink;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                if (picture.pixelColor(x, y).green() > figureGreen / 2)
+                    ink |= QRect(x, y, 1, 1);
+        const QString seen = QStringLiteral("%1: ink %2 x %3 at %4, %5 in a label of %6 x %7")
+                                 .arg(expected)
+                                 .arg(ink.width())
+                                 .arg(ink.height())
+                                 .arg(ink.x())
+                                 .arg(ink.y())
+                                 .arg(total->width())
+                                 .arg(total->height());
+        QVERIFY2(ink.left() > 0 && ink.right() < total->width() - 1, qPrintable(seen));
+        QVERIFY2(ink.top() > 0 && ink.bottom() < total->height() - 1, qPrintable(seen));
+        QVERIFY2(ink.height() >= 24, qPrintable(seen));
     }
 
 private:

@@ -17,8 +17,10 @@
 
 #include <QAbstractButton>
 #include <QElapsedTimer>
+#include <QGroupBox>
 #include <QProcess>
 #include <QScreen>
+#include <QTabWidget>
 #include <QWindow>
 
 #include <functional>
@@ -32,6 +34,8 @@ private slots:
     void onTheScreenWithItsFrame_data();
     void onTheScreenWithItsFrame();
     void firstCashUpPreview();
+    void largestBillOnTheScreen_data();
+    void largestBillOnTheScreen();
     void modalWindowsEndMapped_data();
     void modalWindowsEndMapped();
 };
@@ -59,6 +63,24 @@ QStringList buttonsCut(QWidget* window)
         const QRect place(button->mapTo(window, QPoint(0, 0)), button->size());
         if (!inside.contains(place))
             cut << (button->text().isEmpty() ? button->objectName() : button->text());
+    }
+    return cut;
+}
+
+// The shown buttons whose caption is wider than the button: the toolkit
+// cuts it short ("P…v" for "Prev").
+QStringList captionsCut(QWidget* window)
+{
+    QStringList cut;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>()) {
+        if (!button->isVisibleTo(window) || button->window() != window)
+            continue;
+        for (QString line : button->text().split(QLatin1Char('\n'))) {
+            line.replace(QLatin1String("&&"), QLatin1String("\1")).remove(QLatin1Char('&'));
+            line.replace(QLatin1Char('\1'), QLatin1Char('&'));
+            if (button->fontMetrics().horizontalAdvance(line) + 6 > button->width())
+                cut << QStringLiteral("%1 (%2 pixels)").arg(line).arg(button->width());
+        }
     }
     return cut;
 }
@@ -273,6 +295,53 @@ void TestFramedWindows::firstCashUpPreview()
     QVERIFY(!looks.isEmpty());
     checkLook(looks.first());
     till.window->hide();
+}
+
+// A banquet's bill as large as a bill may be, on the till's 800x600 screen
+// in each of its layouts: the window stays on the screen with every button
+// whole, the total shows whole and legible, and so does the 0.00 after the
+// bill is billed.
+void TestFramedWindows::largestBillOnTheScreen_data()
+{
+    QTest::addColumn<bool>("touchMode");
+    QTest::addColumn<int>("page");
+    QTest::newRow("touch mode, touch pad") << true << 1;
+    QTest::newRow("touch mode, item entry") << true << 0;
+    QTest::newRow("client box, item entry") << false << 0;
+    QTest::newRow("client box, touch pad") << false << 1;
+}
+
+void TestFramedWindows::largestBillOnTheScreen()
+{
+    QFETCH(bool, touchMode);
+    QFETCH(int, page);
+    OrderTill till;
+    SET_UP_SHOP(till, QStringLiteral("sqlite"));
+    Sales* w = till.window;
+    settings->writeEntry(SettingsKeys::personal(SettingsKeys::VendPage, utility->currentUser), touchMode);
+    w->updateGuiControls(true);
+    QCOMPARE(w->GroupBox1->isVisibleTo(w), !touchMode);
+    w->show();
+    QVERIFY(QTest::qWaitForWindowExposed(w));
+    w->tabWidget3->setCurrentIndex(page);
+
+    // 99 burgers and a banquet: the most a bill may come to.
+    OrderTill::addItem("X1", "BANQUET", "KITCHEN", "21470381.47", 0, "Y");
+    till.enter(QStringLiteral("B1"), QStringLiteral("99"));
+    till.enter(QStringLiteral("X1"));
+    QCOMPARE(w->VendListView->topLevelItemCount(), 2);
+    const QString tag = QString::fromLatin1(QTest::currentDataTag());
+    checkLook(lookAt(w, tag + QStringLiteral(" largest bill")));
+    OrderTill::checkTotalShown(w->TotalLCD, utility->formatNumber(21474836.47, 2));
+    OrderTill::checkColumnsInView(w->VendListView);
+    const QStringList cut = captionsCut(w);
+    QVERIFY2(cut.isEmpty(), qPrintable(cut.join(QStringLiteral(", "))));
+
+    w->processInvoice();
+    QCOMPARE(OrderTill::number("SELECT Amount FROM Journal WHERE Description='I'"), 21474836.47);
+    checkLook(lookAt(w, tag + QStringLiteral(" billed")));
+    OrderTill::checkTotalShown(w->TotalLCD, utility->formatNumber(0, 2));
+    w->hide();
 }
 
 // Each command opens its modal windows over the main window, thirty times

@@ -23,32 +23,11 @@ class TestTillLook : public QObject
 private slots:
     void initTestCase() { setUpTestApplication(); }
     void waiterRingsUpAndBills();
+    void banquetBilledAndPaid_data() { TestEnvironment::addEngineRows("engine"); }
+    void banquetBilledAndPaid();
 };
 
 namespace {
-
-// The column lies wholly inside the list's visible width.
-bool columnInView(QTreeWidget* list, int column)
-{
-    const QHeaderView* header = list->header();
-    if (header->isSectionHidden(column))
-        return false;
-    const int left = header->sectionViewportPosition(column);
-    return left >= 0 && left + header->sectionSize(column) <= list->viewport()->width();
-}
-
-void checkColumnsInView(QTreeWidget* list)
-{
-    QApplication::processEvents();
-    for (int column : {OrderLine::Quantity, OrderLine::Description, OrderLine::Discount, OrderLine::Price})
-        QVERIFY2(columnInView(list, column), qPrintable(QStringLiteral("column %1").arg(column)));
-    // Every amount whole, not cut short.
-    for (int row = 0; row < list->topLevelItemCount(); ++row) {
-        const QString amount = list->topLevelItem(row)->text(OrderLine::Price);
-        QVERIFY2(list->fontMetrics().horizontalAdvance(amount) + 8 <= list->columnWidth(OrderLine::Price),
-                 qPrintable(amount));
-    }
-}
 
 // Money as the till shows it: two decimals, always.
 bool isMoney(const QString& text)
@@ -87,7 +66,7 @@ void checkReceiptPage(Sales* w)
     QVERIFY(list->topLevelItemCount() > 0);
     const int cellMargins = 2 * (list->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, list) + 1);
     for (int column = 0; column < list->columnCount(); ++column) {
-        QVERIFY2(columnInView(list, column), qPrintable(QStringLiteral("column %1").arg(column)));
+        QVERIFY2(OrderTill::columnInView(list, column), qPrintable(QStringLiteral("column %1").arg(column)));
         for (int row = 0; row < list->topLevelItemCount(); ++row) {
             const QString text = list->topLevelItem(row)->text(column);
             QVERIFY2(column != 1 || isMoney(text), qPrintable(text));
@@ -117,7 +96,7 @@ void TestTillLook::waiterRingsUpAndBills()
     till.enter(QStringLiteral("K1"), QStringLiteral("120"));
     QCOMPARE(OrderTill::lineTexts(w->VendListView, OrderLine::Code), QStringLiteral("B1|C1|2000017|K1"));
     OrderTill::savePicture(w, "1-rung-up");
-    checkColumnsInView(w->VendListView);
+    OrderTill::checkColumnsInView(w->VendListView);
     // The layout saved is the one the user chose, not the one fitted to
     // this narrow list.
     w->doSizeChanges();
@@ -131,14 +110,14 @@ void TestTillLook::waiterRingsUpAndBills()
     till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
     w->pendingTotal(nullptr, nullptr);
     OrderTill::savePicture(w, "2-sent-to-kitchen");
-    checkColumnsInView(w->VendListView);
+    OrderTill::checkColumnsInView(w->VendListView);
 
     w->processInvoice();
     QCOMPARE(OrderTill::scalar("SELECT COUNT(*) FROM Journal WHERE Description='I'"), QStringLiteral("1"));
     QCOMPARE(OrderTill::number("SELECT Amount FROM Journal"), 45.0 + 15.0 + 100.0 + 1440.0);
     QVERIFY(!till.printed(QStringLiteral("Invoice")).isEmpty());
     OrderTill::savePicture(w, "3-billed");
-    checkColumnsInView(w->VendListView);
+    OrderTill::checkColumnsInView(w->VendListView);
 
     // The cashier takes the bill's payment on the receipt page.
     w->TabWidget2->setCurrentWidget(w->tab_4);
@@ -169,6 +148,61 @@ void TestTillLook::waiterRingsUpAndBills()
     utility->previewBill(
         static_cast<int>(OrderTill::number("SELECT MyNumber FROM Journal WHERE Description='I'")));
     QVERIFY(looked);
+}
+
+// A banquet of the most a bill may come to, from the order to its payment,
+// with its figures as the database gives them back: every figure whole,
+// with two decimals, and every column of the order and of the invoices to
+// pay in view.
+void TestTillLook::banquetBilledAndPaid()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    Sales* w = till.window;
+    QVERIFY(till.showAtSmallestScreen());
+    w->resetOrderEntry();
+    w->tabWidget3->setCurrentIndex(0);
+
+    OrderTill::addItem("X1", "BANQUET", "KITCHEN", "21470381.47", 0, "Y");
+    till.enter(QStringLiteral("B1"), QStringLiteral("99"));
+    till.enter(QStringLiteral("X1"));
+    OrderTill::savePicture(w, "6-banquet");
+    OrderTill::checkColumnsInView(w->VendListView);
+    OrderTill::checkTotalShown(w->TotalLCD, utility->formatNumber(21474836.47, 2));
+    if (QTest::currentTestFailed())
+        return;
+
+    w->processInvoice();
+    QCOMPARE(OrderTill::number("SELECT Amount FROM Journal WHERE Description='I'"), 21474836.47);
+    // The page keeps its layout as the banquet's figures come in: a field
+    // that draws its figure smaller keeps its size.
+    w->TabWidget2->setCurrentWidget(w->tab_4);
+    QApplication::processEvents();
+    QList<QRect> places;
+    const QList<QWidget*> parts = w->Frame4->findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly);
+    for (const QWidget* part : parts)
+        places << part->geometry();
+    w->refreshReceipt(OrderTill::TableAccount);
+    QCOMPARE(w->OutBalEdit->text(), utility->formatNumber(21474836.47, 2));
+    w->CashAmountEdit->setText(utility->formatNumber(21474836.47, 2));
+    w->amountTenderedChanged();
+    OrderTill::savePicture(w, "7-banquet-receipt");
+    checkReceiptPage(w);
+    for (int part = 0; part < parts.size(); ++part)
+        QVERIFY2(parts.at(part)->geometry() == places.at(part), qPrintable(parts.at(part)->objectName()));
+    if (QTest::currentTestFailed())
+        return;
+
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"),
+                         till.printerFile(QStringLiteral("Receipt")));
+    utility->resetDocPrint();
+    w->processReceipt();
+    QCOMPARE(OrderTill::number("SELECT CashAmount FROM Receipt"), 21474836.47);
+    OrderTill::savePicture(w, "8-banquet-paid");
+    QVERIFY2(w->frameGeometry().width() <= 800, qPrintable(QString::number(w->frameGeometry().width())));
+    OrderTill::checkTotalShown(w->TotalLCD, utility->formatNumber(0, 2));
 }
 
 QTEST_MAIN(TestTillLook)
