@@ -1,7 +1,8 @@
 // A till that dies in the middle of an order's actions, at every statement,
 // on every engine, through the real window: F7 with its dockets, F8 with
-// the bill, a reprint, Change Invoice's reopening, Edit, a cash sale's F7,
-// and the upkeep handing a billed order's docket lines back. Then the
+// the bill, a reprint, Change Invoice's reopening, Edit, a cash sale's F8
+// after its docket went out, and the upkeep handing a billed order's
+// docket lines back. Then the
 // test's own till, another till on the same database, checks what the dead
 // one left and does the next action of the same kind:
 //   every line rung up and saved is on its invoice once, and a docket
@@ -9,7 +10,9 @@
 //   each bill on paper is posted exactly once and printed once, and no
 //   invoice stays claimed once the next till has taken over;
 //   stock moved exactly for the lines saved;
-//   a cash sale is billed or gone with its stock, never left open.
+//   a cash sale a docket has named is billed once, or kept open to be
+//   billed with its lines and stock and the next till says so; never
+//   removed, never left claimed.
 
 #include "CrashTill.h"
 #include "OrderTill.h"
@@ -189,13 +192,16 @@ CrashRun::ChildAction TestCrashOrders::child(const QString& name)
     if (name == QLatin1String("cash")) {
         return inWindow([](CrashTill& till, int) {
             till.chooseAccount(utility->cashAccount(), QStringLiteral("CASH"));
-            for (const char* code : {"B1", "K1"}) {
+            const auto enter = [&till](const char* code) {
                 till.window->QuantityEdit->setText(QStringLiteral("1"));
                 till.window->ItemComboBox->setEditText(QLatin1String(code));
                 till.window->itemReturnPressed();
-            }
+            };
+            enter("B1");
+            till.window->orderInvoice(); // F7: the burger to the kitchen, the sale back on the screen
+            enter("K1");                 // the cola goes with the bill's own docket
             armAtPoint();
-            till.window->orderInvoice(); // F7: sent to the kitchen, back on the screen
+            till.window->processInvoice(); // F8
         });
     }
     if (name == QLatin1String("handback")) {
@@ -591,58 +597,76 @@ void TestCrashOrders::editDiesAnywhere()
     qInfo("Edit on %s: %d crash points", qPrintable(engine), run.points());
 }
 
-// F7 for a cash sale of a burger and a cola: saved, sent to the kitchen
-// and back on the screen. A cash sale is no table's open order: once the
-// next till's upkeep has met the dead till, the sale is gone with its stock
-// given back and a line in the action log; it is never left open where no
-// till would bill it. Then the next till's cash sale is billed.
+// F8 for a cash sale whose burger went to the kitchen with F7 (the sale
+// back on the screen, its copy kept) and whose cola was rung up since: the
+// cola's docket, then the bill. The food is made, so the next till never
+// removes the sale: once it has met the dead till, the sale is billed once,
+// or it is an open order claimed by no till, with the burger, the cola
+// when it was saved, and their stock, and the next till has said so,
+// naming the sale and its lines. A cashier then bills it with Change
+// Invoice: posted once, the burger not sent again, the cola on one docket
+// (on two only when the dead till still claimed it for its own).
 void TestCrashOrders::cashSaleDiesAnywhere()
 {
     QFETCH(QString, engine);
     OrderTill till;
     SET_UP_SHOP(till, engine);
-    settings->writeEntry(SettingsKeys::LogActions, true);
-    utility->logActions = true;
-    const int cash = utility->cashAccount();
+    int cash = 0;
     CrashRun run(till.info(), m_dir.filePath(engine + QStringLiteral("-cash")));
+    // The next till's upkeep may take the dead till over before the check
+    // looks: what it handed back is counted as it goes.
+    int keptSales = 0;
+    int handBacks = 0;
+    TillPresence::setTakeOverLog([&](const QString& what, const QString&) {
+        if (what.startsWith(QLatin1String("Docket lines")))
+            ++handBacks;
+        if (what.startsWith(QLatin1String("Cash sale")) && what.endsWith(QLatin1String("kept to be billed")))
+            ++keptSales;
+    });
     double stockBefore = 0;
     int lastBefore = 0;
-    int takeOversBefore = 0;
-    const auto takeOvers = [] {
-        return count(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='TAKE OVER' AND Info LIKE "
-                                    "'CASH SALE%'"));
-    };
     CrashRun::Action sale;
     sale.name = QStringLiteral("cash");
     sale.prepare = [&](int point) {
-        CrashTill::printTo(run.childFolder(point) + QStringLiteral("/before"));
+        // A cash account of its own for each run: a bill's receipt page
+        // lists the account's unpaid bills, which would grow the F8 run by run.
+        const QString name = QStringLiteral("CASH %1").arg(point);
+        if (!SqlStatement::run(QStringLiteral("INSERT INTO Clients (Name) VALUES (?)"), {name}) ||
+            !SqlStatement::run(QStringLiteral("UPDATE Personel SET CashAcc=? WHERE Name='ANN'"),
+                               {accountOf(name)}))
+            return false;
+        cash = utility->cashAccount();
         stockBefore = colaStock();
         lastBefore = count(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice"));
-        takeOversBefore = takeOvers();
-        return true;
+        keptSales = handBacks = 0;
+        MessageBox::clearHistory();
+        return cash == accountOf(name);
     };
-    sale.check = [&](int point, bool) {
+    sale.check = [&](int point, bool finished) {
         QStringList faults;
-        const QString ofThisRun = QStringLiteral(" FROM Invoice WHERE AccountNumber=? AND MyNumber>?");
-        const int leftBehind =
-            count(QStringLiteral("SELECT COUNT(*)") + ofThisRun + QStringLiteral(" AND Status<>'C'"),
-                  {cash, lastBefore}) +
-            count(QStringLiteral("SELECT COUNT(*) FROM tilledits WHERE Line=0"));
+        const QString dead = run.childFolder(point);
+        const bool colaClaimed =
+            count(QStringLiteral("SELECT COUNT(*) FROM tillclaims c, InvoiceItem i WHERE c.Kind='docket' AND "
+                                 "c.Item=i.InvoiceNumber AND c.Line=i.MyNumber AND i.Code='K1'")) > 0 ||
+            handBacks > 0;
         ClaimRecovery::recover(); // as the next till's upkeep does
-        const int open =
-            count(QStringLiteral("SELECT COUNT(*)") + ofThisRun + QStringLiteral(" AND Status<>'C'"),
-                  {cash, lastBefore});
-        const int billed =
-            count(QStringLiteral("SELECT COUNT(*)") + ofThisRun + QStringLiteral(" AND Status='C'"),
-                  {cash, lastBefore});
-        faults << CrashRun::expect(QStringLiteral("cash sales left open"), QString::number(open),
-                                   QStringLiteral("0"));
-        faults << postedOnce(cash, {});
-        if (billed > 1)
-            faults << QStringLiteral("%1 bills for one cash sale").arg(billed);
+        const auto invoices = SqlStatement::rows(
+            QStringLiteral("SELECT MyNumber,Status FROM Invoice WHERE AccountNumber=? AND MyNumber>?"),
+            {cash, lastBefore});
+        if (!invoices || invoices->size() != 1)
+            return QStringList{QStringLiteral("%1 invoices for one cash sale, not one")
+                                   .arg(invoices ? invoices->size() : -1)};
+        const int invoice = invoices->first().value(0).toInt();
+        const bool open = invoices->first().value(1).toString() == QLatin1String("P");
+        const QString lines = linesOf(invoice);
+        const bool colaSaved = lines.contains(kCola);
+        if (!lines.contains(kBurger))
+            faults << QStringLiteral("the sale's lines are %1").arg(lines);
+        if (finished && (open || !colaSaved))
+            faults << QStringLiteral("the whole F8 left the sale %1 with %2")
+                          .arg(open ? "open" : "billed", lines);
         faults << CrashRun::expect(QStringLiteral("the cola's stock"), QString::number(colaStock()),
-                                   QString::number(stockBefore - billed));
-        // The scratch table's claim is taken over by the next till that needs the table.
+                                   QString::number(stockBefore - (colaSaved ? 1 : 0)));
         faults << CrashRun::expect(
             QStringLiteral("bill and docket claims left"),
             QString::number(count(QStringLiteral("SELECT COUNT(*) FROM tillclaims WHERE Kind<>'scratch'"))),
@@ -650,26 +674,68 @@ void TestCrashOrders::cashSaleDiesAnywhere()
         faults << CrashRun::expect(QStringLiteral("copies left"),
                                    QString::number(count(QStringLiteral("SELECT COUNT(*) FROM tilledits"))),
                                    QStringLiteral("0"));
-        if (leftBehind > 0 && takeOvers() == takeOversBefore)
-            faults << QStringLiteral("a cash sale was removed without a line in the action log");
-        // The next cash sale, at this till.
-        printNextTo(run.childFolder(point) + QStringLiteral("/next"));
-        const double stock = colaStock();
-        till.chooseAccount(cash, QStringLiteral("CASH"));
-        till.enter(QStringLiteral("K1"));
-        till.window->processInvoice();
+        faults << CrashRun::expect(QStringLiteral("sales kept to be billed"), QString::number(keptSales),
+                                   QString::number(open ? 1 : 0));
+        if (open) {
+            const QList<MessageBox::Record> told = MessageBox::history();
+            const bool said = std::any_of(told.cbegin(), told.cend(), [&](const MessageBox::Record& box) {
+                return box.text.contains(QStringLiteral("cash sale # %1 ").arg(invoice)) &&
+                       box.text.contains(QStringLiteral("1 ") + kBurger) &&
+                       box.text.contains(kCola) == colaSaved;
+            });
+            if (!said)
+                faults << QStringLiteral("no box named the sale kept open and its lines (%1)").arg(lines);
+            // A cashier bills it: Change Invoice finds it by its number.
+            printNextTo(dead + QStringLiteral("/next"));
+            ModalAnswerer answerer;
+            answerer.inputs = QStringList{QString::number(invoice)};
+            utility->currentUser = QStringLiteral("Admin");
+            till.window->editBill();
+            utility->currentUser = QStringLiteral("ANN");
+            faults << CrashRun::expect(QStringLiteral("the lines loaded"),
+                                       QString::number(till.window->VendListView->topLevelItemCount()),
+                                       QString::number(colaSaved ? 2 : 1));
+            till.window->processInvoice();
+            faults << CrashRun::expect(
+                QStringLiteral("the kept sale's status after F8"),
+                CrashRun::text(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {invoice}),
+                QStringLiteral("C"));
+            faults << CrashRun::expect(QStringLiteral("the cola's stock after the bill"),
+                                       QString::number(colaStock()),
+                                       QString::number(stockBefore - (colaSaved ? 1 : 0)));
+        }
+        const QString next = dead + QStringLiteral("/next");
+        faults << postedOnce(cash, {dead, next});
         faults << CrashRun::expect(
-            QStringLiteral("the next cash sale's open invoices"),
-            QString::number(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE AccountNumber=? AND "
-                                                 "Status<>'C'"),
-                                  {cash})),
+            QStringLiteral("the sale's ledger rows"),
+            QString::number(
+                count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I' AND MyNumber=?"),
+                      {invoice})),
+            QStringLiteral("1"));
+        const int bills = CrashTill::printed(dead, QStringLiteral("Invoice"), CrashTill::billStart()).size() +
+                          CrashTill::printed(next, QStringLiteral("Invoice"), CrashTill::billStart()).size();
+        faults << CrashRun::expect(QStringLiteral("the sale's bills on paper"), QString::number(bills),
+                                   QStringLiteral("1"));
+        faults << CrashRun::expect(QStringLiteral("the burger's dockets"),
+                                   QString::number(onPaper(dead, QStringLiteral("Kitchen"), kBurger) +
+                                                   onPaper(next, QStringLiteral("Kitchen"), kBurger)),
+                                   QStringLiteral("1"));
+        const int colaBefore = onPaper(dead, QStringLiteral("Label"), kCola);
+        const int colaDockets = colaBefore + onPaper(next, QStringLiteral("Label"), kCola);
+        if (colaDockets != (colaSaved ? 1 : 0) && !(colaClaimed && colaBefore == 1 && colaDockets == 2))
+            faults << QStringLiteral("the cola is on %1 dockets").arg(colaDockets);
+        faults << CrashRun::expect(
+            QStringLiteral("lines of the sale not on a docket"),
+            QString::number(
+                count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber=? AND Printed<>1"),
+                      {invoice})),
             QStringLiteral("0"));
-        faults << CrashRun::expect(QStringLiteral("the cola's stock after the next cash sale"),
-                                   QString::number(colaStock()), QString::number(stock - 1));
         return faults;
     };
-    QVERIFY2(run.runEveryPoint(sale), qPrintable(run.error()));
-    qInfo("cash sale F7 on %s: %d crash points", qPrintable(engine), run.points());
+    const bool whole = run.runEveryPoint(sale);
+    TillPresence::setTakeOverLog({});
+    QVERIFY2(whole, qPrintable(run.error()));
+    qInfo("cash sale F8 after its docket on %s: %d crash points", qPrintable(engine), run.points());
 }
 
 // The upkeep hands back the docket lines of a billed order (a burger and a
