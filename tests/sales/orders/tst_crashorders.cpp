@@ -1,7 +1,7 @@
 // A till that dies in the middle of an order's actions, at every statement,
 // on every engine, through the real window: F7 with its dockets, F8 with
 // the bill, a reprint, Change Invoice's reopening, Edit, a cash sale's F8
-// after its docket went out, and the upkeep handing a billed order's
+// (its dockets, then its bill), and the upkeep handing a billed order's
 // docket lines back. Then the
 // test's own till, another till on the same database, checks what the dead
 // one left and does the next action of the same kind:
@@ -10,9 +10,9 @@
 //   each bill on paper is posted exactly once and printed once, and no
 //   invoice stays claimed once the next till has taken over;
 //   stock moved exactly for the lines saved;
-//   a cash sale a docket has named is billed once, or kept open to be
-//   billed with its lines and stock and the next till says so; never
-//   removed, never left claimed.
+//   a cash sale is billed once, or gone with its stock while nothing of it
+//   went to a kitchen or bar, or else kept open to be billed with its lines
+//   and stock, and the next till says so; never left claimed.
 
 #include "CrashTill.h"
 #include "OrderTill.h"
@@ -192,16 +192,13 @@ CrashRun::ChildAction TestCrashOrders::child(const QString& name)
     if (name == QLatin1String("cash")) {
         return inWindow([](CrashTill& till, int) {
             till.chooseAccount(utility->cashAccount(), QStringLiteral("CASH"));
-            const auto enter = [&till](const char* code) {
+            for (const char* code : {"B1", "K1"}) {
                 till.window->QuantityEdit->setText(QStringLiteral("1"));
                 till.window->ItemComboBox->setEditText(QLatin1String(code));
                 till.window->itemReturnPressed();
-            };
-            enter("B1");
-            till.window->orderInvoice(); // F7: the burger to the kitchen, the sale back on the screen
-            enter("K1");                 // the cola goes with the bill's own docket
+            }
             armAtPoint();
-            till.window->processInvoice(); // F8
+            till.window->processInvoice(); // F8: the dockets, then the bill
         });
     }
     if (name == QLatin1String("handback")) {
@@ -597,20 +594,22 @@ void TestCrashOrders::editDiesAnywhere()
     qInfo("Edit on %s: %d crash points", qPrintable(engine), run.points());
 }
 
-// F8 for a cash sale whose burger went to the kitchen with F7 (the sale
-// back on the screen, its copy kept) and whose cola was rung up since: the
-// cola's docket, then the bill. The food is made, so the next till never
-// removes the sale: once it has met the dead till, the sale is billed once,
-// or it is an open order claimed by no till, with the burger, the cola
-// when it was saved, and their stock, and the next till has said so,
-// naming the sale and its lines. A cashier then bills it with Change
-// Invoice: posted once, the burger not sent again, the cola on one docket
-// (on two only when the dead till still claimed it for its own).
+// F8 for a cash sale of a burger and a cola: saved, its dockets sent (the
+// sale back on the screen, its copy kept), saved again and billed. Once the
+// next till has met the dead one, the sale is billed once; or, while no line
+// of it had gone to a kitchen or bar (none marked, none claimed for a docket
+// that may have printed), removed with its stock given back and nothing on
+// paper; or else, the food being made, an open order claimed by no till,
+// with both lines and their stock, and the next till has said so, naming the
+// sale and its lines. A cashier then bills it with Change Invoice: posted
+// once. Each line is on one docket (on two only when the dead till still
+// claimed it for its own docket, which may have printed).
 void TestCrashOrders::cashSaleDiesAnywhere()
 {
     QFETCH(QString, engine);
     OrderTill till;
     SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure()); // the claims' tables, for the checks
     int cash = 0;
     CrashRun run(till.info(), m_dir.filePath(engine + QStringLiteral("-cash")));
     // The next till's upkeep may take the dead till over before the check
@@ -624,7 +623,6 @@ void TestCrashOrders::cashSaleDiesAnywhere()
             ++keptSales;
     });
     double stockBefore = 0;
-    int lastBefore = 0;
     CrashRun::Action sale;
     sale.name = QStringLiteral("cash");
     sale.prepare = [&](int point) {
@@ -637,7 +635,6 @@ void TestCrashOrders::cashSaleDiesAnywhere()
             return false;
         cash = utility->cashAccount();
         stockBefore = colaStock();
-        lastBefore = count(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice"));
         keptSales = handBacks = 0;
         MessageBox::clearHistory();
         return cash == accountOf(name);
@@ -645,28 +642,24 @@ void TestCrashOrders::cashSaleDiesAnywhere()
     sale.check = [&](int point, bool finished) {
         QStringList faults;
         const QString dead = run.childFolder(point);
-        const bool colaClaimed =
-            count(QStringLiteral("SELECT COUNT(*) FROM tillclaims c, InvoiceItem i WHERE c.Kind='docket' AND "
-                                 "c.Item=i.InvoiceNumber AND c.Line=i.MyNumber AND i.Code='K1'")) > 0 ||
-            handBacks > 0;
+        const QString next = dead + QStringLiteral("/next");
+        // Whether the dead till still claimed the line of `code` for its
+        // docket: it died before it gave the claim up.
+        const auto claimLeft = [&](const QString& code) {
+            return count(QStringLiteral(
+                             "SELECT COUNT(*) FROM tillclaims c, InvoiceItem i WHERE c.Kind='docket' "
+                             "AND c.Item=i.InvoiceNumber AND c.Line=i.MyNumber AND i.Code=?"),
+                         {code}) > 0 ||
+                   handBacks > 0;
+        };
+        const bool burgerClaimed = claimLeft(QStringLiteral("B1"));
+        const bool colaClaimed = claimLeft(QStringLiteral("K1"));
         ClaimRecovery::recover(); // as the next till's upkeep does
         const auto invoices = SqlStatement::rows(
-            QStringLiteral("SELECT MyNumber,Status FROM Invoice WHERE AccountNumber=? AND MyNumber>?"),
-            {cash, lastBefore});
-        if (!invoices || invoices->size() != 1)
-            return QStringList{QStringLiteral("%1 invoices for one cash sale, not one")
-                                   .arg(invoices ? invoices->size() : -1)};
-        const int invoice = invoices->first().value(0).toInt();
-        const bool open = invoices->first().value(1).toString() == QLatin1String("P");
-        const QString lines = linesOf(invoice);
-        const bool colaSaved = lines.contains(kCola);
-        if (!lines.contains(kBurger))
-            faults << QStringLiteral("the sale's lines are %1").arg(lines);
-        if (finished && (open || !colaSaved))
-            faults << QStringLiteral("the whole F8 left the sale %1 with %2")
-                          .arg(open ? "open" : "billed", lines);
-        faults << CrashRun::expect(QStringLiteral("the cola's stock"), QString::number(colaStock()),
-                                   QString::number(stockBefore - (colaSaved ? 1 : 0)));
+            QStringLiteral("SELECT MyNumber,Status FROM Invoice WHERE AccountNumber=?"), {cash});
+        if (!invoices || invoices->size() > 1)
+            return QStringList{
+                QStringLiteral("%1 invoices for one cash sale").arg(invoices ? invoices->size() : -1)};
         faults << CrashRun::expect(
             QStringLiteral("bill and docket claims left"),
             QString::number(count(QStringLiteral("SELECT COUNT(*) FROM tillclaims WHERE Kind<>'scratch'"))),
@@ -674,19 +667,43 @@ void TestCrashOrders::cashSaleDiesAnywhere()
         faults << CrashRun::expect(QStringLiteral("copies left"),
                                    QString::number(count(QStringLiteral("SELECT COUNT(*) FROM tilledits"))),
                                    QStringLiteral("0"));
+        const int dockets =
+            onPaper(dead, QStringLiteral("Kitchen"), kBurger) + onPaper(dead, QStringLiteral("Label"), kCola);
+        if (invoices->isEmpty()) {
+            if (finished)
+                faults << QStringLiteral("the whole F8 left no sale");
+            if (dockets != 0)
+                faults << QStringLiteral("a sale whose dockets went out is gone");
+            faults << CrashRun::expect(QStringLiteral("the cola's stock"), QString::number(colaStock()),
+                                       QString::number(stockBefore));
+            faults << CrashRun::expect(QStringLiteral("sales kept to be billed"), QString::number(keptSales),
+                                       QStringLiteral("0"));
+            return faults;
+        }
+        const int invoice = invoices->first().value(0).toInt();
+        const bool open = invoices->first().value(1).toString() == QLatin1String("P");
+        faults << CrashRun::expect(
+            QStringLiteral("the sale's lines"),
+            QString::number(
+                count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber=?"), {invoice})),
+            QStringLiteral("2"));
+        faults << CrashRun::expect(QStringLiteral("the cola's stock"), QString::number(colaStock()),
+                                   QString::number(stockBefore - 1));
         faults << CrashRun::expect(QStringLiteral("sales kept to be billed"), QString::number(keptSales),
                                    QString::number(open ? 1 : 0));
+        if (finished && open)
+            faults << QStringLiteral("the whole F8 left the sale open");
+        printNextTo(next);
         if (open) {
             const QList<MessageBox::Record> told = MessageBox::history();
             const bool said = std::any_of(told.cbegin(), told.cend(), [&](const MessageBox::Record& box) {
                 return box.text.contains(QStringLiteral("cash sale # %1 ").arg(invoice)) &&
-                       box.text.contains(QStringLiteral("1 ") + kBurger) &&
-                       box.text.contains(kCola) == colaSaved;
+                       box.text.contains(QStringLiteral("1 ") + kBurger + QLatin1Char('\n') +
+                                         QStringLiteral("1 ") + kCola);
             });
             if (!said)
-                faults << QStringLiteral("no box named the sale kept open and its lines (%1)").arg(lines);
+                faults << QStringLiteral("no box named the sale kept open and its lines");
             // A cashier bills it: Change Invoice finds it by its number.
-            printNextTo(dead + QStringLiteral("/next"));
             ModalAnswerer answerer;
             answerer.inputs = QStringList{QString::number(invoice)};
             utility->currentUser = QStringLiteral("Admin");
@@ -694,17 +711,11 @@ void TestCrashOrders::cashSaleDiesAnywhere()
             utility->currentUser = QStringLiteral("ANN");
             faults << CrashRun::expect(QStringLiteral("the lines loaded"),
                                        QString::number(till.window->VendListView->topLevelItemCount()),
-                                       QString::number(colaSaved ? 2 : 1));
+                                       QStringLiteral("2"));
             till.window->processInvoice();
-            faults << CrashRun::expect(
-                QStringLiteral("the kept sale's status after F8"),
-                CrashRun::text(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {invoice}),
-                QStringLiteral("C"));
             faults << CrashRun::expect(QStringLiteral("the cola's stock after the bill"),
-                                       QString::number(colaStock()),
-                                       QString::number(stockBefore - (colaSaved ? 1 : 0)));
+                                       QString::number(colaStock()), QString::number(stockBefore - 1));
         }
-        const QString next = dead + QStringLiteral("/next");
         faults << postedOnce(cash, {dead, next});
         faults << CrashRun::expect(
             QStringLiteral("the sale's ledger rows"),
@@ -716,26 +727,23 @@ void TestCrashOrders::cashSaleDiesAnywhere()
                           CrashTill::printed(next, QStringLiteral("Invoice"), CrashTill::billStart()).size();
         faults << CrashRun::expect(QStringLiteral("the sale's bills on paper"), QString::number(bills),
                                    QStringLiteral("1"));
+        const auto onDockets = [&](const QString& printer, const QString& text, bool claimed) {
+            const int before = onPaper(dead, printer, text);
+            const int after = onPaper(next, printer, text);
+            return QString::number(claimed && before == 1 && after == 1 ? 1 : before + after);
+        };
         faults << CrashRun::expect(QStringLiteral("the burger's dockets"),
-                                   QString::number(onPaper(dead, QStringLiteral("Kitchen"), kBurger) +
-                                                   onPaper(next, QStringLiteral("Kitchen"), kBurger)),
+                                   onDockets(QStringLiteral("Kitchen"), kBurger, burgerClaimed),
                                    QStringLiteral("1"));
-        const int colaBefore = onPaper(dead, QStringLiteral("Label"), kCola);
-        const int colaDockets = colaBefore + onPaper(next, QStringLiteral("Label"), kCola);
-        if (colaDockets != (colaSaved ? 1 : 0) && !(colaClaimed && colaBefore == 1 && colaDockets == 2))
-            faults << QStringLiteral("the cola is on %1 dockets").arg(colaDockets);
-        faults << CrashRun::expect(
-            QStringLiteral("lines of the sale not on a docket"),
-            QString::number(
-                count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber=? AND Printed<>1"),
-                      {invoice})),
-            QStringLiteral("0"));
+        faults << CrashRun::expect(QStringLiteral("the cola's dockets"),
+                                   onDockets(QStringLiteral("Label"), kCola, colaClaimed),
+                                   QStringLiteral("1"));
         return faults;
     };
     const bool whole = run.runEveryPoint(sale);
     TillPresence::setTakeOverLog({});
     QVERIFY2(whole, qPrintable(run.error()));
-    qInfo("cash sale F8 after its docket on %s: %d crash points", qPrintable(engine), run.points());
+    qInfo("cash sale F8 on %s: %d crash points", qPrintable(engine), run.points());
 }
 
 // The upkeep hands back the docket lines of a billed order (a burger and a
