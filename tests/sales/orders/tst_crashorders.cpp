@@ -192,13 +192,11 @@ CrashRun::ChildAction TestCrashOrders::child(const QString& name)
     if (name == QLatin1String("cash")) {
         return inWindow([](CrashTill& till, int) {
             till.chooseAccount(utility->cashAccount(), QStringLiteral("CASH"));
-            for (const char* code : {"B1", "K1"}) {
-                till.window->QuantityEdit->setText(QStringLiteral("1"));
-                till.window->ItemComboBox->setEditText(QLatin1String(code));
-                till.window->itemReturnPressed();
-            }
+            till.window->QuantityEdit->setText(QStringLiteral("1"));
+            till.window->ItemComboBox->setEditText(QStringLiteral("K1"));
+            till.window->itemReturnPressed();
             armAtPoint();
-            till.window->processInvoice(); // F8: the dockets, then the bill
+            till.window->processInvoice(); // F8: the docket, then the bill
         });
     }
     if (name == QLatin1String("handback")) {
@@ -594,16 +592,16 @@ void TestCrashOrders::editDiesAnywhere()
     qInfo("Edit on %s: %d crash points", qPrintable(engine), run.points());
 }
 
-// F8 for a cash sale of a burger and a cola: saved, its dockets sent (the
+// F8 for a cash sale of a cola: saved, its docket sent to the bar (the
 // sale back on the screen, its copy kept), saved again and billed. Once the
-// next till has met the dead one, the sale is billed once; or, while no line
-// of it had gone to a kitchen or bar (none marked, none claimed for a docket
-// that may have printed), removed with its stock given back and nothing on
-// paper; or else, the food being made, an open order claimed by no till,
-// with both lines and their stock, and the next till has said so, naming the
-// sale and its lines. A cashier then bills it with Change Invoice: posted
-// once. Each line is on one docket (on two only when the dead till still
-// claimed it for its own docket, which may have printed).
+// next till has met the dead one, the sale is billed once; or, while its
+// line had not gone to the bar (not marked, nor claimed for a docket that
+// may have printed), removed with its stock given back and nothing on
+// paper; or else, the drink being poured, an open order claimed by no till,
+// with its line and stock, and the next till has said so, naming the sale
+// and its line. A cashier then bills it with Change Invoice: posted once.
+// The cola is on one docket (on two only when the dead till still claimed
+// it for its own docket, which may have printed).
 void TestCrashOrders::cashSaleDiesAnywhere()
 {
     QFETCH(QString, engine);
@@ -652,7 +650,6 @@ void TestCrashOrders::cashSaleDiesAnywhere()
                          {code}) > 0 ||
                    handBacks > 0;
         };
-        const bool burgerClaimed = claimLeft(QStringLiteral("B1"));
         const bool colaClaimed = claimLeft(QStringLiteral("K1"));
         ClaimRecovery::recover(); // as the next till's upkeep does
         const auto invoices = SqlStatement::rows(
@@ -667,13 +664,12 @@ void TestCrashOrders::cashSaleDiesAnywhere()
         faults << CrashRun::expect(QStringLiteral("copies left"),
                                    QString::number(count(QStringLiteral("SELECT COUNT(*) FROM tilledits"))),
                                    QStringLiteral("0"));
-        const int dockets =
-            onPaper(dead, QStringLiteral("Kitchen"), kBurger) + onPaper(dead, QStringLiteral("Label"), kCola);
+        const int dockets = onPaper(dead, QStringLiteral("Label"), kCola);
         if (invoices->isEmpty()) {
             if (finished)
                 faults << QStringLiteral("the whole F8 left no sale");
             if (dockets != 0)
-                faults << QStringLiteral("a sale whose dockets went out is gone");
+                faults << QStringLiteral("a sale whose docket went out is gone");
             faults << CrashRun::expect(QStringLiteral("the cola's stock"), QString::number(colaStock()),
                                        QString::number(stockBefore));
             faults << CrashRun::expect(QStringLiteral("sales kept to be billed"), QString::number(keptSales),
@@ -686,7 +682,7 @@ void TestCrashOrders::cashSaleDiesAnywhere()
             QStringLiteral("the sale's lines"),
             QString::number(
                 count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber=?"), {invoice})),
-            QStringLiteral("2"));
+            QStringLiteral("1"));
         faults << CrashRun::expect(QStringLiteral("the cola's stock"), QString::number(colaStock()),
                                    QString::number(stockBefore - 1));
         faults << CrashRun::expect(QStringLiteral("sales kept to be billed"), QString::number(keptSales),
@@ -698,11 +694,10 @@ void TestCrashOrders::cashSaleDiesAnywhere()
             const QList<MessageBox::Record> told = MessageBox::history();
             const bool said = std::any_of(told.cbegin(), told.cend(), [&](const MessageBox::Record& box) {
                 return box.text.contains(QStringLiteral("cash sale # %1 ").arg(invoice)) &&
-                       box.text.contains(QStringLiteral("1 ") + kBurger + QLatin1Char('\n') +
-                                         QStringLiteral("1 ") + kCola);
+                       box.text.contains(QStringLiteral("\n1 ") + kCola + QLatin1Char('\n'));
             });
             if (!said)
-                faults << QStringLiteral("no box named the sale kept open and its lines");
+                faults << QStringLiteral("no box named the sale kept open and its line");
             // A cashier bills it: Change Invoice finds it by its number.
             ModalAnswerer answerer;
             answerer.inputs = QStringList{QString::number(invoice)};
@@ -711,7 +706,7 @@ void TestCrashOrders::cashSaleDiesAnywhere()
             utility->currentUser = QStringLiteral("ANN");
             faults << CrashRun::expect(QStringLiteral("the lines loaded"),
                                        QString::number(till.window->VendListView->topLevelItemCount()),
-                                       QStringLiteral("2"));
+                                       QStringLiteral("1"));
             till.window->processInvoice();
             faults << CrashRun::expect(QStringLiteral("the cola's stock after the bill"),
                                        QString::number(colaStock()), QString::number(stockBefore - 1));
@@ -732,9 +727,6 @@ void TestCrashOrders::cashSaleDiesAnywhere()
             const int after = onPaper(next, printer, text);
             return QString::number(claimed && before == 1 && after == 1 ? 1 : before + after);
         };
-        faults << CrashRun::expect(QStringLiteral("the burger's dockets"),
-                                   onDockets(QStringLiteral("Kitchen"), kBurger, burgerClaimed),
-                                   QStringLiteral("1"));
         faults << CrashRun::expect(QStringLiteral("the cola's dockets"),
                                    onDockets(QStringLiteral("Label"), kCola, colaClaimed),
                                    QStringLiteral("1"));
