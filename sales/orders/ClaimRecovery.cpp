@@ -1,6 +1,7 @@
 #include "sales/orders/ClaimRecovery.h"
 
 #include "core/base/Globals.h"
+#include "core/base/MessageBox.h"
 #include "core/db/Ledger.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
@@ -9,6 +10,7 @@
 #include "core/db/TransactionGuard.h"
 #include "sales/orders/InvoicePosting.h"
 #include "sales/orders/InvoiceRecords.h"
+#include "sales/orders/OrderLine.h"
 #include "sales/orders/OrderSaver.h"
 #include "till/Utility.h"
 
@@ -18,6 +20,7 @@
 #include <QMap>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -52,6 +55,64 @@ bool finish(TransactionGuard& transaction, bool done, const QSqlQuery& failure)
     if (!done)
         SqlStatement::report(failure);
     return false;
+}
+
+// A line of a stopped till's cash sale, as the till that takes it over
+// names it.
+struct SaleLine
+{
+    double quantity = 0.0;
+    QString description;
+    QString category;
+    bool sent = false; // on a kitchen or bar docket (or claimed for one that may have printed)
+};
+
+bool anySent(const QList<SaleLine>& lines)
+{
+    return std::any_of(lines.cbegin(), lines.cend(), [](const SaleLine& line) { return line.sent; });
+}
+
+QList<SaleLine> linesOfCopy(const EditCopy::Copy& copy)
+{
+    QList<SaleLine> lines;
+    for (const QStringList& stored : copy.lines)
+        lines << SaleLine{SqlNumber::toDouble(stored.value(OrderLine::Quantity)),
+                          stored.value(OrderLine::Description), stored.value(OrderLine::Category),
+                          stored.value(OrderLine::Printed).trimmed() == QLatin1String("1")};
+    return lines;
+}
+
+// The lines of a cash sale as saved, read inside its hand-back.
+std::optional<QList<SaleLine>> linesOfSale(int invoice, QSqlQuery* failure)
+{
+    SqlStatement rows(QStringLiteral("SELECT Quantity,Description,Category,Printed FROM InvoiceItem WHERE "
+                                     "InvoiceNumber=? ORDER BY MyNumber"),
+                      {invoice});
+    rows.keepFailureIn(failure);
+    if (!rows.exec())
+        return std::nullopt;
+    QList<SaleLine> lines;
+    while (rows.next())
+        lines << SaleLine{SqlNumber::toDouble(rows.value(0)), rows.value(1).toString(),
+                          rows.value(2).toString(), SqlNumber::toInt(rows.value(3)) == 1};
+    return lines;
+}
+
+// "1 COLA 330ML", one line each; private notes are no part of what was sold.
+QString namesOf(const QList<SaleLine>& lines)
+{
+    QStringList names;
+    for (const SaleLine& line : lines) {
+        if (line.category == QLatin1String("Notes"))
+            continue;
+        names << (line.quantity != 0.0
+                      ? QStringLiteral("%1 %2").arg(
+                            utility->formatNumber(line.quantity,
+                                                  line.quantity == std::round(line.quantity) ? 0 : 3),
+                            line.description)
+                      : line.description);
+    }
+    return names.join(QLatin1Char('\n'));
 }
 
 } // namespace
@@ -168,7 +229,11 @@ void ClaimRecovery::recoverEdits(int invoice)
 
 bool ClaimRecovery::dropCashSaleCopy(const EditCopy::Copy& copy)
 {
-    // Taking it apart gave its stock back: with the copy it is gone.
+    const QList<SaleLine> lines = linesOfCopy(copy);
+    if (anySent(lines))
+        return keepCashSaleCopy(copy, namesOf(lines));
+    // Nothing of it reached a kitchen or bar, and taking it apart gave its
+    // stock back: with the copy it is gone.
     const auto dropped = EditCopy::drop(copy.invoice, copy.till);
     if (!dropped || *dropped == 0)
         return false;
@@ -216,6 +281,23 @@ bool ClaimRecovery::closeChangedBill(const PostedBill& posted)
     return result == OrderSaver::Saved;
 }
 
+bool ClaimRecovery::keepCashSaleCopy(const EditCopy::Copy& copy, const QString& names)
+{
+    // Saved back as an open order of its own, claimed by no till, with its
+    // stock: a cashier bills it (Change Invoice finds it by its number).
+    const OrderSaver::Order order = orderOf(copy);
+    int saved = 0;
+    bool usedKept = false;
+    QString refusal;
+    const OrderSaver::Result result = OrderSaver::save(order, &saved, &usedKept, &refusal);
+    if (result == OrderSaver::LevelRefused)
+        qWarning("The cash sale of invoice %d could not be put back: %s", copy.invoice, qPrintable(refusal));
+    if (result != OrderSaver::Saved)
+        return false;
+    tellCashSaleKept(saved, names, copy.host);
+    return true;
+}
+
 bool ClaimRecovery::putBackEdit(const EditCopy::Copy& copy)
 {
     const OrderSaver::Order order = orderOf(copy);
@@ -251,8 +333,16 @@ bool ClaimRecovery::giveBackBill(int invoice, const QString& fromTill, int cashL
         return postPrintedBill(*printed, fromTill, host);
     }
     if (cashLine != 0) {
-        // Open again it would be no table's order, and no till would bill it.
-        if (!removeCashSale(invoice, cashLine == OrderSaver::CashSaleClaimLine) || !transaction.commit())
+        // Open again it would be no table's order, and no till would bill it:
+        // it is removed, unless a line of it went to a kitchen or bar.
+        const bool sale = cashLine == OrderSaver::CashSaleClaimLine;
+        const auto lines =
+            sale ? linesOfSale(invoice, &failure) : std::optional<QList<SaleLine>>(QList<SaleLine>());
+        if (!lines)
+            return finish(transaction, false, failure);
+        if (anySent(*lines))
+            return keepCashSale(transaction, invoice, namesOf(*lines), host);
+        if (!removeCashSale(invoice, sale) || !transaction.commit())
             return false;
         TillPresence::logTakeOver(tr("Cash sale # %1 of a stopped till removed").arg(invoice), host);
         return true;
@@ -273,6 +363,31 @@ bool ClaimRecovery::postPrintedBill(const PrintedBill::Record& printed, const QS
         return false; // another till posted it first, or tried again at the next look
     TillPresence::logTakeOver(tr("Invoice # %1 printed at a stopped till posted").arg(printed.invoice), host);
     return true;
+}
+
+bool ClaimRecovery::keepCashSale(TransactionGuard& transaction, int invoice, const QString& names,
+                                 const QString& host)
+{
+    // An open order again, claimed by no till (the claim went with the
+    // hand-back), its lines and stock as they are.
+    QSqlQuery failure;
+    SqlStatement reopen(QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=?"), {invoice});
+    reopen.keepFailureIn(&failure);
+    if (!finish(transaction, reopen.exec(), failure))
+        return false;
+    tellCashSaleKept(invoice, names, host);
+    return true;
+}
+
+void ClaimRecovery::tellCashSaleKept(int invoice, const QString& names, const QString& host)
+{
+    TillPresence::logTakeOver(tr("Cash sale # %1 of a stopped till kept to be billed").arg(invoice), host);
+    const QString till = host.isEmpty() ? tr("A till that stopped") : tr("Till %1, which stopped,").arg(host);
+    MessageBox::information(
+        mainWidget(), tr("Brovanel"),
+        tr("%1 left cash sale # %2 unbilled after it had gone to the kitchen or bar:\n%3\n\nIt is kept as "
+           "an open order: bill it with Change Invoice, invoice number %2.")
+            .arg(till, QString::number(invoice), names));
 }
 
 bool ClaimRecovery::removeCashSale(int invoice, bool tookStock)

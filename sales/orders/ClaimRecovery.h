@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class TransactionGuard;
+
 // What a till that stopped in the middle of an action left claimed, handed
 // back so that it is neither stuck nor lost (TillPresence tells a stopped
 // till from a running one; TillClaims says who holds what):
@@ -32,7 +34,14 @@
 //     (EditCopy), with its stock, as the open order of its account;
 //   - a cash sale it had saved and not billed (claimed from its save on),
 //     or had on its screen, is no table's open order and would stay open
-//     where no till looks: it is removed, its stock returned.
+//     where no till looks: it is removed, its stock returned, while none
+//     of its lines has gone to a kitchen or bar (or is claimed for a
+//     docket that may have printed). Once one has, the food is made: the
+//     sale stays, or is saved back from its copy, as an open order of the
+//     cash account that no till claims, and the till taking over says so,
+//     naming the sale and its lines; a cashier bills it with Change
+//     Invoice. Its docket lines are looked at after it (recover()), so a
+//     claimed docket line still counts as sent here.
 // Each hand-back is one transaction that first removes (or takes over) the
 // claim's row while it still names the stopped till (of two tills handing
 // back the same claim, one does it) and writes a line in the action log. A running
@@ -89,7 +98,17 @@ private:
     // invoice deleted, and with `tookStock` their stock given back. Inside
     // the hand-back's transaction; false after a reported failure.
     static bool removeCashSale(int invoice, bool tookStock);
+    // A stopped till's cash sale never billed whose lines went to a kitchen
+    // or bar: kept as an open order claimed by no till, committed with the
+    // hand-back's `transaction`; the till says so, naming its lines.
+    static bool keepCashSale(TransactionGuard& transaction, int invoice, const QString& names,
+                             const QString& host);
+    // A stopped till's cash sale on its screen: dropped with its copy when
+    // nothing of it was sent, else saved back as such an open order.
     static bool dropCashSaleCopy(const EditCopy::Copy& copy);
+    static bool keepCashSaleCopy(const EditCopy::Copy& copy, const QString& names);
+    // The action log line and a box that names the sale and its lines.
+    static void tellCashSaleKept(int invoice, const QString& names, const QString& host);
     static bool putBackEdit(const EditCopy::Copy& copy);
     // The order a copy holds, to be saved back with its stock under its
     // own number, only while the copy is still there.

@@ -26,7 +26,9 @@ public:
     // save until it is billed or taken apart: a till that stops before
     // billing it leaves the claim, and the sale is removed, its stock
     // returned, rather than left open where no till looks (a cash sale is
-    // no table's open order). A cash quote took no stock.
+    // no table's open order), unless a line of it went to a kitchen or bar:
+    // then it is kept as an open order for a cashier to bill
+    // (ClaimRecovery). A cash quote took no stock, and is removed.
     static constexpr int CashSaleClaimLine = 1;
     static constexpr int CashQuoteClaimLine = 2;
 

@@ -1,7 +1,8 @@
 // A till that dies in the middle of an order's actions, at every statement,
 // on every engine, through the real window: F7 with its dockets, F8 with
-// the bill, a reprint, Change Invoice's reopening, Edit, a cash sale's F7,
-// and the upkeep handing a billed order's docket lines back. Then the
+// the bill, a reprint, Change Invoice's reopening, Edit, a cash sale's F8
+// (its dockets, then its bill), and the upkeep handing a billed order's
+// docket lines back. Then the
 // test's own till, another till on the same database, checks what the dead
 // one left and does the next action of the same kind:
 //   every line rung up and saved is on its invoice once, and a docket
@@ -9,7 +10,9 @@
 //   each bill on paper is posted exactly once and printed once, and no
 //   invoice stays claimed once the next till has taken over;
 //   stock moved exactly for the lines saved;
-//   a cash sale is billed or gone with its stock, never left open.
+//   a cash sale is billed once, or gone with its stock while nothing of it
+//   went to a kitchen or bar, or else kept open to be billed with its lines
+//   and stock, and the next till says so; never left claimed.
 
 #include "CrashTill.h"
 #include "OrderTill.h"
@@ -189,13 +192,11 @@ CrashRun::ChildAction TestCrashOrders::child(const QString& name)
     if (name == QLatin1String("cash")) {
         return inWindow([](CrashTill& till, int) {
             till.chooseAccount(utility->cashAccount(), QStringLiteral("CASH"));
-            for (const char* code : {"B1", "K1"}) {
-                till.window->QuantityEdit->setText(QStringLiteral("1"));
-                till.window->ItemComboBox->setEditText(QLatin1String(code));
-                till.window->itemReturnPressed();
-            }
+            till.window->QuantityEdit->setText(QStringLiteral("1"));
+            till.window->ItemComboBox->setEditText(QStringLiteral("K1"));
+            till.window->itemReturnPressed();
             armAtPoint();
-            till.window->orderInvoice(); // F7: sent to the kitchen, back on the screen
+            till.window->processInvoice(); // F8: the docket, then the bill
         });
     }
     if (name == QLatin1String("handback")) {
@@ -591,58 +592,71 @@ void TestCrashOrders::editDiesAnywhere()
     qInfo("Edit on %s: %d crash points", qPrintable(engine), run.points());
 }
 
-// F7 for a cash sale of a burger and a cola: saved, sent to the kitchen
-// and back on the screen. A cash sale is no table's open order: once the
-// next till's upkeep has met the dead till, the sale is gone with its stock
-// given back and a line in the action log; it is never left open where no
-// till would bill it. Then the next till's cash sale is billed.
+// F8 for a cash sale of a cola: saved, its docket sent to the bar (the
+// sale back on the screen, its copy kept), saved again and billed. Once the
+// next till has met the dead one, the sale is billed once; or, while its
+// line had not gone to the bar (not marked, nor claimed for a docket that
+// may have printed), removed with its stock given back and nothing on
+// paper; or else, the drink being poured, an open order claimed by no till,
+// with its line and stock, and the next till has said so, naming the sale
+// and its line. A cashier then bills it with Change Invoice: posted once.
+// The cola is on one docket (on two only when the dead till still claimed
+// it for its own docket, which may have printed).
 void TestCrashOrders::cashSaleDiesAnywhere()
 {
     QFETCH(QString, engine);
     OrderTill till;
     SET_UP_SHOP(till, engine);
-    settings->writeEntry(SettingsKeys::LogActions, true);
-    utility->logActions = true;
-    const int cash = utility->cashAccount();
+    QVERIFY(TillPresence::current().ensure()); // the claims' tables, for the checks
+    int cash = 0;
     CrashRun run(till.info(), m_dir.filePath(engine + QStringLiteral("-cash")));
+    // The next till's upkeep may take the dead till over before the check
+    // looks: what it handed back is counted as it goes.
+    int keptSales = 0;
+    int handBacks = 0;
+    TillPresence::setTakeOverLog([&](const QString& what, const QString&) {
+        if (what.startsWith(QLatin1String("Docket lines")))
+            ++handBacks;
+        if (what.startsWith(QLatin1String("Cash sale")) && what.endsWith(QLatin1String("kept to be billed")))
+            ++keptSales;
+    });
     double stockBefore = 0;
-    int lastBefore = 0;
-    int takeOversBefore = 0;
-    const auto takeOvers = [] {
-        return count(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='TAKE OVER' AND Info LIKE "
-                                    "'CASH SALE%'"));
-    };
     CrashRun::Action sale;
     sale.name = QStringLiteral("cash");
     sale.prepare = [&](int point) {
-        CrashTill::printTo(run.childFolder(point) + QStringLiteral("/before"));
+        // A cash account of its own for each run: a bill's receipt page
+        // lists the account's unpaid bills, which would grow the F8 run by run.
+        const QString name = QStringLiteral("CASH %1").arg(point);
+        if (!SqlStatement::run(QStringLiteral("INSERT INTO Clients (Name) VALUES (?)"), {name}) ||
+            !SqlStatement::run(QStringLiteral("UPDATE Personel SET CashAcc=? WHERE Name='ANN'"),
+                               {accountOf(name)}))
+            return false;
+        cash = utility->cashAccount();
         stockBefore = colaStock();
-        lastBefore = count(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice"));
-        takeOversBefore = takeOvers();
-        return true;
+        keptSales = handBacks = 0;
+        MessageBox::clearHistory();
+        return cash == accountOf(name);
     };
-    sale.check = [&](int point, bool) {
+    sale.check = [&](int point, bool finished) {
         QStringList faults;
-        const QString ofThisRun = QStringLiteral(" FROM Invoice WHERE AccountNumber=? AND MyNumber>?");
-        const int leftBehind =
-            count(QStringLiteral("SELECT COUNT(*)") + ofThisRun + QStringLiteral(" AND Status<>'C'"),
-                  {cash, lastBefore}) +
-            count(QStringLiteral("SELECT COUNT(*) FROM tilledits WHERE Line=0"));
+        const QString dead = run.childFolder(point);
+        const QString next = dead + QStringLiteral("/next");
+        // Whether the dead till still claimed the line of `code` for its
+        // docket: it died before it gave the claim up.
+        const auto claimLeft = [&](const QString& code) {
+            return count(QStringLiteral(
+                             "SELECT COUNT(*) FROM tillclaims c, InvoiceItem i WHERE c.Kind='docket' "
+                             "AND c.Item=i.InvoiceNumber AND c.Line=i.MyNumber AND i.Code=?"),
+                         {code}) > 0 ||
+                   handBacks > 0;
+        };
+        const bool colaClaimed = claimLeft(QStringLiteral("K1"));
         ClaimRecovery::recover(); // as the next till's upkeep does
-        const int open =
-            count(QStringLiteral("SELECT COUNT(*)") + ofThisRun + QStringLiteral(" AND Status<>'C'"),
-                  {cash, lastBefore});
-        const int billed =
-            count(QStringLiteral("SELECT COUNT(*)") + ofThisRun + QStringLiteral(" AND Status='C'"),
-                  {cash, lastBefore});
-        faults << CrashRun::expect(QStringLiteral("cash sales left open"), QString::number(open),
-                                   QStringLiteral("0"));
-        faults << postedOnce(cash, {});
-        if (billed > 1)
-            faults << QStringLiteral("%1 bills for one cash sale").arg(billed);
-        faults << CrashRun::expect(QStringLiteral("the cola's stock"), QString::number(colaStock()),
-                                   QString::number(stockBefore - billed));
-        // The scratch table's claim is taken over by the next till that needs the table.
+        const auto invoices = SqlStatement::rows(
+            QStringLiteral("SELECT MyNumber,Status FROM Invoice WHERE AccountNumber=?"), {cash});
+        if (!invoices || invoices->size() > 1)
+            return QStringList{
+                QStringLiteral("%1 invoices for one cash sale").arg(invoices ? invoices->size() : -1)};
         faults << CrashRun::expect(
             QStringLiteral("bill and docket claims left"),
             QString::number(count(QStringLiteral("SELECT COUNT(*) FROM tillclaims WHERE Kind<>'scratch'"))),
@@ -650,26 +664,78 @@ void TestCrashOrders::cashSaleDiesAnywhere()
         faults << CrashRun::expect(QStringLiteral("copies left"),
                                    QString::number(count(QStringLiteral("SELECT COUNT(*) FROM tilledits"))),
                                    QStringLiteral("0"));
-        if (leftBehind > 0 && takeOvers() == takeOversBefore)
-            faults << QStringLiteral("a cash sale was removed without a line in the action log");
-        // The next cash sale, at this till.
-        printNextTo(run.childFolder(point) + QStringLiteral("/next"));
-        const double stock = colaStock();
-        till.chooseAccount(cash, QStringLiteral("CASH"));
-        till.enter(QStringLiteral("K1"));
-        till.window->processInvoice();
+        const int dockets = onPaper(dead, QStringLiteral("Label"), kCola);
+        if (invoices->isEmpty()) {
+            if (finished)
+                faults << QStringLiteral("the whole F8 left no sale");
+            if (dockets != 0)
+                faults << QStringLiteral("a sale whose docket went out is gone");
+            faults << CrashRun::expect(QStringLiteral("the cola's stock"), QString::number(colaStock()),
+                                       QString::number(stockBefore));
+            faults << CrashRun::expect(QStringLiteral("sales kept to be billed"), QString::number(keptSales),
+                                       QStringLiteral("0"));
+            return faults;
+        }
+        const int invoice = invoices->first().value(0).toInt();
+        const bool open = invoices->first().value(1).toString() == QLatin1String("P");
         faults << CrashRun::expect(
-            QStringLiteral("the next cash sale's open invoices"),
-            QString::number(count(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE AccountNumber=? AND "
-                                                 "Status<>'C'"),
-                                  {cash})),
-            QStringLiteral("0"));
-        faults << CrashRun::expect(QStringLiteral("the cola's stock after the next cash sale"),
-                                   QString::number(colaStock()), QString::number(stock - 1));
+            QStringLiteral("the sale's lines"),
+            QString::number(
+                count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber=?"), {invoice})),
+            QStringLiteral("1"));
+        faults << CrashRun::expect(QStringLiteral("the cola's stock"), QString::number(colaStock()),
+                                   QString::number(stockBefore - 1));
+        faults << CrashRun::expect(QStringLiteral("sales kept to be billed"), QString::number(keptSales),
+                                   QString::number(open ? 1 : 0));
+        if (finished && open)
+            faults << QStringLiteral("the whole F8 left the sale open");
+        printNextTo(next);
+        if (open) {
+            const QList<MessageBox::Record> told = MessageBox::history();
+            const bool said = std::any_of(told.cbegin(), told.cend(), [&](const MessageBox::Record& box) {
+                return box.text.contains(QStringLiteral("cash sale # %1 ").arg(invoice)) &&
+                       box.text.contains(QStringLiteral("\n1 ") + kCola + QLatin1Char('\n'));
+            });
+            if (!said)
+                faults << QStringLiteral("no box named the sale kept open and its line");
+            // A cashier bills it: Change Invoice finds it by its number.
+            ModalAnswerer answerer;
+            answerer.inputs = QStringList{QString::number(invoice)};
+            utility->currentUser = QStringLiteral("Admin");
+            till.window->editBill();
+            utility->currentUser = QStringLiteral("ANN");
+            faults << CrashRun::expect(QStringLiteral("the lines loaded"),
+                                       QString::number(till.window->VendListView->topLevelItemCount()),
+                                       QStringLiteral("1"));
+            till.window->processInvoice();
+            faults << CrashRun::expect(QStringLiteral("the cola's stock after the bill"),
+                                       QString::number(colaStock()), QString::number(stockBefore - 1));
+        }
+        faults << postedOnce(cash, {dead, next});
+        faults << CrashRun::expect(
+            QStringLiteral("the sale's ledger rows"),
+            QString::number(
+                count(QStringLiteral("SELECT COUNT(*) FROM Journal WHERE Description='I' AND MyNumber=?"),
+                      {invoice})),
+            QStringLiteral("1"));
+        const int bills = CrashTill::printed(dead, QStringLiteral("Invoice"), CrashTill::billStart()).size() +
+                          CrashTill::printed(next, QStringLiteral("Invoice"), CrashTill::billStart()).size();
+        faults << CrashRun::expect(QStringLiteral("the sale's bills on paper"), QString::number(bills),
+                                   QStringLiteral("1"));
+        const auto onDockets = [&](const QString& printer, const QString& text, bool claimed) {
+            const int before = onPaper(dead, printer, text);
+            const int after = onPaper(next, printer, text);
+            return QString::number(claimed && before == 1 && after == 1 ? 1 : before + after);
+        };
+        faults << CrashRun::expect(QStringLiteral("the cola's dockets"),
+                                   onDockets(QStringLiteral("Label"), kCola, colaClaimed),
+                                   QStringLiteral("1"));
         return faults;
     };
-    QVERIFY2(run.runEveryPoint(sale), qPrintable(run.error()));
-    qInfo("cash sale F7 on %s: %d crash points", qPrintable(engine), run.points());
+    const bool whole = run.runEveryPoint(sale);
+    TillPresence::setTakeOverLog({});
+    QVERIFY2(whole, qPrintable(run.error()));
+    qInfo("cash sale F8 on %s: %d crash points", qPrintable(engine), run.points());
 }
 
 // The upkeep hands back the docket lines of a billed order (a burger and a

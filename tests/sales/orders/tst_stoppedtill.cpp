@@ -67,7 +67,7 @@ private slots:
     void droppedEditStaysGone();
     void droppedChangeStaysPosted_data() { dropRows(); }
     void droppedChangeStaysPosted();
-    void cashSaleOfStoppedTill_data() { TestEnvironment::addEngineRows("engine"); }
+    void cashSaleOfStoppedTill_data();
     void cashSaleOfStoppedTill();
     void printedBillOfStoppedTill_data() { TestEnvironment::addEngineRows("engine"); }
     void printedBillOfStoppedTill();
@@ -311,10 +311,16 @@ std::optional<int> runChildIfStarted()
     if (action == QLatin1String("bill")) {
         utility->printInvoice(invoice, false);
     } else if (action == QLatin1String("cash")) {
-        // F8 for a cash sale, no dockets: the bill's preview stays open.
-        for (const char* role : {"Kitchen", "Label"})
-            settings->writeEntry(QStringLiteral("/%1Printer/Mode").arg(QLatin1String(role)),
-                                 QStringLiteral("off"));
+        // F8 for a cash sale: the bill's preview stays open. Its dockets
+        // are off, or ("sent") printed at once before the bill.
+        const bool sent = qEnvironmentVariable("BROVANEL_STOPPED_TILL_HOW") == QLatin1String("sent");
+        for (const char* role : {"Kitchen", "Label"}) {
+            const QString group = QStringLiteral("/%1Printer/").arg(QLatin1String(role));
+            if (sent)
+                settings->writeEntry(group + QStringLiteral("Preview"), QString());
+            else
+                settings->writeEntry(group + QStringLiteral("Mode"), QStringLiteral("off"));
+        }
         till.chooseAccount(utility->cashAccount(), QStringLiteral("CASH"));
         till.enter(QStringLiteral("B1"));
         till.enter(QStringLiteral("K1"));
@@ -976,12 +982,28 @@ void TestStoppedTill::droppedChangeStaysPosted()
     asItWas();
 }
 
-// The other till is killed while the bill of its cash sale is in its
-// preview. No till would bill it (a cash sale is no table's open order):
-// it is removed, its stock given back, with a line in the action log.
+void TestStoppedTill::cashSaleOfStoppedTill_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("sent");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QByteArray name = engine.name.toLatin1();
+        QTest::newRow(name + " dockets off") << engine.name << false;
+        QTest::newRow(name + " dockets printed") << engine.name << true;
+    }
+}
+
+// The other till is killed while the bill of its cash sale (a burger and a
+// cola) is in its preview. No till would bill it (a cash sale is no
+// table's open order): with nothing sent it is removed, its stock given
+// back, with a line in the action log. Once its dockets went out the food
+// is made: it stays an open order, this till says so naming its lines, and
+// a cashier bills it with Change Invoice, posted once, its dockets not
+// sent again.
 void TestStoppedTill::cashSaleOfStoppedTill()
 {
     QFETCH(QString, engine);
+    QFETCH(bool, sent);
     OrderTill till;
     SET_UP_SHOP(till, engine);
     settings->writeEntry(SettingsKeys::LogActions, true);
@@ -989,21 +1011,61 @@ void TestStoppedTill::cashSaleOfStoppedTill()
     QVERIFY(TillPresence::current().ensure());
 
     QTemporaryDir folder;
-    ChildTill other(till.info(), folder.path(), QStringLiteral("cash"), 0);
+    ChildTill other(till.info(), folder.path(), QStringLiteral("cash"), 0,
+                    sent ? QStringLiteral("sent") : QString());
     QVERIFY(other.waitFor(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE Status='C'"), "1"));
     QCOMPARE(OrderTill::number("SELECT Quantity FROM Inventory WHERE Code='K1'"), 9.0);
+    const int invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
     // Running: its sale is left alone.
     ClaimRecovery::recover();
     QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice"), QStringLiteral("1"));
+    QCOMPARE(childPrinted(folder.path(), "Kitchen").count(QLatin1String("BURGER")), sent ? 1 : 0);
 
+    MessageBox::clearHistory();
     QVERIFY(endAndRecover(other));
-    QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice"), QStringLiteral("0"));
-    QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem"), QStringLiteral("0"));
     QCOMPARE(scalar("SELECT COUNT(*) FROM Journal"), QStringLiteral("0"));
-    QCOMPARE(OrderTill::number("SELECT Quantity FROM Inventory WHERE Code='K1'"), 10.0);
     QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
     QCOMPARE(scalar("SELECT COUNT(*) FROM Actions WHERE Action='TAKE OVER' AND Info LIKE 'CASH SALE%'"),
              QStringLiteral("1"));
+    if (!sent) {
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice"), QStringLiteral("0"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem"), QStringLiteral("0"));
+        QCOMPARE(OrderTill::number("SELECT Quantity FROM Inventory WHERE Code='K1'"), 10.0);
+        return;
+    }
+    QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {invoice}), QStringLiteral("P"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber=?", {invoice}),
+             QStringLiteral("2"));
+    QCOMPARE(OrderTill::number("SELECT Quantity FROM Inventory WHERE Code='K1'"), 9.0);
+    const QList<MessageBox::Record> told = MessageBox::history();
+    QCOMPARE(told.size(), 1);
+    QVERIFY2(told.first().text.contains(QStringLiteral("cash sale # %1 ").arg(invoice)) &&
+                 told.first().text.contains(QLatin1String("1 BURGER\n1 COLA 330ML")) &&
+                 told.first().text.contains(QLatin1String("Change Invoice")),
+             qPrintable(told.first().text));
+
+    // Change Invoice finds it by its number, and F8 bills it.
+    till.clearPrinted();
+    {
+        ModalAnswerer typing;
+        typing.inputs = QStringList{QString::number(invoice)};
+        utility->currentUser = QStringLiteral("Admin");
+        till.window->editBill();
+        utility->currentUser = QStringLiteral("ANN");
+    }
+    QCOMPARE(till.window->VendListView->topLevelItemCount(), 2);
+    till.window->processInvoice();
+    QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {invoice}), QStringLiteral("C"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice"), QStringLiteral("1"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND Description='I'", {invoice}),
+             QStringLiteral("1"));
+    QCOMPARE(OrderTill::number("SELECT Amount FROM Journal WHERE MyNumber=?", {invoice}), 57.0);
+    QCOMPARE(OrderTill::number("SELECT Quantity FROM Inventory WHERE Code='K1'"), 9.0);
+    QCOMPARE(till.printed(QStringLiteral("Invoice")).count(QLatin1String("BURGER")), 1);
+    QVERIFY(!till.printed(QStringLiteral("Kitchen")).contains(QLatin1String("BURGER")));
+    QVERIFY(!till.printed(QStringLiteral("Label")).contains(QLatin1String("COLA")));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tilledits"), QStringLiteral("0"));
 }
 
 // The other till printed the bill and was killed before it posted it. Two
@@ -1267,11 +1329,13 @@ void TestStoppedTill::cashDocketsNameTheirOrders()
         QCOMPARE(other.finish(), 0);
     }
     // The other till's sale is on its screen when it ends, kept under its
-    // number by its copy (the next till's upkeep removes it).
+    // number by its copy (the next till's upkeep keeps it as an open order,
+    // its chips being at the kitchen, and says so).
     const int theirs = scalar("SELECT MAX(Item) FROM tilledits").toInt();
     QVERIFY(theirs > 0);
     till.window->processInvoice(); // F8
-    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(MessageBox::history().value(0).text));
+    for (const MessageBox::Record& told : MessageBox::history())
+        QVERIFY2(told.text.contains(QStringLiteral("cash sale # %1 ").arg(theirs)), qPrintable(told.text));
 
     const QList<int> here = docketNumbers(till.printed(QStringLiteral("Kitchen")));
     const QList<int> there = docketNumbers(childPrinted(folder.path(), "Kitchen"));
