@@ -7,6 +7,18 @@
 #include <QDateTime>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUuid>
+
+namespace {
+
+const QString kChangeId = QStringLiteral("ChangeId");
+
+bool hasChangeId(const QSqlDatabase& db)
+{
+    return db.record(QLatin1String(BillReversals::table)).contains(kChangeId);
+}
+
+} // namespace
 
 bool BillReversals::ensure(QSqlDatabase db)
 {
@@ -17,18 +29,29 @@ bool BillReversals::ensure(QSqlDatabase db)
             "NOT NULL, Cost DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax1Price DECIMAL(12,2) DEFAULT 0 NOT "
             "NULL, Tax2Price DECIMAL(12,2) DEFAULT 0 NOT NULL, BothPrice DECIMAL(12,2) DEFAULT 0 NOT "
             "NULL, Tax1 DECIMAL(10,4) DEFAULT 0 NOT NULL, Tax2 DECIMAL(10,4) DEFAULT 0 NOT NULL, "
-            "Status CHAR(1) DEFAULT '' NOT NULL)")
+            "Status CHAR(1) DEFAULT '' NOT NULL, ChangeId VARCHAR(40) DEFAULT '' NOT NULL)")
             .arg(QLatin1String(table));
     QSqlQuery query(db);
     // Two tills making the table at the same moment: the loser finds it.
-    if (query.exec(create) || QSqlQuery(db).exec(create))
+    if (!query.exec(create) && !QSqlQuery(db).exec(create)) {
+        SqlStatement::report(query);
+        return false;
+    }
+    if (hasChangeId(db))
         return true;
-    SqlStatement::report(query);
+    // A table made before changes were named: its reversals belong to no
+    // change on a screen now, so they keep an empty name.
+    QSqlQuery alter(db);
+    if (alter.exec(QStringLiteral("ALTER TABLE %1 ADD ChangeId VARCHAR(40) DEFAULT '' NOT NULL")
+                       .arg(QLatin1String(table))) ||
+        hasChangeId(db)) // another till added it first
+        return true;
+    SqlStatement::report(alter);
     return false;
 }
 
-bool BillReversals::add(int invoice, int account, const QVariant& amount, const QVariant& rounding,
-                        QSqlDatabase db)
+std::optional<QString> BillReversals::add(int invoice, int account, const QVariant& amount,
+                                          const QVariant& rounding, QSqlDatabase db)
 {
     QStringList parts;
     for (const char* lines : {"InvoiceItem", "InvoiceItemArchive"})
@@ -43,7 +66,7 @@ bool BillReversals::add(int invoice, int account, const QVariant& amount, const 
     const std::optional<QSqlRecord> rates =
         SqlStatement::row(QStringLiteral("SELECT Tax1,Tax2 FROM Invoice WHERE MyNumber=?"), {invoice}, db);
     if (!sums || !rates)
-        return false;
+        return std::nullopt;
     double figures[4] = {0.0, 0.0, 0.0, 0.0};
     for (const QSqlRecord& row : *sums) {
         for (int column = 0; column < 4; ++column)
@@ -52,13 +75,27 @@ bool BillReversals::add(int invoice, int account, const QVariant& amount, const 
     const auto rate = [&rates](int column) {
         return rates->isEmpty() ? 0.0 : SqlNumber::toDouble(rates->value(column));
     };
-    return SqlStatement::run(
+    const QString change = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const bool added = SqlStatement::run(
         QStringLiteral("INSERT INTO %1 (InvoiceNumber,AccountNumber,MyDate,Amount,Rounding,Cost,Tax1Price,"
-                       "Tax2Price,BothPrice,Tax1,Tax2,Status) VALUES (?,?,?,?,?,?,?,?,?,?,?,'')")
+                       "Tax2Price,BothPrice,Tax1,Tax2,Status,ChangeId) VALUES (?,?,?,?,?,?,?,?,?,?,?,'',?)")
             .arg(QLatin1String(table)),
         {invoice, account, SqlDialect::dateTimeText(QDateTime::currentDateTime()),
          SqlNumber::money(SqlNumber::toDouble(amount)), SqlNumber::money(SqlNumber::toDouble(rounding)),
          SqlNumber::money(figures[0]), SqlNumber::money(figures[1]), SqlNumber::money(figures[2]),
-         SqlNumber::money(figures[3]), SqlNumber::rate(rate(0)), SqlNumber::rate(rate(1))},
+         SqlNumber::money(figures[3]), SqlNumber::rate(rate(0)), SqlNumber::rate(rate(1)), change},
         db);
+    if (!added)
+        return std::nullopt;
+    return change;
+}
+
+std::optional<int> BillReversals::dropUncounted(int invoice, const QString& change, QSqlDatabase db)
+{
+    SqlStatement drop(QStringLiteral("DELETE FROM %1 WHERE InvoiceNumber=? AND ChangeId=? AND Status=''")
+                          .arg(QLatin1String(table)),
+                      {invoice, change}, db);
+    if (!drop.exec())
+        return std::nullopt;
+    return drop.rowsAffected();
 }
