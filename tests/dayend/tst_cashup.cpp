@@ -31,6 +31,7 @@
 
 #include <QDateEdit>
 #include <QDir>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 class TestCashUp : public QObject
@@ -73,6 +74,8 @@ private slots:
     void secondChangeDroppedKeepsTheFirst();
     void restoredBackupCarriesPendingReversal_data() { TillFixture::addEngineRows(); }
     void restoredBackupCarriesPendingReversal();
+    void reversalsOfAnEarlierRelease_data() { TillFixture::addEngineRows(); }
+    void reversalsOfAnEarlierRelease();
 };
 
 namespace {
@@ -1035,6 +1038,37 @@ void TestCashUp::restoredBackupCarriesPendingReversal()
         }
         TestDatabase::release(QStringLiteral("restored"), &info);
     }
+}
+
+// A reversal table made before changes were named, with a reversal still
+// to be counted: the next cash up gives the table its ChangeId and counts
+// the reversal all the same.
+void TestCashUp::reversalsOfAnEarlierRelease()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QVERIFY(DayEndRows::client(kOwing, QStringLiteral("OWES")));
+    QVERIFY(DayEndRows::invoice(300, kOwing, QStringLiteral("C"), kToday));
+    QVERIFY(DayEndRows::line(1001, 300, QStringLiteral("STEAK"), 1, 145.0, 50.0));
+    QVERIFY(DayEndRows::ledger(kOwing, QStringLiteral("I"), 145.0, 300, kToday));
+    QVERIFY(TestDatabase::exec(QStringLiteral(
+        "CREATE TABLE billreversals (InvoiceNumber INTEGER NOT NULL, AccountNumber INTEGER, MyDate date, "
+        "Amount DECIMAL(12,2) DEFAULT 0 NOT NULL, Rounding DECIMAL(12,2) DEFAULT 0 NOT NULL, Cost "
+        "DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax1Price DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax2Price "
+        "DECIMAL(12,2) DEFAULT 0 NOT NULL, BothPrice DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax1 DECIMAL(10,4) "
+        "DEFAULT 0 NOT NULL, Tax2 DECIMAL(10,4) DEFAULT 0 NOT NULL, Status CHAR(1) DEFAULT '' NOT NULL)")));
+    QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO billreversals (InvoiceNumber,AccountNumber,MyDate,"
+                                              "Amount,Cost) VALUES (300,?,?,125,50)"),
+                               {kOwing, kToday}));
+
+    const PrintedDocument invoices = runCashUp(0).at(1);
+    QCOMPARE(invoices.column(QStringLiteral("amount")), moneyList({-125, 145}));
+    QVERIFY(QSqlDatabase::database()
+                .record(QStringLiteral("billreversals"))
+                .contains(QStringLiteral("ChangeId")));
+    QCOMPARE(DayEndRows::count(QStringLiteral("billreversals"), QStringLiteral("Status='P' AND ChangeId=''")),
+             1);
 }
 
 QTEST_MAIN(TestCashUp)
