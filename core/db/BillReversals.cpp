@@ -5,6 +5,7 @@
 #include "core/db/SqlStatement.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QUuid>
@@ -13,12 +14,26 @@ namespace {
 
 const QString kChangeId = QStringLiteral("ChangeId");
 
-bool hasChangeId(const QSqlDatabase& db)
+// A table of an earlier release whose ChangeId this till may not add (a
+// MySQL user has no ALTER right) works on without it; it is tried once a
+// database in a run of the till.
+QSet<QString>& unnamedTables()
 {
-    return db.record(QLatin1String(BillReversals::table)).contains(kChangeId);
+    static QSet<QString> tables;
+    return tables;
+}
+
+QString databaseKey(const QSqlDatabase& db)
+{
+    return db.hostName() + QLatin1Char('/') + db.databaseName();
 }
 
 } // namespace
+
+bool BillReversals::namesChanges(QSqlDatabase db)
+{
+    return db.record(QLatin1String(table)).contains(kChangeId);
+}
 
 bool BillReversals::ensure(QSqlDatabase db)
 {
@@ -37,17 +52,16 @@ bool BillReversals::ensure(QSqlDatabase db)
         SqlStatement::report(query);
         return false;
     }
-    if (hasChangeId(db))
+    if (unnamedTables().contains(databaseKey(db)) || namesChanges(db))
         return true;
     // A table made before changes were named: its reversals belong to no
-    // change on a screen now, so they keep an empty name.
-    QSqlQuery alter(db);
-    if (alter.exec(QStringLiteral("ALTER TABLE %1 ADD ChangeId VARCHAR(40) DEFAULT '' NOT NULL")
-                       .arg(QLatin1String(table))) ||
-        hasChangeId(db)) // another till added it first
-        return true;
-    SqlStatement::report(alter);
-    return false;
+    // change on a screen now, so they keep an empty name. Another till may
+    // add the column first.
+    QSqlQuery(db).exec(QStringLiteral("ALTER TABLE %1 ADD ChangeId VARCHAR(40) DEFAULT '' NOT NULL")
+                           .arg(QLatin1String(table)));
+    if (!namesChanges(db))
+        unnamedTables().insert(databaseKey(db));
+    return true;
 }
 
 std::optional<QString> BillReversals::add(int invoice, int account, const QVariant& amount,
@@ -75,16 +89,28 @@ std::optional<QString> BillReversals::add(int invoice, int account, const QVaria
     const auto rate = [&rates](int column) {
         return rates->isEmpty() ? 0.0 : SqlNumber::toDouble(rates->value(column));
     };
-    const QString change = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const bool named = namesChanges(db);
+    const QString change =
+        named ? QUuid::createUuid().toString(QUuid::WithoutBraces) : QString::fromLatin1(unnamedChange);
+    QVariantList values = {invoice,
+                           account,
+                           SqlDialect::dateTimeText(QDateTime::currentDateTime()),
+                           SqlNumber::money(SqlNumber::toDouble(amount)),
+                           SqlNumber::money(SqlNumber::toDouble(rounding)),
+                           SqlNumber::money(figures[0]),
+                           SqlNumber::money(figures[1]),
+                           SqlNumber::money(figures[2]),
+                           SqlNumber::money(figures[3]),
+                           SqlNumber::rate(rate(0)),
+                           SqlNumber::rate(rate(1))};
+    if (named)
+        values << change;
     const bool added = SqlStatement::run(
         QStringLiteral("INSERT INTO %1 (InvoiceNumber,AccountNumber,MyDate,Amount,Rounding,Cost,Tax1Price,"
-                       "Tax2Price,BothPrice,Tax1,Tax2,Status,ChangeId) VALUES (?,?,?,?,?,?,?,?,?,?,?,'',?)")
-            .arg(QLatin1String(table)),
-        {invoice, account, SqlDialect::dateTimeText(QDateTime::currentDateTime()),
-         SqlNumber::money(SqlNumber::toDouble(amount)), SqlNumber::money(SqlNumber::toDouble(rounding)),
-         SqlNumber::money(figures[0]), SqlNumber::money(figures[1]), SqlNumber::money(figures[2]),
-         SqlNumber::money(figures[3]), SqlNumber::rate(rate(0)), SqlNumber::rate(rate(1)), change},
-        db);
+                       "Tax2Price,BothPrice,Tax1,Tax2,Status%2) VALUES (?,?,?,?,?,?,?,?,?,?,?,''%3)")
+            .arg(QLatin1String(table), named ? QStringLiteral(",ChangeId") : QString(),
+                 named ? QStringLiteral(",?") : QString()),
+        values, db);
     if (!added)
         return std::nullopt;
     return change;
@@ -92,9 +118,13 @@ std::optional<QString> BillReversals::add(int invoice, int account, const QVaria
 
 std::optional<int> BillReversals::dropUncounted(int invoice, const QString& change, QSqlDatabase db)
 {
-    SqlStatement drop(QStringLiteral("DELETE FROM %1 WHERE InvoiceNumber=? AND ChangeId=? AND Status=''")
-                          .arg(QLatin1String(table)),
-                      {invoice, change}, db);
+    // Without names an invoice has one uncounted reversal at most: one is
+    // made only of a row a cash up has posted, and that cash up claimed every
+    // reversal made before it.
+    const bool named = change != QLatin1String(unnamedChange);
+    SqlStatement drop(QStringLiteral("DELETE FROM %1 WHERE InvoiceNumber=? AND Status=''%2")
+                          .arg(QLatin1String(table), named ? QStringLiteral(" AND ChangeId=?") : QString()),
+                      named ? QVariantList{invoice, change} : QVariantList{invoice}, db);
     if (!drop.exec())
         return std::nullopt;
     return drop.rowsAffected();

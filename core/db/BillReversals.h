@@ -24,11 +24,17 @@ class BillReversals
 {
 public:
     static constexpr const char* table = "billreversals";
+    // The name of a change whose reversal went into a table without
+    // ChangeId (see ensure()).
+    static constexpr const char* unnamedChange = "-";
 
     // Makes the table when it is missing, and gives a table made before
-    // changes were named its ChangeId. Run outside a transaction: a server
-    // commits around a CREATE or an ALTER.
+    // changes were named its ChangeId where this till may (a MySQL till has
+    // no ALTER right: such a table works on without names). Run outside a
+    // transaction: a server commits around a CREATE or an ALTER.
     static bool ensure(QSqlDatabase db = QSqlDatabase::database());
+    // Whether the table has its ChangeId column.
+    static bool namesChanges(QSqlDatabase db = QSqlDatabase::database());
 
     // Records the reversal of `invoice`, whose posted ledger row of
     // `amount` and `rounding` on `account` is being removed, with its lines

@@ -1041,8 +1041,10 @@ void TestCashUp::restoredBackupCarriesPendingReversal()
 }
 
 // A reversal table made before changes were named, with a reversal still
-// to be counted: the next cash up gives the table its ChangeId and counts
-// the reversal all the same.
+// to be counted: the next cash up counts the reversal all the same and gives
+// the table its ChangeId where the till may (a MySQL till has no ALTER
+// right); a change taken back and dropped there takes back only its own
+// reversal.
 void TestCashUp::reversalsOfAnEarlierRelease()
 {
     QFETCH(QString, engineName);
@@ -1062,13 +1064,24 @@ void TestCashUp::reversalsOfAnEarlierRelease()
                                               "Amount,Cost) VALUES (300,?,?,125,50)"),
                                {kOwing, kToday}));
 
-    const PrintedDocument invoices = runCashUp(0).at(1);
-    QCOMPARE(invoices.column(QStringLiteral("amount")), moneyList({-125, 145}));
-    QVERIFY(QSqlDatabase::database()
-                .record(QStringLiteral("billreversals"))
-                .contains(QStringLiteral("ChangeId")));
-    QCOMPARE(DayEndRows::count(QStringLiteral("billreversals"), QStringLiteral("Status='P' AND ChangeId=''")),
-             1);
+    const QList<PrintedDocument> documents = runCashUp(0);
+    QCOMPARE(documents.size(), 5);
+    QCOMPARE(documents.at(1).column(QStringLiteral("amount")), moneyList({-125, 145}));
+    QCOMPARE(DayEndRows::count(QStringLiteral("billreversals"), QStringLiteral("Status='P'")), 1);
+    const bool named =
+        QSqlDatabase::database().record(QStringLiteral("billreversals")).contains(QStringLiteral("ChangeId"));
+    QCOMPARE(named, engineName != QLatin1String("mysql")); // a MySQL till may not ALTER
+
+    int owner = 0;
+    QString waiter;
+    PostedBill posted;
+    QCOMPARE(InvoiceReopening::reopen(300, &owner, &waiter, &posted), InvoiceReopening::Result::Reopened);
+    QCOMPARE(posted.reversal.size(), named ? 36 : 1);
+    int taken = 0;
+    QVERIFY(InvoiceRecords::takeApart(kOwing, &taken, 300));
+    QVERIFY(ClaimRecovery::closeChangedBill(posted));
+    QVERIFY(runCashUp(0).at(1).items.isEmpty());
+    QCOMPARE(DayEndRows::count(QStringLiteral("billreversals")), 1);
 }
 
 QTEST_MAIN(TestCashUp)
