@@ -2,6 +2,7 @@
 
 #include "core/db/SqlStatement.h"
 #include "dayend/BackupNames.h"
+#include "dayend/BackupReversals.h"
 #include "dayend/BackupText.h"
 
 #include <QFileDevice>
@@ -63,6 +64,21 @@ BackupWriter::Outcome BackupWriter::writeTable(const QString& table, QFileDevice
         ++rows;
         if (rowWritten)
             rowWritten(rows);
+    }
+    if (spelledTable == QLatin1String("Actions"))
+        return writeReversals(out);
+    return Outcome::Written;
+}
+
+BackupWriter::Outcome BackupWriter::writeReversals(QFileDevice* out) const
+{
+    const std::optional<QStringList> lines = BackupReversals::lines(m_db);
+    if (!lines)
+        return Outcome::QueryFailed;
+    for (const QString& text : *lines) {
+        const QByteArray line = text.toUtf8();
+        if (out->write(line) != line.size() || out->error() != QFileDevice::NoError)
+            return Outcome::WriteFailed;
     }
     return Outcome::Written;
 }

@@ -34,10 +34,14 @@ public:
     static bool isBackedUp(const QString& table);
 
     // Writes every row of `table` to `out`; `rowWritten` is told the count
-    // so far after each row.
+    // so far after each row. The action log's rows are followed by the
+    // reversals still to be counted (BackupReversals), which travel as
+    // lines of that table.
     Outcome writeTable(const QString& table, QFileDevice* out,
                        const std::function<void(int)>& rowWritten = {}) const;
 
 private:
+    Outcome writeReversals(QFileDevice* out) const;
+
     QSqlDatabase m_db;
 };

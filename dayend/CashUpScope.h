@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/db/Ledger.h"
+
 #include <QDate>
 #include <QString>
 #include <QStringList>
@@ -22,8 +24,8 @@ class CashUpScope
 public:
     // Journal.Status of a posted ledger row, and of one a running cash up
     // has claimed.
-    static constexpr const char* postedStatus = "P";
-    static constexpr const char* claimedStatus = "U";
+    static constexpr const char* postedStatus = Ledger::postedStatus;
+    static constexpr const char* claimedStatus = Ledger::claimedStatus;
     // InvoiceItem.CashUp and InvoiceItemArchive.CashUp.
     static constexpr int notCounted = 0;
     static constexpr int counted = 1;

@@ -2,6 +2,7 @@
 
 #include "InstallObserver.h"
 #include "InstallSchema.h"
+#include "ReversalLine.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -13,16 +14,23 @@
 
 namespace {
 
-int countLines(QFile& file)
+// The lines of the file, and whether any carries a reversal (ReversalLine).
+int countLines(QFile& file, bool* carriesReversals)
 {
     int lines = 0;
     bool pendingText = false;
+    const QByteArray marker = ReversalLine::marker();
+    QByteArray tail; // the end of the last chunk, for a marker cut in two
+    *carriesReversals = false;
     while (!file.atEnd()) {
         const QByteArray chunk = file.read(1 << 20);
         if (chunk.isEmpty())
             break;
         lines += int(chunk.count('\n'));
         pendingText = !chunk.endsWith('\n');
+        if (!*carriesReversals)
+            *carriesReversals = (tail + chunk).contains(marker);
+        tail = chunk.right(marker.size() - 1);
     }
     return pendingText ? lines + 1 : lines;
 }
@@ -63,8 +71,11 @@ bool BackupReplay::run(const QString& path)
     InstallObserver* observer = m_observer ? m_observer : &fallback;
 
     observer->phaseChanged(QCoreApplication::translate("GUIInstall", "Analysing backup %1").arg(path));
-    const int total = countLines(file);
+    const int total = countLines(file, &m_carriesReversals);
     file.seek(0);
+    QString failure;
+    if (m_carriesReversals && !ReversalLine::ensureTable(m_database, &failure))
+        reportFailure(failure, QStringLiteral("billreversals"));
     observer->phaseChanged(
         QCoreApplication::translate("GUIInstall", "Populating Database with backup %1").arg(path));
     observer->progressTotal(total);
@@ -99,11 +110,17 @@ bool BackupReplay::replayBatch(QIODevice& file, InstallObserver* observer, Pass 
         const QString statement = statementOf(line);
         if (statement.trimmed().isEmpty())
             continue;
-        const QString sql = runnableOf(statement, eachLine ? nullptr : &refusals);
+        // A reversal carried as a log line is made as the reversal it is.
+        const std::optional<QVariantList> reversal =
+            m_carriesReversals ? ReversalLine::parse(statement) : std::nullopt;
+        const QString sql = reversal ? statement : runnableOf(statement, eachLine ? nullptr : &refusals);
         if (sql.isEmpty())
             continue;
+        const auto run = [&](bool report) {
+            return reversal ? addReversal(*reversal, report) : execute(sql, report);
+        };
         if (!eachLine) {
-            if (execute(sql, false))
+            if (run(false))
                 continue;
             m_database.rollback();
             return false;
@@ -111,7 +128,7 @@ bool BackupReplay::replayBatch(QIODevice& file, InstallObserver* observer, Pass 
         // A failed statement undoes itself alone (on PostgreSQL it would
         // spoil the whole transaction).
         const bool savepoint = inTransaction && execute(QStringLiteral("SAVEPOINT line"), true);
-        if (execute(sql, true)) {
+        if (run(true)) {
             if (savepoint)
                 execute(QStringLiteral("RELEASE SAVEPOINT line"), true);
         } else if (savepoint) {
@@ -190,6 +207,23 @@ bool BackupReplay::execute(const QString& sql, bool report)
                                         sql);
     }
     return false;
+}
+
+bool BackupReplay::addReversal(const QVariantList& values, bool report)
+{
+    QString failure;
+    if (ReversalLine::add(m_database, values, &failure))
+        return true;
+    if (report)
+        reportFailure(failure, QStringLiteral("billreversals"));
+    return false;
+}
+
+void BackupReplay::reportFailure(const QString& failure, const QString& statement)
+{
+    ++m_failures;
+    if (m_observer)
+        m_observer->statementFailed(failure, QString(), statement);
 }
 
 void BackupReplay::advanceSequences()

@@ -7,6 +7,7 @@
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 class InstallObserver;
 class QIODevice;
@@ -14,7 +15,8 @@ class QIODevice;
 // Replays a backup file (".qbk"): one SQL statement per line, UTF-8 (or
 // Latin-1 in older backups), each line ended by LF or CRLF (the last one may
 // have none). Only the row statements a backup holds are run; any other
-// line, like a failed one, is reported and the replay goes on.
+// line, like a failed one, is reported and the replay goes on. A line that
+// carries a changed bill's reversal (ReversalLine) makes that reversal.
 //
 // The lines run in batches of one transaction each: a commit per line costs
 // a flush of the server's log per row, and a year of sales has millions. A
@@ -61,6 +63,9 @@ private:
     void reportRefused(const QString& statement);
     // Runs one statement; false with the failure reported when `report`.
     bool execute(const QString& sql, bool report);
+    // Makes a reversal a line carries (ReversalLine), the same way.
+    bool addReversal(const QVariantList& values, bool report);
+    void reportFailure(const QString& failure, const QString& statement);
 
     // PostgreSQL: a replayed key does not move its sequence; do it here so
     // the next new row does not collide with a restored one.
@@ -73,4 +78,5 @@ private:
     int m_linesRead = 0;
     int m_failures = 0;
     BackupLine::Backslash m_backslash = BackupLine::Backslash::Plain;
+    bool m_carriesReversals = false; // the file holds a reversal's line somewhere
 };

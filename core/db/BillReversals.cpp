@@ -5,8 +5,35 @@
 #include "core/db/SqlStatement.h"
 
 #include <QDateTime>
+#include <QSet>
 #include <QSqlQuery>
 #include <QSqlRecord>
+#include <QUuid>
+
+namespace {
+
+const QString kChangeId = QStringLiteral("ChangeId");
+
+// A table of an earlier release whose ChangeId this till may not add (a
+// MySQL user has no ALTER right) works on without it; it is tried once a
+// database in a run of the till.
+QSet<QString>& unnamedTables()
+{
+    static QSet<QString> tables;
+    return tables;
+}
+
+QString databaseKey(const QSqlDatabase& db)
+{
+    return db.hostName() + QLatin1Char('/') + db.databaseName();
+}
+
+} // namespace
+
+bool BillReversals::namesChanges(QSqlDatabase db)
+{
+    return db.record(QLatin1String(table)).contains(kChangeId);
+}
 
 bool BillReversals::ensure(QSqlDatabase db)
 {
@@ -17,18 +44,28 @@ bool BillReversals::ensure(QSqlDatabase db)
             "NOT NULL, Cost DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax1Price DECIMAL(12,2) DEFAULT 0 NOT "
             "NULL, Tax2Price DECIMAL(12,2) DEFAULT 0 NOT NULL, BothPrice DECIMAL(12,2) DEFAULT 0 NOT "
             "NULL, Tax1 DECIMAL(10,4) DEFAULT 0 NOT NULL, Tax2 DECIMAL(10,4) DEFAULT 0 NOT NULL, "
-            "Status CHAR(1) DEFAULT '' NOT NULL)")
+            "Status CHAR(1) DEFAULT '' NOT NULL, ChangeId VARCHAR(40) DEFAULT '' NOT NULL)")
             .arg(QLatin1String(table));
     QSqlQuery query(db);
     // Two tills making the table at the same moment: the loser finds it.
-    if (query.exec(create) || QSqlQuery(db).exec(create))
+    if (!query.exec(create) && !QSqlQuery(db).exec(create)) {
+        SqlStatement::report(query);
+        return false;
+    }
+    if (unnamedTables().contains(databaseKey(db)) || namesChanges(db))
         return true;
-    SqlStatement::report(query);
-    return false;
+    // A table made before changes were named: its reversals belong to no
+    // change on a screen now, so they keep an empty name. Another till may
+    // add the column first.
+    QSqlQuery(db).exec(QStringLiteral("ALTER TABLE %1 ADD ChangeId VARCHAR(40) DEFAULT '' NOT NULL")
+                           .arg(QLatin1String(table)));
+    if (!namesChanges(db))
+        unnamedTables().insert(databaseKey(db));
+    return true;
 }
 
-bool BillReversals::add(int invoice, int account, const QVariant& amount, const QVariant& rounding,
-                        QSqlDatabase db)
+std::optional<QString> BillReversals::add(int invoice, int account, const QVariant& amount,
+                                          const QVariant& rounding, QSqlDatabase db)
 {
     QStringList parts;
     for (const char* lines : {"InvoiceItem", "InvoiceItemArchive"})
@@ -43,7 +80,7 @@ bool BillReversals::add(int invoice, int account, const QVariant& amount, const 
     const std::optional<QSqlRecord> rates =
         SqlStatement::row(QStringLiteral("SELECT Tax1,Tax2 FROM Invoice WHERE MyNumber=?"), {invoice}, db);
     if (!sums || !rates)
-        return false;
+        return std::nullopt;
     double figures[4] = {0.0, 0.0, 0.0, 0.0};
     for (const QSqlRecord& row : *sums) {
         for (int column = 0; column < 4; ++column)
@@ -52,13 +89,43 @@ bool BillReversals::add(int invoice, int account, const QVariant& amount, const 
     const auto rate = [&rates](int column) {
         return rates->isEmpty() ? 0.0 : SqlNumber::toDouble(rates->value(column));
     };
-    return SqlStatement::run(
+    const bool named = namesChanges(db);
+    const QString change =
+        named ? QUuid::createUuid().toString(QUuid::WithoutBraces) : QString::fromLatin1(unnamedChange);
+    QVariantList values = {invoice,
+                           account,
+                           SqlDialect::dateTimeText(QDateTime::currentDateTime()),
+                           SqlNumber::money(SqlNumber::toDouble(amount)),
+                           SqlNumber::money(SqlNumber::toDouble(rounding)),
+                           SqlNumber::money(figures[0]),
+                           SqlNumber::money(figures[1]),
+                           SqlNumber::money(figures[2]),
+                           SqlNumber::money(figures[3]),
+                           SqlNumber::rate(rate(0)),
+                           SqlNumber::rate(rate(1))};
+    if (named)
+        values << change;
+    const bool added = SqlStatement::run(
         QStringLiteral("INSERT INTO %1 (InvoiceNumber,AccountNumber,MyDate,Amount,Rounding,Cost,Tax1Price,"
-                       "Tax2Price,BothPrice,Tax1,Tax2,Status) VALUES (?,?,?,?,?,?,?,?,?,?,?,'')")
-            .arg(QLatin1String(table)),
-        {invoice, account, SqlDialect::dateTimeText(QDateTime::currentDateTime()),
-         SqlNumber::money(SqlNumber::toDouble(amount)), SqlNumber::money(SqlNumber::toDouble(rounding)),
-         SqlNumber::money(figures[0]), SqlNumber::money(figures[1]), SqlNumber::money(figures[2]),
-         SqlNumber::money(figures[3]), SqlNumber::rate(rate(0)), SqlNumber::rate(rate(1))},
-        db);
+                       "Tax2Price,BothPrice,Tax1,Tax2,Status%2) VALUES (?,?,?,?,?,?,?,?,?,?,?,''%3)")
+            .arg(QLatin1String(table), named ? QStringLiteral(",ChangeId") : QString(),
+                 named ? QStringLiteral(",?") : QString()),
+        values, db);
+    if (!added)
+        return std::nullopt;
+    return change;
+}
+
+std::optional<int> BillReversals::dropUncounted(int invoice, const QString& change, QSqlDatabase db)
+{
+    // Without names an invoice has one uncounted reversal at most: one is
+    // made only of a row a cash up has posted, and that cash up claimed every
+    // reversal made before it.
+    const bool named = change != QLatin1String(unnamedChange);
+    SqlStatement drop(QStringLiteral("DELETE FROM %1 WHERE InvoiceNumber=? AND Status=''%2")
+                          .arg(QLatin1String(table), named ? QStringLiteral(" AND ChangeId=?") : QString()),
+                      named ? QVariantList{invoice, change} : QVariantList{invoice}, db);
+    if (!drop.exec())
+        return std::nullopt;
+    return drop.rowsAffected();
 }

@@ -21,6 +21,10 @@ public:
     static constexpr const char* voidedInvoice = "VI";
     static constexpr const char* voidedReceipt = "VR";
     static constexpr const char* interest = "IA";
+    // Journal.Status of a row a cash up has posted, and of one a running
+    // cash up has claimed (it counts the row once it posts it).
+    static constexpr const char* postedStatus = "P";
+    static constexpr const char* claimedStatus = "U";
 
     // What the account owes: its Journal rows but VR, VI and Q, and but IA
     // unless withInterest. 0 for an account without rows; nullopt after a

@@ -90,6 +90,13 @@ void ChangeInvoiceCommand::run()
             tr("Invoice # %1 has been paid. Void its receipt before changing it.").arg(invoice));
         m_statusBar->clearMessage();
         return;
+    case InvoiceReopening::Result::BeingCashedUp:
+        MessageBox::warning(m_parent, tr("Error"),
+                            tr("A cash up is counting invoice # %1. Change it once that cash up is done "
+                               "(a cash up left unfinished is finished by the next one).")
+                                .arg(invoice));
+        m_statusBar->clearMessage();
+        return;
     case InvoiceReopening::Result::NotPosted:
     case InvoiceReopening::Result::Failed:
         break;

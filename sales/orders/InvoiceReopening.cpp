@@ -2,6 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/db/BillReversals.h"
+#include "core/db/Ledger.h"
 #include "core/db/LockedTransaction.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
@@ -77,6 +78,23 @@ bool InvoiceReopening::readPosting(int invoice, PostedBill* posted)
     return true;
 }
 
+std::optional<InvoiceReopening::Counted> InvoiceReopening::countedOf(const QList<QSqlRecord>& ledgerRows)
+{
+    Counted counted;
+    for (const QSqlRecord& row : ledgerRows) {
+        const QString status = row.value(3).toString().trimmed();
+        if (status == QLatin1String(Ledger::claimedStatus))
+            return std::nullopt;
+        if (status != QLatin1String(Ledger::postedStatus))
+            continue;
+        counted.amount += SqlNumber::toDouble(row.value(0));
+        counted.rounding += SqlNumber::toDouble(row.value(1));
+        counted.account = SqlNumber::toInt(row.value(2));
+        ++counted.rows;
+    }
+    return counted;
+}
+
 InvoiceReopening::Result InvoiceReopening::reopen(int invoice, int* account, QString* waiter,
                                                   PostedBill* posted)
 {
@@ -98,16 +116,19 @@ InvoiceReopening::Result InvoiceReopening::reopen(int invoice, int* account, QSt
     if (bill->isEmpty())
         return Result::NotPosted;
     // What a cash up has posted of the bill, read under the lock before the
-    // row goes: the next cash up counts it back out.
+    // row goes, with the row locked: a cash up claiming it meanwhile either
+    // comes first and is seen, or waits and finds it gone.
     const QString unpaid =
         QStringLiteral("Description='I' AND MyNumber=? AND (CrossRef=0 OR CrossRef IS NULL)");
-    const std::optional<QSqlRecord> counted =
-        SqlStatement::row(QStringLiteral("SELECT SUM(Amount),SUM(Rounding),COUNT(*),MAX(AccountNumber) FROM "
-                                         "Journal WHERE Status='P' AND ") +
-                              unpaid,
-                          {invoice});
-    if (!counted)
+    const std::optional<QList<QSqlRecord>> ledgerRows =
+        SqlStatement::rows(QStringLiteral("SELECT Amount,Rounding,AccountNumber,Status FROM Journal WHERE ") +
+                               unpaid + SqlDialect::fromDatabase().lockingRead(),
+                           {invoice});
+    if (!ledgerRows)
         return Result::Failed;
+    const std::optional<Counted> counted = countedOf(*ledgerRows);
+    if (!counted)
+        return Result::BeingCashedUp;
     PostedBill was;
     if (posted && !readPosting(invoice, &was))
         return Result::Failed;
@@ -124,10 +145,13 @@ InvoiceReopening::Result InvoiceReopening::reopen(int invoice, int* account, QSt
             return Result::Failed;
         return SqlNumber::toInt(*posted) > 0 ? Result::Paid : Result::NotPosted;
     }
-    const bool cashedUp = !counted->isEmpty() && SqlNumber::toInt(counted->value(2)) > 0;
-    if (cashedUp && !BillReversals::add(invoice, SqlNumber::toInt(counted->value(3)), counted->value(0),
-                                        counted->value(1)))
-        return Result::Failed;
+    if (counted->rows > 0) {
+        const std::optional<QString> change =
+            BillReversals::add(invoice, counted->account, counted->amount, counted->rounding);
+        if (!change)
+            return Result::Failed;
+        was.reversal = *change;
+    }
     if (!SqlStatement::run(
             QStringLiteral("DELETE FROM DTRHistory WHERE InvoiceItemNumber IN (SELECT MyNumber FROM "
                            "InvoiceItem WHERE InvoiceNumber=? AND DTR<>0)"),

@@ -2,6 +2,8 @@
 
 #include "sales/orders/PostedBill.h"
 
+#include <QList>
+#include <QSqlRecord>
 #include <QString>
 
 #include <optional>
@@ -19,7 +21,11 @@ public:
         Reopened,
         NotPosted, // no ledger row 'I' for the number
         Paid,      // a receipt paid it: reopening would cut the payment's link
-        Failed,    // a statement failed and was reported; nothing changed
+        // A cash up has claimed its ledger row and not posted it yet: whether
+        // that cash up counts the bill is settled only when it posts (one
+        // left unfinished is finished by the next), so the bill waits.
+        BeingCashedUp,
+        Failed, // a statement failed and was reported; nothing changed
     };
 
     // The account of the posted bill `invoice` (ledger row 'I'); with a
@@ -37,13 +43,24 @@ public:
     // counts them a second time; a ledger row a cash up has posted leaves
     // its reversal (BillReversals) for the next cash up, which so counts
     // the bill posted again by its difference only. *posted (when given)
-    // gets what the bill was posted with.
+    // gets what the bill was posted with and the reversal this change made.
     static Result reopen(int invoice, int* account, QString* waiter, PostedBill* posted = nullptr);
     // reopen(), and the bill's account and waiter become the current ones,
     // whatever the cash rule says.
     static Result reopenForChange(int invoice, PostedBill* posted = nullptr);
 
 private:
+    // What cash ups have posted of a bill: the sums of its posted ledger
+    // rows (columns Amount, Rounding, AccountNumber, Status).
+    struct Counted
+    {
+        double amount = 0.0;
+        double rounding = 0.0;
+        int account = 0;
+        int rows = 0;
+    };
+    // nullopt while a running cash up has claimed one of the rows.
+    static std::optional<Counted> countedOf(const QList<QSqlRecord>& ledgerRows);
     static bool bringBackArchivedLines(int invoice);
     // The bill's ledger row 'I' while no receipt has paid it: false after a
     // reported failure; posted->invoice stays 0 without such a row.

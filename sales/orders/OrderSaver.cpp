@@ -2,6 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/db/BillReversals.h"
+#include "core/db/Ledger.h"
 #include "core/db/LockedTransaction.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
@@ -175,16 +176,21 @@ bool OrderSaver::closeAgain(const Order& order, int invoice)
 {
     const PostedBill& posted = order.closesAs;
     // Taking the bill back left a reversal for the next cash up when one had
-    // counted it. Closed again as it was, the reversal goes with it while no
-    // cash up has counted it yet; once one has, the bill was counted out and
-    // its ledger row comes back uncounted, for the next cash up to count in.
-    SqlStatement dropReversal(QStringLiteral("DELETE FROM ") + QString::fromLatin1(BillReversals::table) +
-                                  QStringLiteral(" WHERE InvoiceNumber=? AND Status=''"),
-                              {invoice});
-    if (!dropReversal.exec())
-        return false;
-    const bool countedOut = posted.ledgerStatus == QLatin1String("P") && dropReversal.rowsAffected() < 1;
-    const QString status = countedOut ? QString() : posted.ledgerStatus;
+    // counted it. Closed again as it was, the reversal this change made goes
+    // with it while no cash up has counted it yet, and the bill stays counted
+    // as it was; once one has, the bill was counted out and its ledger row
+    // comes back uncounted, for the next cash up to count in. A reversal an
+    // earlier change left stays: it counts out what a cash up counted before
+    // that change. A row no cash up had posted comes back uncounted, never
+    // claimed: a cash up running now has not listed it.
+    bool stillCounted = false;
+    if (!posted.reversal.isEmpty()) {
+        const std::optional<int> dropped = BillReversals::dropUncounted(invoice, posted.reversal);
+        if (!dropped)
+            return false;
+        stillCounted = *dropped > 0;
+    }
+    const QString status = stillCounted ? QString::fromLatin1(Ledger::postedStatus) : QString();
     return SqlStatement::run(
                QStringLiteral("UPDATE Invoice SET Status='C',SequenceNo=?,Email=? WHERE MyNumber=?"),
                {posted.sequence, boundText(posted.email), invoice}) &&

@@ -14,6 +14,9 @@ struct PostedBill
     double rounding = 0.0;
     double tip = 0.0;
     QString ledgerStatus;
+    // The reversal (BillReversals) this change left for the next cash up,
+    // named by its ChangeId; empty when no cash up had counted the bill.
+    QString reversal;
     int sequence = 0; // the bill's SequenceNo
     QString email;
 };

@@ -10,12 +10,14 @@
 #include "DayEndFixture.h"
 #include "OtherTill.h"
 
+#include "BackupLine.h"
 #include "core/base/MessageBox.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/TillPresence.h"
 #include "core/db/TransactionGuard.h"
 #include "core/widgets/DateDialog.h"
+#include "dayend/BackupWriter.h"
 #include "dayend/CashUp.h"
 #include "dayend/CashUpArchive.h"
 #include "dayend/CashUpClaim.h"
@@ -29,6 +31,7 @@
 
 #include <QDateEdit>
 #include <QDir>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 
 class TestCashUp : public QObject
@@ -67,6 +70,12 @@ private slots:
     void openOrderBesideBilledOne();
     void changedBillClosedAgain_data();
     void changedBillClosedAgain();
+    void secondChangeDroppedKeepsTheFirst_data() { TillFixture::addEngineRows(); }
+    void secondChangeDroppedKeepsTheFirst();
+    void restoredBackupCarriesPendingReversal_data() { TillFixture::addEngineRows(); }
+    void restoredBackupCarriesPendingReversal();
+    void reversalsOfAnEarlierRelease_data() { TillFixture::addEngineRows(); }
+    void reversalsOfAnEarlierRelease();
 };
 
 namespace {
@@ -210,6 +219,37 @@ void changeBill(int invoice, int account, double rate1, const OrderLine& added)
     utility->documentMode = 0;
     InvoicePosting posting;
     QVERIFY(posting.printInvoice(invoice, false, nullptr, nullptr, nullptr, false));
+}
+
+// Bills go to a slip printer's file in `folder`.
+void printBillsTo(const QTemporaryDir& folder)
+{
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/PrinterName"),
+                         folder.filePath(QStringLiteral("bill")));
+    utility->resetDocPrint();
+}
+
+// Bill 300 of 125.00 to the owing client, which a processed cash up counts.
+void billCountedAt125()
+{
+    QVERIFY(DayEndRows::client(kOwing, QStringLiteral("OWES")));
+    QVERIFY(DayEndRows::invoice(300, kOwing, QStringLiteral("C"), kToday, QStringLiteral("ANN")));
+    QVERIFY(DayEndRows::line(1001, 300, QStringLiteral("STEAK"), 1, 125.0, 50.0));
+    QVERIFY(DayEndRows::ledger(kOwing, QStringLiteral("I"), 125.0, 300, kToday));
+    QCOMPARE(runCashUp(0).at(1).column(QStringLiteral("amount")), moneyList({125}));
+}
+
+// The whole database as a backup file at `path`, as Backup writes it.
+void backUpTo(const QString& path)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    const BackupWriter writer;
+    for (const QString& table : writer.listedTables()) {
+        if (BackupWriter::isBackedUp(table))
+            QCOMPARE(writer.writeTable(table, &file), BackupWriter::Outcome::Written);
+    }
 }
 
 // Answers the next date dialog with `day`.
@@ -901,6 +941,147 @@ void TestCashUp::changedBillClosedAgain()
     const PrintedDocument invoices = runCashUp(0).at(1);
     QCOMPARE(invoices.column(QStringLiteral("amount")), cashedUpMeanwhile ? moneyList({125}) : moneyList({}));
     QVERIFY(runCashUp(0).at(1).items.isEmpty());
+}
+
+// A bill counted at 125.00 is changed to 145.00 and billed, then taken back
+// again and dropped unchanged: the second change made no reversal, and the
+// first change's reversal stays, so the next cash up counts the bill by its
+// difference (-125.00 and 145.00) and the day counts it once, at 145.00.
+void TestCashUp::secondChangeDroppedKeepsTheFirst()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QTemporaryDir printed;
+    printBillsTo(printed);
+    billCountedAt125();
+    changeBill(300, kOwing, 0.0, pricedLine(QStringLiteral("WINE"), 20.0, 8.0, false));
+    if (QTest::currentTestFailed())
+        return;
+
+    int owner = 0;
+    QString waiter;
+    PostedBill posted;
+    QCOMPARE(InvoiceReopening::reopen(300, &owner, &waiter, &posted), InvoiceReopening::Result::Reopened);
+    QVERIFY(posted.reversal.isEmpty()); // no cash up had counted the 145.00
+    int taken = 0;
+    QVERIFY(InvoiceRecords::takeApart(kOwing, &taken, 300));
+    QVERIFY(ClaimRecovery::closeChangedBill(posted));
+
+    const PrintedDocument invoices = runCashUp(0).at(1);
+    QCOMPARE(invoices.column(QStringLiteral("amount")), moneyList({-125, 145}));
+    QCOMPARE(invoices.tail.value(QStringLiteral("invoiced")), money(20));
+    QVERIFY(runCashUp(0).at(1).items.isEmpty());
+}
+
+// A backup made while a changed bill's reversal waits for the next cash up
+// carries it as a line of the action log, which every installer takes. The
+// installer makes the reversal again, so the first cash up after the
+// restore counts the bill by its difference. An older backup without the
+// line restores as before (the bill is then counted in full again).
+void TestCashUp::restoredBackupCarriesPendingReversal()
+{
+    QFETCH(QString, engineName);
+    QTemporaryDir dir;
+    const QString withReversal = dir.filePath(QStringLiteral("with.qbk"));
+    const QString older = dir.filePath(QStringLiteral("older.qbk"));
+    {
+        TillFixture till;
+        TEST_REQUIRE(till.setUp(engineName));
+        QTemporaryDir printed;
+        printBillsTo(printed);
+        billCountedAt125();
+        changeBill(300, kOwing, 0.0, pricedLine(QStringLiteral("WINE"), 20.0, 8.0, false));
+        if (QTest::currentTestFailed())
+            return;
+        backUpTo(withReversal);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QFile file(withReversal);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QByteArray olderText;
+    QStringList carried;
+    while (!file.atEnd()) {
+        const QByteArray line = file.readLine();
+        if (line.contains("'Bill Reversal'"))
+            carried << QString::fromUtf8(line.chopped(1));
+        else
+            olderText += line;
+    }
+    QCOMPARE(carried.size(), 1);
+    QVERIFY2(
+        carried.first().startsWith(QLatin1String("REPLACE INTO Actions (MyDate,Action,Who,Info,Status) ")),
+        qPrintable(carried.first()));
+    QVERIFY(BackupLine::isAccepted(carried.first(), BackupLine::Backslash::Plain));
+    QFile olderFile(older);
+    QVERIFY(olderFile.open(QIODevice::WriteOnly));
+    olderFile.write(olderText);
+    olderFile.close();
+
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    for (const QString& backup : {withReversal, older}) {
+        const bool carries = backup == withReversal;
+        TestDatabaseInfo info;
+        QString error;
+        QVERIFY2(TestDatabase::create(engine, dir.path(), QStringLiteral("restored"), &info, &error, backup),
+                 qPrintable(error));
+        {
+            TillFixture restored;
+            TEST_REQUIRE(restored.attach(info, dir.filePath(QStringLiteral("home"))));
+            QCOMPARE(DayEndRows::count(QStringLiteral("Actions"), QStringLiteral("Action='Bill Reversal'")),
+                     0);
+            const PrintedDocument invoices = runCashUp(0).at(1);
+            QCOMPARE(invoices.column(QStringLiteral("amount")),
+                     carries ? moneyList({-125, 145}) : moneyList({145}));
+            QVERIFY(runCashUp(0).at(1).items.isEmpty());
+        }
+        TestDatabase::release(QStringLiteral("restored"), &info);
+    }
+}
+
+// A reversal table made before changes were named, with a reversal still
+// to be counted: the next cash up counts the reversal all the same and gives
+// the table its ChangeId where the till may (a MySQL till has no ALTER
+// right); a change taken back and dropped there takes back only its own
+// reversal.
+void TestCashUp::reversalsOfAnEarlierRelease()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QVERIFY(DayEndRows::client(kOwing, QStringLiteral("OWES")));
+    QVERIFY(DayEndRows::invoice(300, kOwing, QStringLiteral("C"), kToday));
+    QVERIFY(DayEndRows::line(1001, 300, QStringLiteral("STEAK"), 1, 145.0, 50.0));
+    QVERIFY(DayEndRows::ledger(kOwing, QStringLiteral("I"), 145.0, 300, kToday));
+    QVERIFY(TestDatabase::exec(QStringLiteral(
+        "CREATE TABLE billreversals (InvoiceNumber INTEGER NOT NULL, AccountNumber INTEGER, MyDate date, "
+        "Amount DECIMAL(12,2) DEFAULT 0 NOT NULL, Rounding DECIMAL(12,2) DEFAULT 0 NOT NULL, Cost "
+        "DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax1Price DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax2Price "
+        "DECIMAL(12,2) DEFAULT 0 NOT NULL, BothPrice DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax1 DECIMAL(10,4) "
+        "DEFAULT 0 NOT NULL, Tax2 DECIMAL(10,4) DEFAULT 0 NOT NULL, Status CHAR(1) DEFAULT '' NOT NULL)")));
+    QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO billreversals (InvoiceNumber,AccountNumber,MyDate,"
+                                              "Amount,Cost) VALUES (300,?,?,125,50)"),
+                               {kOwing, kToday}));
+
+    const QList<PrintedDocument> documents = runCashUp(0);
+    QCOMPARE(documents.size(), 5);
+    QCOMPARE(documents.at(1).column(QStringLiteral("amount")), moneyList({-125, 145}));
+    QCOMPARE(DayEndRows::count(QStringLiteral("billreversals"), QStringLiteral("Status='P'")), 1);
+    const bool named =
+        QSqlDatabase::database().record(QStringLiteral("billreversals")).contains(QStringLiteral("ChangeId"));
+    QCOMPARE(named, engineName != QLatin1String("mysql")); // a MySQL till may not ALTER
+
+    int owner = 0;
+    QString waiter;
+    PostedBill posted;
+    QCOMPARE(InvoiceReopening::reopen(300, &owner, &waiter, &posted), InvoiceReopening::Result::Reopened);
+    QCOMPARE(posted.reversal.size(), named ? 36 : 1);
+    int taken = 0;
+    QVERIFY(InvoiceRecords::takeApart(kOwing, &taken, 300));
+    QVERIFY(ClaimRecovery::closeChangedBill(posted));
+    QVERIFY(runCashUp(0).at(1).items.isEmpty());
+    QCOMPARE(DayEndRows::count(QStringLiteral("billreversals")), 1);
 }
 
 QTEST_MAIN(TestCashUp)

@@ -2,7 +2,9 @@
 // on every engine. The next till's cash up takes the stopped one's claim
 // over and lists exactly what is still to be posted, and after it every
 // ledger row is posted once, every billed line is archived once and
-// counted, and no claim stands.
+// counted, and no claim stands. And a till (a process of its own) that
+// changes a bill with Change Invoice while another till's cash up runs: the
+// cash ups together count the bill once, at its last amount.
 
 #include "CrashRun.h"
 #include "DayEndFixture.h"
@@ -10,6 +12,10 @@
 #include "core/db/TransactionGuard.h"
 #include "dayend/CashUp.h"
 #include "dayend/CashUpClaim.h"
+#include "sales/orders/InvoicePosting.h"
+#include "sales/orders/InvoiceRecords.h"
+#include "sales/orders/InvoiceReopening.h"
+#include "sales/orders/OrderSaver.h"
 #include "till/Utility.h"
 
 #include <QApplication>
@@ -86,17 +92,82 @@ QString listed(QSet<QString> numbers)
 }
 
 // A processed cash up; a claim a stopped till left is taken over.
-QList<PrintedDocument> cashUpHere()
+// `shown` runs after each document, with the count so far.
+QList<PrintedDocument> cashUpHere(const std::function<void(int)>& shown = {})
 {
     QList<PrintedDocument> documents;
     QWidget window;
     CashUp cashUp(&window);
-    cashUp.setShow([&documents](const QString& text, bool) { documents << PrintedDocument::parse(text); });
+    cashUp.setShow([&documents, &shown](const QString& text, bool) {
+        documents << PrintedDocument::parse(text);
+        if (shown)
+            shown(int(documents.size()));
+    });
     MessageBox::setNextAnswer(0); // Print/Process
     if (CashUpClaim::standing())
         MessageBox::setNextAnswer(1); // Take Over
     cashUp.cashUp();
     return documents;
+}
+
+// The bill another till changes.
+constexpr int kChanged = 300;
+// The other till's exit when Change Invoice found the bill being counted.
+constexpr int kBeingCashedUp = 10;
+
+// The amounts the invoices document lists for the changed bill.
+QStringList amountsOfChanged(const PrintedDocument& invoices)
+{
+    QStringList amounts;
+    const QStringList numbers = invoices.column(QStringLiteral("number"));
+    const QStringList all = invoices.column(QStringLiteral("amount"));
+    for (int i = 0; i < numbers.size(); ++i) {
+        if (numbers.at(i) == QString::number(kChanged))
+            amounts << all.at(i);
+    }
+    return amounts;
+}
+
+// The other till's Change Invoice: bill 300 taken back, a wine of 20.00
+// added, and billed again (printed to a file and posted).
+int changeBill(const QString& folder)
+{
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/PrinterName"), folder + QStringLiteral("/bill"));
+    utility->resetDocPrint();
+    utility->documentMode = 0;
+    int account = 0;
+    QString waiter;
+    const InvoiceReopening::Result reopened = InvoiceReopening::reopen(kChanged, &account, &waiter);
+    if (reopened == InvoiceReopening::Result::BeingCashedUp)
+        return kBeingCashedUp;
+    if (reopened != InvoiceReopening::Result::Reopened)
+        return 11;
+    int taken = 0;
+    const std::optional<QList<OrderLine>> lines = InvoiceRecords::takeApart(account, &taken, kChanged);
+    if (!lines || taken != kChanged)
+        return 12;
+    OrderSaver::Order order;
+    order.account = account;
+    order.waiter = waiter;
+    order.keptNumber = kChanged;
+    order.when = QDateTime::currentDateTime();
+    order.lines = *lines;
+    OrderLine wine;
+    wine.setText(OrderLine::Quantity, QStringLiteral("1"));
+    wine.setText(OrderLine::Description, QStringLiteral("WINE"));
+    wine.setText(OrderLine::Price, utility->formatNumber(20.0, 2));
+    wine.setText(OrderLine::Category, QStringLiteral("Inventory"));
+    wine.setText(OrderLine::MyDate, kToday + QStringLiteral(" 21:00:00"));
+    wine.setText(OrderLine::Tax1, QStringLiteral("N"));
+    wine.setText(OrderLine::Tax2, QStringLiteral("N"));
+    order.lines << wine;
+    int saved = 0;
+    bool usedKept = false;
+    if (OrderSaver::save(order, &saved, &usedKept) != OrderSaver::Saved || saved != kChanged)
+        return 13;
+    InvoicePosting posting;
+    return posting.printInvoice(kChanged, false, nullptr, nullptr, nullptr, false) ? 0 : 14;
 }
 
 } // namespace
@@ -110,6 +181,8 @@ private slots:
 
     void cashUpDiesAnywhere_data() { TillFixture::addEngineRows(); }
     void cashUpDiesAnywhere();
+    void changeWhileCashUpRuns_data() { TillFixture::addEngineRows(); }
+    void changeWhileCashUpRuns();
 
 public:
     static CrashRun::ChildAction child(const QString& name);
@@ -121,6 +194,17 @@ private:
 // The dying till keeps each document it was shown in the folder, as paper.
 CrashRun::ChildAction TestCrashCashUp::child(const QString& name)
 {
+    if (name == QLatin1String("change")) {
+        return [](const TestDatabaseInfo& info, const QString& folder) {
+            setUpTestApplication();
+            TillFixture till;
+            if (!till.attach(info, folder + QStringLiteral("/home")).ok)
+                return 3;
+            const int code = changeBill(folder);
+            till.tearDown();
+            return code;
+        };
+    }
     if (name != QLatin1String("cashup"))
         return {};
     return [](const TestDatabaseInfo& info, const QString& folder) {
@@ -207,6 +291,40 @@ void TestCrashCashUp::cashUpDiesAnywhere()
     };
     QVERIFY2(run.runEveryPoint(cashUp), qPrintable(run.error()));
     qInfo("processed cash up on %s: %d crash points", qPrintable(engineName), run.points());
+}
+
+// Bill 300 of 125.00, not yet counted. Another till takes it back with
+// Change Invoice while this till's cash up shows its invoices document
+// (listing the 125.00): the bill waits, since whether that cash up counts
+// it is settled only when it posts. Between two cash ups the change goes
+// through, and the next cash up counts it by its difference. Before, the
+// change removed the claimed row without a reversal: this cash up counted
+// 125.00, the next 145.00.
+void TestCrashCashUp::changeWhileCashUpRuns()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QVERIFY(DayEndRows::client(kOwing, QStringLiteral("OWES")));
+    QVERIFY(DayEndRows::invoice(kChanged, kOwing, QStringLiteral("C"), kToday));
+    QVERIFY(DayEndRows::line(1, kChanged, QStringLiteral("STEAK"), 1, 125.0, 50.0));
+    QVERIFY(DayEndRows::ledger(kOwing, QStringLiteral("I"), 125.0, kChanged, kToday));
+    CrashRun otherTill(till.info(), m_dir.filePath(engineName + QStringLiteral("-change")));
+
+    int during = -1;
+    const QList<PrintedDocument> first = cashUpHere([&](int shown) {
+        if (shown == 2)
+            during = otherTill.runWhole(QStringLiteral("change"), 1);
+    });
+    QCOMPARE(during, kBeingCashedUp);
+    QCOMPARE(first.size(), 5);
+    QCOMPARE(amountsOfChanged(first.at(1)), moneyList({125}));
+
+    QCOMPARE(otherTill.runWhole(QStringLiteral("change"), 2), 0);
+    const QList<PrintedDocument> second = cashUpHere();
+    QCOMPARE(second.size(), 5);
+    QCOMPARE(amountsOfChanged(second.at(1)), moneyList({-125, 145}));
+    QVERIFY(cashUpHere().at(1).items.isEmpty());
 }
 
 int main(int argc, char** argv)

@@ -42,6 +42,10 @@ public:
     // Runs `action` dying at every point, then once whole; false at the
     // first fault, with error() telling what and where.
     bool runEveryPoint(const Action& action, int limit = 400);
+    // Runs `name` once in a child till that arms nothing, so it dies
+    // nowhere: another till at work beside the test's own. Its exit code;
+    // `run` numbers its folder (childFolder).
+    int runWhole(const QString& name, int run) { return runChild(name, run); }
     // The crash points tried (the statements and commits of a whole run).
     int points() const { return m_points; }
     QString error() const { return m_error; }

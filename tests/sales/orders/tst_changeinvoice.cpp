@@ -22,6 +22,8 @@ private slots:
     void billPrintedWhileLoading();
     void billPaidWhileReopening_data() { TestEnvironment::addEngineRows("engine"); }
     void billPaidWhileReopening();
+    void billClaimedByCashUpWhileReopening_data() { TestEnvironment::addEngineRows("engine"); }
+    void billClaimedByCashUpWhileReopening();
     void twoTillsChangeOneBill_data() { TestEnvironment::addEngineRows("engine"); }
     void twoTillsChangeOneBill();
     void changedBillShownWhole_data();
@@ -129,6 +131,36 @@ void TestChangeInvoice::billPaidWhileReopening()
              qPrintable(MessageBox::history().first().text));
     QCOMPARE(OrdersFixture::number("SELECT CrossRef FROM Journal WHERE Description='I' AND MyNumber=100"),
              9.0);
+    QCOMPARE(OrdersFixture::text("SELECT Status FROM Invoice WHERE MyNumber=100"), QStringLiteral("C"));
+    QCOMPARE(till.window->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(stock(), 10.0);
+}
+
+// A cash up on another till claims the bill's ledger row while this till
+// reopens it: this till waits for the claim, then leaves the bill as it is
+// (whether that cash up counts it is settled when it posts) and says why.
+void TestChangeInvoice::billClaimedByCashUpWhileReopening()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    addBill(true);
+    utility->currentUser = QStringLiteral("Admin");
+    TillHoldingLock other({QStringLiteral("Journal")}, {"UPDATE Journal SET Status='U' WHERE Status<>'P'"});
+    ModalAnswerer answerer;
+    answerer.inputs = QStringList{"100"};
+    MessageBox::clearHistory();
+    other.start();
+    till.window->editBill();
+    other.wait();
+    QVERIFY(!other.failed);
+
+    QCOMPARE(MessageBox::history().size(), 1);
+    QVERIFY2(
+        MessageBox::history().first().text.contains(QLatin1String("A cash up is counting invoice # 100")),
+        qPrintable(MessageBox::history().first().text));
+    QCOMPARE(OrdersFixture::text("SELECT Status FROM Journal WHERE Description='I' AND MyNumber=100"),
+             QStringLiteral("U"));
     QCOMPARE(OrdersFixture::text("SELECT Status FROM Invoice WHERE MyNumber=100"), QStringLiteral("C"));
     QCOMPARE(till.window->VendListView->topLevelItemCount(), 0);
     QCOMPARE(stock(), 10.0);
