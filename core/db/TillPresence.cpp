@@ -26,12 +26,6 @@ int& staleSeconds()
     return seconds;
 }
 
-int& freeLockSeconds()
-{
-    static int seconds = TillPresence::DefaultFreeLockAfter;
-    return seconds;
-}
-
 TillPresence::TakeOverLog& takeOverLog()
 {
     static TillPresence::TakeOverLog log;
@@ -469,7 +463,7 @@ bool TillPresence::isStopped(const QString& token, QSqlDatabase db)
         // A lock freed by a restarted server or a network cut names a till
         // that connects again and beats in a moment: it counts once the
         // beat has stood still as well.
-        if (beatAge > freeLockAfter()) {
+        if (beatAge > FreeLockAfter) {
             QSqlQuery lock(db);
             const std::optional<bool> held = dialect.sessionLockHeld(lock, lockName(token));
             stopped = held && !*held;
@@ -516,16 +510,6 @@ void TillPresence::setStaleAfter(int seconds)
 int TillPresence::staleAfter()
 {
     return staleSeconds();
-}
-
-void TillPresence::setFreeLockAfter(int seconds)
-{
-    freeLockSeconds() = seconds > 0 ? seconds : DefaultFreeLockAfter;
-}
-
-int TillPresence::freeLockAfter()
-{
-    return freeLockSeconds();
 }
 
 void TillPresence::advanceClockForTests(int seconds)

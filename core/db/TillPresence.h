@@ -31,7 +31,7 @@ class QTimer;
 //     clock, from the moment it saw the beat last change, or
 //   - on MariaDB and PostgreSQL, its session lock is free (its connection
 //     ended, which the server sees the moment a till is killed) and its
-//     beat, by the server's clock, has not moved for freeLockAfter()
+//     beat, by the server's clock, has not moved for FreeLockAfter
 //     seconds: a restarted server or a cut network frees the lock of a
 //     till that runs on, which connects again within a second or so and
 //     beats; or
@@ -48,7 +48,7 @@ class QTimer;
 // beat that fails (the server gone) is tried again every RetrySeconds, and
 // the first one that gets through takes the session lock again: a till
 // that was cut off beats, and holds its lock, a moment after its upkeep
-// connects it again, well within freeLockAfter().
+// connects it again, well within FreeLockAfter.
 // ensure(), called before every claim, moves the beat only when this till
 // last moved it FreshSeconds ago or more; sooner, it only reads that its
 // row is still there: a write outside a transaction is a commit of its own,
@@ -62,7 +62,7 @@ public:
     // Two beats: a running till's beat is at most one beat old, and one
     // that fell into an outage of the server is made up RetrySeconds after
     // it is back.
-    static constexpr int DefaultFreeLockAfter = 2 * BeatSeconds;
+    static constexpr int FreeLockAfter = 2 * BeatSeconds;
     static constexpr int RetrySeconds = 5;
     static constexpr int FreshSeconds = 15;
 
@@ -114,10 +114,6 @@ public:
     // stopped (0 restores the default).
     static void setStaleAfter(int seconds);
     static int staleAfter();
-    // Tests: the seconds without a beat after which a till whose session
-    // lock is free counts as stopped (0 restores the default).
-    static void setFreeLockAfter(int seconds);
-    static int freeLockAfter();
     // Tests: moves on the clock by which this process judges other tills'
     // beats.
     static void advanceClockForTests(int seconds);

@@ -196,7 +196,7 @@ bool TillFixture::ageBeatPastFreeLock(const QString& token, const QSqlDatabase& 
     if (!SqlDialect::fromDatabase(db).hasSessionLocks())
         return true;
     return TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-? WHERE Token=?"),
-                              {TillPresence::freeLockAfter() + 5, token}, db.connectionName());
+                              {TillPresence::FreeLockAfter + 5, token}, db.connectionName());
 }
 
 bool TillFixture::ageBeat(const QString& token, const QSqlDatabase& db)

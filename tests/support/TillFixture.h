@@ -75,7 +75,7 @@ public:
     // minutes for it.
     static bool waitUntilStopped(const QString& token, const QSqlDatabase& db = QSqlDatabase::database());
     // On MariaDB and PostgreSQL: sets the beat of the till of `token` back
-    // past TillPresence::freeLockAfter() and short of staleAfter(), so its
+    // past TillPresence::FreeLockAfter and short of staleAfter(), so its
     // session lock decides whether it runs. Nothing on SQLite.
     static bool ageBeatPastFreeLock(const QString& token, const QSqlDatabase& db = QSqlDatabase::database());
     // Makes the beat of the till of `token` stand still past the limit as
