@@ -359,6 +359,13 @@ void TillPresence::startBeat()
     m_timer->start();
 }
 
+void TillPresence::scheduleBeat(bool failed)
+{
+    m_beatFailed = failed;
+    if (m_timer)
+        m_timer->setInterval((failed ? RetrySeconds : BeatSeconds) * 1000);
+}
+
 std::optional<bool> TillPresence::moveBeat(const QSqlDatabase& db) const
 {
     QVariantList values;
@@ -396,12 +403,21 @@ bool TillPresence::beat()
     if (m_registeredIn.isEmpty() || !db.isOpen() || databaseKey(db) != m_registeredIn)
         return false;
     const std::optional<bool> moved = moveBeat(db);
-    if (!moved)
-        return false; // the next beat tries again
+    if (!moved) {
+        scheduleBeat(true);
+        return false;
+    }
     if (*moved) {
         m_lastMoved.start();
+        if (m_beatFailed) {
+            // Its connection may be a new one, without the lock.
+            QSqlQuery lock(db);
+            SqlDialect::fromDatabase(db).takeSessionLock(lock, lockName(m_token));
+        }
+        scheduleBeat(false);
         return true;
     }
+    scheduleBeat(false);
     startAfresh(db);
     QSqlQuery ignored;
     return registerIn(db, &ignored);
@@ -441,12 +457,17 @@ bool TillPresence::isStopped(const QString& token, QSqlDatabase db)
         return true;
     }
     const qint64 beat = row.value(3).toLongLong();
-    bool stopped =
-        dialect.hasSharedClock() ? row.value(4).toLongLong() > staleAfter() : beatStoodStill(seenAs, beat);
+    const qint64 beatAge = row.value(4).toLongLong(); // by the server's clock
+    bool stopped = dialect.hasSharedClock() ? beatAge > staleAfter() : beatStoodStill(seenAs, beat);
     if (!stopped && dialect.hasSessionLocks()) {
-        QSqlQuery lock(db);
-        const std::optional<bool> held = dialect.sessionLockHeld(lock, lockName(token));
-        stopped = held && !*held;
+        // A lock freed by a restarted server or a network cut names a till
+        // that connects again and beats in a moment: it counts once the
+        // beat has stood still as well.
+        if (beatAge > FreeLockAfter) {
+            QSqlQuery lock(db);
+            const std::optional<bool> held = dialect.sessionLockHeld(lock, lockName(token));
+            stopped = held && !*held;
+        }
     } else if (!stopped && !thisMachine().isEmpty() && row.value(2).toString() == thisMachine()) {
         const qint64 pid = row.value(0).toLongLong();
         const QString started = row.value(1).toString();

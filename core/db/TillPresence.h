@@ -29,8 +29,12 @@ class QTimer;
 //     server's clock on MariaDB and PostgreSQL; on SQLite, where each
 //     computer sharing the file has its own clock, by the reader's own
 //     clock, from the moment it saw the beat last change, or
-//   - on MariaDB and PostgreSQL, its session lock is free: its connection
-//     ended, which the server sees the moment a till is killed; or
+//   - on MariaDB and PostgreSQL, its session lock is free (its connection
+//     ended, which the server sees the moment a till is killed) and its
+//     beat, by the server's clock, has not moved for FreeLockAfter
+//     seconds: a restarted server or a cut network frees the lock of a
+//     till that runs on, which connects again within a second or so and
+//     beats; or
 //   - on SQLite, it ran on this computer in this boot (same machine and
 //     boot id: two computers imaged from one disk share their host name)
 //     and its process is gone.
@@ -40,7 +44,11 @@ class QTimer;
 // gone, that it was taken over (ensure(), beat()).
 //
 // The beat runs on its own timer every BeatSeconds while an event loop
-// runs, in previews and questions too; one short statement a minute.
+// runs, in previews and questions too; one short statement a minute. A
+// beat that fails (the server gone) is tried again every RetrySeconds, and
+// the first one that gets through takes the session lock again: a till
+// that was cut off beats, and holds its lock, a moment after its upkeep
+// connects it again, well within FreeLockAfter.
 // ensure(), called before every claim, moves the beat only when this till
 // last moved it FreshSeconds ago or more; sooner, it only reads that its
 // row is still there: a write outside a transaction is a commit of its own,
@@ -51,6 +59,11 @@ public:
     static constexpr const char* table = "tillpresence";
     static constexpr int BeatSeconds = 60;
     static constexpr int DefaultStaleAfter = 300;
+    // Two beats: a running till's beat is at most one beat old, and one
+    // that fell into an outage of the server is made up RetrySeconds after
+    // it is back.
+    static constexpr int FreeLockAfter = 2 * BeatSeconds;
+    static constexpr int RetrySeconds = 5;
     static constexpr int FreshSeconds = 15;
 
     // This process's presence on connection `connectionName`.
@@ -147,6 +160,8 @@ private:
     // After a take-over: the old token's lock freed, a new token.
     void startAfresh(const QSqlDatabase& db);
     void startBeat();
+    // The next beat: after a beat that failed, in RetrySeconds.
+    void scheduleBeat(bool failed);
     static bool removeStopped(const QString& token, qint64 beat, const QSqlDatabase& db);
 
     QString m_connection;
@@ -157,6 +172,7 @@ private:
     QString m_registeredIn; // the database the row is written in
     bool m_takenOver = false;
     std::unique_ptr<QTimer> m_timer;
+    bool m_beatFailed = false; // the last beat did not get through
     // When this till last moved its beat (invalid: not since it registered).
     QElapsedTimer m_lastMoved;
 };

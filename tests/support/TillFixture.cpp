@@ -183,10 +183,20 @@ bool TillFixture::addUser(const QString& name, const QString& code)
 
 bool TillFixture::waitUntilStopped(const QString& token, const QSqlDatabase& db)
 {
+    if (!ageBeatPastFreeLock(token, db))
+        return false;
     const QDeadlineTimer deadline(30000); // a loaded server takes its time
     while (!TillPresence::isStopped(token, db) && !deadline.hasExpired())
         QTest::qWait(20);
     return TillPresence::isStopped(token, db);
+}
+
+bool TillFixture::ageBeatPastFreeLock(const QString& token, const QSqlDatabase& db)
+{
+    if (!SqlDialect::fromDatabase(db).hasSessionLocks())
+        return true;
+    return TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-? WHERE Token=?"),
+                              {TillPresence::FreeLockAfter + 5, token}, db.connectionName());
 }
 
 bool TillFixture::ageBeat(const QString& token, const QSqlDatabase& db)

@@ -69,8 +69,15 @@ public:
 
     static bool addUser(const QString& name, const QString& code);
     // Waits until the till of `token` counts as stopped on `db`: a server
-    // ends a killed till's session a moment after the process is gone.
+    // ends a killed till's session a moment after the process is gone. Its
+    // beat is set back past the limit for a free lock first (ageBeatPastFreeLock),
+    // as a killed till's beat stands still: the test does not wait the
+    // minutes for it.
     static bool waitUntilStopped(const QString& token, const QSqlDatabase& db = QSqlDatabase::database());
+    // On MariaDB and PostgreSQL: sets the beat of the till of `token` back
+    // past TillPresence::FreeLockAfter and short of staleAfter(), so its
+    // session lock decides whether it runs. Nothing on SQLite.
+    static bool ageBeatPastFreeLock(const QString& token, const QSqlDatabase& db = QSqlDatabase::database());
     // Makes the beat of the till of `token` stand still past the limit as
     // a till on `db` sees it: set back by the server's clock, and on SQLite,
     // where a beat counts by whether it moved, seen once and this process's

@@ -305,6 +305,25 @@ bool startHolder(QProcess* child, const QString& how, const TestDatabaseInfo& in
     return QString::fromLatin1(child->readLine()).trimmed() == QLatin1String("held");
 }
 
+// A killed holder's beat stands still: set back past the limit for a free
+// session lock, so that the lock, freed once the server ends the holder's
+// session, tells that it stopped (without waiting the minutes for it). On
+// a connection of its own: this till's may be in the middle of a take.
+bool ageHolderBeat()
+{
+    const QString name = QStringLiteral("ager");
+    QSqlDatabase db = QSqlDatabase::database(name, false);
+    if (!db.isValid())
+        db = QSqlDatabase::cloneDatabase(QSqlDatabase::database(), name);
+    if (!db.isOpen() && !db.open())
+        return false;
+    const QString holder =
+        TestDatabase::scalar(QStringLiteral("SELECT Token FROM tillpresence WHERE Token<>?"),
+                             {TillPresence::current().token()}, name)
+            .toString();
+    return holder.isEmpty() || TillFixture::ageBeatPastFreeLock(holder, db);
+}
+
 } // namespace
 
 void TestScratchTable::stoppedHoldersTableIsTakenOver_data()
@@ -327,6 +346,7 @@ void TestScratchTable::stoppedHoldersTableIsTakenOver()
     QVERIFY(startHolder(&child, how, m_fixture.info()));
     child.kill();
     QVERIFY(child.waitForFinished(10000));
+    QVERIFY(ageHolderBeat());
 
     QCOMPARE(ScratchTable::exists(), leftBehind);
     QStringList takenOver;
@@ -398,6 +418,7 @@ void TestScratchTable::frozenHolderIsAskedAbout()
         if (asked == 2) {
             child.kill();
             child.waitForFinished(10000);
+            ageHolderBeat();
         }
         for (QAbstractButton* button : box->buttons())
             if (button->text() == answer)

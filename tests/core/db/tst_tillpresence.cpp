@@ -2,6 +2,7 @@
 // in a process of its own that is killed, a till that ended and said so, a
 // till whose beat stood still, and the claims they leave.
 
+#include "ServerOutage.h"
 #include "TillFixture.h"
 #include "core/base/MessageBox.h"
 #include "core/db/SqlDialect.h"
@@ -37,6 +38,10 @@ private slots:
     void runningTillRegistersAgain();
     void takenOverTillKnows_data();
     void takenOverTillKnows();
+    void claimSoonAfterBeatOnlyReads_data() { TillFixture::addEngineRows(); }
+    void claimSoonAfterBeatOnlyReads();
+    void beatAfterOutageTakesLockAgain_data();
+    void beatAfterOutageTakesLockAgain();
     void presenceWaitsForBusyFile_data() { sqliteOnly(); }
     void presenceWaitsForBusyFile();
     void tillsOnOtherComputers_data();
@@ -127,8 +132,10 @@ void TestTillPresence::cleanup()
     m_fixture.tearDown();
 }
 
-// A till killed in its own process is stopped at once: on a server its
-// connection has ended, on SQLite its process is gone.
+// A till killed in its own process: on SQLite it is stopped at once, its
+// process gone. On a server its connection has ended, but so it does for a
+// till that runs on after a restart: it is stopped once its beat has stood
+// still past the limit as well (waitUntilStopped() sets it back).
 void TestTillPresence::killedTillIsStopped()
 {
     QProcess child;
@@ -139,6 +146,10 @@ void TestTillPresence::killedTillIsStopped()
 
     child.kill();
     QVERIFY(child.waitForFinished(10000));
+    if (SqlDialect::fromDatabase(QSqlDatabase::database()).hasSessionLocks()) {
+        QVERIFY(!TillPresence::isStopped(token)); // its beat is fresh
+        QVERIFY(hasRow(token));
+    }
     QVERIFY(TillFixture::waitUntilStopped(token));
     QVERIFY(!TillPresence::isStopped(TillPresence::current().token()));
 }
@@ -154,9 +165,14 @@ void TestTillPresence::stoppedTills_data()
         QTest::newRow(name + " ended") << engine.name << "ended" << true;
         QTest::newRow(name + " beat stood still") << engine.name << "stale" << true;
         QTest::newRow(name + " beat moved") << engine.name << "beat" << false;
+        // Its session lock held: the beat alone decides, after the longer limit.
+        QTest::newRow(name + " beat stood still two beats") << engine.name << "two beats" << false;
+        // The lock gone with the connection (as a restarted server ends it):
+        // the till is cut off only once its beat has stood still too.
         // SQLite: the same process still runs, so the till does.
-        QTest::newRow(name + " connection gone")
-            << engine.name << "gone" << (engine.name != QLatin1String("sqlite"));
+        QTest::newRow(name + " connection gone") << engine.name << "gone" << false;
+        QTest::newRow(name + " connection gone, beat stood still two beats")
+            << engine.name << "gone, two beats" << (engine.name != QLatin1String("sqlite"));
     }
 }
 
@@ -178,13 +194,21 @@ void TestTillPresence::stoppedTills()
             QVERIFY(TillFixture::ageBeat(token));
             if (how == QLatin1String("beat"))
                 QVERIFY(other.beat());
-        } else if (how == QLatin1String("gone")) {
-            QSqlDatabase::database(QStringLiteral("second"), false).close();
+        } else if (how.startsWith(QLatin1String("gone"))) {
+            // Ended by the server, which has freed the lock when this returns.
+            ServerOutage outage(m_fixture.info(), QStringLiteral("second"));
+            if (!outage.cutSession())
+                QSqlDatabase::database(QStringLiteral("second"), false).close(); // SQLite
         }
-        if (stopped)
+        // (waitUntilStopped() sets the beat back itself.)
+        if (how.endsWith(QLatin1String("two beats")) && !stopped)
+            QVERIFY(TillFixture::ageBeatPastFreeLock(token));
+        if (stopped) {
             QVERIFY(TillFixture::waitUntilStopped(token));
-        else
+        } else {
             QVERIFY(!TillPresence::isStopped(token));
+            QVERIFY(hasRow(token));
+        }
     }
 }
 
@@ -303,6 +327,61 @@ void TestTillPresence::takenOverTillKnows()
     QVERIFY(slow.ensure());
     QVERIFY(!slow.wasTakenOver());
     QVERIFY(hasRow(slow.token()));
+}
+
+// A claim made within FreshSeconds of the till's last beat writes no beat
+// (a commit of its own, one a claim and docket otherwise): it reads that
+// the row is there, and so still learns that it was taken over.
+void TestTillPresence::claimSoonAfterBeatOnlyReads()
+{
+    TillPresence& till = TillPresence::current();
+    const QString token = till.token();
+    const QString beat = QStringLiteral("SELECT Beat FROM tillpresence WHERE Token=?");
+    QVERIFY(till.beat());
+    QVERIFY(
+        TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-100 WHERE Token=?"), {token}));
+    const QVariant before = TestDatabase::scalar(beat, {token});
+    QVERIFY(till.ensure());
+    QVERIFY(till.ensure());
+    QCOMPARE(TestDatabase::scalar(beat, {token}), before);
+    QVERIFY(!till.wasTakenOver());
+
+    QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM tillpresence WHERE Token=?"), {token}));
+    QVERIFY(till.ensure());
+    QVERIFY(till.wasTakenOver());
+    QVERIFY(till.token() != token);
+    QVERIFY(hasRow(till.token()));
+    till.forgetTakeOver();
+}
+
+void TestTillPresence::beatAfterOutageTakesLockAgain_data()
+{
+    QTest::addColumn<QString>("engineName");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        if (engine.name != QLatin1String("sqlite"))
+            QTest::newRow(engine.name.toLatin1()) << engine.name;
+    }
+}
+
+// A till whose session the server ended (a restart): its beat fails until
+// its upkeep has connected it again; the first beat that gets through
+// takes its session lock again, so an idle till holds it before its beat
+// could count as old.
+void TestTillPresence::beatAfterOutageTakesLockAgain()
+{
+    QSqlDatabase second = m_fixture.openSecondConnection(QStringLiteral("second"));
+    TillPresence till(QStringLiteral("second"));
+    QVERIFY(till.ensure());
+    ServerOutage outage(m_fixture.info(), QStringLiteral("second"));
+    QVERIFY(outage.cutSession());
+    QVERIFY(!till.beat());
+    second.close(); // connected again, as the upkeep does
+    QVERIFY(second.open());
+
+    QVERIFY(till.beat());
+    QVERIFY(!till.wasTakenOver());
+    QVERIFY(TillFixture::ageBeatPastFreeLock(till.token()));
+    QVERIFY(!TillPresence::isStopped(till.token()));
 }
 
 // The presence row waits for a file another till is writing, as every write

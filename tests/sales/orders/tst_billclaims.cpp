@@ -6,6 +6,7 @@
 // goes on one docket.
 
 #include "OrderTill.h"
+#include "core/db/TillClaims.h"
 #include "sales/orders/InvoiceRecords.h"
 #include "sales/orders/KitchenDocket.h"
 #include "sales/orders/OrderLine.h"
@@ -28,6 +29,8 @@ private slots:
     void docketLineOnOneDocket();
     void failedPrintGivesBillBack_data() { TestEnvironment::addEngineRows("engine"); }
     void failedPrintGivesBillBack();
+    void goAheadWaitsForOtherTill_data() { TestEnvironment::addEngineRows("engine"); }
+    void goAheadWaitsForOtherTill();
 };
 
 namespace {
@@ -209,6 +212,42 @@ void TestBillClaims::failedPrintGivesBillBack()
     QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=?", {invoice}), QStringLiteral("1"));
     QCOMPARE(scalar("SELECT SequenceNo FROM Invoice WHERE MyNumber=?", {invoice}),
              scalar("SELECT SequenceNo FROM SysInfo"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+}
+
+// Print is pressed in the bill's preview while another till writes the
+// claims in a transaction of its own (handing a claim on, claiming a
+// docket): the go-ahead waits its turn, then the bill is printed and posted
+// once. On SQLite a go-ahead that read its claim before writing would hold
+// a read lock that cannot become a write lock while the other till writes:
+// refused at once ("database is locked") and nothing printed.
+void TestBillClaims::goAheadWaitsForOtherTill()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    Sales* w = till.window;
+    till.enter(QStringLiteral("B1"));
+    w->orderInvoice();
+    const QString invoice = scalar("SELECT MyNumber FROM Invoice");
+    till.clearPrinted();
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    MessageBox::clearHistory();
+
+    till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    TillHoldingLock other({QString::fromLatin1(TillClaims::table)},
+                          {QStringLiteral("UPDATE tillclaims SET Since=Since")});
+    {
+        WhilePreviewShows meanwhile([&] { other.start(); });
+        w->processInvoice();
+        QCOMPARE(meanwhile.shown, 1);
+    }
+    other.wait();
+    QCOMPARE(other.failed.loadRelaxed(), 0);
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(MessageBox::history().value(0).text));
+    QCOMPARE(till.printed(QStringLiteral("Invoice")).count(QLatin1String("BURGER")), 1);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=?", {invoice}), QStringLiteral("1"));
+    QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {invoice}), QStringLiteral("C"));
     QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
 }
 

@@ -212,7 +212,9 @@ void TestServerLoss::connectsAgainAfterSessionEnded()
     if (!typedAfterCut)
         till.enter(QStringLiteral("B1"));
     QVERIFY(outage.cutSession());
-    QVERIFY(!runsForOtherTills(till)); // its session lock went with the session
+    // Its session lock went with the session, but its beat is fresh: other
+    // tills take nothing from it while it connects again.
+    QVERIFY(runsForOtherTills(till));
     if (typedAfterCut)
         till.enter(QStringLiteral("B1"));
     QCOMPARE(till.window->VendListView->topLevelItemCount(), 1);

@@ -11,6 +11,7 @@
 // engine.
 
 #include "OrderTill.h"
+#include "ServerOutage.h"
 #include "core/db/Ledger.h"
 #include "core/db/StatementHook.h"
 #include "core/db/TillClaims.h"
@@ -49,6 +50,8 @@ private slots:
     void handBackWithPrinterOff();
     void staleBeatStopsTill_data() { TestEnvironment::addEngineRows("engine"); }
     void staleBeatStopsTill();
+    void cutOffTillKeepsItsClaims_data();
+    void cutOffTillKeepsItsClaims();
     void editCopyOfRunningTill_data() { TestEnvironment::addEngineRows("engine"); }
     void editCopyOfRunningTill();
     void slowTillsBillHandedOn_data();
@@ -755,6 +758,141 @@ void TestStoppedTill::staleBeatStopsTill()
     other.close();
     other = QSqlDatabase();
     QSqlDatabase::removeDatabase(QStringLiteral("cutOff"));
+}
+
+void TestStoppedTill::cutOffTillKeepsItsClaims_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("action");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        if (engine.name == QLatin1String("sqlite"))
+            continue;
+        const QByteArray name = engine.name.toLatin1();
+        QTest::newRow(name + " bill at the table") << engine.name << "bill";
+        QTest::newRow(name + " docket") << engine.name << "docket";
+        QTest::newRow(name + " cash sale") << engine.name << "cash";
+        QTest::newRow(name + " edit") << engine.name << "edit";
+    }
+}
+
+namespace {
+
+// What this till holds, as another till sees it on a connection of its own.
+QString heldByThisTill()
+{
+    const QString token = TillPresence::current().token();
+    QStringList held;
+    for (const char* sql : {"SELECT COUNT(*) FROM tillpresence WHERE Token=?",
+                            "SELECT COUNT(*) FROM tillclaims WHERE Till=? AND Kind='bill'",
+                            "SELECT COUNT(*) FROM tillclaims WHERE Till=? AND Kind='docket'",
+                            "SELECT COUNT(*) FROM tilledits WHERE Till=?"})
+        held << TestDatabase::scalar(QLatin1String(sql), {token}, QStringLiteral("lookingTill")).toString();
+    for (const char* sql : {"SELECT COUNT(*) FROM Invoice", "SELECT COUNT(*) FROM Invoice WHERE Status='C'",
+                            "SELECT COUNT(*) FROM InvoiceItem WHERE Printed=1",
+                            "SELECT Quantity FROM Inventory WHERE Code='K1'"})
+        held << TestDatabase::scalar(QLatin1String(sql), {}, QStringLiteral("lookingTill")).toString();
+    return QStringLiteral("row %1, bill claims %2, docket claims %3, edit rows %4; invoices %5, closed %6, "
+                          "lines sent %7, cola %8")
+        .arg(held.value(0), held.value(1), held.value(2), held.value(3), held.value(4), held.value(5),
+             held.value(6), held.value(7));
+}
+
+// In the middle of this till's action, the server ends its session (as a
+// restart or a cut network does) and another till, a process of its own,
+// runs its upkeep before this till connects again: what this till held,
+// and what it holds after (the same when nothing was taken).
+QStringList otherTillRecoversWhileCutOff(OrderTill& till, const QString& folder)
+{
+    till.openSecondConnection(QStringLiteral("lookingTill"));
+    const QString before = heldByThisTill();
+    ServerOutage outage(till.info());
+    if (!outage.cutSession())
+        return {before, QStringLiteral("the session was not cut")};
+    ChildTill other(till.info(), folder, QStringLiteral("recover"), 0);
+    if (other.finish() != 0)
+        return {before, QStringLiteral("the other till's upkeep failed")};
+    return {before, heldByThisTill()};
+}
+
+} // namespace
+
+// A till whose session the server ended (a restart, a cut network) runs on:
+// its session lock is free, but its beat is fresh. Another till's upkeep
+// that runs before it connects again takes nothing of what it holds: a bill
+// it prints, the lines of its docket, an order it took apart for editing,
+// its cash sale. It then finishes its action as if nothing had happened.
+void TestStoppedTill::cutOffTillKeepsItsClaims()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, action);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QTemporaryDir folder;
+    QStringList held;
+    const auto cutOff = [&] { held = otherTillRecoversWhileCutOff(till, folder.path()); };
+    if (action == QLatin1String("cash")) {
+        for (const char* role : {"Kitchen", "Label"})
+            settings->writeEntry(QStringLiteral("/%1Printer/Mode").arg(QLatin1String(role)),
+                                 QStringLiteral("off"));
+        till.chooseAccount(utility->cashAccount(), QStringLiteral("CASH"));
+        till.enter(QStringLiteral("B1"));
+        till.enter(QStringLiteral("K1"));
+    } else if (action == QLatin1String("docket")) {
+        till.enter(QStringLiteral("B1"));
+        till.enter(QStringLiteral("C1"));
+    } else {
+        QVERIFY(burgerOrderedWithLog(till) > 0);
+        till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    }
+    QVERIFY(TillPresence::current().ensure());
+    const QString token = TillPresence::current().token();
+    till.clearPrinted();
+    MessageBox::clearHistory();
+    if (action == QLatin1String("edit")) {
+        till.window->editInvoice();
+        cutOff();
+        till.enter(QStringLiteral("C1"));
+        till.window->orderInvoice();
+    } else {
+        const bool docket = action == QLatin1String("docket");
+        settings->writeEntry(
+            QStringLiteral("/%1Printer/Preview").arg(QLatin1String(docket ? "Kitchen" : "Invoice")),
+            QStringLiteral("ON"));
+        WhilePreviewShows meanwhile(cutOff);
+        if (docket)
+            till.window->orderInvoice();
+        else
+            till.window->processInvoice();
+        QCOMPARE(meanwhile.shown, 1);
+    }
+    QCOMPARE(held.size(), 2);
+    QVERIFY2(held.first().startsWith(QLatin1String("row 1,")) &&
+                 !held.first().contains(QLatin1String("claims 0, docket claims 0, edit rows 0;")),
+             qPrintable(held.first())); // it held something
+    QCOMPARE(held.last(), held.first());
+
+    // Finished whole, once, under its own token.
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(MessageBox::history().value(0).text));
+    QCOMPARE(TillPresence::current().token(), token);
+    QVERIFY(!TillPresence::current().wasTakenOver());
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tilledits"), QStringLiteral("0"));
+    const QString kitchen = till.printed(QStringLiteral("Kitchen"));
+    if (action == QLatin1String("docket") || action == QLatin1String("edit")) {
+        QCOMPARE(kitchen.count(QLatin1String("CHIPS")), 1);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=0"), QStringLiteral("0"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice WHERE Status='P'"), QStringLiteral("1"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem"), QStringLiteral("2"));
+        return;
+    }
+    const QString bill = till.printed(QStringLiteral("Invoice"));
+    QCOMPARE(bill.count(QLatin1String("BURGER")), 1);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE Description='I'"), QStringLiteral("1"));
+    QCOMPARE(OrderTill::number("SELECT Amount FROM Journal WHERE Description='I'"),
+             action == QLatin1String("cash") ? 57.0 : 45.0);
+    QCOMPARE(scalar("SELECT Status FROM Invoice"), QStringLiteral("C"));
+    if (action == QLatin1String("cash"))
+        QCOMPARE(OrderTill::number("SELECT Quantity FROM Inventory WHERE Code='K1'"), 9.0);
 }
 
 // An order a running till has taken apart for editing stays on its screen:
