@@ -31,6 +31,13 @@ int& attemptWaitMs()
     return milliseconds;
 }
 
+// Whether this till holds the table now (between its take and its release).
+bool& heldHere()
+{
+    static bool held = false;
+    return held;
+}
+
 std::function<void(bool)>& holdObserver()
 {
     static std::function<void(bool)> stored;
@@ -398,8 +405,16 @@ void ScratchTable::setHoldObserver(std::function<void(bool)> observer)
     holdObserver() = std::move(observer);
 }
 
+bool ScratchTable::releaseLeftover(QSqlDatabase db)
+{
+    if (heldHere())
+        return true; // the claim is the hold's own
+    return dropOwn(db).has_value();
+}
+
 void ScratchTable::tellHeld(bool held)
 {
+    heldHere() = held;
     if (holdObserver())
         holdObserver()(held);
 }
