@@ -80,11 +80,11 @@ void ClaimRecovery::finishOwn()
     if (TillClaims::actionRunning())
         return; // its claims are the running action's
     const auto own = TillClaims::ofThisTill();
-    if (!own || own->isEmpty())
-        return;
+    if (!own)
+        return; // the database still fails
     QList<TillClaims::Claim> bills;
     QList<TillClaims::Claim> lines;
-    bool scratch = false;
+    bool scratch = ScratchTable::hasLeftover();
     for (const TillClaims::Claim& claim : *own) {
         if (claim.kind == kBill)
             bills << claim;
@@ -94,8 +94,8 @@ void ClaimRecovery::finishOwn()
             scratch = true;
         // A printed bill's record goes with its bill.
     }
-    if (scratch && !ScratchTable::releaseLeftover())
-        return; // the database still fails
+    if (scratch)
+        ScratchTable::releaseLeftover();
     finishBills(bills);
     finishDocketLines(lines, true);
 }

@@ -1098,8 +1098,9 @@ void OrderDesk::keepDocketMarks(const QList<OrderLine>& stored)
     QList<QTreeWidgetItem*> onScreen;
     for (int row = 0; row < m_form->VendListView->topLevelItemCount(); ++row)
         onScreen << m_form->VendListView->topLevelItem(row);
+    // A server keeps a line's day without its time.
     const auto same = [](const OrderLine& line, const QTreeWidgetItem* item) {
-        return line.text(OrderLine::MyDate) == item->text(OrderLine::MyDate) &&
+        return line.text(OrderLine::MyDate).left(10) == item->text(OrderLine::MyDate).left(10) &&
                line.text(OrderLine::Code) == item->text(OrderLine::Code) &&
                line.text(OrderLine::Description).compare(item->text(OrderLine::Description),
                                                          Qt::CaseInsensitive) == 0;
