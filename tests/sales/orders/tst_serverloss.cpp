@@ -32,10 +32,18 @@ private slots:
     void waiterKeypadLeftWhenServerLost();
     void clientSearchReportsLostServer_data() { TestEnvironment::addEngineRows("engine"); }
     void clientSearchReportsLostServer();
-    void actionFinishedAfterFault_data();
-    void actionFinishedAfterFault();
+    // Each action a function of its own, run side by side.
+    void orderFinishedAfterFault_data() { TestEnvironment::addEngineRows("engine"); }
+    void orderFinishedAfterFault() { finishedAfterFault(QStringLiteral("order")); }
+    void billFinishedAfterFault_data() { TestEnvironment::addEngineRows("engine"); }
+    void billFinishedAfterFault() { finishedAfterFault(QStringLiteral("bill")); }
+    void cashSaleFinishedAfterFault_data() { TestEnvironment::addEngineRows("engine"); }
+    void cashSaleFinishedAfterFault() { finishedAfterFault(QStringLiteral("cash sale")); }
     void billPrintedBeforePostingFailed_data() { TestEnvironment::addEngineRows("engine"); }
     void billPrintedBeforePostingFailed();
+
+private:
+    void finishedAfterFault(const QString& action);
 };
 
 namespace {
@@ -315,17 +323,6 @@ void TestServerLoss::clientSearchReportsLostServer()
     QVERIFY(!texts.join(QLatin1Char('|')).contains(QLatin1String("Could not find")));
 }
 
-void TestServerLoss::actionFinishedAfterFault_data()
-{
-    QTest::addColumn<QString>("engine");
-    QTest::addColumn<QString>("action");
-    for (const QString& engine : {QStringLiteral("sqlite"), QStringLiteral("mysql"), QStringLiteral("pgsql")}) {
-        for (const char* action : {"order", "bill", "cash sale"})
-            QTest::newRow(qPrintable(engine + QLatin1Char(' ') + QLatin1String(action)))
-                << engine << QString::fromLatin1(action);
-    }
-}
-
 // F7 on a table, F8 on a table and F8 on a cash sale, each of one cola
 // (bar, its docket on the label printer, stock kept), meet the database
 // failing at each of their statements in turn, until the action ends: the
@@ -336,10 +333,9 @@ void TestServerLoss::actionFinishedAfterFault_data()
 // the failed one left: the cola billed and posted once, on one bill and
 // one docket, its stock taken once, no order left open or closed unposted,
 // and no claim of this till left over.
-void TestServerLoss::actionFinishedAfterFault()
+void TestServerLoss::finishedAfterFault(const QString& action)
 {
     QFETCH(QString, engine);
-    QFETCH(QString, action);
     OrderTill till;
     SET_UP_SHOP(till, engine);
     QVERIFY(TillPresence::current().ensure());
