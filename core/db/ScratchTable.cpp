@@ -31,6 +31,20 @@ int& attemptWaitMs()
     return milliseconds;
 }
 
+// A table this till's claim no longer covers, left when dropping it failed.
+bool& tableLeft()
+{
+    static bool left = false;
+    return left;
+}
+
+// Whether this till holds the table now (between its take and its release).
+bool& heldHere()
+{
+    static bool held = false;
+    return held;
+}
+
 std::function<void(bool)>& holdObserver()
 {
     static std::function<void(bool)> stored;
@@ -122,6 +136,10 @@ std::optional<bool> ScratchTable::dropOwn(QSqlDatabase db)
     }
     if (inTransaction)
         done = endWrite(db, done) && done;
+    // On MySQL the claim went on its own: the table it leaves stands in
+    // every till's way until this till drops it (releaseLeftover()).
+    if (removed.value_or(0) == 1)
+        tableLeft() = !inTransaction && !done;
     if (!done)
         return std::nullopt;
     return *removed == 1;
@@ -430,8 +448,27 @@ void ScratchTable::setHoldObserver(std::function<void(bool)> observer)
     holdObserver() = std::move(observer);
 }
 
+bool ScratchTable::hasLeftover()
+{
+    return tableLeft();
+}
+
+bool ScratchTable::releaseLeftover(QSqlDatabase db)
+{
+    if (heldHere())
+        return true; // the claim is the hold's own
+    if (tableLeft()) {
+        // Claimed again first, so that the table dropped is no other till's.
+        QSqlQuery claim(db);
+        if (!ScratchClaim::take(TillPresence::of(db), claim))
+            return false; // another till's claim, or the database still fails: tried again
+    }
+    return dropOwn(db).has_value();
+}
+
 void ScratchTable::tellHeld(bool held)
 {
+    heldHere() = held;
     if (holdObserver())
         holdObserver()(held);
 }

@@ -81,6 +81,14 @@ public:
     // other till's now), says so in plain words and gets false: what it
     // wrote or read with the table is void.
     static bool release(QSqlDatabase db = QSqlDatabase::database());
+    // This till's claim left behind when giving the table up failed (the
+    // server gone, the file read-only), given up now while this till holds
+    // no table: the other tills need not wait for it. False while the
+    // database still fails.
+    static bool releaseLeftover(QSqlDatabase db = QSqlDatabase::database());
+    // Whether giving the table up left it standing without this till's
+    // claim (MySQL, where the two go apart): releaseLeftover() drops it.
+    static bool hasLeftover();
     // Whether this till's claim still holds the table (writes into the
     // table check it in their own statement: ScratchClaim).
     static bool isOwn(QSqlDatabase db = QSqlDatabase::database());

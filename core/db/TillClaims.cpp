@@ -72,8 +72,18 @@ bool TillClaims::add(const QString& kind, int item, const QList<int>& lines, QSq
 std::optional<int> TillClaims::remove(const QString& kind, int item, const QList<int>& lines,
                                       QSqlQuery* failure, QSqlDatabase db)
 {
-    QString text = QStringLiteral("DELETE FROM %1 WHERE Kind=? AND Item=? AND Till=?").arg(kTable);
-    QVariantList values = {kind, item, TillPresence::current().token()};
+    return remove(QStringList{kind}, item, lines, failure, db);
+}
+
+std::optional<int> TillClaims::remove(const QStringList& kinds, int item, const QList<int>& lines,
+                                      QSqlQuery* failure, QSqlDatabase db)
+{
+    QString text =
+        QStringLiteral("DELETE FROM %1 WHERE Kind IN (%2) AND Item=? AND Till=?").arg(kTable, marks(kinds.size()));
+    QVariantList values;
+    for (const QString& kind : kinds)
+        values << kind;
+    values << item << TillPresence::current().token();
     if (!lines.isEmpty()) {
         text += QStringLiteral(" AND Line IN (%1)").arg(marks(lines.size()));
         for (int line : lines)
@@ -83,6 +93,22 @@ std::optional<int> TillClaims::remove(const QString& kind, int item, const QList
     if (!run(text, values, failure, db, &removed))
         return std::nullopt;
     return removed;
+}
+
+std::optional<int> TillClaims::turn(const QString& fromKind, const QString& toKind, int item,
+                                    const QList<int>& lines, QSqlQuery* failure, QSqlDatabase db)
+{
+    if (lines.isEmpty())
+        return 0;
+    QVariantList values = {toKind, fromKind, item, TillPresence::current().token()};
+    for (int line : lines)
+        values << line;
+    int turned = 0;
+    if (!run(QStringLiteral("UPDATE %1 SET Kind=? WHERE Kind=? AND Item=? AND Till=? AND Line IN (%2)")
+                 .arg(kTable, marks(lines.size())),
+             values, failure, db, &turned))
+        return std::nullopt;
+    return turned;
 }
 
 std::optional<QList<int>> TillClaims::held(const QString& kind, int item, const QList<int>& lines,
@@ -110,8 +136,17 @@ std::optional<QList<int>> TillClaims::held(const QString& kind, int item, const 
 std::optional<QList<TillClaims::Claim>> TillClaims::find(const QString& kind, int item, QSqlQuery* failure,
                                                          QSqlDatabase db)
 {
-    QString text = QStringLiteral("SELECT Kind,Item,Line,Till,Host,Since FROM %1 WHERE Kind=?").arg(kTable);
-    QVariantList values = {kind};
+    return findKinds({kind}, item, failure, db);
+}
+
+std::optional<QList<TillClaims::Claim>> TillClaims::findKinds(const QStringList& kinds, int item,
+                                                              QSqlQuery* failure, QSqlDatabase db)
+{
+    QString text =
+        QStringLiteral("SELECT Kind,Item,Line,Till,Host,Since FROM %1 WHERE Kind IN (%2)").arg(kTable, marks(kinds.size()));
+    QVariantList values;
+    for (const QString& kind : kinds)
+        values << kind;
     if (item != 0) {
         text += QStringLiteral(" AND Item=?");
         values << item;
@@ -131,16 +166,48 @@ std::optional<QList<TillClaims::Claim>> TillClaims::find(const QString& kind, in
 std::optional<QList<TillClaims::Claim>> TillClaims::ofStoppedTills(const QString& kind, int item,
                                                                    QSqlDatabase db)
 {
+    return leftBy({kind}, item, false, db);
+}
+
+std::optional<QList<TillClaims::Claim>> TillClaims::unfinished(const QStringList& kinds, int item,
+                                                               QSqlDatabase db)
+{
+    return leftBy(kinds, item, !actionRunning(), db);
+}
+
+std::optional<QList<TillClaims::Claim>> TillClaims::ofThisTill(QSqlDatabase db)
+{
+    SqlStatement rows(QStringLiteral("SELECT Kind,Item,Line,Till,Host,Since FROM %1 WHERE Till=? "
+                                     "ORDER BY Kind,Item,Line")
+                          .arg(kTable),
+                      {TillPresence::current().token()}, db);
     QSqlQuery ignored;
-    const auto all = find(kind, item, &ignored, db);
+    rows.keepFailureIn(&ignored);
+    if (!rows.exec())
+        return std::nullopt;
+    QList<Claim> claims;
+    while (rows.next())
+        claims << Claim{rows.value(0).toString(), rows.value(1).toInt(),    rows.value(2).toInt(),
+                        rows.value(3).toString(), rows.value(4).toString(), rows.value(5).toString()};
+    return claims;
+}
+
+std::optional<QList<TillClaims::Claim>> TillClaims::leftBy(const QStringList& kinds, int item, bool ownToo,
+                                                           QSqlDatabase db)
+{
+    QSqlQuery ignored;
+    const auto all = findKinds(kinds, item, &ignored, db);
     if (!all)
         return std::nullopt;
     const QString own = TillPresence::current().token();
     QHash<QString, bool> stopped;
     QList<Claim> claims;
     for (const Claim& claim : *all) {
-        if (claim.till == own)
+        if (claim.till == own) {
+            if (ownToo)
+                claims << claim;
             continue;
+        }
         if (!stopped.contains(claim.till))
             stopped.insert(claim.till, TillPresence::isStopped(claim.till, db));
         if (stopped.value(claim.till))

@@ -4,6 +4,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -23,6 +24,13 @@
 // A till takes a row over only from a till that has stopped, and only when
 // the row still names that till (two tills taking over at once: one wins).
 //
+// An action of this till (an order, a bill, a reprint) holds its claims
+// while it runs (Action); once it is over, a row of this till is left over
+// from an end that failed (the server gone, the disk full or read-only)
+// and is finished like a stopped till's (unfinished()). The upkeep may run
+// inside an action's own event loop (its preview or a question open): the
+// action's claims are not left over then.
+//
 // Every function keeps a failure in *failure when one is given, else
 // reports it.
 class TillClaims
@@ -31,6 +39,29 @@ public:
     static constexpr const char* table = "tillclaims";
     static constexpr const char* bill = "bill";
     static constexpr const char* docket = "docket";
+    // A docket line whose docket went to the printer: its claim row turned
+    // into this kind right before the paper went out, in the go-ahead's
+    // transaction; the line is never printed again, only its claim ends.
+    static constexpr const char* printedDocket = "docket printed";
+
+    // While one lives, an action of this till runs: its claims are its own.
+    class Action
+    {
+    public:
+        Action() { ++depth(); }
+        ~Action() { --depth(); }
+        Action(const Action&) = delete;
+        Action& operator=(const Action&) = delete;
+
+    private:
+        friend class TillClaims;
+        static int& depth()
+        {
+            static int running = 0;
+            return running;
+        }
+    };
+    static bool actionRunning() { return Action::depth() > 0; }
 
     struct Claim
     {
@@ -53,6 +84,15 @@ public:
     static std::optional<int> remove(const QString& kind, int item, const QList<int>& lines = {},
                                      QSqlQuery* failure = nullptr,
                                      QSqlDatabase db = QSqlDatabase::database());
+    // The same for rows of any of `kinds`.
+    static std::optional<int> remove(const QStringList& kinds, int item, const QList<int>& lines = {},
+                                     QSqlQuery* failure = nullptr,
+                                     QSqlDatabase db = QSqlDatabase::database());
+    // Turns this till's rows of `fromKind` on `lines` of `item` into rows
+    // of `toKind`: the number turned, nullopt after a failure.
+    static std::optional<int> turn(const QString& fromKind, const QString& toKind, int item,
+                                   const QList<int>& lines, QSqlQuery* failure = nullptr,
+                                   QSqlDatabase db = QSqlDatabase::database());
     // Which of `lines` of `item` this till's rows of `kind` still hold,
     // nullopt after a failure. A till that was judged stopped (too slow)
     // and came back asks before it prints on the strength of its claim.
@@ -66,6 +106,12 @@ public:
     // stopped. Run outside a transaction.
     static std::optional<QList<Claim>> ofStoppedTills(const QString& kind, int item = 0,
                                                       QSqlDatabase db = QSqlDatabase::database());
+    // What is left unfinished: the rows of `kinds` whose till has stopped,
+    // and this till's own while no action of this till runs.
+    static std::optional<QList<Claim>> unfinished(const QStringList& kinds, int item = 0,
+                                                  QSqlDatabase db = QSqlDatabase::database());
+    // This till's rows of every kind, quietly; nullopt after a failure.
+    static std::optional<QList<Claim>> ofThisTill(QSqlDatabase db = QSqlDatabase::database());
     // Moves the rows of `kind` on `item` that name `fromTill` to this till:
     // the number moved (0: another till was first), nullopt after a failure.
     static std::optional<int> takeOver(const QString& kind, int item, const QString& fromTill,
@@ -75,4 +121,12 @@ public:
     // that gives a stopped till's claim back: the number removed.
     static std::optional<int> drop(const QString& kind, int item, const QString& fromTill,
                                    QSqlQuery* failure = nullptr, QSqlDatabase db = QSqlDatabase::database());
+
+private:
+    // The rows of `kinds` whose till has stopped, and with `ownToo` this
+    // till's own.
+    static std::optional<QList<Claim>> leftBy(const QStringList& kinds, int item, bool ownToo,
+                                              QSqlDatabase db);
+    static std::optional<QList<Claim>> findKinds(const QStringList& kinds, int item, QSqlQuery* failure,
+                                                 QSqlDatabase db);
 };

@@ -3,6 +3,8 @@
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/db/Ledger.h"
+#include "core/db/ScratchClaim.h"
+#include "core/db/ScratchTable.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/TillClaims.h"
@@ -31,6 +33,7 @@ QString tr(const char* text)
 
 const QString kBill = QString::fromLatin1(TillClaims::bill);
 const QString kDocket = QString::fromLatin1(TillClaims::docket);
+const QString kPrintedDocket = QString::fromLatin1(TillClaims::printedDocket);
 
 // The ledger codes of a document that printing has posted: a bill, quote
 // or refund, and a bill voided since (voiding keeps it closed; reopening
@@ -128,8 +131,34 @@ void ClaimRecovery::recoverNowAndThen()
 
 void ClaimRecovery::recover(int invoice)
 {
+    finishOwn();
     recoverOrders(invoice);
     recoverDocketLines(invoice);
+}
+
+void ClaimRecovery::finishOwn()
+{
+    if (TillClaims::actionRunning())
+        return; // its claims are the running action's
+    const auto own = TillClaims::ofThisTill();
+    if (!own)
+        return; // the database still fails
+    QList<TillClaims::Claim> bills;
+    QList<TillClaims::Claim> lines;
+    bool scratch = ScratchTable::hasLeftover();
+    for (const TillClaims::Claim& claim : *own) {
+        if (claim.kind == kBill)
+            bills << claim;
+        else if (claim.kind == kDocket || claim.kind == kPrintedDocket)
+            lines << claim;
+        else if (claim.kind == QLatin1String(ScratchClaim::kind))
+            scratch = true;
+        // A printed bill's record goes with its bill.
+    }
+    if (scratch)
+        ScratchTable::releaseLeftover();
+    finishBills(bills);
+    finishDocketLines(lines, true);
 }
 
 void ClaimRecovery::recoverOrders(int invoice)
@@ -140,30 +169,77 @@ void ClaimRecovery::recoverOrders(int invoice)
 
 void ClaimRecovery::recoverBills(int invoice)
 {
-    // This till's own bills on paper whose posting failed come first.
-    InvoicePosting::postUnposted();
-    const auto claims = TillClaims::ofStoppedTills(kBill, invoice);
-    if (!claims)
+    const auto claims = TillClaims::unfinished({kBill}, invoice);
+    if (claims)
+        finishBills(*claims);
+}
+
+void ClaimRecovery::finishBills(const QList<TillClaims::Claim>& claims)
+{
+    if (claims.isEmpty())
         return;
+    // What the hand-back claims and prints is its own.
+    const TillClaims::Action action;
+    const QString own = TillPresence::current().token();
     // One hand-back a bill; a cash sale's own row says what it is.
     QMap<QPair<int, QString>, int> bills;
+    QMap<QPair<int, QString>, bool> printing; // a row of line 0: the bill was being printed
     QMap<QString, QString> hosts;
-    for (const TillClaims::Claim& claim : *claims) {
+    for (const TillClaims::Claim& claim : claims) {
         int& cashLine = bills[{claim.item, claim.till}];
         cashLine = std::max(cashLine, claim.line);
+        printing[{claim.item, claim.till}] |= claim.line == 0;
         hosts.insert(claim.till, claim.host);
     }
-    for (auto bill = bills.cbegin(); bill != bills.cend(); ++bill)
-        giveBackBill(bill.key().first, bill.key().second, bill.value(), hosts.value(bill.key().second));
+    for (auto bill = bills.cbegin(); bill != bills.cend(); ++bill) {
+        const int invoice = bill.key().first;
+        const QString& till = bill.key().second;
+        if (till != own)
+            giveBackBill(invoice, till, bill.value(), hosts.value(till));
+        else if (printing.value(bill.key())) // a cash sale alone is on this till's screen
+            finishOwnBill(invoice);
+    }
+}
+
+bool ClaimRecovery::finishOwnBill(int invoice)
+{
+    const QString own = TillPresence::current().token();
+    QSqlQuery failure;
+    const auto printed = PrintedBill::find(invoice, own, &failure);
+    if (!printed)
+        return false; // tried again at the next look
+    if (printed->invoice != 0)
+        return InvoicePosting::postPrinted(*printed, own);
+    // Not on paper: open again, as a print that fails gives it back. A cash
+    // sale keeps its own claim, for the save that takes it apart.
+    TransactionGuard transaction;
+    const auto ended = TillClaims::remove(kBill, invoice, {0}, &failure);
+    if (!ended)
+        return finish(transaction, false, failure);
+    if (*ended == 0)
+        return false;
+    SqlStatement reopen(QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=? AND Status='C'"),
+                        {invoice});
+    reopen.keepFailureIn(&failure);
+    return finish(transaction, reopen.exec(), failure);
 }
 
 void ClaimRecovery::recoverDocketLines(int invoice, bool sendsBilled)
 {
-    const auto claims = TillClaims::ofStoppedTills(kDocket, invoice);
-    if (!claims)
+    const auto claims = TillClaims::unfinished({kDocket, kPrintedDocket}, invoice);
+    if (claims)
+        finishDocketLines(*claims, sendsBilled);
+}
+
+void ClaimRecovery::finishDocketLines(const QList<TillClaims::Claim>& claims, bool sendsBilled)
+{
+    if (claims.isEmpty())
         return;
+    const TillClaims::Action action;
+    const QString own = TillPresence::current().token();
     // One hand-back for the lines of one docket.
     QMap<QPair<int, QString>, QList<int>> dockets;
+    QMap<QPair<int, QString>, bool> printed;
     QMap<QString, QString> hosts;
     QMap<int, bool> billed;
     const auto isBilledOrder = [&billed](int order) {
@@ -175,19 +251,27 @@ void ClaimRecovery::recoverDocketLines(int invoice, bool sendsBilled)
     // run under the waiter's open preview): a billed order's lines stay
     // claimed until it can print them.
     const bool printerBusy = sendsBilled && InvoicePosting::documentPrinterBusy();
-    for (const TillClaims::Claim& claim : *claims) {
+    for (const TillClaims::Claim& claim : claims) {
+        hosts.insert(claim.till, claim.host);
+        if (claim.kind == kPrintedDocket) {
+            printed.insert({claim.item, claim.till}, true);
+            continue;
+        }
         if (printerBusy && isBilledOrder(claim.item))
             continue;
         dockets[{claim.item, claim.till}] << claim.line;
-        hosts.insert(claim.till, claim.host);
     }
+    // On paper already: never printed again, only their claims end.
+    for (auto docket = printed.cbegin(); docket != printed.cend(); ++docket)
+        endPrintedLines(docket.key().first, docket.key().second, hosts.value(docket.key().second));
     QList<int> handedBack;
     QMap<int, QList<int>> takenOver;
     for (auto docket = dockets.cbegin(); docket != dockets.cend(); ++docket) {
         const int order = docket.key().first;
         const QString& till = docket.key().second;
         if (sendsBilled && isBilledOrder(order)) {
-            if (takeOverLines(order, till, hosts.value(till)))
+            // This till's own lines are claimed here already.
+            if (till == own || takeOverLines(order, till, hosts.value(till)))
                 takenOver[order] << docket.value();
         } else if (giveBackLines(order, till, docket.value(), hosts.value(till)) &&
                    !handedBack.contains(order)) {
@@ -208,6 +292,18 @@ void ClaimRecovery::recoverDocketLines(int invoice, bool sendsBilled)
         if (isBilled(order))
             InvoicePosting::sendDockets(order, true);
     }
+}
+
+bool ClaimRecovery::endPrintedLines(int invoice, const QString& till, const QString& host)
+{
+    QSqlQuery ignored;
+    const auto ended = TillClaims::drop(kPrintedDocket, invoice, till, &ignored);
+    if (!ended || *ended == 0)
+        return false;
+    if (till != TillPresence::current().token())
+        TillPresence::logTakeOver(tr("Docket lines of invoice # %1 printed at a stopped till").arg(invoice),
+                                  host);
+    return true;
 }
 
 bool ClaimRecovery::isBilled(int invoice)
@@ -433,7 +529,8 @@ bool ClaimRecovery::giveBackLines(int invoice, const QString& fromTill, const QL
     }
     if (!finish(transaction, done, failure))
         return false;
-    TillPresence::logTakeOver(tr("Docket lines of invoice # %1").arg(invoice), host);
+    if (fromTill != TillPresence::current().token())
+        TillPresence::logTakeOver(tr("Docket lines of invoice # %1").arg(invoice), host);
     return true;
 }
 

@@ -49,17 +49,33 @@ class TransactionGuard;
 //
 // Runs outside a transaction. The window's upkeep calls recover() now and
 // then; a till meeting an order (its table chosen, its bill or its next
-// docket) recovers that order's claims first. Both also post this till's
-// own bills whose posting failed after they were printed, once the
-// database answers.
+// docket) recovers that order's claims first.
+//
+// The same loop finishes this till's own claims that an action of it left
+// behind because their end failed (the server gone, the disk full or
+// read-only), once the database answers, at the till's next action
+// (finishOwn()) and its upkeep; never those of an action still running
+// (TillClaims::Action), whose preview or question may be open under the
+// upkeep. The till gave up what it claimed, so it is handed back as a
+// stopped till's is: a bill on paper is posted as printed, one that was
+// not is open again (a cash sale keeps its own claim: it is on this till's
+// screen, and its next save takes it apart), docket lines that never went
+// out are offered again (sent at once when the order is billed), and those
+// recorded as printed (TillClaims::printedDocket) only end their claims,
+// for this till and a stopped one alike. A scratch table claim this till
+// failed to give up is given up.
 class ClaimRecovery
 {
 public:
     // recover() once a beat (TillPresence::BeatSeconds), the first time at
     // once: for the window's upkeep.
     static void recoverNowAndThen();
-    // Every stopped till's claims, or those on `invoice` only.
+    // Every stopped till's claims, or those on `invoice` only, and this
+    // till's own left over from its earlier actions.
     static void recover(int invoice = 0);
+    // This till's own claims left over from its earlier actions: one
+    // statement when there are none. Quiet while the database fails.
+    static void finishOwn();
     // What a stopped till held that makes an order open again: an order it
     // was editing and a bill it was printing (on `invoice` only, when given).
     static void recoverOrders(int invoice = 0);
@@ -87,6 +103,16 @@ public:
     static std::optional<bool> isPosted(int invoice);
 
 private:
+    // The bills and the docket lines of `claims` (of stopped tills, or left
+    // over by this till), finished as their kind says.
+    static void finishBills(const QList<TillClaims::Claim>& claims);
+    static void finishDocketLines(const QList<TillClaims::Claim>& claims, bool sendsBilled);
+    // A bill of this till's left claimed: posted as printed when it went
+    // on paper, else open again.
+    static bool finishOwnBill(int invoice);
+    // Docket lines recorded as printed: their claims end, the lines stay
+    // marked.
+    static bool endPrintedLines(int invoice, const QString& till, const QString& host);
     // `cashLine`: the highest line of the till's claim rows on the bill (a
     // cash sale's own row, OrderSaver::CashSaleClaimLine, or 0).
     static bool giveBackBill(int invoice, const QString& fromTill, int cashLine, const QString& host);

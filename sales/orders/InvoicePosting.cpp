@@ -201,6 +201,11 @@ bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, doub
 {
     const int mode = utility->documentMode;
     const bool printing = !computeOnly && modePrints(mode);
+    // What an earlier action of this till left unfinished is finished
+    // first; the claims made from here on are this action's own.
+    if (!computeOnly)
+        ClaimRecovery::finishOwn();
+    const TillClaims::Action action;
     // An order (F7) shows no document and asks no figures: it only sends
     // its dockets, so its bill is not built (a scratch table made and
     // dropped, on MySQL a handful of commits, for nothing).
@@ -354,16 +359,19 @@ bool InvoicePosting::documentPrinterBusy()
 
 void InvoicePosting::sendDocket(KitchenDocket::Docket docket)
 {
-    const QString kind = QString::fromLatin1(TillClaims::docket);
     bool told = false;
     while (!docket.text.isEmpty()) {
         // A till judged stopped while the docket's preview stood open (too
         // slow) may find some of its lines handed on: asked right before
         // the paper goes out, and only the lines still this till's print.
+        // Going out, the lines are recorded as printed.
         std::optional<QList<int>> held;
+        bool recorded = false;
         const auto allStillClaimed = [&] {
-            held = TillClaims::held(kind, docket.invoice, docket.lines);
-            return held && held->size() == docket.lines.size();
+            recorded = KitchenDocket::recordIfClaimed(docket, &held);
+            if (recorded)
+                held = docket.lines;
+            return recorded;
         };
         utility->docPrint->loadDocument(docket.text, allStillClaimed);
         const bool printed = utility->docPrint->run(false) != 0;
@@ -411,7 +419,7 @@ bool InvoicePosting::post(int invoice, bool claimed, int sequence, const QString
     // The paper is out: the bill stays claimed here with its record and is
     // posted as printed once the database answers, never printed again.
     // One box says so; the database's own words went to the log.
-    unposted().append({printed, email});
+    unpostedEmails().insert(invoice, email);
     MessageBox::warning(mainWidget(), tr("Brovanel - Print Bill"),
                         tr("Invoice # %1 is printed but could not be posted. This till posts it as printed "
                            "once the database answers: do not print it again.")
@@ -433,27 +441,22 @@ bool InvoicePosting::closeReprinted(int invoice, const QString& email)
                              {boundText(email), invoice});
 }
 
-QList<InvoicePosting::Unposted>& InvoicePosting::unposted()
+QHash<int, QString>& InvoicePosting::unpostedEmails()
 {
-    static QList<Unposted> bills;
-    return bills;
-}
-
-void InvoicePosting::postUnposted()
-{
-    const QString own = TillPresence::current().token();
-    const QList<Unposted> bills = unposted();
-    for (const Unposted& bill : bills) {
-        if (writePosting(bill.printed, bill.email, own) == Posting::Failed)
-            return; // the database still fails: tried again next time
-        unposted().removeIf(
-            [&bill](const Unposted& listed) { return listed.printed.invoice == bill.printed.invoice; });
-    }
+    static QHash<int, QString> emails;
+    return emails;
 }
 
 bool InvoicePosting::postPrinted(const PrintedBill::Record& printed, const QString& holder)
 {
-    return writePosting(printed, std::nullopt, holder) == Posting::Posted;
+    std::optional<QString> email;
+    const bool own = holder == TillPresence::current().token();
+    if (own && unpostedEmails().contains(printed.invoice))
+        email = unpostedEmails().value(printed.invoice);
+    const Posting posting = writePosting(printed, email, holder);
+    if (own && posting != Posting::Failed)
+        unpostedEmails().remove(printed.invoice);
+    return posting == Posting::Posted;
 }
 
 InvoicePosting::Posting InvoicePosting::writePosting(const PrintedBill::Record& printed,

@@ -4,6 +4,7 @@
 #include "sales/orders/PrintedBill.h"
 #include "till/InvoicingService.h"
 
+#include <QHash>
 #include <QList>
 #include <QSqlQuery>
 
@@ -91,12 +92,10 @@ public:
 
     // A bill that `holder` (this till, or a stopped till whose claim still
     // names it) printed and did not post: posted as printed, its claim and
-    // its record ended, in one transaction. False when another till posted
-    // it first, or after a failure (logged; tried again at the next look).
+    // its record ended, in one transaction (this till's own with the address
+    // its document went to). False when another till posted it first, or
+    // after a failure (logged; tried again at the next look).
     static bool postPrinted(const PrintedBill::Record& printed, const QString& holder);
-    // This till's bills on paper whose posting failed, posted now as
-    // printed; quiet while the database still fails.
-    static void postUnposted();
 
 private:
     enum class Claim
@@ -148,14 +147,9 @@ private:
     // The renewal reminder of a bill's first line that carries renewal days.
     static bool addRenewalReminder(int invoice, int account, QSqlQuery* failure);
 
-    // Bills this till printed whose posting failed, with the address the
-    // document went to.
-    struct Unposted
-    {
-        PrintedBill::Record printed;
-        QString email;
-    };
-    static QList<Unposted>& unposted();
+    // The address each bill this till printed and could not post went to,
+    // by invoice: its record (PrintedBill) holds the rest.
+    static QHash<int, QString>& unpostedEmails();
 
     std::function<double()> m_askChange;
 };

@@ -275,11 +275,51 @@ std::optional<bool> KitchenDocket::claim(int invoice, int line, QSqlQuery* failu
     return true;
 }
 
+namespace {
+
+// A line's claim, recorded as printed or not yet.
+QStringList docketKinds()
+{
+    return {QString::fromLatin1(TillClaims::docket), QString::fromLatin1(TillClaims::printedDocket)};
+}
+
+} // namespace
+
+bool KitchenDocket::recordIfClaimed(const Docket& docket, std::optional<QList<int>>* held)
+{
+    held->reset();
+    QSqlQuery failure;
+    TransactionGuard transaction;
+    // A write first, as for a bill: the lines' rows are locked at once, and
+    // a till handing them on waits for this transaction, then finds them
+    // recorded as printed.
+    const auto turned = TillClaims::turn(QString::fromLatin1(TillClaims::docket),
+                                         QString::fromLatin1(TillClaims::printedDocket), docket.invoice,
+                                         docket.lines, &failure);
+    if (turned && *turned == docket.lines.size()) {
+        if (!transaction.isActive() || transaction.commit())
+            return true;
+        transaction.rollback();
+        SqlStatement::report(failure);
+        return false;
+    }
+    transaction.rollback();
+    if (!turned) {
+        SqlStatement::report(failure);
+        return false;
+    }
+    // Some lines were handed on: the caller prints those still held here.
+    *held = TillClaims::held(QString::fromLatin1(TillClaims::docket), docket.invoice, docket.lines);
+    return false;
+}
+
 bool KitchenDocket::sent(int invoice, const QList<int>& lines)
 {
     if (lines.isEmpty())
         return true;
-    return TillClaims::remove(QString::fromLatin1(TillClaims::docket), invoice, lines).has_value();
+    // Printed without a go-ahead (the interface's caller prints the text)
+    // they are still plain claims.
+    return TillClaims::remove(docketKinds(), invoice, lines).has_value();
 }
 
 bool KitchenDocket::giveBack(int invoice, const QList<int>& lines)
@@ -292,8 +332,8 @@ bool KitchenDocket::giveBack(int invoice, const QList<int>& lines)
         TransactionGuard transaction;
         bool ok = true;
         for (int line : lines) {
-            const auto removed =
-                TillClaims::remove(QString::fromLatin1(TillClaims::docket), invoice, {line}, &failure);
+            // A print that failed after its go-ahead takes its record back.
+            const auto removed = TillClaims::remove(docketKinds(), invoice, {line}, &failure);
             ok = removed.has_value();
             if (!ok)
                 break;

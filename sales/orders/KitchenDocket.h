@@ -23,6 +23,13 @@
 // once on a docket of their own when the order was billed meanwhile; a till
 // that was only slow and comes back finds them gone from its claims, and
 // neither prints nor gives back what is no longer its own.
+//
+// Right before a docket goes to the printer its claims are recorded as
+// printed (TillClaims::printedDocket) while they still name this till, in
+// one statement. A line so recorded is never printed again: should ending
+// its claim fail after the paper went out (the server gone, the disk full),
+// this till ends it once the database answers, or the till that takes over
+// from it does (ClaimRecovery), and the line stays marked.
 class KitchenDocket
 {
 public:
@@ -54,6 +61,11 @@ public:
     // only those whose claims this till still holds. A line whose claim was
     // handed on (this till was judged stopped) is the other till's now.
     static bool giveBack(int invoice, const QList<int>& lines);
+    // The go-ahead right before the paper goes out: every line's claim
+    // still names this till, and all of them are recorded as printed, in
+    // one transaction. False when some claim is no longer this till's
+    // (*held: those that are) or after a reported failure (*held empty).
+    static bool recordIfClaimed(const Docket& docket, std::optional<QList<int>>* held);
     // The docket went out: its lines stay marked and its claims end.
     static bool sent(int invoice, const QList<int>& lines);
 

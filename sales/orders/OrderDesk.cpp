@@ -5,6 +5,7 @@
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/db/SqlNumber.h"
+#include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
 #include "sales/form/SalesGui.h"
 #include "sales/form/SalesGuiPictures.h"
@@ -1013,6 +1014,12 @@ bool OrderDesk::saveOrder()
         m_form->NameComboBox->setEditText(QStringLiteral("CASH"));
         utility->logAction(salesTr("Process Invoice"), salesTr("Fallback to Cash acc"), QString(), '0');
     }
+    // What an earlier action of this till left unfinished is finished
+    // first (a bill stuck claimed is open again, docket lines that never
+    // went out are offered again); the claims made from here on are this
+    // action's own.
+    ClaimRecovery::finishOwn();
+    const TillClaims::Action action;
     if (!takeBackSavedSale())
         return false;
     const bool cash = cashSale();
@@ -1057,7 +1064,7 @@ bool OrderDesk::saveOrder()
         // until the next save takes it apart.
         int open = 0;
         const auto lines = InvoiceRecords::takeApart(utility->account(), &open, invoice);
-        if (!lines) {
+        if (!lines || (open == 0 && stuckSale(invoice))) {
             m_savedSale = invoice;
             return false;
         }
@@ -1091,14 +1098,44 @@ bool OrderDesk::saveOrder()
     return true;
 }
 
+void OrderDesk::keepDocketMarks(const QList<OrderLine>& stored)
+{
+    QList<QTreeWidgetItem*> onScreen;
+    for (int row = 0; row < m_form->VendListView->topLevelItemCount(); ++row)
+        onScreen << m_form->VendListView->topLevelItem(row);
+    // A server keeps a line's day without its time.
+    const auto same = [](const OrderLine& line, const QTreeWidgetItem* item) {
+        return line.text(OrderLine::MyDate).left(10) == item->text(OrderLine::MyDate).left(10) &&
+               line.text(OrderLine::Code) == item->text(OrderLine::Code) &&
+               line.text(OrderLine::Description).compare(item->text(OrderLine::Description),
+                                                         Qt::CaseInsensitive) == 0;
+    };
+    for (const OrderLine& line : stored) {
+        const auto match = std::find_if(onScreen.begin(), onScreen.end(),
+                                        [&](const QTreeWidgetItem* item) { return same(line, item); });
+        if (match == onScreen.end())
+            continue;
+        (*match)->setText(OrderLine::Printed, line.text(OrderLine::Printed));
+        onScreen.erase(match);
+    }
+}
+
+bool OrderDesk::stuckSale(int invoice)
+{
+    const auto held = TillClaims::held(QString::fromLatin1(TillClaims::bill), invoice, {0});
+    return !held || !held->isEmpty();
+}
+
 bool OrderDesk::takeBackSavedSale()
 {
     if (m_savedSale == 0)
         return true;
     int open = 0;
-    if (!InvoiceRecords::takeApart(utility->account(), &open, m_savedSale))
+    const auto stored = InvoiceRecords::takeApart(utility->account(), &open, m_savedSale);
+    if (!stored)
         return false;
     m_savedSale = 0;
+    keepDocketMarks(*stored);
     // Gone meanwhile (nothing open under its number): the screen's lines
     // are saved anew.
     if (open != 0)

@@ -129,6 +129,15 @@ private:
     // takes the stored sale apart first, so it is neither left open nor
     // saved twice.
     bool takeBackSavedSale();
+    // Whether the cash sale `invoice`, which was not open to be taken
+    // apart, is its bill still claimed here (giving it back failed): the
+    // till finishes that claim at its next action, and the sale stays on
+    // the screen for its next save.
+    static bool stuckSale(int invoice);
+    // The screen's lines are the sale as it was saved (and any added
+    // since): the docket marks the stored sale got meanwhile go onto the
+    // same lines, so that no line is sent twice.
+    void keepDocketMarks(const QList<OrderLine>& stored);
     void showTakenApart(const QList<OrderLine>& lines, int invoice);
 
     SalesGui* m_form;

@@ -7,6 +7,7 @@
 
 #include "OrderTill.h"
 #include "core/db/TillClaims.h"
+#include "sales/orders/ClaimRecovery.h"
 #include "sales/orders/InvoiceRecords.h"
 #include "sales/orders/KitchenDocket.h"
 #include "sales/orders/OrderLine.h"
@@ -31,6 +32,8 @@ private slots:
     void failedPrintGivesBillBack();
     void goAheadWaitsForOtherTill_data() { TestEnvironment::addEngineRows("engine"); }
     void goAheadWaitsForOtherTill();
+    void upkeepUnderOpenPreview_data();
+    void upkeepUnderOpenPreview();
 };
 
 namespace {
@@ -292,6 +295,43 @@ void TestBillClaims::docketLineOnOneDocket()
     const KitchenDocket::Docket again = KitchenDocket::build(invoice, 2);
     QCOMPARE(again.lines.size(), 1);
     QVERIFY(again.text.contains(QLatin1String("BURGER")));
+}
+
+void TestBillClaims::upkeepUnderOpenPreview_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("previewed");
+    for (const char* engine : {"sqlite", "mysql", "pgsql"}) {
+        for (const char* role : {"Kitchen", "Invoice"})
+            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(engine), QLatin1String(role))))
+                << QString::fromLatin1(engine) << QString::fromLatin1(role);
+    }
+}
+
+// The upkeep runs while F8's docket or bill preview is open, in the
+// preview's own event loop: the claims of the action in progress are not
+// left over, so it takes none of them back. The docket and the bill print
+// once each, the bill is posted, and no claim is left.
+void TestBillClaims::upkeepUnderOpenPreview()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, previewed);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    Sales* w = till.window;
+    settings->writeEntry(QStringLiteral("/%1Printer/Preview").arg(previewed), QStringLiteral("ON"));
+    till.enter(QStringLiteral("B1"));
+    MessageBox::clearHistory();
+    {
+        WhilePreviewShows meanwhile([] { ClaimRecovery::recover(); });
+        w->processInvoice();
+        QCOMPARE(meanwhile.shown, 1);
+    }
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(MessageBox::history().value(0).text));
+    QCOMPARE(till.printed(QStringLiteral("Kitchen")).count(QLatin1String("BURGER")), 1);
+    QCOMPARE(till.printed(QStringLiteral("Invoice")).count(QLatin1String("BURGER")), 1);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE Description='I'"), QStringLiteral("1"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
 }
 
 QTEST_MAIN(TestBillClaims)

@@ -8,9 +8,12 @@
 #include "OrderTill.h"
 #include "OrdersFixture.h"
 #include "ServerOutage.h"
+#include "core/db/SqlStatement.h"
 #include "core/db/StatementHook.h"
 #include "core/db/TillPresence.h"
+#include "sales/orders/ClaimRecovery.h"
 
+#include <QScopeGuard>
 #include <QTimer>
 
 #include <functional>
@@ -31,13 +34,22 @@ private slots:
     void waiterKeypadLeftWhenServerLost();
     void clientSearchReportsLostServer_data() { TestEnvironment::addEngineRows("engine"); }
     void clientSearchReportsLostServer();
-    void cashSaleWholeOrAbsent();
+    // Each action a function of its own, run side by side.
+    void orderFinishedAfterFault_data() { TestEnvironment::addEngineRows("engine"); }
+    void orderFinishedAfterFault() { finishedAfterFault(QStringLiteral("order")); }
+    void billFinishedAfterFault_data() { TestEnvironment::addEngineRows("engine"); }
+    void billFinishedAfterFault() { finishedAfterFault(QStringLiteral("bill")); }
+    void cashSaleFinishedAfterFault_data() { TestEnvironment::addEngineRows("engine"); }
+    void cashSaleFinishedAfterFault() { finishedAfterFault(QStringLiteral("cash sale")); }
     void billPrintedBeforePostingFailed_data() { TestEnvironment::addEngineRows("engine"); }
     void billPrintedBeforePostingFailed();
     void everyActionSaysItPlainly_data();
     void everyActionSaysItPlainly();
     void lostStatementOutsideKeeperIsSaidPlainly_data() { TestEnvironment::addEngineRows("engine"); }
     void lostStatementOutsideKeeperIsSaidPlainly();
+
+private:
+    void finishedAfterFault(const QString& action);
 };
 
 namespace {
@@ -81,12 +93,14 @@ bool runsForOtherTills(OrderTill& till)
     return !TillPresence::isStopped(TillPresence::current().token(), other);
 }
 
-// A full disk from the n-th statement the till sends (StatementHook) on:
-// the SQLite file refuses every write until the fault is lifted.
+// The database failing from the n-th statement the till sends
+// (StatementHook) on, until the fault is lifted: the SQLite file refuses
+// every write (a full disk, a file made read-only), a server is out of
+// reach (`outage`).
 class FaultAtStatement
 {
 public:
-    FaultAtStatement() { s_current = this; }
+    explicit FaultAtStatement(ServerOutage* outage = nullptr) : m_outage(outage) { s_current = this; }
     ~FaultAtStatement()
     {
         StatementHook::set(nullptr);
@@ -94,17 +108,26 @@ public:
         s_current = nullptr;
     }
 
+    // `statement` 0: nothing fails, the statements are only counted.
     void arm(int statement)
     {
         m_countdown = statement;
+        m_seen = 0;
         m_fired = false;
+        m_lifted = false;
         StatementHook::set(&FaultAtStatement::counted);
     }
     bool fired() const { return m_fired; }
+    int seen() const { return m_seen; }
     void lift()
     {
         StatementHook::set(nullptr);
-        if (m_fired)
+        if (!m_fired || m_lifted)
+            return;
+        m_lifted = true;
+        if (m_outage)
+            m_outage->bringBack();
+        else
             QSqlQuery().exec(QStringLiteral("PRAGMA query_only=0"));
     }
 
@@ -112,16 +135,25 @@ private:
     static void counted()
     {
         FaultAtStatement* self = s_current;
-        if (!self || self->m_fired || --self->m_countdown > 0)
+        if (!self)
+            return;
+        ++self->m_seen;
+        if (self->m_fired || self->m_countdown == 0 || --self->m_countdown > 0)
             return;
         self->m_fired = true;
         StatementHook::set(nullptr); // the statements below are the test's own
-        QVERIFY(QSqlQuery().exec(QStringLiteral("PRAGMA query_only=1")));
+        if (self->m_outage)
+            QVERIFY(self->m_outage->takeDown());
+        else
+            QVERIFY(QSqlQuery().exec(QStringLiteral("PRAGMA query_only=1")));
     }
 
     static inline FaultAtStatement* s_current = nullptr;
+    ServerOutage* m_outage;
     int m_countdown = 0;
+    int m_seen = 0;
     bool m_fired = false;
+    bool m_lifted = false;
 };
 
 // The database fails from the first statement the till sends once a bill
@@ -174,10 +206,6 @@ private:
     bool m_fired = false;
     bool m_lifted = false;
 };
-
-// F8's statements up to the bill's own: the sale saved, its docket sent and
-// the sale taken back apart for the bill.
-constexpr int kSavingStatements = 24;
 
 int occurrences(const QString& text, const QString& word)
 {
@@ -303,58 +331,114 @@ void TestServerLoss::clientSearchReportsLostServer()
     QVERIFY(!texts.join(QLatin1Char('|')).contains(QLatin1String("Could not find")));
 }
 
-// F8 on a cash sale on SQLite meets a full disk at each of the statements
-// that save the sale, send its docket and take it back apart. What it leaves
-// is whole or absent: the sale billed and posted, or the till says it failed
-// and keeps the sale on its screen; F8 again, once there is room, bills it
-// once, and no sale stays open.
-void TestServerLoss::cashSaleWholeOrAbsent()
+// F7 on a table, F8 on a table and F8 on a cash sale, each of one cola
+// (bar, its docket on the label printer, stock kept), meet the database
+// failing at each of their statements in turn, until the action ends: the
+// SQLite file read-only, a server out of reach. What the action leaves is
+// whole or told: never on the screen and billed at once, and a bill not
+// posted is said. Then, once the database answers, the same till's next
+// action (F8 again, or its upkeep once the bill is on paper) finishes what
+// the failed one left: the cola billed and posted once, on one bill and
+// one docket, its stock taken once, no order left open or closed unposted,
+// and no claim of this till left over.
+void TestServerLoss::finishedAfterFault(const QString& action)
 {
+    QFETCH(QString, engine);
     OrderTill till;
-    SET_UP_SHOP(till, QStringLiteral("sqlite"));
+    SET_UP_SHOP(till, engine);
     QVERIFY(TillPresence::current().ensure());
     Sales* w = till.window;
-    FaultAtStatement fault;
+    std::unique_ptr<ServerOutage> outage;
+    if (engine != QLatin1String("sqlite"))
+        outage = std::make_unique<ServerOutage>(till.info());
+    FaultAtStatement fault(outage.get());
+    // A scratch table that cannot be taken is tried again without the
+    // second's wait between attempts.
+    ScratchTable::setSleeper([] {});
+    const auto sleeperBack = qScopeGuard([] { ScratchTable::setSleeper({}); });
     constexpr int kCash = 1;
+    const bool cash = action == QLatin1String("cash sale");
+    const int account = cash ? kCash : OrderTill::TableAccount;
+    const QString name = cash ? QStringLiteral("CASH") : QStringLiteral("TABLE 1");
+    QVERIFY(QSqlQuery().exec(QStringLiteral("UPDATE Inventory SET Quantity=1000 WHERE Code='K1'")));
+    const auto posted = [] { return scalar("SELECT COUNT(*) FROM Journal WHERE Description='I'").toInt(); };
+    const auto stock = [] { return OrderTill::number("SELECT Quantity FROM Inventory WHERE Code='K1'"); };
 
-    for (int statement = 1; statement <= kSavingStatements; ++statement) {
+    // The fault from the action's `statement` on (0: none).
+    const auto runAction = [&](int statement) {
+        till.chooseAccount(account, name);
+        till.enter(QStringLiteral("K1"));
+        fault.arm(statement);
+        if (action == QLatin1String("order"))
+            w->orderInvoice();
+        else
+            w->processInvoice();
+    };
+    // The action's statements, counted once it runs whole (an order billed
+    // after it): the cash account's receipt page, shown after the bill,
+    // reads more of them with each sale.
+    runAction(0);
+    const int statements = fault.seen();
+    fault.lift();
+    if (action == QLatin1String("order")) {
+        till.chooseAccount(account, name);
+        w->processInvoice();
+    }
+    QVERIFY2(statements > 20, "the action ran fewer statements than expected");
+
+    for (int statement = 1; statement <= statements; ++statement) {
         const QString at = QStringLiteral("fault at statement %1: ").arg(statement);
         QCoreApplication::processEvents(); // the last action is over
         till.clearPrinted();
         MessageBox::clearHistory();
-        const int posted = scalar("SELECT COUNT(*) FROM Journal WHERE Description='I'").toInt();
-        till.chooseAccount(kCash, QStringLiteral("CASH"));
-        till.enter(QStringLiteral("B1"));
-        fault.arm(statement);
-        w->processInvoice();
+        const int postedBefore = posted();
+        const double stockBefore = stock();
+        runAction(statement);
         fault.lift();
-        QVERIFY2(fault.fired(), "F8 ran fewer statements than expected");
+        // The test's own reads below go through the connection as the
+        // till's do, which connects again once the server is back.
+        if (outage)
+            SqlStatement::scalar(QStringLiteral("SELECT 1"));
+        QVERIFY2(fault.fired(), qPrintable(at + "never reached"));
         const bool kept = w->VendListView->topLevelItemCount() > 0;
-        const bool billed =
-            scalar("SELECT COUNT(*) FROM Journal WHERE Description='I'").toInt() == posted + 1;
-        QVERIFY2(kept != billed, qPrintable(at + QStringLiteral("kept on the screen %1, posted %2; said: %3")
-                                                     .arg(kept)
-                                                     .arg(billed)
-                                                     .arg(shownTexts().join(QLatin1Char('|')))));
-        QVERIFY2(billed || !MessageBox::history().isEmpty(), qPrintable(at + "failed without a word"));
-        if (kept) {
-            QCoreApplication::processEvents();
-            MessageBox::clearHistory();
+        const bool billed = posted() == postedBefore + 1;
+        const QString said = shownTexts().join(QLatin1Char('|'));
+        QVERIFY2(!(kept && billed), qPrintable(at + "billed and still on the screen"));
+        // (A server lost in the middle of a bill is said by the box of a
+        // lost connection, where the action notices it.)
+        QVERIFY2(billed || action == QLatin1String("order") || outage || !said.isEmpty(),
+                 qPrintable(at + "failed without a word"));
+
+        // The next action, once the database answers: F8 again, unless the
+        // waiter was told the bill is on paper (posted later, not to be
+        // printed again), when the upkeep comes first.
+        QCoreApplication::processEvents();
+        MessageBox::clearHistory();
+        if (billed || said.contains(QLatin1String("is printed but could not be posted"))) {
+            ClaimRecovery::recover();
+        } else {
+            till.chooseAccount(account, name);
             w->processInvoice();
-            QVERIFY2(MessageBox::history().isEmpty(),
-                     qPrintable(at + QStringLiteral("again: ") + shownTexts().join(QLatin1Char('|'))));
         }
-        QCOMPARE(w->VendListView->topLevelItemCount(), 0);
-        QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE Description='I'").toInt(), posted + 1);
-        QVERIFY2(scalar("SELECT COUNT(*) FROM Invoice WHERE AccountNumber=? AND Status<>'C'", {kCash}) ==
+        const QString again = QStringLiteral("%1; then: %2").arg(said, shownTexts().join(QLatin1Char('|')));
+        QVERIFY2(MessageBox::history().isEmpty(), qPrintable(at + again));
+        QVERIFY2(w->VendListView->topLevelItemCount() == 0, qPrintable(at + "left on the screen; " + again));
+        QVERIFY2(posted() == postedBefore + 1,
+                 qPrintable(at + QStringLiteral("posted %1 times; ").arg(posted() - postedBefore) + again));
+        QVERIFY2(stock() == stockBefore - 1,
+                 qPrintable(at + QStringLiteral("stock taken %1 times; ").arg(stockBefore - stock()) + again));
+        QVERIFY2(scalar("SELECT COUNT(*) FROM Invoice WHERE Status<>'C'") == QStringLiteral("0"),
+                 qPrintable(at + "an order stayed open; " + again));
+        QVERIFY2(scalar("SELECT COUNT(*) FROM Invoice WHERE MyNumber NOT IN (SELECT MyNumber FROM Journal)") ==
                      QStringLiteral("0"),
-                 qPrintable(at + "a cash sale stayed open"));
-        QVERIFY2(occurrences(till.printed(QStringLiteral("Invoice")), QStringLiteral("BURGER")) == 1,
+                 qPrintable(at + "a bill stayed unposted; " + again));
+        QVERIFY2(scalar("SELECT COUNT(*) FROM tillclaims") == QStringLiteral("0"),
+                 qPrintable(at + "a claim was left: " +
+                            scalar("SELECT Kind FROM tillclaims") + QStringLiteral("; ") + again));
+        QVERIFY2(occurrences(till.printed(QStringLiteral("Invoice")), QStringLiteral("COLA")) == 1,
                  qPrintable(at + QStringLiteral("bills: ") + till.printed(QStringLiteral("Invoice"))));
-        // A docket is never lost; one printed whose lines could not be
-        // marked sent afterwards goes to the kitchen again.
-        QVERIFY2(occurrences(till.printed(QStringLiteral("Kitchen")), QStringLiteral("BURGER")) >= 1,
-                 qPrintable(at + QStringLiteral("dockets: ") + till.printed(QStringLiteral("Kitchen"))));
+        QVERIFY2(occurrences(till.printed(QStringLiteral("Label")), QStringLiteral("COLA")) == 1,
+                 qPrintable(at + QStringLiteral("dockets: ") + till.printed(QStringLiteral("Label"))));
     }
 }
 
