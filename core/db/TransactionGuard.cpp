@@ -5,6 +5,7 @@
 #include "core/db/StatementHook.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 TransactionGuard::TransactionGuard(QSqlDatabase db) : m_db(db)
 {
@@ -30,9 +31,14 @@ bool TransactionGuard::commit()
         return false;
     end();
     StatementHook::beforeExec();
-    if (m_db.commit())
+    QSqlQuery answer(m_db);
+    if (m_db.commit() && !StatementHook::answerLost(answer, true))
         return true;
+    // A commit whose answer was lost may have been made: nothing of it
+    // runs again, and the next statement runs on a new connection.
+    const QSqlError error = answer.lastError().isValid() ? answer.lastError() : m_db.lastError();
     m_db.rollback();
+    ConnectionKeeper::reopenAfter(m_db, error, false);
     return false;
 }
 

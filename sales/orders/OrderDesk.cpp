@@ -4,6 +4,7 @@
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
+#include "core/db/CommitMark.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/TillPresence.h"
 #include "sales/form/SalesGui.h"
@@ -1013,7 +1014,8 @@ bool OrderDesk::saveOrder()
         m_form->NameComboBox->setEditText(QStringLiteral("CASH"));
         utility->logAction(salesTr("Process Invoice"), salesTr("Fallback to Cash acc"), QString(), '0');
     }
-    if (!takeBackSavedSale())
+    const std::optional<int> stood = settleUnsureSave();
+    if (!stood || !takeBackSavedSale())
         return false;
     const bool cash = cashSale();
     OrderSaver::Order order = currentOrder();
@@ -1025,8 +1027,13 @@ bool OrderDesk::saveOrder()
     int invoice = 0;
     bool usedKept = false;
     QString refusal;
-    switch (OrderSaver::save(order, &invoice, &usedKept, &refusal)) {
+    // The table's lines of a save that stood are saved; none is left to save.
+    const bool savedAlready = *stood > 0 && !cash && order.lines.isEmpty();
+    if (!savedAlready)
+        order.mark = CommitMark::next();
+    switch (savedAlready ? OrderSaver::Saved : OrderSaver::save(order, &invoice, &usedKept, &refusal)) {
     case OrderSaver::Failed:
+        m_unsureSave = {order.mark, order.lines, cash, order.keptNumber > 0};
         return false;
     case OrderSaver::LevelRefused:
         MessageBox::warning(m_form, salesTr("Brovanel - Sales"), refusal);
@@ -1048,6 +1055,8 @@ bool OrderDesk::saveOrder()
         m_window->keptInvoiceNumber = -1;
         m_window->keptPosting = PostedBill();
     }
+    if (savedAlready)
+        invoice = *stood;
 
     const bool printed = utility->printInvoice(invoice, false);
     if (!printed && cash) {
@@ -1084,6 +1093,45 @@ bool OrderDesk::saveOrder()
         return true;
     }
     return true;
+}
+
+std::optional<int> OrderDesk::settleUnsureSave()
+{
+    const UnsureSave unsure = std::exchange(m_unsureSave, UnsureSave());
+    if (unsure.mark == 0)
+        return 0;
+    const std::optional<int> stood = CommitMark::stood(unsure.mark);
+    if (!stood) {
+        m_unsureSave = unsure;
+        return std::nullopt;
+    }
+    if (*stood == 0)
+        return 0;
+    if (unsure.endedEdit) {
+        m_window->keptInvoiceNumber = -1;
+        m_window->keptPosting = PostedBill();
+        m_window->holdsEditCopy = false;
+    }
+    if (unsure.cash) {
+        // Saved, neither billed nor taken back: taken apart below, and the
+        // screen's lines saved anew.
+        m_savedSale = *stood;
+        return *stood;
+    }
+    QTreeWidget* list = m_form->VendListView;
+    for (const OrderLine& saved : unsure.lines) {
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            const OrderLine shown = OrderLine::fromItem(list->topLevelItem(row));
+            bool same = true;
+            for (int column = 0; column < OrderLine::ColumnCount && same; ++column)
+                same = shown.text(OrderLine::Column(column)) == saved.text(OrderLine::Column(column));
+            if (same) {
+                delete list->takeTopLevelItem(row);
+                break;
+            }
+        }
+    }
+    return *stood;
 }
 
 bool OrderDesk::takeBackSavedSale()

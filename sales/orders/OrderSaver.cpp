@@ -2,6 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/db/BillReversals.h"
+#include "core/db/CommitMark.h"
 #include "core/db/LockedTransaction.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
@@ -38,14 +39,15 @@ OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* used
     *usedKept = false;
     const bool endsEdit = order.keptNumber > 0;
     const bool claims = order.claimsCashSale;
+    const bool marks = order.mark != 0;
     QStringList tables = {QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"), QStringLiteral("Returns"),
                           QStringLiteral("Inventory")};
     // The copy's and the claim's tables exist before they are locked.
-    if ((endsEdit || claims) && !TillPresence::current().ensure())
+    if ((endsEdit || claims || marks) && !TillPresence::current().ensure())
         return Failed;
     if (endsEdit)
         tables << QString::fromLatin1(EditCopy::table);
-    if (claims)
+    if (claims || marks)
         tables << QString::fromLatin1(TillClaims::table);
     const bool closes = order.closesAs.invoice != 0;
     if (closes && !BillReversals::ensure()) // before the lock, which must name it
@@ -97,7 +99,8 @@ OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* used
     }
     if ((closes && !closeAgain(order, *invoice)) ||
         (claims && !TillClaims::add(QString::fromLatin1(TillClaims::bill), *invoice,
-                                    {order.takesStock ? CashSaleClaimLine : CashQuoteClaimLine}))) {
+                                    {order.takesStock ? CashSaleClaimLine : CashQuoteClaimLine})) ||
+        (marks && !CommitMark::write(order.mark, *invoice))) {
         *usedKept = false;
         return Failed;
     }

@@ -73,28 +73,43 @@ std::optional<QList<QSqlRecord>> ScratchLines::read(int invoice, bool withArchiv
     ScratchTable::Brief hold(columns(SqlDialect::fromDatabase()));
     if (!hold.isHeld())
         return std::nullopt;
+    // Where the hold is no transaction (MySQL), the copy, the selection and
+    // the writes under the hold are one of their own: a copy whose answer
+    // was lost is undone with its connection, never made twice.
+    std::optional<TransactionGuard> own;
+    if (!hold.inTransaction()) {
+        own.emplace();
+        if (!own->isActive()) {
+            own.reset();
+            hold.giveUp();
+            SqlStatement::report(QSqlQuery(QSqlDatabase::database()));
+            return std::nullopt;
+        }
+    }
     if (!copyFrom(QStringLiteral("InvoiceItem"), invoice, &failure) ||
-        (withArchive && !copyFrom(QStringLiteral("InvoiceItemArchive"), invoice, &failure)))
+        (withArchive && !copyFrom(QStringLiteral("InvoiceItemArchive"), invoice, &failure))) {
+        own.reset();
         return reportedAfter(&hold, failure);
+    }
     // Every row is read before the table is dropped.
     SqlStatement lines(QStringLiteral("SELECT ") + select +
                            QStringLiteral(" FROM temp WHERE InvoiceNumber=? ORDER BY MyNumber"),
                        {invoice});
     lines.keepFailureIn(&failure);
-    if (!lines.exec())
+    if (!lines.exec()) {
+        own.reset();
         return reportedAfter(&hold, failure);
+    }
     QList<QSqlRecord> rows;
     while (lines.next())
         rows << lines.record();
     if (!underHold) {
+        own.reset(); // nothing to keep
         if (!hold.giveUp())
             return std::nullopt; // taken over meanwhile: the rows may be another till's
         return rows;
     }
 
-    std::optional<TransactionGuard> own;
-    if (!hold.inTransaction())
-        own.emplace();
     switch (underHold(rows, &failure)) {
     case Step::Failed:
         own.reset();
@@ -119,9 +134,12 @@ std::optional<QList<QSqlRecord>> ScratchLines::read(int invoice, bool withArchiv
     if (own && !own->commit()) {
         hold.giveUp();
         qWarning("The writes under the scratch table of invoice %d could not be committed", invoice);
+        SqlStatement::report(QSqlQuery(QSqlDatabase::database()));
         return std::nullopt;
     }
-    if (!hold.release())
+    // Committed while the claim still named this till: the rows and the
+    // writes stand, whatever becomes of the table's drop.
+    if (!hold.release() && !own)
         return std::nullopt;
     return rows;
 }

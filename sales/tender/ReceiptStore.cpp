@@ -1,5 +1,6 @@
 #include "sales/tender/ReceiptStore.h"
 
+#include "core/db/CommitMark.h"
 #include "core/db/Ledger.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
@@ -158,7 +159,8 @@ ReceiptStore::Result ReceiptStore::takeOnce(const Receipt& receipt, int heldNumb
     TransactionGuard transaction(m_db);
     if (!transaction.isActive())
         return Failed;
-    if (!insertReceipt(receipt, heldNumber, number))
+    if (!insertReceipt(receipt, heldNumber, number) ||
+        (receipt.mark != 0 && !CommitMark::write(receipt.mark, *number, m_failure, m_db)))
         return Failed;
     // The invoices first: a second till settling the same bill waits here
     // for this one and then finds the bill settled.
