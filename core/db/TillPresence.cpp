@@ -1,5 +1,6 @@
 #include "core/db/TillPresence.h"
 
+#include "core/db/ConnectionKeeper.h"
 #include "core/db/LockWaitLimit.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlStatement.h"
@@ -257,8 +258,13 @@ bool TillPresence::insertRow(const QSqlDatabase& db, QSqlQuery* failure)
 bool TillPresence::ensure(QSqlQuery* failure)
 {
     QSqlDatabase db = database();
-    if (!db.isOpen())
+    // A connection closed after it was lost is opened anew here too: many
+    // actions claim before their first other statement.
+    if (!ConnectionKeeper::ensureOpen(db) || !db.isOpen()) {
+        if (ConnectionKeeper::isLost(db.connectionName()))
+            SqlStatement::report(QSqlQuery(db)); // said plainly
         return false;
+    }
     if (databaseKey(db) == m_registeredIn) {
         switch (standing(db)) {
         case Standing::Registered:

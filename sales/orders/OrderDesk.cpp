@@ -1141,11 +1141,24 @@ bool OrderDesk::takeBackSavedSale()
     int open = 0;
     if (!InvoiceRecords::takeApart(utility->account(), &open, m_savedSale))
         return false;
-    m_savedSale = 0;
+    const int sale = std::exchange(m_savedSale, 0);
+    if (open != 0) {
+        m_window->keptInvoiceNumber = open;
+        return true;
+    }
+    // Taken apart already, the answer lost with the connection: this till's
+    // copy holds its lines as stored, their docket marks among them, and
+    // they replace the screen's.
+    if (const std::optional<EditCopy::Copy> copy = EditCopy::ofThisTill(sale)) {
+        QList<OrderLine> lines; // newest first, as the window takes them
+        for (const QStringList& stored : copy->lines)
+            lines.prepend(InvoiceRecords::lineFromStored(stored));
+        m_form->VendListView->clear();
+        showTakenApart(lines, sale);
+        return true;
+    }
     // Gone meanwhile (nothing open under its number): the screen's lines
     // are saved anew.
-    if (open != 0)
-        m_window->keptInvoiceNumber = open;
     return true;
 }
 

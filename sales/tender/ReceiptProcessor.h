@@ -36,6 +36,17 @@ public:
     // room or account charge.
     void process(bool fromSnapScan);
 
+    // A payment whose rows are written, with what finishing it takes.
+    struct Taken
+    {
+        ReceiptStore::Receipt receipt;
+        double change = 0.0;
+        double tip = 0.0;
+        bool everythingSettled = false;
+        bool semperCharge = false;
+        SemperPosting::Sale sale;
+    };
+
 private:
     bool zeroRefused(double net, int account);
     // The picked room or account; empty when the charge was abandoned.
@@ -51,15 +62,6 @@ private:
     // What a payment does once its rows are written: the receipt printed
     // (a closed preview withdraws it), the log, Semper, the window readied,
     // the drawer and the change.
-    struct Taken
-    {
-        ReceiptStore::Receipt receipt;
-        double change = 0.0;
-        double tip = 0.0;
-        bool everythingSettled = false;
-        bool semperCharge = false;
-        SemperPosting::Sale sale;
-    };
     void finish(int number, const Taken& taken, const ReceiptDocument::Built& document);
     // A payment that failed may have been taken with its answer lost (the
     // connection dropped): the next one asks its CommitMark first, and

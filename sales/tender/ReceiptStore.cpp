@@ -138,8 +138,14 @@ ReceiptStore::Result ReceiptStore::take(const Receipt& receipt, int heldNumber, 
         m_failure = &failure;
         const Result result = takeOnce(receipt, heldNumber, invoices, document, number, text, paidInvoice);
         m_failure = nullptr;
-        if (result != Failed || !failure.lastError().isValid())
+        if (result != Failed)
             return result;
+        // A commit that failed keeps no statement's error: a lost
+        // connection is said plainly all the same.
+        if (!failure.lastError().isValid()) {
+            SqlStatement::report(failure);
+            return Failed;
+        }
         if (attempt < ConflictAttempts &&
             SqlDialect::fromDatabase(m_db).brokeOffForConflict(failure.lastError()))
             continue;

@@ -143,6 +143,9 @@ struct Tally
 
     static Tally now()
     {
+        // The till opens its connection anew at its next statement; the
+        // test reads on it now.
+        ConnectionKeeper::ensureOpen(QSqlDatabase::database());
         Tally tally;
         tally.burgers = count("SELECT COUNT(*) FROM InvoiceItem WHERE Code='B1'");
         tally.colas = count("SELECT COUNT(*) FROM InvoiceItem WHERE Code='K1'");
@@ -191,6 +194,10 @@ void TestLostAnswer::writeAnswerLost()
     SET_UP_SHOP(till, engine);
     QVERIFY(TillPresence::current().ensure());
     Sales* w = till.window;
+    // Receipts print straight to a file, as the bills do.
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), till.printerFile(QStringLiteral("Receipt")));
+    utility->resetDocPrint();
     ServerOutage outage(till.info());
     LoseAnswer fault(outage);
 
@@ -278,7 +285,8 @@ void TestLostAnswer::writeAnswerLost()
             bool toldNothingLeft = true;
             for (const MessageBox::Record& record : MessageBox::history())
                 toldNothingLeft = toldNothingLeft && record.text == QLatin1String("There are no Items to process");
-            return !toldNothingLeft && (what != Action::Payment || !w->CashAmountEdit->text().isEmpty());
+            return !toldNothingLeft &&
+                   (what != Action::Payment || utility->toDouble(w->CashAmountEdit->text()) > 0.0);
         };
         for (int retry = 0; retry < 2 && unfinished(); ++retry) {
             MessageBox::clearHistory();
@@ -321,7 +329,7 @@ void TestLostAnswer::writeAnswerLost()
         if (billed) // a table's order stays open for its next round
             expect(0, after.open - before.open, QStringLiteral("invoices left open"));
         if (pays)
-            expect(0, after.unpaid - before.unpaid, QStringLiteral("bills left unpaid"));
+            expect(before.unpaid - after.unpaid, 1, QStringLiteral("bills paid"));
         QVERIFY2(doubled.isEmpty(), qPrintable(at + QStringLiteral("twice: ") + doubled.join(QLatin1String(", "))));
         if (missing.isEmpty())
             continue;
