@@ -8,10 +8,14 @@
 // nothing is missing.
 
 #include "OrderTill.h"
+#include "OrdersFixture.h"
 #include "ServerOutage.h"
 #include "core/db/ConnectionKeeper.h"
 #include "core/db/StatementHook.h"
+#include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
+#include "sales/orders/InvoicePosting.h"
+#include "sales/orders/PrintedBill.h"
 
 #include <functional>
 
@@ -25,6 +29,8 @@ private slots:
 
     void writeAnswerLost_data();
     void writeAnswerLost();
+    void postedOnce_data() { TestEnvironment::addEngineRows("engine"); }
+    void postedOnce();
 };
 
 namespace {
@@ -352,6 +358,28 @@ void TestLostAnswer::writeAnswerLost()
     }
     for (const QString& left : std::as_const(leftForTheLoop))
         qInfo("Left for the loop that finishes a till's own work: %s", qPrintable(left));
+}
+
+// A bill's posting repeated (its claim and record written again, as by a
+// till that could not tell whether its posting stood) finds the invoice's
+// ledger row and writes no second one; the claim ends all the same.
+void TestLostAnswer::postedOnce()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    constexpr int kInvoice = 100;
+    QVERIFY(OrdersFixture::addInvoice(kInvoice, OrderTill::TableAccount, QStringLiteral("C")));
+    QVERIFY(OrdersFixture::addLine(100, kInvoice, QStringLiteral("B1"), 1, QStringLiteral("BURGER")));
+    QVERIFY(OrdersFixture::addJournal(OrderTill::TableAccount, QStringLiteral("I"), 45.0, kInvoice));
+    QVERIFY(TillClaims::add(QString::fromLatin1(TillClaims::bill), kInvoice, {0}));
+
+    const PrintedBill::Record printed{kInvoice, 0, 7, 45.0, 0.0};
+    QVERIFY(InvoicePosting::postPrinted(printed, TillPresence::current().token()));
+    QCOMPARE(count("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND Description='I'", {kInvoice}), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM tillclaims WHERE Item=?", {kInvoice}), 0);
+    QCOMPARE(count("SELECT SequenceNo FROM Invoice WHERE MyNumber=?", {kInvoice}), 7);
 }
 
 QTEST_MAIN(TestLostAnswer)
