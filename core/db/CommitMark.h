@@ -13,19 +13,20 @@
 // finish, and its next try asks first (stood()): writes that stood are not
 // made again.
 //
-// One row of the claims table (TillClaims): Kind "done", Item the thing
-// written (the invoice, the receipt), Line the mark's number, Till this
-// till. Writing a mark removes the one this till wrote before it, so a
-// running till keeps one.
+// One row of the table `tillmarks` (made with the claims' tables by
+// TillPresence::ensure()): Till, Mark (the mark's number), Item (the thing
+// written: the invoice, the receipt). Writing a mark removes the one this
+// till wrote before it, so a running till keeps one.
 class CommitMark
 {
 public:
-    static constexpr const char* kind = "done";
+    static constexpr const char* table = "tillmarks";
 
     // A number for one attempt, unique among this till's.
     static int next();
     // Writes mark `number` for `item` in the caller's transaction (after
-    // TillPresence::current().ensure(): the claims table exists). A failure
+    // TillPresence::current().ensure(): the table exists; MySQL's table
+    // lock names it). A failure
     // is kept in *failure when one is given, else reported.
     static bool write(int number, int item, QSqlQuery* failure = nullptr,
                       QSqlDatabase db = QSqlDatabase::database());

@@ -47,8 +47,10 @@ OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* used
         return Failed;
     if (endsEdit)
         tables << QString::fromLatin1(EditCopy::table);
-    if (claims || marks)
+    if (claims)
         tables << QString::fromLatin1(TillClaims::table);
+    if (marks)
+        tables << QString::fromLatin1(CommitMark::table);
     const bool closes = order.closesAs.invoice != 0;
     if (closes && !BillReversals::ensure()) // before the lock, which must name it
         return Failed;

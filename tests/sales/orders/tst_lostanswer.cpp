@@ -143,7 +143,7 @@ struct Tally
     int bills = 0;    // 'I' ledger rows
     int receipts = 0; // Receipt rows
     int payments = 0; // 'R' ledger rows
-    int claims = 0;   // tillclaims rows but the commit marks
+    int claims = 0;   // tillclaims rows
     int open = 0;     // invoices not closed
     int unpaid = 0;   // bills no receipt settles
 
@@ -159,7 +159,7 @@ struct Tally
         tally.bills = count("SELECT COUNT(*) FROM Journal WHERE Description='I'");
         tally.receipts = count("SELECT COUNT(*) FROM Receipt");
         tally.payments = count("SELECT COUNT(*) FROM Journal WHERE Description='R'");
-        tally.claims = count("SELECT COUNT(*) FROM tillclaims WHERE Kind<>'done'");
+        tally.claims = count("SELECT COUNT(*) FROM tillclaims");
         tally.open = count("SELECT COUNT(*) FROM Invoice WHERE Status<>'C'");
         tally.unpaid = count("SELECT COUNT(*) FROM Journal WHERE Description='I' AND CrossRef=0");
         return tally;
@@ -344,13 +344,13 @@ void TestLostAnswer::writeAnswerLost()
         // on at the till's next action. Until that loop is here, such a case
         // is listed rather than failed.
         const bool ownClaimsLeft =
-            count("SELECT COUNT(*) FROM tillclaims WHERE Kind<>'done' AND Till=?",
+            count("SELECT COUNT(*) FROM tillclaims WHERE Till=?",
                   {TillPresence::current().token()}) > 0;
         QVERIFY2(ownClaimsLeft && !kOwnWorkFinished,
                  qPrintable(at + QStringLiteral("missing: ") + missing.join(QLatin1String(", "))));
         leftForTheLoop << at + missing.join(QLatin1String(", "));
         // The next round starts clean of it.
-        QSqlQuery().exec(QStringLiteral("DELETE FROM tillclaims WHERE Kind<>'done'"));
+        QSqlQuery().exec(QStringLiteral("DELETE FROM tillclaims"));
         QSqlQuery().exec(QStringLiteral("DROP TABLE IF EXISTS temp"));
         QSqlQuery().exec(QStringLiteral("UPDATE Invoice SET Status='C' WHERE Status<>'C'"));
         QSqlQuery().exec(QStringLiteral("UPDATE InvoiceItem SET Printed=1"));
