@@ -73,43 +73,33 @@ std::optional<QList<QSqlRecord>> ScratchLines::read(int invoice, bool withArchiv
     ScratchTable::Brief hold(columns(SqlDialect::fromDatabase()));
     if (!hold.isHeld())
         return std::nullopt;
-    // Where the hold is no transaction (MySQL), the copy, the selection and
-    // the writes under the hold are one of their own: a copy whose answer
-    // was lost is undone with its connection, never made twice.
-    std::optional<TransactionGuard> own;
-    if (!hold.inTransaction()) {
-        own.emplace();
-        if (!own->isActive()) {
-            own.reset();
-            hold.giveUp();
-            SqlStatement::report(QSqlQuery(QSqlDatabase::database()));
-            return std::nullopt;
-        }
-    }
     if (!copyFrom(QStringLiteral("InvoiceItem"), invoice, &failure) ||
-        (withArchive && !copyFrom(QStringLiteral("InvoiceItemArchive"), invoice, &failure))) {
-        own.reset();
+        (withArchive && !copyFrom(QStringLiteral("InvoiceItemArchive"), invoice, &failure)))
         return reportedAfter(&hold, failure);
-    }
     // Every row is read before the table is dropped.
     SqlStatement lines(QStringLiteral("SELECT ") + select +
                            QStringLiteral(" FROM temp WHERE InvoiceNumber=? ORDER BY MyNumber"),
                        {invoice});
     lines.keepFailureIn(&failure);
-    if (!lines.exec()) {
-        own.reset();
+    if (!lines.exec())
         return reportedAfter(&hold, failure);
-    }
     QList<QSqlRecord> rows;
     while (lines.next())
         rows << lines.record();
     if (!underHold) {
-        own.reset(); // nothing to keep
         if (!hold.giveUp())
             return std::nullopt; // taken over meanwhile: the rows may be another till's
         return rows;
     }
 
+    // Where the hold is no transaction (MySQL), the writes under it are one
+    // of their own. The copy and the selection stay outside it: read in a
+    // transaction, they would keep the order's lines locked against the
+    // other tills' dockets until the commit, and two tills deadlock. A
+    // copy whose answer was lost is never made again (SqlStatement).
+    std::optional<TransactionGuard> own;
+    if (!hold.inTransaction())
+        own.emplace();
     switch (underHold(rows, &failure)) {
     case Step::Failed:
         own.reset();
