@@ -34,8 +34,13 @@ void ConnectionKeeper::transactionEnded(const QSqlDatabase& db)
     auto open = state().openTransactions.find(db.connectionName());
     if (open == state().openTransactions.end())
         return;
-    if (--open.value() <= 0)
-        state().openTransactions.erase(open);
+    if (--open.value() > 0)
+        return;
+    state().openTransactions.erase(open);
+    // The transaction went with a lost connection: the next statement,
+    // write or read, runs on a new one.
+    if (state().lost.contains(db.connectionName()) && !state().reopening)
+        QSqlDatabase(db).close();
 }
 
 bool ConnectionKeeper::inTransaction(const QSqlDatabase& db)
@@ -43,20 +48,35 @@ bool ConnectionKeeper::inTransaction(const QSqlDatabase& db)
     return state().openTransactions.value(db.connectionName()) > 0;
 }
 
-bool ConnectionKeeper::reopenAfter(QSqlDatabase db, const QSqlError& error)
+bool ConnectionKeeper::reopenAfter(QSqlDatabase db, const QSqlError& error, bool reads)
 {
     if (!SqlDialect::fromDatabase(db).lostConnection(error))
         return false;
     state().lost.insert(db.connectionName());
     if (inTransaction(db) || state().reopening)
         return false;
+    if (!reads) {
+        // Maybe committed, its answer lost: never sent again. The next
+        // statement opens a new connection.
+        db.close();
+        return false;
+    }
     return reopen(db);
+}
+
+bool ConnectionKeeper::onlyReads(const QString& statement)
+{
+    return statement.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
 }
 
 bool ConnectionKeeper::ensureOpen(QSqlDatabase db)
 {
     if (db.isOpen() || !state().lost.contains(db.connectionName()))
         return true;
+    // Inside a transaction that went with the connection nothing may run
+    // on a new one: its statements would each commit on their own.
+    if (inTransaction(db))
+        return false;
     return reopen(db);
 }
 

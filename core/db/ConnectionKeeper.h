@@ -9,12 +9,15 @@
 // session: the drivers never do so by themselves (MariaDB's answer to every
 // statement stays "server has gone away").
 //
-// A statement that failed on a lost connection is run once more on a new
-// one only when no transaction or table lock was open on it: inside one the
+// A read that failed on a lost connection is run once more on a new one
+// only when no transaction or table lock was open on it: inside one the
 // whole transaction was lost with the connection, and its caller reports the
-// failure. A connection that cannot be opened again stays closed; the next
-// statement tries again. The till hears of each new connection, to take its
-// presence and session lock again.
+// failure. A write is never run again: the server may have committed it and
+// only its answer was lost. Its action fails and is tried again whole; the
+// connection is closed then (and when a transaction on a lost one ends), so
+// the next statement opens a new one. A connection that cannot be opened
+// again stays closed; the next statement tries again. The till hears of each
+// new connection, to take its presence and session lock again.
 class ConnectionKeeper
 {
 public:
@@ -24,11 +27,14 @@ public:
     static bool inTransaction(const QSqlDatabase& db);
 
     // After a statement on `db` failed with `error`: whether it is worth
-    // running again, because the connection was lost outside a transaction
-    // and a new one is open now. Remembers a connection that is lost.
-    static bool reopenAfter(QSqlDatabase db, const QSqlError& error);
+    // running again, because it only reads (`reads`), the connection was
+    // lost outside a transaction and a new one is open now. Remembers a
+    // connection that is lost.
+    static bool reopenAfter(QSqlDatabase db, const QSqlError& error, bool reads);
+    // Whether a statement only reads, so that it may run again.
+    static bool onlyReads(const QString& statement);
     // Before a statement: opens `db` again when an earlier attempt left it
-    // closed; false when it still cannot be opened.
+    // closed, outside a transaction; false when it still cannot be opened.
     static bool ensureOpen(QSqlDatabase db);
     // Opens the connection anew (after a transaction failed on a lost one,
     // before the next begins); false when the server cannot be reached.

@@ -76,7 +76,8 @@ bool LockedTransaction::finish(const QString& statement)
         return false;
     m_active = false;
     ConnectionKeeper::transactionEnded(m_db);
-    const bool done = run(statement);
+    const bool commits = statement == QLatin1String("COMMIT");
+    const bool done = run(statement) && !(commits && StatementHook::answerLost(m_query, true));
     if (m_mysql) {
         QSqlQuery unlock(m_db);
         unlock.exec(QStringLiteral("UNLOCK TABLES"));
@@ -96,8 +97,12 @@ bool LockedTransaction::commit()
         if (run(QStringLiteral("COMMIT")))
             return true;
     }
+    // A commit whose answer was lost may have been made: nothing of it
+    // runs again, and the next statement runs on a new connection.
+    const QSqlError error = m_query.lastError();
     QSqlQuery rollback(m_db);
     rollback.exec(QStringLiteral("ROLLBACK"));
+    ConnectionKeeper::reopenAfter(m_db, error, false);
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "core/db/ScratchClaim.h"
 
+#include "core/db/ConnectionKeeper.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/StatementHook.h"
 #include "core/db/TillClaims.h"
@@ -23,7 +24,7 @@ bool ScratchClaim::take(const TillPresence& till, QSqlQuery& query)
     query.addBindValue(till.host());
     query.addBindValue(SqlDialect::dateTimeText(QDateTime::currentDateTime()));
     StatementHook::beforeExec();
-    return query.exec();
+    return query.exec() && !StatementHook::answerLost(query, true);
 }
 
 std::optional<ScratchClaim::Holder> ScratchClaim::holder(QSqlDatabase db)
@@ -72,8 +73,10 @@ std::optional<int> ScratchClaim::removeOwn(QSqlDatabase db, const QString& till)
     query.addBindValue(kKind);
     query.addBindValue(till);
     StatementHook::beforeExec();
-    if (!query.exec())
+    if (!query.exec() || StatementHook::answerLost(query, true)) {
+        ConnectionKeeper::reopenAfter(db, query.lastError(), false); // a lost connection is said plainly
         return std::nullopt;
+    }
     return query.numRowsAffected();
 }
 

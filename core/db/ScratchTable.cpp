@@ -109,6 +109,10 @@ bool ScratchTable::release(QSqlDatabase db)
                 tellTakenOver();
             return *own;
         }
+        if (ConnectionKeeper::isLost(db.connectionName())) {
+            SqlStatement::report(QSqlQuery(db)); // said plainly
+            return false;
+        }
         if (attempt == FailedCreations)
             return false; // the claim stays this till's: its next take or a later one takes it over
         pause();
@@ -117,32 +121,50 @@ bool ScratchTable::release(QSqlDatabase db)
 
 std::optional<bool> ScratchTable::dropOwn(QSqlDatabase db)
 {
-    // The claim goes first, and the table only when that removed this
-    // till's claim: a till taken over while it stood still, and woken since,
-    // leaves the table of the till that took it over alone. On SQLite and
-    // PostgreSQL the two are one transaction; MySQL commits a DROP by
-    // itself, so there a table may stand for a moment with no claim, which
-    // other tills wait for like any other.
-    const bool inTransaction = createsInTransaction(db);
+    // Only while the claim names this till: a till taken over while it
+    // stood still, and woken since, leaves the table of the till that took
+    // it over alone. On SQLite and PostgreSQL the claim and the table go in
+    // one transaction.
+    const QString own = TillPresence::of(db).token();
+    if (!createsInTransaction(db))
+        return dropOwnOneByOne(db, own);
     QSqlQuery query(db);
-    if (inTransaction && !beginWrite(query, db))
+    if (!beginWrite(query, db))
         return std::nullopt;
-    const std::optional<int> removed = ScratchClaim::removeOwn(db, TillPresence::of(db).token());
+    const std::optional<int> removed = ScratchClaim::removeOwn(db, own);
     bool done = removed.has_value();
     if (done && *removed == 1) {
         // The claim is this till's: so is the table, if Force left it.
         StatementHook::beforeExec();
         done = query.exec(QStringLiteral("DROP TABLE IF EXISTS temp"));
     }
-    if (inTransaction)
-        done = endWrite(db, done) && done;
-    // On MySQL the claim went on its own: the table it leaves stands in
-    // every till's way until this till drops it (releaseLeftover()).
-    if (removed.value_or(0) == 1)
-        tableLeft() = !inTransaction && !done;
+    done = endWrite(db, done) && done;
     if (!done)
         return std::nullopt;
     return *removed == 1;
+}
+
+std::optional<bool> ScratchTable::dropOwnOneByOne(QSqlDatabase db, const QString& own)
+{
+    // MySQL commits each statement by itself: the table goes first, while
+    // the claim names this till, and the claim after it. A drop or removal
+    // whose answer was lost leaves at most this till's own claim, which its
+    // next take takes back, never a table without a claim that every till
+    // would wait for.
+    const std::optional<bool> held = ScratchClaim::isHeldBy(db, own);
+    if (!held)
+        return std::nullopt;
+    if (!*held)
+        return false;
+    QSqlQuery query(db);
+    StatementHook::beforeExec();
+    if (!query.exec(QStringLiteral("DROP TABLE IF EXISTS temp")) || StatementHook::answerLost(query, true)) {
+        ConnectionKeeper::reopenAfter(db, query.lastError(), false);
+        return std::nullopt;
+    }
+    if (!ScratchClaim::removeOwn(db, own))
+        return std::nullopt;
+    return true;
 }
 
 bool ScratchTable::isOwn(QSqlDatabase db)
@@ -198,12 +220,15 @@ bool ScratchTable::beginWrite(QSqlQuery& query, const QSqlDatabase& db, LockWait
 bool ScratchTable::endWrite(const QSqlDatabase& db, bool commit)
 {
     QSqlQuery end(db);
-    const bool ended = end.exec(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK"));
+    ConnectionKeeper::transactionEnded(db);
+    const bool ended = end.exec(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")) &&
+                       !(commit && StatementHook::answerLost(end, true));
     if (!ended && commit) {
         QSqlQuery rollback(db); // a commit refused leaves nothing open
         rollback.exec(QStringLiteral("ROLLBACK"));
     }
-    ConnectionKeeper::transactionEnded(db);
+    if (!ended && commit) // maybe made, its answer lost: said plainly, nothing run again
+        ConnectionKeeper::reopenAfter(db, end.lastError(), false);
     return ended;
 }
 
@@ -245,12 +270,13 @@ bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool keepTransa
             claimed = ScratchClaim::take(till, query);
             if (claimed) {
                 StatementHook::beforeExec();
-                if (query.exec(create) && holdTaken(query, db, inTransaction, keepTransaction, limit))
+                if (query.exec(create) && !StatementHook::answerLost(query, true) &&
+                    holdTaken(query, db, inTransaction, keepTransaction, limit))
                     return true;
             }
             if (inTransaction) {
                 endWrite(db, false);
-            } else if (claimed) {
+            } else if (claimed && !dialect.lostConnection(query.lastError())) {
                 ScratchClaim::remove(db, till.token());
             }
         }
@@ -330,11 +356,9 @@ bool ScratchTable::holdTaken(QSqlQuery& query, const QSqlDatabase& db, bool inTr
 {
     if (!inTransaction)
         return true;
-    if (!keepTransaction) {
-        if (!query.exec(QStringLiteral("COMMIT")))
-            return false; // the caller rolls back
+    if (!keepTransaction) { // the caller rolls back a commit that failed
         ConnectionKeeper::transactionEnded(db);
-        return true;
+        return query.exec(QStringLiteral("COMMIT")) && !StatementHook::answerLost(query, true);
     }
     // What runs under the brief hold waits as long as it did before; a
     // holder that stands still in it as long as a stopped till's beat does
@@ -429,12 +453,15 @@ bool ScratchTable::Brief::release()
     const bool dropped = query.exec(QStringLiteral("DROP TABLE temp"));
     const std::optional<int> removed =
         dropped ? ScratchClaim::removeOwn(m_db, TillPresence::of(m_db).token()) : std::nullopt;
-    if (removed == 1 && query.exec(QStringLiteral("COMMIT"))) {
+    if (removed == 1) {
         ConnectionKeeper::transactionEnded(m_db);
-        return true;
+        if (query.exec(QStringLiteral("COMMIT")) && !StatementHook::answerLost(query, true))
+            return true;
     }
     // Undone first (which drops the table too), so the box that tells of it
-    // never waits with another till's lock held.
+    // never waits with another till's lock held. A commit whose answer was
+    // lost is said plainly.
+    ConnectionKeeper::reopenAfter(m_db, query.lastError(), false);
     endWrite(m_db, false);
     if (removed == 0)
         tellTakenOver();

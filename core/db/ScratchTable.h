@@ -148,6 +148,8 @@ private:
     // were done, false when the claim was no longer this till's (nothing
     // dropped), nullopt after a failure.
     static std::optional<bool> dropOwn(QSqlDatabase db);
+    // The same where each statement commits by itself (MySQL).
+    static std::optional<bool> dropOwnOneByOne(QSqlDatabase db, const QString& own);
     // Whether this engine keeps a table's creation inside a transaction.
     static bool createsInTransaction(const QSqlDatabase& db);
     // Drops the table and the claim of `holder` when that till has stopped

@@ -35,18 +35,19 @@ bool SqlStatement::attempt()
         return false;
     for (const QVariant& value : m_values)
         m_query.addBindValue(value);
-    return m_query.exec();
+    return m_query.exec() && !StatementHook::answerLost(m_query, !ConnectionKeeper::onlyReads(m_text));
 }
 
 bool SqlStatement::exec()
 {
     ConnectionKeeper::ensureOpen(m_db);
     bool ok = attempt();
-    // A statement outside a transaction runs once more on a new connection
-    // when the server had ended the old one (restarted, or the session
-    // killed); inside one the whole transaction is lost, and the caller
-    // reports it.
-    if (!ok && ConnectionKeeper::reopenAfter(m_db, m_query.lastError())) {
+    // A read outside a transaction runs once more on a new connection when
+    // the server had ended the old one (restarted, or the session killed);
+    // inside one the whole transaction is lost, and the caller reports it.
+    // A write never runs again: the server may have committed it before
+    // the connection went, and its action is tried again whole.
+    if (!ok && ConnectionKeeper::reopenAfter(m_db, m_query.lastError(), ConnectionKeeper::onlyReads(m_text))) {
         const bool forwardOnly = m_query.isForwardOnly();
         m_query = QSqlQuery(m_db);
         m_query.setForwardOnly(forwardOnly);

@@ -1,5 +1,7 @@
 #include "core/db/TillPresence.h"
 
+#include "core/db/CommitMark.h"
+#include "core/db/ConnectionKeeper.h"
 #include "core/db/LockWaitLimit.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlStatement.h"
@@ -196,6 +198,10 @@ bool TillPresence::createTables(QSqlDatabase db, QSqlQuery* failure)
             "CREATE TABLE IF NOT EXISTS tillclaims (Kind VARCHAR(16) NOT NULL, Item INTEGER NOT NULL, "
             "Line INTEGER NOT NULL, Till VARCHAR(40), Host VARCHAR(255), Since VARCHAR(19), "
             "PRIMARY KEY (Kind, Item, Line))"),
+        // Each till's mark of its last committed save or payment (CommitMark).
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Till VARCHAR(40) NOT NULL, Mark INTEGER NOT NULL, "
+                       "Item INTEGER NOT NULL, PRIMARY KEY (Till, Mark))")
+            .arg(QLatin1String(CommitMark::table)),
         // The copy of an order taken apart for editing (sales' EditCopy).
         QStringLiteral(
             "CREATE TABLE IF NOT EXISTS tilledits (Till VARCHAR(40) NOT NULL, Item INTEGER NOT NULL, "
@@ -257,8 +263,13 @@ bool TillPresence::insertRow(const QSqlDatabase& db, QSqlQuery* failure)
 bool TillPresence::ensure(QSqlQuery* failure)
 {
     QSqlDatabase db = database();
-    if (!db.isOpen())
+    // A connection closed after it was lost is opened anew here too: many
+    // actions claim before their first other statement.
+    if (!ConnectionKeeper::ensureOpen(db) || !db.isOpen()) {
+        if (ConnectionKeeper::isLost(db.connectionName()))
+            SqlStatement::report(QSqlQuery(db)); // said plainly
         return false;
+    }
     if (databaseKey(db) == m_registeredIn) {
         switch (standing(db)) {
         case Standing::Registered:

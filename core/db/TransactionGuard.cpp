@@ -7,6 +7,7 @@
 #include "core/db/StatementHook.h"
 
 #include <QSqlError>
+#include <QSqlQuery>
 
 TransactionGuard::TransactionGuard(QSqlDatabase db) : m_db(db), m_query(db)
 {
@@ -57,14 +58,19 @@ bool TransactionGuard::commit()
         return false;
     end();
     StatementHook::beforeExec();
-    if (m_db.commit())
+    QSqlQuery answer(m_db);
+    if (m_db.commit() && !StatementHook::answerLost(answer, true))
         return true;
     // SQLite keeps the transaction open when a reader holds up the commit.
     while (HeldUp::waitAgain(m_db, m_db.lastError(), HeldUp::Point::Commit)) {
         if (m_db.commit())
             return true;
     }
+    // A commit whose answer was lost may have been made: nothing of it
+    // runs again, and the next statement runs on a new connection.
+    const QSqlError error = answer.lastError().isValid() ? answer.lastError() : m_db.lastError();
     m_db.rollback();
+    ConnectionKeeper::reopenAfter(m_db, error, false);
     return false;
 }
 

@@ -511,14 +511,24 @@ InvoicePosting::Posting InvoicePosting::writePosting(const PrintedBill::Record& 
                        {printed.sequence, invoice});
         if (!closed)
             return failed(kept);
+        // At most one ledger row of its code per invoice, whatever is
+        // repeated: read and written under the lock every posting takes.
+        std::optional<QSqlRecord> ledgerRow;
+        if (!SqlStatement::firstRow(QStringLiteral("SELECT MyNumber FROM Journal WHERE MyNumber=? AND Description=?"),
+                                    {invoice, ledgerCode(printed.mode)}, &ledgerRow, failure))
+            return failed(kept);
+        const bool postedBefore = ledgerRow && !ledgerRow->isEmpty();
         const QString now = SqlDialect::dateTimeText(QDateTime::currentDateTime());
-        if (!step(QStringLiteral(
+        if (!postedBefore &&
+            !step(QStringLiteral(
                       "INSERT INTO Journal (AccountNumber,Description,MyDate,Amount,Rounding,MyNumber) "
                       "VALUES (?,?,?,?,?,?)"),
                   {account, ledgerCode(printed.mode), now, SqlNumber::money(printed.total),
                    SqlNumber::money(printed.rounding), invoice}))
             return failed(kept);
-        if (printed.mode == 0 && !addRenewalReminder(invoice, account, failure))
+        if (postedBefore)
+            qWarning("Invoice %d: posted before; no second ledger row", invoice);
+        if (!postedBefore && printed.mode == 0 && !addRenewalReminder(invoice, account, failure))
             return failed(kept);
         if (!lock.commit())
             return failed(lock.error());

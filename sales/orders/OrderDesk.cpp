@@ -4,6 +4,7 @@
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
+#include "core/db/CommitMark.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
@@ -1020,7 +1021,8 @@ bool OrderDesk::saveOrder()
     // action's own.
     ClaimRecovery::finishOwn();
     const TillClaims::Action action;
-    if (!takeBackSavedSale())
+    const std::optional<int> stood = settleUnsureSave();
+    if (!stood || !takeBackSavedSale())
         return false;
     const bool cash = cashSale();
     OrderSaver::Order order = currentOrder();
@@ -1032,8 +1034,13 @@ bool OrderDesk::saveOrder()
     int invoice = 0;
     bool usedKept = false;
     QString refusal;
-    switch (OrderSaver::save(order, &invoice, &usedKept, &refusal)) {
+    // The table's lines of a save that stood are saved; none is left to save.
+    const bool savedAlready = *stood > 0 && !cash && order.lines.isEmpty();
+    if (!savedAlready)
+        order.mark = CommitMark::next();
+    switch (savedAlready ? OrderSaver::Saved : OrderSaver::save(order, &invoice, &usedKept, &refusal)) {
     case OrderSaver::Failed:
+        m_unsureSave = {order.mark, order.lines, cash, order.keptNumber > 0};
         return false;
     case OrderSaver::LevelRefused:
         MessageBox::warning(m_form, salesTr("Brovanel - Sales"), refusal);
@@ -1055,6 +1062,8 @@ bool OrderDesk::saveOrder()
         m_window->keptInvoiceNumber = -1;
         m_window->keptPosting = PostedBill();
     }
+    if (savedAlready)
+        invoice = *stood;
 
     const bool printed = utility->printInvoice(invoice, false);
     if (!printed && cash) {
@@ -1126,6 +1135,45 @@ bool OrderDesk::stuckSale(int invoice)
     return !held || !held->isEmpty();
 }
 
+std::optional<int> OrderDesk::settleUnsureSave()
+{
+    const UnsureSave unsure = std::exchange(m_unsureSave, UnsureSave());
+    if (unsure.mark == 0)
+        return 0;
+    const std::optional<int> stood = CommitMark::stood(unsure.mark);
+    if (!stood) {
+        m_unsureSave = unsure;
+        return std::nullopt;
+    }
+    if (*stood == 0)
+        return 0;
+    if (unsure.endedEdit) {
+        m_window->keptInvoiceNumber = -1;
+        m_window->keptPosting = PostedBill();
+        m_window->holdsEditCopy = false;
+    }
+    if (unsure.cash) {
+        // Saved, neither billed nor taken back: taken apart below, and the
+        // screen's lines saved anew.
+        m_savedSale = *stood;
+        return *stood;
+    }
+    QTreeWidget* list = m_form->VendListView;
+    for (const OrderLine& saved : unsure.lines) {
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            const OrderLine shown = OrderLine::fromItem(list->topLevelItem(row));
+            bool same = true;
+            for (int column = 0; column < OrderLine::ColumnCount && same; ++column)
+                same = shown.text(OrderLine::Column(column)) == saved.text(OrderLine::Column(column));
+            if (same) {
+                delete list->takeTopLevelItem(row);
+                break;
+            }
+        }
+    }
+    return *stood;
+}
+
 bool OrderDesk::takeBackSavedSale()
 {
     if (m_savedSale == 0)
@@ -1134,12 +1182,25 @@ bool OrderDesk::takeBackSavedSale()
     const auto stored = InvoiceRecords::takeApart(utility->account(), &open, m_savedSale);
     if (!stored)
         return false;
-    m_savedSale = 0;
-    keepDocketMarks(*stored);
+    const int sale = std::exchange(m_savedSale, 0);
+    if (open != 0) {
+        m_window->keptInvoiceNumber = open;
+        keepDocketMarks(*stored);
+        return true;
+    }
+    // Taken apart already, the answer lost with the connection: this till's
+    // copy holds its lines as stored, their docket marks among them, and
+    // they replace the screen's.
+    if (const std::optional<EditCopy::Copy> copy = EditCopy::ofThisTill(sale)) {
+        QList<OrderLine> lines; // newest first, as the window takes them
+        for (const QStringList& kept : copy->lines)
+            lines.prepend(InvoiceRecords::lineFromStored(kept));
+        m_form->VendListView->clear();
+        showTakenApart(lines, sale);
+        return true;
+    }
     // Gone meanwhile (nothing open under its number): the screen's lines
     // are saved anew.
-    if (open != 0)
-        m_window->keptInvoiceNumber = open;
     return true;
 }
 

@@ -7,6 +7,8 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+
+#include <optional>
 #include <QString>
 
 class OrderLine;
@@ -139,12 +141,26 @@ private:
     // same lines, so that no line is sent twice.
     void keepDocketMarks(const QList<OrderLine>& stored);
     void showTakenApart(const QList<OrderLine>& lines, int invoice);
+    // A save that failed may have been committed with its answer lost (the
+    // connection dropped): the next save asks its CommitMark first. When it
+    // stood, its lines leave the screen (a cash sale is taken back apart
+    // instead, as a saved sale): the invoice it saved to, else 0; nullopt
+    // after a reported failure.
+    std::optional<int> settleUnsureSave();
 
     SalesGui* m_form;
     OrderWindow* m_window;
     // Set when a save found its edited order put back by another till.
     bool m_editTakenOver = false;
     int m_savedSale = 0;
+    struct UnsureSave
+    {
+        int mark = 0; // 0: none
+        QList<OrderLine> lines;
+        bool cash = false;
+        bool endedEdit = false;
+    };
+    UnsureSave m_unsureSave;
     // The discount box the event filter watches, held apart from the form,
     // which is no longer a SalesGui to read it through once the window's
     // destructor has begun.

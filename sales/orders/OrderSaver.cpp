@@ -2,6 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/db/BillReversals.h"
+#include "core/db/CommitMark.h"
 #include "core/db/Ledger.h"
 #include "core/db/LockedTransaction.h"
 #include "core/db/SqlDialect.h"
@@ -39,15 +40,18 @@ OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* used
     *usedKept = false;
     const bool endsEdit = order.keptNumber > 0;
     const bool claims = order.claimsCashSale;
+    const bool marks = order.mark != 0;
     QStringList tables = {QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"), QStringLiteral("Returns"),
                           QStringLiteral("Inventory")};
     // The copy's and the claim's tables exist before they are locked.
-    if ((endsEdit || claims) && !TillPresence::current().ensure())
+    if ((endsEdit || claims || marks) && !TillPresence::current().ensure())
         return Failed;
     if (endsEdit)
         tables << QString::fromLatin1(EditCopy::table);
     if (claims)
         tables << QString::fromLatin1(TillClaims::table);
+    if (marks)
+        tables << QString::fromLatin1(CommitMark::table);
     const bool closes = order.closesAs.invoice != 0;
     if (closes && !BillReversals::ensure()) // before the lock, which must name it
         return Failed;
@@ -98,7 +102,8 @@ OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* used
     }
     if ((closes && !closeAgain(order, *invoice)) ||
         (claims && !TillClaims::add(QString::fromLatin1(TillClaims::bill), *invoice,
-                                    {order.takesStock ? CashSaleClaimLine : CashQuoteClaimLine}))) {
+                                    {order.takesStock ? CashSaleClaimLine : CashQuoteClaimLine})) ||
+        (marks && !CommitMark::write(order.mark, *invoice))) {
         *usedKept = false;
         return Failed;
     }

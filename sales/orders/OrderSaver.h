@@ -59,6 +59,9 @@ public:
         // invoice of its own.
         PostedBill closesAs;
         bool claimsCashSale = false; // a cash sale: claimed by this till from its save on
+        // A CommitMark written with the save, for the invoice the lines go
+        // to (0: none): a save whose answer was lost is found to have stood.
+        int mark = 0;
     };
 
     enum Result

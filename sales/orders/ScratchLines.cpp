@@ -119,6 +119,11 @@ std::optional<QList<QSqlRecord>> ScratchLines::read(int invoice, bool withArchiv
         return rows;
     }
 
+    // Where the hold is no transaction (MySQL), the writes under it are one
+    // of their own. The copy and the selection stay outside it: read in a
+    // transaction, they would keep the order's lines locked against the
+    // other tills' dockets until the commit, and two tills deadlock. A
+    // copy whose answer was lost is never made again (SqlStatement).
     std::optional<TransactionGuard> own;
     if (!hold.inTransaction())
         own.emplace();
@@ -146,9 +151,12 @@ std::optional<QList<QSqlRecord>> ScratchLines::read(int invoice, bool withArchiv
     if (own && !own->commit()) {
         hold.giveUp();
         qWarning("The writes under the scratch table of invoice %d could not be committed", invoice);
+        SqlStatement::report(QSqlQuery(QSqlDatabase::database()));
         return std::nullopt;
     }
-    if (!hold.release())
+    // Committed while the claim still named this till: the rows and the
+    // writes stand, whatever becomes of the table's drop.
+    if (!hold.release() && !own)
         return std::nullopt;
     return rows;
 }

@@ -4,7 +4,9 @@
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
+#include "core/db/CommitMark.h"
 #include "core/db/SqlNumber.h"
+#include "core/db/TillPresence.h"
 #include "sales/form/SalesGui.h"
 #include "sales/tender/ReceiptDocument.h"
 #include "sales/tender/ReceiptRecorder.h"
@@ -52,6 +54,20 @@ public:
 private:
     bool m_on = true;
 };
+
+// A payment that failed with its mark, which tells whether it was taken
+// after all (one window takes payments in a till).
+struct UnsurePayment
+{
+    int mark = 0; // 0: none
+    ReceiptProcessor::Taken taken;
+};
+
+UnsurePayment& unsurePayment()
+{
+    static UnsurePayment kept;
+    return kept;
+}
 
 } // namespace
 
@@ -168,8 +184,30 @@ void ReceiptProcessor::showChange(double change, double tip, const QString& wait
         m_form->statusBar()->showMessage(tr("Change due %1").arg(changeText));
 }
 
+bool ReceiptProcessor::settleUnsurePayment()
+{
+    if (unsurePayment().mark == 0)
+        return true;
+    const UnsurePayment unsure = std::exchange(unsurePayment(), UnsurePayment());
+    const std::optional<int> stood = CommitMark::stood(unsure.mark);
+    if (!stood) {
+        unsurePayment() = unsure;
+        return false;
+    }
+    if (*stood == 0)
+        return true;
+    // Taken, its answer lost: finished now, never taken twice.
+    *m_heldNumber = -1;
+    const Taken& taken = unsure.taken;
+    finish(*stood, taken,
+           ReceiptDocument::build(*stood, true, taken.receipt.tendered, taken.change, taken.tip));
+    return false;
+}
+
 void ReceiptProcessor::process(bool fromSnapScan)
 {
+    if (!settleUnsurePayment())
+        return;
     WaitCursor cursor;
     double change = 0.0;
     double tip = 0.0;
@@ -218,6 +256,10 @@ void ReceiptProcessor::process(bool fromSnapScan)
     // pole is to keep the receipt's tendered and change lines.
     const SemperPosting::Sale sale = semperCharge ? semperSale(semperEntry, settled) : SemperPosting::Sale();
 
+    // The mark lives in the claims table, made with the till's presence.
+    if (!TillPresence::current().ensure())
+        return;
+    receipt.mark = CommitMark::next();
     ReceiptStore store;
     int number = -1;
     QString text;
@@ -237,10 +279,18 @@ void ReceiptProcessor::process(bool fromSnapScan)
         m_panel->refreshReceipt(account);
         return;
     }
+    const Taken done{receipt, change, tip, everythingSettled, semperCharge, sale};
+    if (taken == ReceiptStore::Failed)
+        unsurePayment() = {receipt.mark, done};
     if (taken != ReceiptStore::Taken)
         return;
     *m_heldNumber = -1;
+    finish(number, done, document);
+}
 
+void ReceiptProcessor::finish(int number, const Taken& taken, const ReceiptDocument::Built& document)
+{
+    const ReceiptStore::Receipt& receipt = taken.receipt;
     m_form->statusBar()->clearMessage();
     const ReceiptRecorder::Outcome printed = ReceiptRecorder::printNew(number, document);
     if (printed == ReceiptRecorder::Withdrawn) {
@@ -249,22 +299,22 @@ void ReceiptProcessor::process(bool fromSnapScan)
         return;
     }
 
-    utility->logAction(
-        QStringLiteral("Process Receipt"),
-        QStringLiteral("Rec #%1 Tend: %2  Change:%3  Tip: %4")
-            .arg(number)
-            .arg(QString::number(receipt.tendered), QString::number(change), QString::number(tip)),
-        QString(), '0');
+    utility->logAction(QStringLiteral("Process Receipt"),
+                       QStringLiteral("Rec #%1 Tend: %2  Change:%3  Tip: %4")
+                           .arg(number)
+                           .arg(QString::number(receipt.tendered), QString::number(taken.change),
+                                QString::number(taken.tip)),
+                       QString(), '0');
 
-    if (semperCharge && !postToSemper(sale, number)) {
+    if (taken.semperCharge && !postToSemper(taken.sale, number)) {
         SemperSession::showFailure();
         // The payment stands: the panel is readied so it cannot be taken again.
-        readyForNext(everythingSettled, account);
+        readyForNext(taken.everythingSettled, receipt.account);
         return;
     }
 
     const QString waiter = utility->waiter();
-    readyForNext(everythingSettled, account);
+    readyForNext(taken.everythingSettled, receipt.account);
     utility->openCashDrawer();
-    showChange(change, tip, waiter);
+    showChange(taken.change, taken.tip, waiter);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sales/tender/ReceiptDocument.h"
 #include "sales/tender/ReceiptStore.h"
 #include "sales/tender/SemperPosting.h"
 
@@ -35,6 +36,17 @@ public:
     // room or account charge.
     void process(bool fromSnapScan);
 
+    // A payment whose rows are written, with what finishing it takes.
+    struct Taken
+    {
+        ReceiptStore::Receipt receipt;
+        double change = 0.0;
+        double tip = 0.0;
+        bool everythingSettled = false;
+        bool semperCharge = false;
+        SemperPosting::Sale sale;
+    };
+
 private:
     bool zeroRefused(double net, int account);
     // The picked room or account; empty when the charge was abandoned.
@@ -46,6 +58,16 @@ private:
     ReceiptStore::Receipt receiptFromPanel(double* change, double* tip) const;
     void readyForNext(bool everythingSettled, int account);
     void showChange(double change, double tip, const QString& waiter);
+
+    // What a payment does once its rows are written: the receipt printed
+    // (a closed preview withdraws it), the log, Semper, the window readied,
+    // the drawer and the change.
+    void finish(int number, const Taken& taken, const ReceiptDocument::Built& document);
+    // A payment that failed may have been taken with its answer lost (the
+    // connection dropped): the next one asks its CommitMark first, and
+    // finishes it when it was. True when the panel's payment is to be taken
+    // now; false when that one was finished or the look failed (reported).
+    bool settleUnsurePayment();
 
     QPointer<SalesGui> m_form;
     TenderPanel* m_panel;

@@ -1,5 +1,6 @@
 #include "sales/tender/ReceiptStore.h"
 
+#include "core/db/CommitMark.h"
 #include "core/db/Ledger.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
@@ -137,8 +138,14 @@ ReceiptStore::Result ReceiptStore::take(const Receipt& receipt, int heldNumber, 
         m_failure = &failure;
         const Result result = takeOnce(receipt, heldNumber, invoices, document, number, text, paidInvoice);
         m_failure = nullptr;
-        if (result != Failed || !failure.lastError().isValid())
+        if (result != Failed)
             return result;
+        // A commit that failed keeps no statement's error: a lost
+        // connection is said plainly all the same.
+        if (!failure.lastError().isValid()) {
+            SqlStatement::report(failure);
+            return Failed;
+        }
         if (attempt < ConflictAttempts &&
             SqlDialect::fromDatabase(m_db).brokeOffForConflict(failure.lastError()))
             continue;
@@ -158,7 +165,8 @@ ReceiptStore::Result ReceiptStore::takeOnce(const Receipt& receipt, int heldNumb
     TransactionGuard transaction(m_db);
     if (!transaction.isActive())
         return Failed;
-    if (!insertReceipt(receipt, heldNumber, number))
+    if (!insertReceipt(receipt, heldNumber, number) ||
+        (receipt.mark != 0 && !CommitMark::write(receipt.mark, *number, m_failure, m_db)))
         return Failed;
     // The invoices first: a second till settling the same bill waits here
     // for this one and then finds the bill settled.

@@ -33,6 +33,10 @@ public:
         double balance = 0.0;
         double tip = 0.0;
         QString waiter;
+        // A CommitMark written with the receipt (0: none), after
+        // TillPresence::current().ensure(): a payment whose answer was lost
+        // is found to have been taken.
+        int mark = 0;
 
         // What the payment takes off the account (bad debt is always 0).
         double total() const { return cash + card + cheque + coupon + eft; }
