@@ -344,9 +344,11 @@ bool ScratchTable::reconnectOnce(const QSqlQuery& failed, QSqlDatabase db, bool*
         return false;
     // A driver that closed the connection (PostgreSQL's) leaves no error
     // to go by; reopening one that cannot be reached marks it lost, which
-    // the report then says plainly.
-    const bool reopened =
-        db.isOpen() ? ConnectionKeeper::reopenAfter(db, failed.lastError()) : ConnectionKeeper::reopen(db);
+    // the report then says plainly. The take may be sent again: the claim's
+    // key refuses a second claim, and one the lost connection made is this
+    // till's own, which the take removes.
+    const bool reopened = db.isOpen() ? ConnectionKeeper::reopenAfter(db, failed.lastError(), true)
+                                      : ConnectionKeeper::reopen(db);
     *reconnected = reopened;
     return reopened;
 }
