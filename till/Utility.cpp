@@ -292,8 +292,10 @@ QString Utility::serverLostText()
     if (!QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).isOpen())
         return tr("The database server cannot be reached.\nThis was not done. Check that the server runs and "
                   "that this till is on its network; the till connects again by itself at the next action.");
-    return tr("The connection to the database server was lost.\nThis was not done. The till connects again "
-              "by itself: try again.");
+    // The answer may be what was lost, after the server had done it: the
+    // till does not tell the waiter it was not done; trying again finds it.
+    return tr("The connection to the database server was lost.\nThe till connects again by itself: try again. "
+              "What was done before the connection went is not done twice.");
 }
 
 QString Utility::sqlQuote(QString text, bool upper) const

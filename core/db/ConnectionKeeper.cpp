@@ -71,7 +71,10 @@ bool ConnectionKeeper::onlyReads(const QString& statement)
 
 bool ConnectionKeeper::ensureOpen(QSqlDatabase db)
 {
-    if (db.isOpen() || !state().lost.contains(db.connectionName()))
+    // A connection closed after a failure (a lost answer closes it; the
+    // PostgreSQL driver closes one whose session ended) is opened anew,
+    // whether or not a statement has marked it lost since.
+    if (db.isOpen())
         return true;
     // Inside a transaction that went with the connection nothing may run
     // on a new one: its statements would each commit on their own.

@@ -136,6 +136,17 @@ QString firstLine(const QString& path)
 
 } // namespace
 
+namespace {
+
+// A statement that met a connection the server ended (the PostgreSQL driver
+// closes one without an error to go by).
+bool lostConnection(const QSqlQuery& failed, const QSqlDatabase& db)
+{
+    return SqlDialect::fromDatabase(db).lostConnection(failed.lastError()) || !db.isOpen();
+}
+
+} // namespace
+
 TillPresence::TillPresence(const QString& connectionName)
     : m_connection(connectionName), m_token(QUuid::createUuid().toString(QUuid::Id128)),
       m_host(QSysInfo::machineHostName()), m_machine(thisMachine())
@@ -270,6 +281,33 @@ bool TillPresence::ensure(QSqlQuery* failure)
             SqlStatement::report(QSqlQuery(db)); // said plainly
         return false;
     }
+    QSqlQuery failed;
+    bool done = ensureOn(db, &failed);
+    // A session the server ended (restarted, cut) is found here, before the
+    // action's first write: the presence's statements may be sent again
+    // (the row's key keeps it single, the beat is only moved), so the
+    // action goes on on a new connection instead of failing at its first
+    // write.
+    if (m_connectionLost && !ConnectionKeeper::inTransaction(db)) {
+        if (!ConnectionKeeper::reopen(db)) {
+            SqlStatement::report(QSqlQuery(db)); // said plainly
+            return false;
+        }
+        failed = QSqlQuery();
+        done = ensureOn(db, &failed);
+    }
+    if (!done) {
+        if (failure)
+            *failure = std::move(failed);
+        else
+            SqlStatement::report(failed);
+    }
+    return done;
+}
+
+bool TillPresence::ensureOn(const QSqlDatabase& db, QSqlQuery* failed)
+{
+    m_connectionLost = false;
     if (databaseKey(db) == m_registeredIn) {
         switch (standing(db)) {
         case Standing::Registered:
@@ -281,7 +319,10 @@ bool TillPresence::ensure(QSqlQuery* failure)
             break;
         }
     }
-    return registerIn(db, failure);
+    if (registerIn(db, failed))
+        return true;
+    m_connectionLost = lostConnection(*failed, db);
+    return false;
 }
 
 bool TillPresence::registerIn(const QSqlDatabase& db, QSqlQuery* failure)
@@ -386,8 +427,10 @@ std::optional<bool> TillPresence::moveBeat(const QSqlDatabase& db) const
     for (const QVariant& value : values)
         query.addBindValue(value);
     query.addBindValue(m_token);
-    if (!execWaiting(query, db))
+    if (!execWaiting(query, db)) {
+        m_connectionLost = lostConnection(query, db);
         return std::nullopt;
+    }
     return query.numRowsAffected() == 1 || hasRow(db);
 }
 
@@ -403,8 +446,10 @@ std::optional<bool> TillPresence::findRow(const QSqlDatabase& db) const
     QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Token=?").arg(QLatin1String(table)));
     query.addBindValue(m_token);
-    if (!query.exec() || !query.next())
+    if (!query.exec() || !query.next()) {
+        m_connectionLost = lostConnection(query, db);
         return std::nullopt;
+    }
     return query.value(0).toInt() == 1;
 }
 

@@ -157,6 +157,8 @@ private:
     // Moves the beat, or only looks for the row while the last move is fresh.
     std::optional<bool> confirmRow(const QSqlDatabase& db);
     Standing standing(const QSqlDatabase& db);
+    // ensure() on one connection; a failure kept in *failed.
+    bool ensureOn(const QSqlDatabase& db, QSqlQuery* failed);
     // After a take-over: the old token's lock freed, a new token.
     void startAfresh(const QSqlDatabase& db);
     void startBeat();
@@ -175,4 +177,6 @@ private:
     bool m_beatFailed = false; // the last beat did not get through
     // When this till last moved its beat (invalid: not since it registered).
     QElapsedTimer m_lastMoved;
+    // Whether the last look at the row met a connection the server ended.
+    mutable bool m_connectionLost = false;
 };

@@ -577,7 +577,9 @@ void TestPayment::serverOutOfReachIsSaid()
     for (const MessageBox::Record& record : MessageBox::history())
         texts << record.text;
     QVERIFY2(texts.size() == 1, qPrintable(texts.join(QLatin1Char('|'))));
-    QVERIFY2(texts.first().contains(QLatin1String("database server cannot be reached")),
+    // Either plain text: the server out of reach, or the connection lost.
+    QVERIFY2(texts.first().contains(QLatin1String("database server cannot be reached")) ||
+                 texts.first().contains(QLatin1String("connection to the database server was lost")),
              qPrintable(texts.first()));
     QCOMPARE(window->CashAmountEdit->text(), utility->formatNumber(100, 2));
 
@@ -585,7 +587,10 @@ void TestPayment::serverOutOfReachIsSaid()
     QCoreApplication::processEvents(); // the action is over
     MessageBox::clearHistory();
     window->processReceipt();
-    QVERIFY(MessageBox::history().isEmpty());
+    texts.clear();
+    for (const MessageBox::Record& record : MessageBox::history())
+        texts << record.text;
+    QVERIFY2(texts.isEmpty(), qPrintable(texts.join(QLatin1Char('|'))));
     checkPaidOnce(bill, TestDatabase::scalar(QStringLiteral("SELECT MyNumber FROM Receipt")).toInt());
 }
 
