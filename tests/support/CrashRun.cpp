@@ -58,7 +58,10 @@ bool CrashRun::runEveryPoint(const Action& action, int limit)
             m_error = where + QStringLiteral("the child till ended with %1").arg(code);
             return false;
         }
-        if (code == CrashedExit && !waitUntilStopped(point)) {
+        // A child whose action came through ends without leaving its
+        // presence either (its screen may hold what it took): the next till
+        // meets it as it meets a dead one.
+        if (!waitUntilStopped(point)) {
             m_error = where + QStringLiteral("the server still holds the dead till's session");
             return false;
         }
