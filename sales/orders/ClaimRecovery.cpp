@@ -377,33 +377,33 @@ bool ClaimRecovery::closeChangedBill(const PostedBill& posted)
     return result == OrderSaver::Saved;
 }
 
+std::optional<int> ClaimRecovery::saveBack(const EditCopy::Copy& copy, const char* what)
+{
+    int saved = 0;
+    bool usedKept = false;
+    QString refusal;
+    const OrderSaver::Result result = OrderSaver::save(orderOf(copy), &saved, &usedKept, &refusal);
+    if (result == OrderSaver::LevelRefused)
+        qWarning("The %s of invoice %d could not be put back: %s", what, copy.invoice, qPrintable(refusal));
+    if (result != OrderSaver::Saved)
+        return std::nullopt;
+    return saved;
+}
+
 bool ClaimRecovery::keepCashSaleCopy(const EditCopy::Copy& copy, const QString& names)
 {
     // Saved back as an open order of its own, claimed by no till, with its
     // stock: a cashier bills it (Change Invoice finds it by its number).
-    const OrderSaver::Order order = orderOf(copy);
-    int saved = 0;
-    bool usedKept = false;
-    QString refusal;
-    const OrderSaver::Result result = OrderSaver::save(order, &saved, &usedKept, &refusal);
-    if (result == OrderSaver::LevelRefused)
-        qWarning("The cash sale of invoice %d could not be put back: %s", copy.invoice, qPrintable(refusal));
-    if (result != OrderSaver::Saved)
+    const std::optional<int> saved = saveBack(copy, "cash sale");
+    if (!saved)
         return false;
-    tellCashSaleKept(saved, names, copy.host);
+    tellCashSaleKept(*saved, names, copy.host);
     return true;
 }
 
 bool ClaimRecovery::putBackEdit(const EditCopy::Copy& copy)
 {
-    const OrderSaver::Order order = orderOf(copy);
-    int saved = 0;
-    bool usedKept = false;
-    QString refusal;
-    const OrderSaver::Result result = OrderSaver::save(order, &saved, &usedKept, &refusal);
-    if (result == OrderSaver::LevelRefused)
-        qWarning("The order of invoice %d could not be put back: %s", copy.invoice, qPrintable(refusal));
-    if (result != OrderSaver::Saved)
+    if (!saveBack(copy, "order"))
         return false;
     TillPresence::logTakeOver(tr("Invoice # %1 put back after an edit").arg(copy.invoice), copy.host);
     return true;

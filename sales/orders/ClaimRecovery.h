@@ -136,6 +136,10 @@ private:
     // The action log line and a box that names the sale and its lines.
     static void tellCashSaleKept(int invoice, const QString& names, const QString& host);
     static bool putBackEdit(const EditCopy::Copy& copy);
+    // The order a stopped till's copy holds saved back under its number,
+    // with its stock (`what` names it in the log's warning): its number,
+    // nullopt when it was not saved.
+    static std::optional<int> saveBack(const EditCopy::Copy& copy, const char* what);
     // The order a copy holds, to be saved back with its stock under its
     // own number, only while the copy is still there.
     static OrderSaver::Order orderOf(const EditCopy::Copy& copy);
