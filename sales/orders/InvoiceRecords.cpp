@@ -121,6 +121,24 @@ OrderLine InvoiceRecords::lineFromStored(const QStringList& stored)
     return line;
 }
 
+std::optional<QList<int>> InvoiceRecords::ownUnprintedDocketLines(int invoice)
+{
+    // Outside this till's docket print (none runs while an order is taken
+    // apart here), a plain claim of its own was never printed: its claim
+    // or print failed with the connection. A line claimed as printed keeps
+    // its mark.
+    const auto claims = TillClaims::find(QString::fromLatin1(TillClaims::docket), invoice);
+    if (!claims)
+        return std::nullopt;
+    const QString own = TillPresence::current().token();
+    QList<int> lines;
+    for (const TillClaims::Claim& claim : *claims) {
+        if (claim.till == own)
+            lines << claim.line;
+    }
+    return lines;
+}
+
 std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int account, int* invoice, int only)
 {
     *invoice = 0;
@@ -150,10 +168,11 @@ std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int account, int* invo
                                   storedDate(head->value(4))};
     SqlStatement rows(
         QStringLiteral("SELECT Quantity,Description,Discount,Price,Category,Code,UnitOfMeasure,MyDate,"
-                       "Tax1,Tax2,SerialNo,SP,Department,Cost,Returnable,DTR,Printed,CashUp FROM InvoiceItem "
-                       "WHERE InvoiceNumber=? ORDER BY MyNumber DESC"),
+                       "Tax1,Tax2,SerialNo,SP,Department,Cost,Returnable,DTR,Printed,CashUp,MyNumber "
+                       "FROM InvoiceItem WHERE InvoiceNumber=? ORDER BY MyNumber DESC"),
         {*invoice});
-    if (!rows.exec())
+    const auto unprinted = ownUnprintedDocketLines(*invoice);
+    if (!unprinted || !rows.exec())
         return std::nullopt;
     QList<QStringList> stored; // newest first, as the window takes them
     while (rows.next()) {
@@ -161,6 +180,8 @@ std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int account, int* invo
         for (int column = 0; column < OrderLine::ColumnCount; ++column)
             columns << (column == OrderLine::MyDate ? storedDate(rows.value(column))
                                                     : storedText(rows.value(column)));
+        if (unprinted->contains(SqlNumber::toInt(rows.value(OrderLine::ColumnCount))))
+            columns[OrderLine::Printed] = QStringLiteral("0");
         stored << columns;
     }
     QList<OrderLine> lines;
@@ -180,7 +201,9 @@ std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int account, int* invo
     }
     // The copy holds the order from here on; a cash sale's claim ends.
     if (!EditCopy::keep(*invoice, header, savingOrder) ||
-        !TillClaims::remove(QString::fromLatin1(TillClaims::bill), *invoice))
+        !TillClaims::remove(QString::fromLatin1(TillClaims::bill), *invoice) ||
+        (!unprinted->isEmpty() &&
+         !TillClaims::remove(QString::fromLatin1(TillClaims::docket), *invoice, *unprinted)))
         return std::nullopt;
     for (const char* statement :
          {"DELETE FROM InvoiceItem WHERE InvoiceNumber=?", "DELETE FROM Returns WHERE InvoiceNumber=?",

@@ -50,10 +50,17 @@ public:
     // while it is still open; else the account's open invoice. *invoice
     // gets its number, 0 when there is none open. nullopt after a reported
     // failure (nothing changed). A copy of the order is kept (EditCopy)
-    // until the lines are saved again.
+    // until the lines are saved again. A line whose docket this till
+    // claimed but never printed leaves unmarked, its claim ended: saved
+    // again, it goes on its docket.
     static std::optional<QList<OrderLine>> takeApart(int account, int* invoice, int only = 0);
 
     // A line as the window shows it, from its columns as stored (numbers in
     // the C locale, in OrderLine's column order).
     static OrderLine lineFromStored(const QStringList& stored);
+
+private:
+    // The lines of `invoice` under this till's plain docket claims;
+    // nullopt after a reported failure.
+    static std::optional<QList<int>> ownUnprintedDocketLines(int invoice);
 };

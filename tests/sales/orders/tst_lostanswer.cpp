@@ -10,11 +10,14 @@
 #include "OrderTill.h"
 #include "OrdersFixture.h"
 #include "ServerOutage.h"
+#include "TestDatabase.h"
 #include "core/db/ConnectionKeeper.h"
 #include "core/db/StatementHook.h"
 #include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
+#include "sales/orders/EditCopy.h"
 #include "sales/orders/InvoicePosting.h"
+#include "sales/orders/InvoiceRecords.h"
 #include "sales/orders/PrintedBill.h"
 
 #include <functional>
@@ -31,6 +34,8 @@ private slots:
     void writeAnswerLost();
     void postedOnce_data() { TestEnvironment::addEngineRows("engine"); }
     void postedOnce();
+    void takenApartUnprinted_data() { TestEnvironment::addEngineRows("engine"); }
+    void takenApartUnprinted();
 };
 
 namespace {
@@ -355,6 +360,46 @@ void TestLostAnswer::postedOnce()
     QCOMPARE(count("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND Description='I'", {kInvoice}), 1);
     QCOMPARE(count("SELECT COUNT(*) FROM tillclaims WHERE Item=?", {kInvoice}), 0);
     QCOMPARE(count("SELECT SequenceNo FROM Invoice WHERE MyNumber=?", {kInvoice}), 7);
+}
+
+// An order taken apart while this till's claim on a docket line stands
+// plain (the claim's answer was lost, so the docket never printed): the
+// line comes back unmarked, in the copy too, and its claim ends, so that
+// saved again it goes on its docket. A line claimed as printed keeps its
+// mark: it never prints twice.
+void TestLostAnswer::takenApartUnprinted()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    constexpr int kInvoice = 100;
+    QVERIFY(OrdersFixture::addInvoice(kInvoice, OrderTill::TableAccount, QStringLiteral("P")));
+    QVERIFY(OrdersFixture::addLine(101, kInvoice, QStringLiteral("B1"), 1, QStringLiteral("BURGER")));
+    QVERIFY(OrdersFixture::addLine(102, kInvoice, QStringLiteral("K1"), 1, QStringLiteral("COLA 330ML")));
+    QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE InvoiceItem SET Printed=1 WHERE InvoiceNumber=?"),
+                               {kInvoice}));
+    QVERIFY(TillClaims::add(QString::fromLatin1(TillClaims::printedDocket), kInvoice, {101}));
+    QVERIFY(TillClaims::add(QString::fromLatin1(TillClaims::docket), kInvoice, {102}));
+
+    int invoice = 0;
+    const auto lines = InvoiceRecords::takeApart(OrderTill::TableAccount, &invoice, kInvoice);
+    QVERIFY(lines);
+    QCOMPARE(invoice, kInvoice);
+    QMap<QString, QString> marks;
+    for (const OrderLine& line : *lines)
+        marks.insert(line.text(OrderLine::Code), line.text(OrderLine::Printed));
+    const QMap<QString, QString> expected{{QStringLiteral("B1"), QStringLiteral("1")},
+                                          {QStringLiteral("K1"), QStringLiteral("0")}};
+    QCOMPARE(marks, expected);
+    const auto copy = EditCopy::ofThisTill(kInvoice);
+    QVERIFY(copy);
+    QMap<QString, QString> copied;
+    for (const QStringList& line : copy->lines)
+        copied.insert(line.value(OrderLine::Code), line.value(OrderLine::Printed));
+    QCOMPARE(copied, expected);
+    QCOMPARE(count("SELECT COUNT(*) FROM tillclaims WHERE Kind=?", {QString::fromLatin1(TillClaims::docket)}),
+             0);
 }
 
 QTEST_MAIN(TestLostAnswer)
