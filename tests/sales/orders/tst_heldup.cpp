@@ -8,6 +8,7 @@
 
 #include "OrderTill.h"
 #include "core/db/LockWaitLimit.h"
+#include "core/db/TillPresence.h"
 
 #include <memory>
 
@@ -118,6 +119,8 @@ void TestHeldUp::givenUpActionKeepsTheScreen()
     SET_UP_SHOP(till, engine);
     utility->logActions = true;
     const auto limit = shortWaits(engine);
+    // A till at work has long been registered when another freezes.
+    QVERIFY(TillPresence::current().ensure());
     Holder holder(till, engine);
     QVERIFY(holder.holds());
     MessageBox::setAutoAnswer(false);
@@ -156,6 +159,8 @@ void TestHeldUp::waitedOutActionIsDone()
     SET_UP_SHOP(till, engine);
     till.enter(QStringLiteral("B1"));
     const auto limit = shortWaits(engine);
+    // A till at work has long been registered when another freezes.
+    QVERIFY(TillPresence::current().ensure());
     Holder holder(till, engine);
     QVERIFY(holder.holds());
     MessageBox::setAutoAnswer(false);
