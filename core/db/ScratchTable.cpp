@@ -31,13 +31,6 @@ int& attemptWaitMs()
     return milliseconds;
 }
 
-// A table this till's claim no longer covers, left when dropping it failed.
-bool& tableLeft()
-{
-    static bool left = false;
-    return left;
-}
-
 // Whether this till holds the table now (between its take and its release).
 bool& heldHere()
 {
@@ -477,21 +470,10 @@ void ScratchTable::setHoldObserver(std::function<void(bool)> observer)
     holdObserver() = std::move(observer);
 }
 
-bool ScratchTable::hasLeftover()
-{
-    return tableLeft();
-}
-
 bool ScratchTable::releaseLeftover(QSqlDatabase db)
 {
     if (heldHere())
         return true; // the claim is the hold's own
-    if (tableLeft()) {
-        // Claimed again first, so that the table dropped is no other till's.
-        QSqlQuery claim(db);
-        if (!ScratchClaim::take(TillPresence::of(db), claim))
-            return false; // another till's claim, or the database still fails: tried again
-    }
     return dropOwn(db).has_value();
 }
 

@@ -86,9 +86,6 @@ public:
     // no table: the other tills need not wait for it. False while the
     // database still fails.
     static bool releaseLeftover(QSqlDatabase db = QSqlDatabase::database());
-    // Whether giving the table up left it standing without this till's
-    // claim (MySQL, where the two go apart): releaseLeftover() drops it.
-    static bool hasLeftover();
     // Whether this till's claim still holds the table (writes into the
     // table check it in their own statement: ScratchClaim).
     static bool isOwn(QSqlDatabase db = QSqlDatabase::database());

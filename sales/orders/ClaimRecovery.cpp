@@ -145,7 +145,7 @@ void ClaimRecovery::finishOwn()
         return; // the database still fails
     QList<TillClaims::Claim> bills;
     QList<TillClaims::Claim> lines;
-    bool scratch = ScratchTable::hasLeftover();
+    bool scratch = false;
     for (const TillClaims::Claim& claim : *own) {
         if (claim.kind == kBill)
             bills << claim;
