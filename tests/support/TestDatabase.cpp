@@ -2,6 +2,7 @@
 
 #include "DatabaseInstaller.h"
 #include "InstallDialect.h"
+#include "InstallObserver.h"
 #include "InstallSettings.h"
 
 #include <QDir>
@@ -43,6 +44,25 @@ void runAsSuperuser(const TestEngine& engine, const QStringList& statements)
     QSqlDatabase::removeDatabase(name);
 }
 
+// The first failed statement goes into the test's output, so a database
+// that could not be made says why.
+class FirstFailure : public InstallObserver
+{
+public:
+    void statementFailed(const QString& driverText, const QString& databaseText,
+                         const QString& statement) override
+    {
+        if (m_told)
+            return;
+        m_told = true;
+        qWarning("%s: %s %s", qPrintable(statement.left(200)), qPrintable(driverText),
+                 qPrintable(databaseText));
+    }
+
+private:
+    bool m_told = false;
+};
+
 } // namespace
 
 bool TestDatabase::create(const TestEngine& engine, const QString& folder, const QString& connectionName,
@@ -65,7 +85,8 @@ bool TestDatabase::create(const TestEngine& engine, const QString& folder, const
     request.restore = !backupFile.isEmpty();
     request.backupFile = backupFile;
 
-    DatabaseInstaller installer(connectionName);
+    FirstFailure failures;
+    DatabaseInstaller installer(connectionName, &failures);
     const DatabaseInstaller::Outcome outcome = installer.run(request);
     if (info)
         *info = created;

@@ -7,6 +7,8 @@
 #include <QSettings>
 #include <QTest>
 
+#include <atomic>
+
 namespace {
 
 TestEngine serverFromEnvironment(const QString& name, const QString& prefix, const QString& specDriver,
@@ -121,9 +123,14 @@ void TestEnvironment::clearSettings()
 
 QString TestEnvironment::uniqueDatabaseName(const QString& prefix)
 {
-    return QStringLiteral("%1_%2_%3")
+    // The count keeps names apart within a process, whose SQLite files stay
+    // until it ends; the random part keeps them apart from a dead process's
+    // leftovers on a server whose number has come round again.
+    static std::atomic<int> made{0};
+    return QStringLiteral("%1_%2_%3_%4")
         .arg(prefix)
         .arg(QCoreApplication::applicationPid())
+        .arg(++made)
         .arg(QRandomGenerator::global()->bounded(1000000));
 }
 
