@@ -157,7 +157,7 @@ public:
     }
     void clearPrinted()
     {
-        for (const char* role : {"Invoice", "Kitchen", "Label"})
+        for (const char* role : {"Invoice", "Kitchen", "Label", "Receipt"})
             QFile::remove(printerFile(QLatin1String(role)));
     }
 

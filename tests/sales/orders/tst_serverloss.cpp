@@ -41,6 +41,8 @@ private slots:
     void billFinishedAfterFault() { finishedAfterFault(QStringLiteral("bill")); }
     void cashSaleFinishedAfterFault_data() { TestEnvironment::addEngineRows("engine"); }
     void cashSaleFinishedAfterFault() { finishedAfterFault(QStringLiteral("cash sale")); }
+    void paymentFinishedAfterFault_data() { TestEnvironment::addEngineRows("engine"); }
+    void paymentFinishedAfterFault();
     void billPrintedBeforePostingFailed_data() { TestEnvironment::addEngineRows("engine"); }
     void billPrintedBeforePostingFailed();
     void everyActionSaysItPlainly_data();
@@ -439,6 +441,96 @@ void TestServerLoss::finishedAfterFault(const QString& action)
                  qPrintable(at + QStringLiteral("bills: ") + till.printed(QStringLiteral("Invoice"))));
         QVERIFY2(occurrences(till.printed(QStringLiteral("Label")), QStringLiteral("COLA")) == 1,
                  qPrintable(at + QStringLiteral("dockets: ") + till.printed(QStringLiteral("Label"))));
+    }
+}
+
+// A cash payment of a table's bill meeting the database failing at each of
+// its statements in turn; once the database answers, the cashier's next F8
+// on the panel, while it still shows the payment, finishes it: one receipt,
+// one payment posted, the bill paid, the receipt on paper once, the panel
+// cleared and nothing of this till left claimed.
+void TestServerLoss::paymentFinishedAfterFault()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    Sales* w = till.window;
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), till.printerFile(QStringLiteral("Receipt")));
+    utility->resetDocPrint();
+    std::unique_ptr<ServerOutage> outage;
+    if (engine != QLatin1String("sqlite"))
+        outage = std::make_unique<ServerOutage>(till.info());
+    FaultAtStatement fault(outage.get());
+    QVERIFY(QSqlQuery().exec(QStringLiteral("UPDATE Inventory SET Quantity=1000 WHERE Code='K1'")));
+    const auto count = [](const char* sql) { return scalar(QString::fromLatin1(sql)).toInt(); };
+    const auto receipts = [&] { return count("SELECT COUNT(*) FROM Receipt"); };
+    const auto payments = [&] { return count("SELECT COUNT(*) FROM Journal WHERE Description='R'"); };
+    const auto unpaid = [&] { return count("SELECT COUNT(*) FROM Journal WHERE Description='I' AND CrossRef=0"); };
+    const auto shows = [&] { return utility->toDouble(w->CashAmountEdit->text()) > 0.0; };
+
+    // A billed cola on table 1, its balance typed as cash.
+    const auto billACola = [&] {
+        till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+        till.enter(QStringLiteral("K1"));
+        w->processInvoice();
+        QCoreApplication::processEvents();
+        MessageBox::clearHistory();
+        till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+        w->refreshReceipt(OrderTill::TableAccount);
+        w->CashAmountEdit->setText(w->OutBalEdit->text());
+    };
+    billACola();
+    QVERIFY(shows());
+    fault.arm(0);
+    w->processReceipt();
+    QCoreApplication::processEvents();
+    const int statements = fault.seen();
+    fault.lift();
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(shownBoxes()));
+    QVERIFY2(statements > 5, "the payment ran fewer statements than expected");
+    const QString marker = QStringLiteral("Thanks for this payment.");
+    QCOMPARE(occurrences(till.printed(QStringLiteral("Receipt")), marker), 1);
+
+    for (int statement = 1; statement <= statements; ++statement) {
+        const QString at = QStringLiteral("fault at statement %1 of %2: ").arg(statement).arg(statements);
+        billACola();
+        till.clearPrinted();
+        MessageBox::clearHistory();
+        const int receiptsBefore = receipts();
+        const int paymentsBefore = payments();
+        const int unpaidBefore = unpaid();
+        fault.arm(statement);
+        w->processReceipt();
+        QCoreApplication::processEvents();
+        fault.lift();
+        if (outage)
+            SqlStatement::scalar(QStringLiteral("SELECT 1"));
+        QVERIFY2(fault.fired(), qPrintable(at + "never reached"));
+        const QString said = shownTexts().join(QLatin1Char('|'));
+        QVERIFY2(outage || shows() || receipts() == receiptsBefore + 1 || !said.isEmpty(),
+                 qPrintable(at + "failed without a word"));
+
+        // F8 again while the panel still shows the payment; the upkeep
+        // either way.
+        MessageBox::clearHistory();
+        if (shows())
+            w->processReceipt();
+        QCoreApplication::processEvents();
+        ClaimRecovery::recover();
+        const QString again = QStringLiteral("%1; then: %2").arg(said, shownTexts().join(QLatin1Char('|')));
+        QVERIFY2(MessageBox::history().isEmpty(), qPrintable(at + again));
+        QVERIFY2(!shows(), qPrintable(at + "the panel still shows the payment; " + again));
+        QVERIFY2(receipts() == receiptsBefore + 1,
+                 qPrintable(at + QStringLiteral("%1 receipts; ").arg(receipts() - receiptsBefore) + again));
+        QVERIFY2(payments() == paymentsBefore + 1,
+                 qPrintable(at + QStringLiteral("%1 payments posted; ").arg(payments() - paymentsBefore) + again));
+        QVERIFY2(unpaid() == unpaidBefore - 1, qPrintable(at + "the bill is not paid once; " + again));
+        QVERIFY2(scalar("SELECT COUNT(*) FROM tillclaims") == QStringLiteral("0"),
+                 qPrintable(at + "a claim was left: " + scalar("SELECT Kind FROM tillclaims")));
+        const QString printed = till.printed(QStringLiteral("Receipt"));
+        QVERIFY2(occurrences(printed, marker) == 1, qPrintable(at + QStringLiteral("receipts on paper: ") + printed));
     }
 }
 
