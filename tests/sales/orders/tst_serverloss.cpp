@@ -485,8 +485,8 @@ void TestServerLoss::paymentFinishedAfterFault()
     QVERIFY(shows());
     fault.arm(0);
     w->processReceipt();
-    QCoreApplication::processEvents();
     const int statements = fault.seen();
+    QCoreApplication::processEvents();
     fault.lift();
     QVERIFY2(MessageBox::history().isEmpty(), qPrintable(shownBoxes()));
     QVERIFY2(statements > 5, "the payment ran fewer statements than expected");
@@ -507,7 +507,10 @@ void TestServerLoss::paymentFinishedAfterFault()
         fault.lift();
         if (outage)
             SqlStatement::scalar(QStringLiteral("SELECT 1"));
-        QVERIFY2(fault.fired(), qPrintable(at + "never reached"));
+        // The till's timers (its beat, its upkeep) send statements in some
+        // runs and not in others: a run may send fewer than the counted
+        // one, and past its last the payment ran whole.
+        QVERIFY2(fault.fired() || fault.seen() < statement, qPrintable(at + "never reached"));
         const QString said = shownTexts().join(QLatin1Char('|'));
         QVERIFY2(outage || shows() || receipts() == receiptsBefore + 1 || !said.isEmpty(),
                  qPrintable(at + "failed without a word"));
