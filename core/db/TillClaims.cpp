@@ -25,6 +25,14 @@ QString marks(qsizetype count)
     return list.join(QLatin1Char(','));
 }
 
+// "Kind IN (?,...)" for the kinds, whose values go to `values`.
+QString kindIn(const QStringList& kinds, QVariantList* values)
+{
+    for (const QString& kind : kinds)
+        *values << kind;
+    return QStringLiteral("Kind IN (%1)").arg(marks(kinds.size()));
+}
+
 bool run(const QString& text, const QVariantList& values, QSqlQuery* failure, QSqlDatabase db,
          int* affected = nullptr)
 {
@@ -78,11 +86,8 @@ std::optional<int> TillClaims::remove(const QString& kind, int item, const QList
 std::optional<int> TillClaims::remove(const QStringList& kinds, int item, const QList<int>& lines,
                                       QSqlQuery* failure, QSqlDatabase db)
 {
-    QString text =
-        QStringLiteral("DELETE FROM %1 WHERE Kind IN (%2) AND Item=? AND Till=?").arg(kTable, marks(kinds.size()));
     QVariantList values;
-    for (const QString& kind : kinds)
-        values << kind;
+    QString text = QStringLiteral("DELETE FROM %1 WHERE %2 AND Item=? AND Till=?").arg(kTable, kindIn(kinds, &values));
     values << item << TillPresence::current().token();
     if (!lines.isEmpty()) {
         text += QStringLiteral(" AND Line IN (%1)").arg(marks(lines.size()));
@@ -142,11 +147,9 @@ std::optional<QList<TillClaims::Claim>> TillClaims::find(const QString& kind, in
 std::optional<QList<TillClaims::Claim>> TillClaims::findKinds(const QStringList& kinds, int item,
                                                               QSqlQuery* failure, QSqlDatabase db)
 {
-    QString text =
-        QStringLiteral("SELECT Kind,Item,Line,Till,Host,Since FROM %1 WHERE Kind IN (%2)").arg(kTable, marks(kinds.size()));
     QVariantList values;
-    for (const QString& kind : kinds)
-        values << kind;
+    QString text =
+        QStringLiteral("SELECT Kind,Item,Line,Till,Host,Since FROM %1 WHERE %2").arg(kTable, kindIn(kinds, &values));
     if (item != 0) {
         text += QStringLiteral(" AND Item=?");
         values << item;

@@ -83,6 +83,15 @@ public:
     }
 
     // The first value of the first row as text; "<none>" without one.
+    // Each box shown so far as "caption: text", for a failure's message.
+    static QString shownBoxes()
+    {
+        QStringList boxes;
+        for (const MessageBox::Record& record : MessageBox::history())
+            boxes << record.caption + QStringLiteral(": ") + record.text.left(70);
+        return boxes.join(QLatin1String(" | "));
+    }
+
     static QString scalar(const QString& sql, const QVariantList& values = {})
     {
         QSqlQuery query;

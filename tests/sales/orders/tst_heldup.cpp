@@ -91,14 +91,6 @@ std::unique_ptr<LockWaitLimit> shortWaits(const QString& engine)
     return std::make_unique<LockWaitLimit>(QSqlDatabase::database(), 1000);
 }
 
-QString shownBoxes()
-{
-    QStringList boxes;
-    for (const MessageBox::Record& record : MessageBox::history())
-        boxes << record.caption + QStringLiteral(": ") + record.text.left(70);
-    return boxes.join(QLatin1String(" | "));
-}
-
 int questionsAsked()
 {
     int asked = 0;
@@ -132,12 +124,12 @@ void TestHeldUp::givenUpActionKeepsTheScreen()
     QCoreApplication::processEvents(); // the action is over
     QCOMPARE(till.window->VendListView->topLevelItemCount(), 1);
     const int askedForItem = questionsAsked();
-    QVERIFY2(askedForItem <= 1, qPrintable(shownBoxes()));
+    QVERIFY2(askedForItem <= 1, qPrintable(OrderTill::shownBoxes()));
 
     till.window->orderInvoice();
     QCoreApplication::processEvents();
-    QVERIFY2(questionsAsked() == askedForItem + 1, qPrintable(shownBoxes()));
-    QVERIFY2(MessageBox::history().size() == questionsAsked(), qPrintable(shownBoxes()));
+    QVERIFY2(questionsAsked() == askedForItem + 1, qPrintable(OrderTill::shownBoxes()));
+    QVERIFY2(MessageBox::history().size() == questionsAsked(), qPrintable(OrderTill::shownBoxes()));
     QCOMPARE(till.window->VendListView->topLevelItemCount(), 1);
     holder.letGo();
     QCOMPARE(OrderTill::scalar("SELECT COUNT(*) FROM InvoiceItem"), QStringLiteral("0"));
@@ -146,7 +138,7 @@ void TestHeldUp::givenUpActionKeepsTheScreen()
     MessageBox::clearHistory();
     MessageBox::setAutoAnswer(true);
     till.window->orderInvoice();
-    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(shownBoxes()));
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(OrderTill::shownBoxes()));
     QCOMPARE(OrderTill::scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Code='B1'"), QStringLiteral("1"));
 }
 
@@ -179,8 +171,8 @@ void TestHeldUp::waitedOutActionIsDone()
     till.window->orderInvoice();
     answerer.stop();
 
-    QVERIFY2(questionsAsked() == 1, qPrintable(shownBoxes()));
-    QVERIFY2(MessageBox::history().size() == 1, qPrintable(shownBoxes()));
+    QVERIFY2(questionsAsked() == 1, qPrintable(OrderTill::shownBoxes()));
+    QVERIFY2(MessageBox::history().size() == 1, qPrintable(OrderTill::shownBoxes()));
     QCOMPARE(OrderTill::scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Code='B1'"), QStringLiteral("1"));
     QCOMPARE(till.window->VendListView->topLevelItemCount(), 0);
 }

@@ -42,7 +42,6 @@ namespace {
 
 constexpr int kCash = 1;
 
-
 QString scalar(const QString& sql, const QVariantList& values = {})
 {
     return OrderTill::scalar(sql, values);
@@ -56,14 +55,6 @@ int count(const QString& sql, const QVariantList& values = {})
 int occurrences(const QString& text, const QString& word)
 {
     return static_cast<int>(text.count(word));
-}
-
-QString shownBoxes()
-{
-    QStringList boxes;
-    for (const MessageBox::Record& record : MessageBox::history())
-        boxes << record.caption + QStringLiteral(": ") + record.text.left(70);
-    return boxes.join(QLatin1String(" | "));
 }
 
 // Boxes a lost connection may bring: the plain words for a server lost or
@@ -261,7 +252,7 @@ void TestLostAnswer::writeAnswerLost()
     fault.arm(0);
     act(false);
     const int writes = fault.counted();
-    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(shownBoxes()));
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(OrderTill::shownBoxes()));
     QVERIFY(writes > 0);
 
     for (int write = 1; write <= writes; ++write) {
@@ -274,7 +265,7 @@ void TestLostAnswer::writeAnswerLost()
         act(false);
         fault.disarm();
         QVERIFY2(fault.fired(), qPrintable(at + "fewer writes than in the clean run"));
-        QVERIFY2(allPlain(), qPrintable(at + shownBoxes()));
+        QVERIFY2(allPlain(), qPrintable(at + OrderTill::shownBoxes()));
         // What is there twice, and what is missing.
         QStringList doubled;
         QStringList missing;
@@ -297,10 +288,10 @@ void TestLostAnswer::writeAnswerLost()
             MessageBox::clearHistory();
             act(true);
             if (!allPlain(true))
-                missing << QStringLiteral("again: ") + shownBoxes();
+                missing << QStringLiteral("again: ") + OrderTill::shownBoxes();
         }
         if (unfinished())
-            missing << QStringLiteral("still said: ") + shownBoxes();
+            missing << QStringLiteral("still said: ") + OrderTill::shownBoxes();
 
         const Tally after = Tally::now();
         const bool order = what != Action::Payment;

@@ -69,15 +69,6 @@ QStringList shownTexts()
     return texts;
 }
 
-// Each box as "caption: text", for a failure's message.
-QString shownBoxes()
-{
-    QStringList boxes;
-    for (const MessageBox::Record& record : MessageBox::history())
-        boxes << record.caption + QStringLiteral(": ") + record.text.left(60);
-    return boxes.join(QLatin1String(" | "));
-}
-
 bool saysServerLost(const QString& text)
 {
     return text.contains(QLatin1String("database server cannot be reached"));
@@ -95,14 +86,52 @@ bool runsForOtherTills(OrderTill& till)
     return !TillPresence::isStopped(TillPresence::current().token(), other);
 }
 
+// The database made to fail until lifted: the SQLite file refuses every
+// write (a full disk, a file made read-only), a server is out of reach
+// (`outage`).
+class DatabaseFault
+{
+public:
+    explicit DatabaseFault(ServerOutage* outage) : m_outage(outage) {}
+    ~DatabaseFault() { lift(); }
+
+    bool fired() const { return m_fired; }
+    void reset()
+    {
+        m_fired = false;
+        m_lifted = false;
+    }
+    void strike()
+    {
+        m_fired = true;
+        if (m_outage)
+            QVERIFY(m_outage->takeDown());
+        else
+            QVERIFY(QSqlQuery().exec(QStringLiteral("PRAGMA query_only=1")));
+    }
+    void lift()
+    {
+        if (!m_fired || m_lifted)
+            return;
+        m_lifted = true;
+        if (m_outage)
+            m_outage->bringBack();
+        else
+            QSqlQuery().exec(QStringLiteral("PRAGMA query_only=0"));
+    }
+
+private:
+    ServerOutage* m_outage;
+    bool m_fired = false;
+    bool m_lifted = false;
+};
+
 // The database failing from the n-th statement the till sends
-// (StatementHook) on, until the fault is lifted: the SQLite file refuses
-// every write (a full disk, a file made read-only), a server is out of
-// reach (`outage`).
+// (StatementHook) on, until the fault is lifted.
 class FaultAtStatement
 {
 public:
-    explicit FaultAtStatement(ServerOutage* outage = nullptr) : m_outage(outage) { s_current = this; }
+    explicit FaultAtStatement(ServerOutage* outage = nullptr) : m_fault(outage) { s_current = this; }
     ~FaultAtStatement()
     {
         StatementHook::set(nullptr);
@@ -115,22 +144,15 @@ public:
     {
         m_countdown = statement;
         m_seen = 0;
-        m_fired = false;
-        m_lifted = false;
+        m_fault.reset();
         StatementHook::set(&FaultAtStatement::counted);
     }
-    bool fired() const { return m_fired; }
+    bool fired() const { return m_fault.fired(); }
     int seen() const { return m_seen; }
     void lift()
     {
         StatementHook::set(nullptr);
-        if (!m_fired || m_lifted)
-            return;
-        m_lifted = true;
-        if (m_outage)
-            m_outage->bringBack();
-        else
-            QSqlQuery().exec(QStringLiteral("PRAGMA query_only=0"));
+        m_fault.lift();
     }
 
 private:
@@ -140,31 +162,24 @@ private:
         if (!self)
             return;
         ++self->m_seen;
-        if (self->m_fired || self->m_countdown == 0 || --self->m_countdown > 0)
+        if (self->fired() || self->m_countdown == 0 || --self->m_countdown > 0)
             return;
-        self->m_fired = true;
         StatementHook::set(nullptr); // the statements below are the test's own
-        if (self->m_outage)
-            QVERIFY(self->m_outage->takeDown());
-        else
-            QVERIFY(QSqlQuery().exec(QStringLiteral("PRAGMA query_only=1")));
+        self->m_fault.strike();
     }
 
     static inline FaultAtStatement* s_current = nullptr;
-    ServerOutage* m_outage;
+    DatabaseFault m_fault;
     int m_countdown = 0;
     int m_seen = 0;
-    bool m_fired = false;
-    bool m_lifted = false;
 };
 
 // The database fails from the first statement the till sends once a bill
-// is on paper: the SQLite file refuses every write, a server is out of
-// reach, until the fault is lifted.
+// is on paper, until the fault is lifted.
 class FaultOncePrinted
 {
 public:
-    FaultOncePrinted(OrderTill& till, ServerOutage* outage) : m_till(till), m_outage(outage)
+    FaultOncePrinted(OrderTill& till, ServerOutage* outage) : m_till(till), m_fault(outage)
     {
         s_current = this;
         StatementHook::set(&FaultOncePrinted::looked);
@@ -175,38 +190,26 @@ public:
         s_current = nullptr;
     }
 
-    bool fired() const { return m_fired; }
+    bool fired() const { return m_fault.fired(); }
     void lift()
     {
         StatementHook::set(nullptr);
-        if (!m_fired || m_lifted)
-            return;
-        m_lifted = true;
-        if (m_outage)
-            m_outage->bringBack();
-        else
-            QSqlQuery().exec(QStringLiteral("PRAGMA query_only=0"));
+        m_fault.lift();
     }
 
 private:
     static void looked()
     {
         FaultOncePrinted* self = s_current;
-        if (!self || self->m_fired || self->m_till.printed(QStringLiteral("Invoice")).isEmpty())
+        if (!self || self->fired() || self->m_till.printed(QStringLiteral("Invoice")).isEmpty())
             return;
-        self->m_fired = true;
         StatementHook::set(nullptr); // the statements below are the test's own
-        if (self->m_outage)
-            QVERIFY(self->m_outage->takeDown());
-        else
-            QVERIFY(QSqlQuery().exec(QStringLiteral("PRAGMA query_only=1")));
+        self->m_fault.strike();
     }
 
     static inline FaultOncePrinted* s_current = nullptr;
     OrderTill& m_till;
-    ServerOutage* m_outage;
-    bool m_fired = false;
-    bool m_lifted = false;
+    DatabaseFault m_fault;
 };
 
 int occurrences(const QString& text, const QString& word)
@@ -269,11 +272,11 @@ void TestServerLoss::saysServerCannotBeReached()
 
     // Each action meets the server gone once, and says so once.
     till.enter(QStringLiteral("C1"));
-    QVERIFY2(MessageBox::history().size() == 1, qPrintable(shownBoxes()));
+    QVERIFY2(MessageBox::history().size() == 1, qPrintable(OrderTill::shownBoxes()));
     QVERIFY2(saysServerLost(MessageBox::history().first().text), qPrintable(shownTexts().first()));
     QCoreApplication::processEvents(); // the action is over
     till.window->orderInvoice();
-    QVERIFY2(MessageBox::history().size() == 2, qPrintable(shownBoxes()));
+    QVERIFY2(MessageBox::history().size() == 2, qPrintable(OrderTill::shownBoxes()));
     QVERIFY2(saysServerLost(MessageBox::history().last().text), qPrintable(shownTexts().last()));
     QCOMPARE(till.window->VendListView->topLevelItemCount(), 1); // the order stays on the screen
 
@@ -328,7 +331,7 @@ void TestServerLoss::clientSearchReportsLostServer()
     till.window->NameComboBox->setEditText(QStringLiteral("TABLE 1"));
     till.window->stickyClientSearch(false, true);
     const QStringList texts = shownTexts();
-    QVERIFY2(texts.size() == 1, qPrintable(shownBoxes()));
+    QVERIFY2(texts.size() == 1, qPrintable(OrderTill::shownBoxes()));
     QVERIFY2(saysServerLost(texts.first()), qPrintable(texts.first()));
     QVERIFY(!texts.join(QLatin1Char('|')).contains(QLatin1String("Could not find")));
 }
@@ -488,7 +491,7 @@ void TestServerLoss::paymentFinishedAfterFault()
     const int statements = fault.seen();
     QCoreApplication::processEvents();
     fault.lift();
-    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(shownBoxes()));
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(OrderTill::shownBoxes()));
     QVERIFY2(statements > 5, "the payment ran fewer statements than expected");
     const QString marker = QStringLiteral("Thanks for this payment.");
     QCOMPARE(occurrences(till.printed(QStringLiteral("Receipt")), marker), 1);
@@ -572,7 +575,7 @@ void TestServerLoss::billPrintedBeforePostingFailed()
         QVERIFY(fault.fired());
         QVERIFY2(
             shownTexts().join(QLatin1Char('|')).contains(QLatin1String("is printed but could not be posted")),
-            qPrintable(shownBoxes()));
+            qPrintable(OrderTill::shownBoxes()));
         QCOMPARE(till.window->VendListView->topLevelItemCount(), 0); // on paper: off the screen
         // The SQLite file still reads.
         if (!outage) {
@@ -587,7 +590,7 @@ void TestServerLoss::billPrintedBeforePostingFailed()
     till.chooseAccount(kTable2, QStringLiteral("TABLE 2"));
     till.enter(QStringLiteral("C1"));
     till.window->processInvoice();
-    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(shownBoxes()));
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(OrderTill::shownBoxes()));
     bill = scalar("SELECT MyNumber FROM Invoice WHERE AccountNumber=?", {OrderTill::TableAccount});
     QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND Description='I'", {bill}),
              QStringLiteral("1"));
@@ -650,7 +653,7 @@ void TestServerLoss::everyActionSaysItPlainly()
         QVERIFY(outOfReach ? outage.takeDown() : outage.cutSession());
         action.run();
         outage.bringBack();
-        const QString at = QLatin1String(action.name) + QStringLiteral(": ") + shownBoxes();
+        const QString at = QLatin1String(action.name) + QStringLiteral(": ") + OrderTill::shownBoxes();
         for (const MessageBox::Record& record : MessageBox::history())
             QVERIFY2(saysServerLost(record.text) || record.text.contains(QLatin1String("connection to the "
                                                                                        "database server")),
@@ -662,7 +665,7 @@ void TestServerLoss::everyActionSaysItPlainly()
         MessageBox::clearHistory();
         if (w->VendListView->topLevelItemCount() > 0)
             action.run();
-        QVERIFY2(MessageBox::history().isEmpty(), qPrintable(QLatin1String(action.name) + shownBoxes()));
+        QVERIFY2(MessageBox::history().isEmpty(), qPrintable(QLatin1String(action.name) + OrderTill::shownBoxes()));
         QCOMPARE(w->VendListView->topLevelItemCount(), 0);
     }
 }
@@ -686,7 +689,7 @@ void TestServerLoss::lostStatementOutsideKeeperIsSaidPlainly()
     QVERIFY2(
         saysServerLost(MessageBox::history().first().text) ||
             MessageBox::history().first().text.contains(QLatin1String("connection to the database server")),
-        qPrintable(shownBoxes()));
+        qPrintable(OrderTill::shownBoxes()));
 }
 
 QTEST_MAIN(TestServerLoss)
