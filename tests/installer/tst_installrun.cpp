@@ -50,6 +50,8 @@ private slots:
     void administratorAsUserKeepsItsPassword();
     void hostileNamesAreRefused_data();
     void hostileNamesAreRefused();
+    void failedOpenSaysWhy_data();
+    void failedOpenSaysWhy();
 
 private:
     bool createDatabase(const TestEngine& engine);
@@ -97,15 +99,21 @@ void TestInstallRun::firstInstallation_data()
 {
     QTest::addColumn<QString>("engineName");
     QTest::addColumn<int>("steps");
-    QTest::newRow("sqlite") << "sqlite" << 24;
-    QTest::newRow("mysql") << "mysql" << 24;
-    QTest::newRow("pgsql") << "pgsql" << 38; // BEGIN, 12 sequences, 23 tables, COMMIT, plus one
+    QTest::addColumn<QString>("server"); // empty: the test server's address
+    QTest::newRow("sqlite") << "sqlite" << 24 << "";
+    QTest::newRow("mysql") << "mysql" << 24 << "";
+    QTest::newRow("pgsql") << "pgsql" << 38 << ""; // BEGIN, 12 sequences, 23 tables, COMMIT, plus one
+    // The test servers listen on a port of 127.0.0.1 only: "localhost" must
+    // reach that port, not MariaDB's local socket.
+    QTest::newRow("mysql at localhost") << "mysql" << 24 << "localhost";
+    QTest::newRow("pgsql at localhost") << "pgsql" << 38 << "localhost";
 }
 
 void TestInstallRun::firstInstallation()
 {
     QFETCH(QString, engineName);
     QFETCH(int, steps);
+    QFETCH(QString, server);
     const TestEngine engine = TestEnvironment::engine(engineName);
     TEST_REQUIRE(TestStep::engineAvailable(engine));
     m_info.engine = engine;
@@ -118,10 +126,12 @@ void TestInstallRun::firstInstallation()
     }
     InstallRequest request = TestDatabase::installRequest(m_info);
     request.updateSettings = true;
+    if (!server.isEmpty())
+        request.server = server;
 
     RecordingObserver observer;
     DatabaseInstaller installer(kConnection, &observer);
-    QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Done);
+    QVERIFY2(installer.run(request) == DatabaseInstaller::Outcome::Done, qPrintable(installer.fatalText()));
     QVERIFY(observer.failedStatements.isEmpty());
     // The bar ends one step short of full; neither the first rows nor the
     // indexes move it.
@@ -659,6 +669,102 @@ void TestInstallRun::hostileNamesAreRefused()
     DatabaseInstaller installer(kConnection);
     QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Fatal);
     QVERIFY(installer.fatalText().contains(database == QLatin1String("Brovanel") ? user : database));
+}
+
+void TestInstallRun::failedOpenSaysWhy_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<QString>("breakWith");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");   // the wizard's own words
+    QTest::addColumn<QString>("reason"); // and after them, why
+    const QString created = QStringLiteral("The Brovanel database could not be created\nas it was unable to "
+                                           "connect to the %1\nserver using the details provided\nThis "
+                                           "wizard has no option but to terminate\n\n");
+    const QString opened =
+        QStringLiteral("The Brovanel database could not be opened\non the server using "
+                       "the details provided\nThis wizard has no option but to terminate\n\n");
+    const QString noAnswer =
+        QStringLiteral("No database server answers at localhost, port 1: it is not running "
+                       "there, or it listens on another port.");
+    const QString refused =
+        QStringLiteral("The server refused the login of the user \"%1\": the user name or "
+                       "the password is wrong, or that user may not log in from this "
+                       "computer.");
+    const QString missing = QStringLiteral("The database \"nosuchbrovanel\" does not exist on that server.");
+    QTest::newRow("mysql: nothing at the port")
+        << "mysql"
+        << "port"
+        << "Create Database" << created.arg(QLatin1String("MySQL")) << noAnswer;
+    QTest::newRow("pgsql: nothing at the port")
+        << "pgsql"
+        << "port"
+        << "Create Database <1>" << created.arg(QLatin1String("postgreSQL")) << noAnswer;
+    QTest::newRow("mysql: wrong password")
+        << "mysql"
+        << "password"
+        << "Create Database" << created.arg(QLatin1String("MySQL")) << refused.arg("root");
+    QTest::newRow("pgsql: wrong password")
+        << "pgsql"
+        << "password"
+        << "Create Database <1>" << created.arg(QLatin1String("postgreSQL")) << refused.arg("postgres");
+    QTest::newRow("mysql: no such database") << "mysql"
+                                             << "database"
+                                             << "Open Database" << opened << missing;
+    QTest::newRow("pgsql: no such database") << "pgsql"
+                                             << "database"
+                                             << "Open Database" << opened << missing;
+    QTest::newRow("sqlite: no folder") << "sqlite"
+                                       << "folder"
+                                       << "Create Database"
+                                       << QStringLiteral("The Brovanel database could not be created\nThis "
+                                                         "wizard has no option but to terminate\n\n")
+                                       << "The database's answer: ";
+}
+
+// A connection that cannot be made stops the run with the wizard's own
+// words and, after them, the reason in plain words, never a password.
+void TestInstallRun::failedOpenSaysWhy()
+{
+    QFETCH(QString, engineName);
+    QFETCH(QString, breakWith);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QFETCH(QString, reason);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
+    m_info.engine = engine;
+    m_info.databaseName = engineName == QLatin1String("sqlite")
+                              ? m_dir.filePath(QStringLiteral("afile/brovanel.db"))
+                              : TestEnvironment::uniqueDatabaseName(QStringLiteral("whynot"));
+    m_info.user = QStringLiteral("u") + TestEnvironment::uniqueDatabaseName(QStringLiteral("whynot"));
+    m_info.password = QStringLiteral("user-secret'\\1");
+    InstallRequest request = TestDatabase::installRequest(m_info);
+    if (breakWith == QLatin1String("port")) {
+        request.server = QStringLiteral("localhost");
+        request.port = 1; // nobody listens
+    } else if (breakWith == QLatin1String("password")) {
+        request.adminPassword = QStringLiteral("admin-secret'\\2");
+    } else if (breakWith == QLatin1String("database")) {
+        request.create = false; // "Continue" with a database that is not there
+        request.databaseName = QStringLiteral("nosuchbrovanel");
+        request.user = engine.adminUser;
+        request.password = engine.adminPassword;
+    } else {
+        QFile blocking(m_dir.filePath(QStringLiteral("afile")));
+        QVERIFY(blocking.open(QIODevice::WriteOnly)); // a file where the folder should be
+    }
+
+    DatabaseInstaller installer(kConnection);
+    QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Fatal);
+    QCOMPARE(installer.fatalCaption(), caption);
+    QVERIFY2(installer.fatalText().startsWith(text + reason), qPrintable(installer.fatalText()));
+    for (const QString& secret : {request.password, request.adminPassword}) {
+        if (!secret.isEmpty())
+            QVERIFY2(!installer.fatalText().contains(secret), qPrintable(installer.fatalText()));
+    }
+    if (breakWith == QLatin1String("database"))
+        m_info.databaseName.clear(); // nothing to drop
 }
 
 QTEST_GUILESS_MAIN(TestInstallRun)
