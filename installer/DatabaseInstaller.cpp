@@ -274,16 +274,19 @@ bool DatabaseInstaller::connectAsUser(const InstallRequest& request)
 bool DatabaseInstaller::upgradeSchema(const InstallRequest& request)
 {
     const SchemaUpgrade upgrade(m_db, m_dialect);
-    const auto narrow = upgrade.narrowColumns();
-    if (!narrow || narrow->isEmpty())
-        return true; // types that cannot be read are left as they are
+    // Types or columns that cannot be read are left as they are.
+    const QList<SchemaUpgrade::Column> narrow =
+        upgrade.narrowColumns().value_or(QList<SchemaUpgrade::Column>());
+    const QList<SchemaUpgrade::Column> missing =
+        upgrade.missingColumns().value_or(QList<SchemaUpgrade::Column>());
+    if (narrow.isEmpty() && missing.isEmpty())
+        return true;
     if (!connectAsAdministrator(
-            request,
-            tr("The Brovanel database was made by an older installer and its order lines\n"
-               "and stock levels must be widened, which needs the server administrator's name and password.\n"
-               "This wizard has no option but to terminate")))
+            request, tr("The Brovanel database was made by an older installer and its tables must be\n"
+                        "brought up to date, which needs the server administrator's name and password.\n"
+                        "This wizard has no option but to terminate")))
         return false;
-    const QStringList statements = upgrade.statements(*narrow);
+    const QStringList statements = upgrade.statements(narrow, missing);
     if (m_observer) {
         m_observer->phaseChanged(tr("Upgrading Database Structure"));
         m_observer->progressTotal(int(statements.size()));

@@ -44,8 +44,9 @@ private:
     bool createSqliteFile(const InstallRequest& request);
     bool createByHand(const InstallRequest& request);
     bool connectAsUser(const InstallRequest& request);
-    // Widens what an older installer made narrower; a failed statement
-    // counts as failed and leaves the database as it was.
+    // Widens what an older installer made narrower and adds the columns an
+    // older till's table lacks; a failed statement counts as failed and
+    // leaves the database as it was.
     bool upgradeSchema(const InstallRequest& request);
     // Adds the indexes the database lacks (all of them to a new one); each
     // failed statement counts as failed. No table or column changes.

@@ -36,12 +36,16 @@ private slots:
     void replayReadsEscapeTexts();
     void replayInBatchesKeepsGoodLines_data() { TestEnvironment::addEngineRows(); }
     void replayInBatchesKeepsGoodLines();
+    void replayMakesEachReversalOnce_data() { TestEnvironment::addEngineRows(); }
+    void replayMakesEachReversalOnce();
     void rerunOverExistingDatabase_data();
     void rerunOverExistingDatabase();
     void upgradeWidensOrderLines_data() { TestEnvironment::addEngineRows(); }
     void upgradeWidensOrderLines();
     void upgradeWidensStockLevels_data() { TestEnvironment::addEngineRows(); }
     void upgradeWidensStockLevels();
+    void upgradeNamesReversals_data() { TestEnvironment::addEngineRows(); }
+    void upgradeNamesReversals();
     void indexesAddedToAnOlderDatabase_data() { TestEnvironment::addEngineRows(); }
     void indexesAddedToAnOlderDatabase();
     void restoreReplacesFirstRows();
@@ -319,6 +323,61 @@ void TestInstallRun::replayInBatchesKeepsGoodLines()
              QStringLiteral("CASH"));
 }
 
+// A changed bill's reversal carried in a backup becomes one reversal
+// however often the backup is replayed, its change named or not (a backup
+// of a table without ChangeId), into the till's table as it is now or as an
+// earlier release made it, without ChangeId (the reversal then keeps no
+// name).
+void TestInstallRun::replayMakesEachReversalOnce()
+{
+    QFETCH(QString, engineName);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
+    QVERIFY(createDatabase(engine));
+    const QString change = QStringLiteral("0f6c3a52-8e1d-4b7a-9c2e-5d4f3b2a1c0e");
+    const auto line = [](int invoice, const QString& name) {
+        return QStringLiteral(
+                   "REPLACE INTO Actions (MyDate,Action,Who,Info,Status) VALUES ('2024-05-02 "
+                   "10:00:00','Bill Reversal','billreversals','InvoiceNumber=%1;AccountNumber=8;"
+                   "MyDate=2024-05-02 10:00:00;Amount=125.00;Rounding=0.00;Cost=50.00;"
+                   "Tax1Price=0.00;Tax2Price=0.00;BothPrice=125.00;Tax1=0.0000;Tax2=0.0000;Status=;"
+                   "ChangeId=%2','0')\n")
+            .arg(invoice)
+            .arg(name)
+            .toUtf8();
+    };
+    const QString path =
+        writeBackup(QStringLiteral("reversals.qbk"), line(300, change) + line(301, QString()));
+    const auto exec = [](const QString& sql) { return TestDatabase::exec(sql, {}, kConnection); };
+    const InstallDialect dialect = InstallDialect::forDriver(engine.specDriver);
+    for (const bool olderTable : {false, true}) {
+        QVERIFY(exec(QStringLiteral("DROP TABLE IF EXISTS billreversals")));
+        if (olderTable)
+            QVERIFY(exec(QStringLiteral(
+                "CREATE TABLE billreversals (InvoiceNumber INTEGER NOT NULL, AccountNumber INTEGER, MyDate "
+                "date, Amount DECIMAL(12,2) DEFAULT 0 NOT NULL, Rounding DECIMAL(12,2) DEFAULT 0 NOT NULL, "
+                "Cost "
+                "DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax1Price DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax2Price "
+                "DECIMAL(12,2) DEFAULT 0 NOT NULL, BothPrice DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax1 "
+                "DECIMAL(10,4) DEFAULT 0 NOT NULL, Tax2 DECIMAL(10,4) DEFAULT 0 NOT NULL, Status CHAR(1) "
+                "DEFAULT '' NOT NULL)")));
+        for (int run = 0; run < 2; ++run) {
+            RecordingObserver observer;
+            BackupReplay replay(QSqlDatabase::database(kConnection), dialect, &observer);
+            QVERIFY(replay.run(path));
+            QVERIFY2(observer.failedStatements.isEmpty(), qPrintable(observer.failedStatements.join('\n')));
+        }
+        QCOMPARE(scalar("SELECT COUNT(*) FROM billreversals WHERE InvoiceNumber=300 AND Amount=125"),
+                 QStringLiteral("1"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM billreversals WHERE InvoiceNumber=301 AND Amount=125"),
+                 QStringLiteral("1"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM billreversals"), QStringLiteral("2"));
+        if (!olderTable)
+            QCOMPARE(scalar("SELECT ChangeId FROM billreversals WHERE InvoiceNumber=300"), change);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Actions WHERE Action='Bill Reversal'"), QStringLiteral("0"));
+    }
+}
+
 void TestInstallRun::rerunOverExistingDatabase_data()
 {
     QTest::addColumn<QString>("engineName");
@@ -482,6 +541,48 @@ void TestInstallRun::upgradeWidensStockLevels()
     QCOMPARE(scalar("SELECT id FROM StockTraceItem WHERE TraceNumber=5").toInt(), kept + 1);
     QCOMPARE(scalar("SELECT Quantity FROM StockTraceItem WHERE TraceNumber=5").toDouble(), 0.125);
     QCOMPARE(scalar("SELECT COUNT(*) FROM Clients"), QStringLiteral("3"));
+}
+
+// A reversal table a till of an earlier release made, with its own user
+// and without ChangeId (on MariaDB that user may not add it): a run over
+// the database adds the column and keeps the reversal waiting for the next
+// cash up, with an empty name.
+void TestInstallRun::upgradeNamesReversals()
+{
+    QFETCH(QString, engineName);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
+    QVERIFY(createDatabase(engine));
+    const auto exec = [](const QString& sql) { return TestDatabase::exec(sql, {}, kConnection); };
+    QVERIFY(exec(QStringLiteral(
+        "CREATE TABLE billreversals (InvoiceNumber INTEGER NOT NULL, AccountNumber INTEGER, MyDate date, "
+        "Amount DECIMAL(12,2) DEFAULT 0 NOT NULL, Rounding DECIMAL(12,2) DEFAULT 0 NOT NULL, Cost "
+        "DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax1Price DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax2Price "
+        "DECIMAL(12,2) DEFAULT 0 NOT NULL, BothPrice DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax1 DECIMAL(10,4) "
+        "DEFAULT 0 NOT NULL, Tax2 DECIMAL(10,4) DEFAULT 0 NOT NULL, Status CHAR(1) DEFAULT '' NOT NULL)")));
+    QVERIFY(exec("INSERT INTO billreversals (InvoiceNumber,AccountNumber,MyDate,Amount,Cost) "
+                 "VALUES (300,8,'2024-05-02','125.00','50.00')"));
+    QSqlDatabase::database(kConnection).close();
+    QSqlDatabase::removeDatabase(kConnection);
+
+    RecordingObserver observer;
+    InstallRequest request = TestDatabase::installRequest(m_info);
+    request.create = false;
+    QCOMPARE(DatabaseInstaller(kConnection, &observer).run(request), DatabaseInstaller::Outcome::Done);
+    QVERIFY(observer.phases.contains(QStringLiteral("Upgrading Database Structure")));
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    if (!m_info.user.isEmpty())
+        QCOMPARE(db.userName(), m_info.user);
+    QVERIFY(db.record(QStringLiteral("billreversals")).contains(QStringLiteral("ChangeId")));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM billreversals WHERE InvoiceNumber=300 AND Amount=125 AND "
+                    "ChangeId='' AND Status=''"),
+             QStringLiteral("1"));
+    // The till's user names the next change.
+    QVERIFY(exec("INSERT INTO billreversals (InvoiceNumber,Amount,ChangeId) VALUES (301,'10.00','c-301')"));
+
+    RecordingObserver again;
+    QCOMPARE(DatabaseInstaller(kConnection, &again).run(request), DatabaseInstaller::Outcome::Done);
+    QVERIFY(!again.phases.contains(QStringLiteral("Upgrading Database Structure")));
 }
 
 namespace {
