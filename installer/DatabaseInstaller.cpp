@@ -78,6 +78,7 @@ DatabaseInstaller::Outcome DatabaseInstaller::run(const InstallRequest& request)
     m_failures = 0;
     m_fatalCaption.clear();
     m_fatalText.clear();
+    m_openFailure.clear();
     m_dialect = InstallDialect::forDriver(request.driverName);
     m_server = request.server;
     m_port = request.port;
@@ -145,7 +146,7 @@ bool DatabaseInstaller::userIsAdministrator(const InstallRequest& request)
 bool DatabaseInstaller::createOnMySql(const InstallRequest& request)
 {
     if (!openAs(QStringLiteral("mysql"), request.adminName, request.adminPassword))
-        return fail(
+        return failToOpen(
             tr("Create Database"),
             tr("The Brovanel database could not be created\nas it was unable to connect to the MySQL\n"
                "server using the details provided\nThis wizard has no option but to terminate"));
@@ -156,9 +157,10 @@ bool DatabaseInstaller::createOnMySql(const InstallRequest& request)
     execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET utf8mb4").arg(database));
     m_db.close();
     if (!openAs(request.databaseName, request.adminName, request.adminPassword))
-        return fail(tr("Create Database"),
-                    tr("The Brovanel database could not be accessed\non the MySQL server using the details "
-                       "provided\nThis wizard has no option but to terminate"));
+        return failToOpen(
+            tr("Create Database"),
+            tr("The Brovanel database could not be accessed\non the MySQL server using the details "
+               "provided\nThis wizard has no option but to terminate"));
     runList(InstallSchema::mysqlSchema(), false);
 
     const QString password = m_dialect.quoteLiteral(request.password);
@@ -182,7 +184,7 @@ bool DatabaseInstaller::createOnMySql(const InstallRequest& request)
 bool DatabaseInstaller::createOnPostgres(const InstallRequest& request)
 {
     if (!openAs(QStringLiteral("template1"), request.adminName, request.adminPassword))
-        return fail(
+        return failToOpen(
             tr("Create Database <1>"),
             tr("The Brovanel database could not be created\nas it was unable to connect to the "
                "postgreSQL\nserver using the details provided\nThis wizard has no option but to terminate"));
@@ -208,7 +210,7 @@ bool DatabaseInstaller::createOnPostgres(const InstallRequest& request)
     m_db.close();
 
     if (!openAs(request.databaseName, request.adminName, request.adminPassword))
-        return fail(
+        return failToOpen(
             tr("Create Database"),
             tr("The Brovanel database could not be accessed\non the postgreSQL server using the details "
                "provided\nThis wizard has no option but to terminate"));
@@ -227,7 +229,7 @@ bool DatabaseInstaller::createSqliteFile(const InstallRequest& request)
 {
     prepareSqliteFile(request.databaseName);
     if (!openAs(request.databaseName, request.user, request.password))
-        return fail(
+        return failToOpen(
             tr("Create Database"),
             tr("The Brovanel database could not be created\nThis wizard has no option but to terminate"));
     runList(InstallSchema::sqliteSchema(), false);
@@ -247,7 +249,7 @@ bool DatabaseInstaller::createByHand(const InstallRequest& request)
                      tr("(the administrator password)")));
     }
     if (!openAs(request.databaseName, request.adminName, request.adminPassword))
-        return fail(
+        return failToOpen(
             tr("Open Database"),
             tr("The Brovanel database could not be opened\nThis wizard has no option but to terminate"));
     runList(InstallSchema::postgresSchema(), true);
@@ -262,25 +264,29 @@ bool DatabaseInstaller::connectAsUser(const InstallRequest& request)
     if (m_dialect.isSqlite())
         prepareSqliteFile(request.databaseName);
     if (!openAs(request.databaseName, request.user, request.password))
-        return fail(tr("Open Database"),
-                    tr("The Brovanel database could not be opened\non the server using the details provided\n"
-                       "This wizard has no option but to terminate"));
+        return failToOpen(
+            tr("Open Database"),
+            tr("The Brovanel database could not be opened\non the server using the details provided\n"
+               "This wizard has no option but to terminate"));
     return true;
 }
 
 bool DatabaseInstaller::upgradeSchema(const InstallRequest& request)
 {
     const SchemaUpgrade upgrade(m_db, m_dialect);
-    const auto narrow = upgrade.narrowColumns();
-    if (!narrow || narrow->isEmpty())
-        return true; // types that cannot be read are left as they are
+    // Types or columns that cannot be read are left as they are.
+    const QList<SchemaUpgrade::Column> narrow =
+        upgrade.narrowColumns().value_or(QList<SchemaUpgrade::Column>());
+    const QList<SchemaUpgrade::Column> missing =
+        upgrade.missingColumns().value_or(QList<SchemaUpgrade::Column>());
+    if (narrow.isEmpty() && missing.isEmpty())
+        return true;
     if (!connectAsAdministrator(
-            request,
-            tr("The Brovanel database was made by an older installer and its order lines\n"
-               "and stock levels must be widened, which needs the server administrator's name and password.\n"
-               "This wizard has no option but to terminate")))
+            request, tr("The Brovanel database was made by an older installer and its tables must be\n"
+                        "brought up to date, which needs the server administrator's name and password.\n"
+                        "This wizard has no option but to terminate")))
         return false;
-    const QStringList statements = upgrade.statements(*narrow);
+    const QStringList statements = upgrade.statements(narrow, missing);
     if (m_observer) {
         m_observer->phaseChanged(tr("Upgrading Database Structure"));
         m_observer->progressTotal(int(statements.size()));
@@ -333,7 +339,7 @@ bool DatabaseInstaller::connectAsAdministrator(const InstallRequest& request, co
         return true;
     m_db.close();
     return openAs(request.databaseName, request.adminName, request.adminPassword) ||
-           fail(tr("Upgrade Database"), refusal);
+           failToOpen(tr("Upgrade Database"), refusal);
 }
 
 bool DatabaseInstaller::restoreBackup(const InstallRequest& request)
@@ -371,12 +377,47 @@ bool DatabaseInstaller::writeSettings(const InstallRequest& request)
 
 bool DatabaseInstaller::openAs(const QString& databaseName, const QString& user, const QString& password)
 {
-    m_db.setHostName(m_server);
+    m_db.setHostName(m_dialect.hostToReach(m_server, m_port));
     m_db.setPort(m_port > 0 ? m_port : -1);
     m_db.setDatabaseName(databaseName);
     m_db.setUserName(user);
     m_db.setPassword(password);
-    return m_db.open();
+    if (m_db.open())
+        return true;
+    m_openFailure = openFailureReason(m_db.lastError(), user, databaseName);
+    return false;
+}
+
+QString DatabaseInstaller::openFailureReason(const QSqlError& error, const QString& user,
+                                             const QString& databaseName) const
+{
+    const QString host = m_server.isEmpty() ? tr("this computer") : m_server;
+    switch (m_dialect.openFailure(error)) {
+    case InstallDialect::OpenFailure::NoAnswer:
+        if (m_port > 0)
+            return tr("No database server answers at %1, port %2: it is not running there, or it "
+                      "listens on another port.")
+                .arg(host)
+                .arg(m_port);
+        return tr("No database server answers at %1 on the standard port or the local socket: it "
+                  "is not running there, or it listens on another port, which the setting DBPport "
+                  "under [Global] names.")
+            .arg(host);
+    case InstallDialect::OpenFailure::UnknownHost:
+        return tr("The server name \"%1\" is not known on this network.").arg(m_server);
+    case InstallDialect::OpenFailure::LoginRefused:
+        return tr("The server refused the login of the user \"%1\": the user name or the password "
+                  "is wrong, or that user may not log in from this computer.")
+            .arg(user);
+    case InstallDialect::OpenFailure::DatabaseRefused:
+        return tr("The user \"%1\" may not use the database \"%2\" on that server.").arg(user, databaseName);
+    case InstallDialect::OpenFailure::NoDatabase:
+        return tr("The database \"%1\" does not exist on that server.").arg(databaseName);
+    case InstallDialect::OpenFailure::Other:
+        break;
+    }
+    const QString answer = error.databaseText().trimmed();
+    return tr("The database's answer: %1").arg(answer.isEmpty() ? error.driverText() : answer);
 }
 
 bool DatabaseInstaller::runList(const QStringList& statements, bool stopAtFirstFailure)
@@ -414,6 +455,11 @@ void DatabaseInstaller::executeUnchecked(const QString& statement)
 {
     QSqlQuery query(m_db);
     query.exec(statement);
+}
+
+bool DatabaseInstaller::failToOpen(const QString& caption, const QString& text)
+{
+    return fail(caption, text + QStringLiteral("\n\n") + m_openFailure);
 }
 
 bool DatabaseInstaller::fail(const QString& caption, const QString& text)

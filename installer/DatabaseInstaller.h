@@ -4,6 +4,7 @@
 #include "InstallRequest.h"
 
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QString>
 #include <QStringList>
 
@@ -43,8 +44,9 @@ private:
     bool createSqliteFile(const InstallRequest& request);
     bool createByHand(const InstallRequest& request);
     bool connectAsUser(const InstallRequest& request);
-    // Widens what an older installer made narrower; a failed statement
-    // counts as failed and leaves the database as it was.
+    // Widens what an older installer made narrower and adds the columns an
+    // older till's table lacks; a failed statement counts as failed and
+    // leaves the database as it was.
     bool upgradeSchema(const InstallRequest& request);
     // Adds the indexes the database lacks (all of them to a new one); each
     // failed statement counts as failed. No table or column changes.
@@ -57,7 +59,10 @@ private:
     void addInitialRows();
     bool writeSettings(const InstallRequest& request);
 
+    // Opens the connection; on a failure keeps its reason for failToOpen().
     bool openAs(const QString& databaseName, const QString& user, const QString& password);
+    // Why an open failed, in plain words, with no password in them.
+    QString openFailureReason(const QSqlError& error, const QString& user, const QString& databaseName) const;
     // Runs a statement list with progress; stops at the first failure when
     // asked to (PostgreSQL's list is one transaction).
     bool runList(const QStringList& statements, bool stopAtFirstFailure);
@@ -65,6 +70,8 @@ private:
     bool execute(const QString& statement, const QString& shownAs = {});
     void executeUnchecked(const QString& statement);
     bool fail(const QString& caption, const QString& text);
+    // fail(), with the reason the last open failed after `text`.
+    bool failToOpen(const QString& caption, const QString& text);
 
     QString m_connectionName;
     InstallObserver* m_observer;
@@ -75,4 +82,5 @@ private:
     int m_failures = 0;
     QString m_fatalCaption;
     QString m_fatalText;
+    QString m_openFailure;
 };

@@ -452,8 +452,8 @@ void GUIInstall::enterAdministratorPage()
 void GUIInstall::enterFinishPage()
 {
     QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
-    db.setHostName(DBServerEdit->text());
     const int port = InstallSettings::readEntry(QStringLiteral("/Global/DBPport"), QString()).toInt();
+    db.setHostName(InstallDialect::forDriver(checkedDriver()).hostToReach(DBServerEdit->text(), port));
     db.setPort(port > 0 ? port : -1);
     db.setDatabaseName(DBNameEdit->text());
     db.setUserName(DBUserEdit->text());

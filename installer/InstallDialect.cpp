@@ -63,6 +63,46 @@ QString InstallDialect::quoteLiteral(const QString& text) const
     return QLatin1Char('\'') + body + QLatin1Char('\'');
 }
 
+QString InstallDialect::hostToReach(const QString& host, int port) const
+{
+    if (m_kind == Kind::MySql && port > 0 && (host.isEmpty() || host == QLatin1String("localhost")))
+        return QStringLiteral("127.0.0.1");
+    return host;
+}
+
+InstallDialect::OpenFailure InstallDialect::openFailure(const QSqlError& error) const
+{
+    const QString code = error.nativeErrorCode();
+    const QString text = error.databaseText();
+    const auto says = [&text](const char* words) { return text.contains(QLatin1String(words)); };
+    if (m_kind == Kind::MySql) {
+        if (code == QLatin1String("2002") || code == QLatin1String("2003"))
+            return OpenFailure::NoAnswer;
+        if (code == QLatin1String("2005"))
+            return OpenFailure::UnknownHost;
+        if (code == QLatin1String("1045") || code == QLatin1String("1130"))
+            return OpenFailure::LoginRefused;
+        if (code == QLatin1String("1044"))
+            return OpenFailure::DatabaseRefused;
+        if (code == QLatin1String("1049"))
+            return OpenFailure::NoDatabase;
+    } else if (m_creation == Creation::PostgresServer) {
+        if (says("could not translate host name"))
+            return OpenFailure::UnknownHost;
+        if (says("Connection refused") || says("No such file or directory") || says("timeout expired") ||
+            says("No route to host") || says("Network is unreachable"))
+            return OpenFailure::NoAnswer;
+        if (says("password authentication failed") || says("no pg_hba.conf entry") ||
+            (says("role \"") && says("does not exist")))
+            return OpenFailure::LoginRefused;
+        if (says("permission denied for database"))
+            return OpenFailure::DatabaseRefused;
+        if (says("database \"") && says("does not exist"))
+            return OpenFailure::NoDatabase;
+    }
+    return OpenFailure::Other;
+}
+
 QString InstallDialect::backupStatement(const QString& line) const
 {
     if (m_kind != Kind::Postgres)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlError>
 #include <QString>
 
 // Everything the installer must know about the differences between the SQL
@@ -44,6 +45,28 @@ public:
     QString quoteIdentifier(const QString& name) const;
     // A text literal of this dialect that no content can break out of.
     QString quoteLiteral(const QString& text) const;
+
+    // The host the connection is given for the server field and the port.
+    // The MariaDB client takes "localhost" (and no host at all) for its
+    // local socket and leaves the port unused: with a port set, the
+    // connection goes to the loopback address over TCP instead, so it
+    // reaches that port. Any other host, or no port, stays as it is.
+    QString hostToReach(const QString& host, int port) const;
+
+    // Why a connection could not be opened, as far as the engine tells:
+    // MariaDB gives its error numbers; PostgreSQL's client gives no code
+    // for a failed connection, only its message (in English unless
+    // translated). Anything else, and SQLite, is Other.
+    enum class OpenFailure
+    {
+        NoAnswer,
+        UnknownHost,
+        LoginRefused,
+        DatabaseRefused,
+        NoDatabase,
+        Other
+    };
+    OpenFailure openFailure(const QSqlError& error) const;
 
     // A backup line (written as REPLACE INTO for MySQL and SQLite) turned
     // into a statement this dialect accepts: unchanged except on PostgreSQL,

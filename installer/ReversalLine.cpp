@@ -3,10 +3,13 @@
 #include <QRegularExpression>
 #include <QSqlError>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
 const char* const kTable = "billreversals";
+const char* const kChangeColumn = "ChangeId";
+const char* const kChangeDefinition = "VARCHAR(40) DEFAULT '' NOT NULL";
 
 enum class Kind
 {
@@ -106,6 +109,27 @@ std::optional<QVariantList> ReversalLine::parse(const QString& statement)
     return values;
 }
 
+QString ReversalLine::tableName()
+{
+    return QLatin1String(kTable);
+}
+
+QString ReversalLine::changeColumn()
+{
+    return QLatin1String(kChangeColumn);
+}
+
+QString ReversalLine::addChangeColumnStatement()
+{
+    return QStringLiteral("ALTER TABLE %1 ADD %2 %3")
+        .arg(tableName(), changeColumn(), QLatin1String(kChangeDefinition));
+}
+
+bool ReversalLine::namesChanges(QSqlDatabase db)
+{
+    return db.record(tableName()).contains(changeColumn());
+}
+
 bool ReversalLine::ensureTable(QSqlDatabase db, QString* failure)
 {
     // As the till makes it on first use.
@@ -117,8 +141,8 @@ bool ReversalLine::ensureTable(QSqlDatabase db, QString* failure)
                        "DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax2Price DECIMAL(12,2) DEFAULT 0 NOT NULL, "
                        "BothPrice DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax1 DECIMAL(10,4) DEFAULT 0 NOT "
                        "NULL, Tax2 DECIMAL(10,4) DEFAULT 0 NOT NULL, Status CHAR(1) DEFAULT '' NOT NULL, "
-                       "ChangeId VARCHAR(40) DEFAULT '' NOT NULL)")
-                       .arg(QLatin1String(kTable))))
+                       "%2 %3)")
+                       .arg(tableName(), changeColumn(), QLatin1String(kChangeDefinition))))
         return true;
     *failure = query.lastError().text();
     return false;
@@ -126,28 +150,42 @@ bool ReversalLine::ensureTable(QSqlDatabase db, QString* failure)
 
 bool ReversalLine::add(QSqlDatabase db, const QVariantList& values, QString* failure)
 {
-    const QString change = values.last().toString();
-    if (!change.isEmpty()) {
-        QSqlQuery held(db);
-        held.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE InvoiceNumber=? AND ChangeId=?")
-                         .arg(QLatin1String(kTable)));
-        held.addBindValue(values.first());
+    const bool named = namesChanges(db);
+    const QString change = named ? values.last().toString() : QString();
+    // Restored before? A named change is found by its name. A reversal of
+    // no name is found by its bill among those no cash up has posted yet: a
+    // bill has at most one (a reversal is made only of a bill a cash up has
+    // posted, and that cash up claimed every reversal made before it).
+    QSqlQuery held(db);
+    held.prepare(
+        change.isEmpty()
+            ? QStringLiteral("SELECT COUNT(*) FROM %1 WHERE InvoiceNumber=? AND Status<>'P'%2")
+                  .arg(tableName(), named ? QStringLiteral(" AND %1=''").arg(changeColumn()) : QString())
+            : QStringLiteral("SELECT COUNT(*) FROM %1 WHERE InvoiceNumber=? AND %2=?")
+                  .arg(tableName(), changeColumn()));
+    held.addBindValue(values.first());
+    if (!change.isEmpty())
         held.addBindValue(change);
-        if (!held.exec() || !held.next()) {
-            *failure = held.lastError().text();
-            return false;
-        }
-        if (held.value(0).toInt() > 0)
-            return true;
+    if (!held.exec() || !held.next()) {
+        *failure = held.lastError().text();
+        return false;
     }
+    if (held.value(0).toInt() > 0)
+        return true;
+
     QStringList names;
     for (const Column& column : columns())
         names << QString::fromLatin1(column.name);
+    QVariantList bound = values;
+    if (!named) {
+        names.removeLast();
+        bound.removeLast();
+    }
     QSqlQuery insert(db);
     insert.prepare(QStringLiteral("INSERT INTO %1 (%2) VALUES (%3)")
-                       .arg(QLatin1String(kTable), names.join(QLatin1Char(',')),
+                       .arg(tableName(), names.join(QLatin1Char(',')),
                             QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))));
-    for (const QVariant& value : values)
+    for (const QVariant& value : std::as_const(bound))
         insert.addBindValue(value);
     if (insert.exec())
         return true;

@@ -28,11 +28,24 @@ public:
     // when `statement` is no carrier line.
     static std::optional<QVariantList> parse(const QString& statement);
 
+    // The till's table, and the column that names the change that made a
+    // reversal, which a table made by an earlier release lacks.
+    static QString tableName();
+    static QString changeColumn();
+    // The statement that gives such a table its column, as the till adds
+    // it: the reversals there keep an empty name.
+    static QString addChangeColumnStatement();
+    // Whether the table has that column.
+    static bool namesChanges(QSqlDatabase db);
+
     // Makes the till's table when it is missing. Outside a transaction: a
     // server commits around a CREATE.
     static bool ensureTable(QSqlDatabase db, QString* failure);
     // Adds the reversal unless the database holds it already (a backup
-    // restored twice); false with the failing statement's error in
+    // restored twice): a named change by its name; one of an empty name (a
+    // backup of a table without the column) by its bill, which has one
+    // uncounted reversal at most. Into a table without the column it goes
+    // without its name. False with the failing statement's error in
     // *failure.
     static bool add(QSqlDatabase db, const QVariantList& values, QString* failure);
 };

@@ -1,10 +1,12 @@
 #include "SchemaUpgrade.h"
 
 #include "InstallSchema.h"
+#include "ReversalLine.h"
 
 #include <QRegularExpression>
 #include <QSet>
 #include <QSqlQuery>
+#include <QSqlRecord>
 
 namespace {
 
@@ -90,7 +92,21 @@ std::optional<QList<SchemaUpgrade::Column>> SchemaUpgrade::narrowColumns() const
     return narrow;
 }
 
-QStringList SchemaUpgrade::statements(const QList<Column>& narrow) const
+std::optional<QList<SchemaUpgrade::Column>> SchemaUpgrade::missingColumns() const
+{
+    QList<Column> missing;
+    const QString table = ReversalLine::tableName();
+    if (!m_db.tables().contains(table, Qt::CaseInsensitive))
+        return missing;
+    QSqlQuery probe(m_db);
+    if (!probe.exec(QStringLiteral("SELECT * FROM %1 WHERE 1=0").arg(table)))
+        return std::nullopt;
+    if (!probe.record().contains(ReversalLine::changeColumn()))
+        missing.append({table, ReversalLine::changeColumn()});
+    return missing;
+}
+
+QStringList SchemaUpgrade::statements(const QList<Column>& narrow, const QList<Column>& missing) const
 {
     QStringList tables;
     for (const Column& column : narrow) {
@@ -120,6 +136,12 @@ QStringList SchemaUpgrade::statements(const QList<Column>& narrow) const
                                .arg(column.name, decimalPattern().match(definition).captured(0));
         }
         result << QStringLiteral("ALTER TABLE %1 %2").arg(table, changes.join(QStringLiteral(", ")));
+    }
+    // Added where the table stands, on every engine: its rows keep an empty
+    // name, as the till gives a reversal it cannot name.
+    for (const Column& column : missing) {
+        if (column.table == ReversalLine::tableName() && column.name == ReversalLine::changeColumn())
+            result << ReversalLine::addChangeColumnStatement();
     }
     return result;
 }

@@ -15,7 +15,9 @@
 // InvoiceItemArchive, which the cash up copies rows between) take a whole
 // 100 % discount and quantities with three decimals, the stock levels
 // (Inventory) and received quantities (StockTraceItem) take the three
-// decimals sales take off them, and the indexes the till's look-ups need
+// decimals sales take off them, the till's table of bill reversals gets the
+// column that names the change that made each (ChangeId: the till's own
+// user may not add it on MySQL), and the indexes the till's look-ups need
 // are added. Every other table and column stays as it is.
 class SchemaUpgrade
 {
@@ -35,10 +37,14 @@ public:
     // declares; nullopt when their types could not be read.
     std::optional<QList<Column>> narrowColumns() const;
 
-    // The statements that widen `narrow`, to run in one transaction. SQLite
-    // changes no column type in place: its tables are built anew and their
-    // rows copied over, keys included.
-    QStringList statements(const QList<Column>& narrow) const;
+    // The columns a table of this database lacks that the present one has;
+    // a table that is not there is made whole by the till on first use.
+    std::optional<QList<Column>> missingColumns() const;
+
+    // The statements that widen `narrow` and add `missing`, to run in one
+    // transaction. SQLite changes no column type in place: its tables are
+    // built anew and their rows copied over, keys included.
+    QStringList statements(const QList<Column>& narrow, const QList<Column>& missing = {}) const;
 
     // The indexes of the schema this database lacks (looked up by name);
     // nullopt when its indexes could not be read.

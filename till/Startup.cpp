@@ -7,6 +7,7 @@
 #include "core/db/SqlDialect.h"
 #include "core/db/TillPresence.h"
 #include "core/widgets/ScreenFit.h"
+#include "till/OpenFailureText.h"
 #include "till/TillWindow.h"
 #include "till/Utility.h"
 
@@ -152,13 +153,16 @@ bool Startup::openDatabase(QWidget* splash)
             appText("Could not load the  database driver %1").arg(SqlDialect::storedDriverName()));
         return false;
     }
-    const bool sqlite = SqlDialect::fromDriverName(stored).isSqlite();
-    db.setHostName(settings->text(SettingsKeys::DBServer));
+    const SqlDialect dialect = SqlDialect::fromDriverName(stored);
+    const bool sqlite = dialect.isSqlite();
+    const QString host = settings->text(SettingsKeys::DBServer);
+    const int port = settings->number(SettingsKeys::DBPort);
+    db.setHostName(dialect.hostToReach(host, port));
     db.setDatabaseName(sqlite ? settings->readEntry(SettingsKeys::DBName, defaultSqliteFile())
                               : settings->text(SettingsKeys::DBName));
     db.setUserName(settings->text(SettingsKeys::DBUser));
     db.setPassword(settings->text(SettingsKeys::DBPassword));
-    db.setPort(settings->number(SettingsKeys::DBPort));
+    db.setPort(port);
 
     if (sqlite && !QFileInfo::exists(db.databaseName())) {
         MessageBox::critical(splash, QStringLiteral("Brovanel"),
@@ -167,7 +171,10 @@ bool Startup::openDatabase(QWidget* splash)
     }
     if (!db.open()) {
         const QSqlError error = db.lastError();
-        MessageBox::critical(splash, QStringLiteral("Brovanel"), error.driverText() + error.databaseText());
+        const QString reason =
+            OpenFailureText::reason(dialect, error, {host, port, db.userName(), db.databaseName()});
+        MessageBox::critical(splash, QStringLiteral("Brovanel"),
+                             error.driverText() + error.databaseText() + QStringLiteral("\n\n") + reason);
         return false;
     }
     if (!SqlDialect::prepareConnection(db))

@@ -30,8 +30,9 @@ public:
 
     // Makes the table when it is missing, and gives a table made before
     // changes were named its ChangeId where this till may (a MySQL till has
-    // no ALTER right: such a table works on without names). Run outside a
-    // transaction: a server commits around a CREATE or an ALTER.
+    // no ALTER right: such a table works on without names until the
+    // installer is run over the database). Run outside a transaction: a
+    // server commits around a CREATE or an ALTER.
     static bool ensure(QSqlDatabase db = QSqlDatabase::database());
     // Whether the table has its ChangeId column.
     static bool namesChanges(QSqlDatabase db = QSqlDatabase::database());

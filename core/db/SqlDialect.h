@@ -71,6 +71,30 @@ public:
     // has no server.
     bool lostConnection(const QSqlError& error) const;
 
+    // The host a connection is given for the server and port of the
+    // settings. The MariaDB client takes "localhost" (and no host at all)
+    // for its local socket and leaves the port unused: with a port set, the
+    // connection goes to the loopback address over TCP instead, so it
+    // reaches that port. Any other host, or no port, stays as it is.
+    QString hostToReach(const QString& host, int port) const;
+
+    // Why a connection could not be opened, as far as the engine tells:
+    // nothing answers at the address, the server's name is unknown, the
+    // login or the database is refused, the database does not exist.
+    // MariaDB gives its client and server error numbers; PostgreSQL's
+    // client gives no code for a failed connection, only its message (in
+    // English unless translated). Anything else, and SQLite, is Other.
+    enum class OpenFailure
+    {
+        NoAnswer,
+        UnknownHost,
+        LoginRefused,
+        DatabaseRefused,
+        NoDatabase,
+        Other
+    };
+    OpenFailure openFailure(const QSqlError& error) const;
+
     // Whether a CREATE TABLE failed only because another till created a
     // table of that name at the same moment (and may have dropped it again
     // already): the creation is for trying again after a wait. MariaDB 1050;

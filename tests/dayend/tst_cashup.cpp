@@ -11,6 +11,7 @@
 #include "OtherTill.h"
 
 #include "BackupLine.h"
+#include "DatabaseInstaller.h"
 #include "core/base/MessageBox.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
@@ -31,6 +32,8 @@
 
 #include <QDateEdit>
 #include <QDir>
+#include <QRegularExpression>
+#include <QScopeGuard>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
@@ -76,6 +79,8 @@ private slots:
     void restoredBackupCarriesPendingReversal();
     void reversalsOfAnEarlierRelease_data() { TillFixture::addEngineRows(); }
     void reversalsOfAnEarlierRelease();
+    void restoredReversalCountsOnce_data() { TillFixture::addEngineRows(); }
+    void restoredReversalCountsOnce();
 };
 
 namespace {
@@ -1082,6 +1087,94 @@ void TestCashUp::reversalsOfAnEarlierRelease()
     QVERIFY(ClaimRecovery::closeChangedBill(posted));
     QVERIFY(runCashUp(0).at(1).items.isEmpty());
     QCOMPARE(DayEndRows::count(QStringLiteral("billreversals")), 1);
+}
+
+// A backup with a pending reversal, its change named or not (a backup of a
+// table an earlier release made), restored into a database whose reversal
+// table an earlier release made: the day counts the changed bill by its
+// difference. Restored a second time over its database, it makes the
+// reversal once. (The second restore adds the ledger's rows, which have no
+// key, once more: a backup is restored into a new database.)
+void TestCashUp::restoredReversalCountsOnce()
+{
+    QFETCH(QString, engineName);
+    QTemporaryDir dir;
+    const QString named = dir.filePath(QStringLiteral("named.qbk"));
+    const QString unnamed = dir.filePath(QStringLiteral("unnamed.qbk"));
+    {
+        TillFixture till;
+        TEST_REQUIRE(till.setUp(engineName));
+        QTemporaryDir printed;
+        printBillsTo(printed);
+        billCountedAt125();
+        changeBill(300, kOwing, 0.0, pricedLine(QStringLiteral("WINE"), 20.0, 8.0, false));
+        if (QTest::currentTestFailed())
+            return;
+        backUpTo(named);
+        if (QTest::currentTestFailed())
+            return;
+    }
+    QFile file(named);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QString text = QString::fromUtf8(file.readAll());
+    const QRegularExpression change(QStringLiteral("ChangeId=[0-9a-f-]{36}'"));
+    QCOMPARE(text.count(change), 1);
+    QFile unnamedFile(unnamed);
+    QVERIFY(unnamedFile.open(QIODevice::WriteOnly));
+    unnamedFile.write(text.replace(change, QStringLiteral("ChangeId='")).toUtf8());
+    unnamedFile.close();
+
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    const QString connection = QStringLiteral("restored");
+    for (const QString& backup : {named, unnamed}) {
+        for (const bool twice : {false, true}) {
+            const QString what = QFileInfo(backup).baseName() + (twice ? QStringLiteral(", restored twice")
+                                                                       : QStringLiteral(", older table"));
+            TestDatabaseInfo info;
+            QString error;
+            QVERIFY2(TestDatabase::create(engine, dir.path(), connection, &info, &error,
+                                          twice ? backup : QString()),
+                     qPrintable(what + QStringLiteral(": ") + error));
+            auto release = qScopeGuard([&] { TestDatabase::release(connection, &info); });
+            if (!twice) { // as a till of that release made it, with its own user
+                QVERIFY(TestDatabase::exec(
+                    QStringLiteral(
+                        "CREATE TABLE billreversals (InvoiceNumber INTEGER NOT NULL, AccountNumber "
+                        "INTEGER, MyDate date, Amount DECIMAL(12,2) DEFAULT 0 NOT NULL, Rounding "
+                        "DECIMAL(12,2) DEFAULT 0 NOT NULL, Cost DECIMAL(12,2) DEFAULT 0 NOT NULL, "
+                        "Tax1Price DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax2Price DECIMAL(12,2) DEFAULT "
+                        "0 NOT NULL, BothPrice DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax1 DECIMAL(10,4) "
+                        "DEFAULT 0 NOT NULL, Tax2 DECIMAL(10,4) DEFAULT 0 NOT NULL, Status CHAR(1) "
+                        "DEFAULT '' NOT NULL)"),
+                    {}, connection));
+            }
+            // The wizard's Continue with "Restore data from backup" ticked.
+            InstallRequest request = TestDatabase::installRequest(info);
+            request.create = false;
+            request.updateSettings = false;
+            request.restore = true;
+            request.backupFile = backup;
+            {
+                DatabaseInstaller installer(connection);
+                QVERIFY2(installer.run(request) == DatabaseInstaller::Outcome::Done,
+                         qPrintable(QStringLiteral("%1: %2 statements failed %3")
+                                        .arg(what)
+                                        .arg(installer.failedStatements())
+                                        .arg(installer.fatalText())));
+            }
+
+            TillFixture restored;
+            TEST_REQUIRE(restored.attach(info, dir.filePath(QStringLiteral("home"))));
+            QVERIFY2(DayEndRows::count(QStringLiteral("billreversals")) == 1, qPrintable(what));
+            const QStringList counted = runCashUp(0).at(1).column(QStringLiteral("amount"));
+            if (twice)
+                QVERIFY2(counted.count(moneyList({-125}).first()) == 1,
+                         qPrintable(what + counted.join(QLatin1Char(' '))));
+            else
+                QCOMPARE(counted, moneyList({-125, 145}));
+            QVERIFY2(runCashUp(0).at(1).items.isEmpty(), qPrintable(what));
+        }
+    }
 }
 
 QTEST_MAIN(TestCashUp)

@@ -51,6 +51,16 @@ void TestDriverNames::mapsAgree()
     QCOMPARE(till.isSqlite(), installer.isSqlite());
     QCOMPARE(till.isPostgreSql(), installer.isPostgres());
     QCOMPARE(SqlDialect::isSqliteName(stored), installer.isSqlite());
+
+    // Both reach a server the same way: the wizard's probe and run, and
+    // then every till, find the database at one address.
+    const QList<std::pair<QString, int>> servers = {{QStringLiteral("localhost"), 3307},
+                                                    {QStringLiteral("localhost"), -1},
+                                                    {QString(), 3307},
+                                                    {QStringLiteral("db.example"), 3307},
+                                                    {QStringLiteral("127.0.0.1"), 3307}};
+    for (const auto& [host, port] : servers)
+        QCOMPARE(till.hostToReach(host, port), installer.hostToReach(host, port));
 }
 
 QTEST_MAIN(TestDriverNames)

@@ -280,16 +280,28 @@ void TestGuiInstall::existingServerDatabase_data()
 {
     QTest::addColumn<QString>("engineName");
     QTest::addColumn<QString>("administrator");
+    QTest::addColumn<QString>("server"); // empty: the test server's address
     QTest::newRow("mysql") << "mysql"
-                           << "root";
+                           << "root"
+                           << "";
     QTest::newRow("pgsql") << "pgsql"
-                           << "postgres";
+                           << "postgres"
+                           << "";
+    // The test servers listen on a port of 127.0.0.1 only: "localhost" with
+    // that port set must reach it, not MariaDB's local socket.
+    QTest::newRow("mysql at localhost") << "mysql"
+                                        << "root"
+                                        << "localhost";
+    QTest::newRow("pgsql at localhost") << "pgsql"
+                                        << "postgres"
+                                        << "localhost";
 }
 
 void TestGuiInstall::existingServerDatabase()
 {
     QFETCH(QString, engineName);
     QFETCH(QString, administrator);
+    QFETCH(QString, server);
     const TestEngine engine =
         engineName == QLatin1String("mysql") ? TestEnvironment::mysql() : TestEnvironment::pgsql();
     TEST_REQUIRE(TestStep::engineAvailable(engine));
@@ -307,7 +319,7 @@ void TestGuiInstall::existingServerDatabase()
     wizard.show();
     QCOMPARE(wizard.driverButtons->checkedButton()->text(), engine.specDriver);
     wizard.next();
-    wizard.DBServerEdit->setText(engine.host);
+    wizard.DBServerEdit->setText(server.isEmpty() ? engine.host : server);
     wizard.DBNameEdit->setText(info.databaseName);
     wizard.DBUserEdit->setText(info.user);
     wizard.DBPasswordEdit->setText(info.password);
@@ -321,6 +333,7 @@ void TestGuiInstall::existingServerDatabase()
     wizard.next();
     QTRY_COMPARE(wizard.currentPage(), wizard.page_6);
     QCOMPARE(m_boxes.size(), 1);
+    QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBServer"), {}), wizard.DBServerEdit->text());
     QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBName"), {}), info.databaseName);
     QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBPassword"), {}), info.password);
     // The run leaves the wizard's connection open as the program's user.

@@ -36,12 +36,16 @@ private slots:
     void replayReadsEscapeTexts();
     void replayInBatchesKeepsGoodLines_data() { TestEnvironment::addEngineRows(); }
     void replayInBatchesKeepsGoodLines();
+    void replayMakesEachReversalOnce_data() { TestEnvironment::addEngineRows(); }
+    void replayMakesEachReversalOnce();
     void rerunOverExistingDatabase_data();
     void rerunOverExistingDatabase();
     void upgradeWidensOrderLines_data() { TestEnvironment::addEngineRows(); }
     void upgradeWidensOrderLines();
     void upgradeWidensStockLevels_data() { TestEnvironment::addEngineRows(); }
     void upgradeWidensStockLevels();
+    void upgradeNamesReversals_data() { TestEnvironment::addEngineRows(); }
+    void upgradeNamesReversals();
     void indexesAddedToAnOlderDatabase_data() { TestEnvironment::addEngineRows(); }
     void indexesAddedToAnOlderDatabase();
     void restoreReplacesFirstRows();
@@ -50,6 +54,8 @@ private slots:
     void administratorAsUserKeepsItsPassword();
     void hostileNamesAreRefused_data();
     void hostileNamesAreRefused();
+    void failedOpenSaysWhy_data();
+    void failedOpenSaysWhy();
 
 private:
     bool createDatabase(const TestEngine& engine);
@@ -97,15 +103,21 @@ void TestInstallRun::firstInstallation_data()
 {
     QTest::addColumn<QString>("engineName");
     QTest::addColumn<int>("steps");
-    QTest::newRow("sqlite") << "sqlite" << 24;
-    QTest::newRow("mysql") << "mysql" << 24;
-    QTest::newRow("pgsql") << "pgsql" << 38; // BEGIN, 12 sequences, 23 tables, COMMIT, plus one
+    QTest::addColumn<QString>("server"); // empty: the test server's address
+    QTest::newRow("sqlite") << "sqlite" << 24 << "";
+    QTest::newRow("mysql") << "mysql" << 24 << "";
+    QTest::newRow("pgsql") << "pgsql" << 38 << ""; // BEGIN, 12 sequences, 23 tables, COMMIT, plus one
+    // The test servers listen on a port of 127.0.0.1 only: "localhost" must
+    // reach that port, not MariaDB's local socket.
+    QTest::newRow("mysql at localhost") << "mysql" << 24 << "localhost";
+    QTest::newRow("pgsql at localhost") << "pgsql" << 38 << "localhost";
 }
 
 void TestInstallRun::firstInstallation()
 {
     QFETCH(QString, engineName);
     QFETCH(int, steps);
+    QFETCH(QString, server);
     const TestEngine engine = TestEnvironment::engine(engineName);
     TEST_REQUIRE(TestStep::engineAvailable(engine));
     m_info.engine = engine;
@@ -118,10 +130,12 @@ void TestInstallRun::firstInstallation()
     }
     InstallRequest request = TestDatabase::installRequest(m_info);
     request.updateSettings = true;
+    if (!server.isEmpty())
+        request.server = server;
 
     RecordingObserver observer;
     DatabaseInstaller installer(kConnection, &observer);
-    QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Done);
+    QVERIFY2(installer.run(request) == DatabaseInstaller::Outcome::Done, qPrintable(installer.fatalText()));
     QVERIFY(observer.failedStatements.isEmpty());
     // The bar ends one step short of full; neither the first rows nor the
     // indexes move it.
@@ -309,6 +323,61 @@ void TestInstallRun::replayInBatchesKeepsGoodLines()
              QStringLiteral("CASH"));
 }
 
+// A changed bill's reversal carried in a backup becomes one reversal
+// however often the backup is replayed, its change named or not (a backup
+// of a table without ChangeId), into the till's table as it is now or as an
+// earlier release made it, without ChangeId (the reversal then keeps no
+// name).
+void TestInstallRun::replayMakesEachReversalOnce()
+{
+    QFETCH(QString, engineName);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
+    QVERIFY(createDatabase(engine));
+    const QString change = QStringLiteral("0f6c3a52-8e1d-4b7a-9c2e-5d4f3b2a1c0e");
+    const auto line = [](int invoice, const QString& name) {
+        return QStringLiteral(
+                   "REPLACE INTO Actions (MyDate,Action,Who,Info,Status) VALUES ('2024-05-02 "
+                   "10:00:00','Bill Reversal','billreversals','InvoiceNumber=%1;AccountNumber=8;"
+                   "MyDate=2024-05-02 10:00:00;Amount=125.00;Rounding=0.00;Cost=50.00;"
+                   "Tax1Price=0.00;Tax2Price=0.00;BothPrice=125.00;Tax1=0.0000;Tax2=0.0000;Status=;"
+                   "ChangeId=%2','0')\n")
+            .arg(invoice)
+            .arg(name)
+            .toUtf8();
+    };
+    const QString path =
+        writeBackup(QStringLiteral("reversals.qbk"), line(300, change) + line(301, QString()));
+    const auto exec = [](const QString& sql) { return TestDatabase::exec(sql, {}, kConnection); };
+    const InstallDialect dialect = InstallDialect::forDriver(engine.specDriver);
+    for (const bool olderTable : {false, true}) {
+        QVERIFY(exec(QStringLiteral("DROP TABLE IF EXISTS billreversals")));
+        if (olderTable)
+            QVERIFY(exec(QStringLiteral(
+                "CREATE TABLE billreversals (InvoiceNumber INTEGER NOT NULL, AccountNumber INTEGER, MyDate "
+                "date, Amount DECIMAL(12,2) DEFAULT 0 NOT NULL, Rounding DECIMAL(12,2) DEFAULT 0 NOT NULL, "
+                "Cost "
+                "DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax1Price DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax2Price "
+                "DECIMAL(12,2) DEFAULT 0 NOT NULL, BothPrice DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax1 "
+                "DECIMAL(10,4) DEFAULT 0 NOT NULL, Tax2 DECIMAL(10,4) DEFAULT 0 NOT NULL, Status CHAR(1) "
+                "DEFAULT '' NOT NULL)")));
+        for (int run = 0; run < 2; ++run) {
+            RecordingObserver observer;
+            BackupReplay replay(QSqlDatabase::database(kConnection), dialect, &observer);
+            QVERIFY(replay.run(path));
+            QVERIFY2(observer.failedStatements.isEmpty(), qPrintable(observer.failedStatements.join('\n')));
+        }
+        QCOMPARE(scalar("SELECT COUNT(*) FROM billreversals WHERE InvoiceNumber=300 AND Amount=125"),
+                 QStringLiteral("1"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM billreversals WHERE InvoiceNumber=301 AND Amount=125"),
+                 QStringLiteral("1"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM billreversals"), QStringLiteral("2"));
+        if (!olderTable)
+            QCOMPARE(scalar("SELECT ChangeId FROM billreversals WHERE InvoiceNumber=300"), change);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Actions WHERE Action='Bill Reversal'"), QStringLiteral("0"));
+    }
+}
+
 void TestInstallRun::rerunOverExistingDatabase_data()
 {
     QTest::addColumn<QString>("engineName");
@@ -472,6 +541,48 @@ void TestInstallRun::upgradeWidensStockLevels()
     QCOMPARE(scalar("SELECT id FROM StockTraceItem WHERE TraceNumber=5").toInt(), kept + 1);
     QCOMPARE(scalar("SELECT Quantity FROM StockTraceItem WHERE TraceNumber=5").toDouble(), 0.125);
     QCOMPARE(scalar("SELECT COUNT(*) FROM Clients"), QStringLiteral("3"));
+}
+
+// A reversal table a till of an earlier release made, with its own user
+// and without ChangeId (on MariaDB that user may not add it): a run over
+// the database adds the column and keeps the reversal waiting for the next
+// cash up, with an empty name.
+void TestInstallRun::upgradeNamesReversals()
+{
+    QFETCH(QString, engineName);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
+    QVERIFY(createDatabase(engine));
+    const auto exec = [](const QString& sql) { return TestDatabase::exec(sql, {}, kConnection); };
+    QVERIFY(exec(QStringLiteral(
+        "CREATE TABLE billreversals (InvoiceNumber INTEGER NOT NULL, AccountNumber INTEGER, MyDate date, "
+        "Amount DECIMAL(12,2) DEFAULT 0 NOT NULL, Rounding DECIMAL(12,2) DEFAULT 0 NOT NULL, Cost "
+        "DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax1Price DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax2Price "
+        "DECIMAL(12,2) DEFAULT 0 NOT NULL, BothPrice DECIMAL(12,2) DEFAULT 0 NOT NULL, Tax1 DECIMAL(10,4) "
+        "DEFAULT 0 NOT NULL, Tax2 DECIMAL(10,4) DEFAULT 0 NOT NULL, Status CHAR(1) DEFAULT '' NOT NULL)")));
+    QVERIFY(exec("INSERT INTO billreversals (InvoiceNumber,AccountNumber,MyDate,Amount,Cost) "
+                 "VALUES (300,8,'2024-05-02','125.00','50.00')"));
+    QSqlDatabase::database(kConnection).close();
+    QSqlDatabase::removeDatabase(kConnection);
+
+    RecordingObserver observer;
+    InstallRequest request = TestDatabase::installRequest(m_info);
+    request.create = false;
+    QCOMPARE(DatabaseInstaller(kConnection, &observer).run(request), DatabaseInstaller::Outcome::Done);
+    QVERIFY(observer.phases.contains(QStringLiteral("Upgrading Database Structure")));
+    QSqlDatabase db = QSqlDatabase::database(kConnection);
+    if (!m_info.user.isEmpty())
+        QCOMPARE(db.userName(), m_info.user);
+    QVERIFY(db.record(QStringLiteral("billreversals")).contains(QStringLiteral("ChangeId")));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM billreversals WHERE InvoiceNumber=300 AND Amount=125 AND "
+                    "ChangeId='' AND Status=''"),
+             QStringLiteral("1"));
+    // The till's user names the next change.
+    QVERIFY(exec("INSERT INTO billreversals (InvoiceNumber,Amount,ChangeId) VALUES (301,'10.00','c-301')"));
+
+    RecordingObserver again;
+    QCOMPARE(DatabaseInstaller(kConnection, &again).run(request), DatabaseInstaller::Outcome::Done);
+    QVERIFY(!again.phases.contains(QStringLiteral("Upgrading Database Structure")));
 }
 
 namespace {
@@ -659,6 +770,102 @@ void TestInstallRun::hostileNamesAreRefused()
     DatabaseInstaller installer(kConnection);
     QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Fatal);
     QVERIFY(installer.fatalText().contains(database == QLatin1String("Brovanel") ? user : database));
+}
+
+void TestInstallRun::failedOpenSaysWhy_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<QString>("breakWith");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("text");   // the wizard's own words
+    QTest::addColumn<QString>("reason"); // and after them, why
+    const QString created = QStringLiteral("The Brovanel database could not be created\nas it was unable to "
+                                           "connect to the %1\nserver using the details provided\nThis "
+                                           "wizard has no option but to terminate\n\n");
+    const QString opened =
+        QStringLiteral("The Brovanel database could not be opened\non the server using "
+                       "the details provided\nThis wizard has no option but to terminate\n\n");
+    const QString noAnswer =
+        QStringLiteral("No database server answers at localhost, port 1: it is not running "
+                       "there, or it listens on another port.");
+    const QString refused =
+        QStringLiteral("The server refused the login of the user \"%1\": the user name or "
+                       "the password is wrong, or that user may not log in from this "
+                       "computer.");
+    const QString missing = QStringLiteral("The database \"nosuchbrovanel\" does not exist on that server.");
+    QTest::newRow("mysql: nothing at the port")
+        << "mysql"
+        << "port"
+        << "Create Database" << created.arg(QLatin1String("MySQL")) << noAnswer;
+    QTest::newRow("pgsql: nothing at the port")
+        << "pgsql"
+        << "port"
+        << "Create Database <1>" << created.arg(QLatin1String("postgreSQL")) << noAnswer;
+    QTest::newRow("mysql: wrong password")
+        << "mysql"
+        << "password"
+        << "Create Database" << created.arg(QLatin1String("MySQL")) << refused.arg("root");
+    QTest::newRow("pgsql: wrong password")
+        << "pgsql"
+        << "password"
+        << "Create Database <1>" << created.arg(QLatin1String("postgreSQL")) << refused.arg("postgres");
+    QTest::newRow("mysql: no such database") << "mysql"
+                                             << "database"
+                                             << "Open Database" << opened << missing;
+    QTest::newRow("pgsql: no such database") << "pgsql"
+                                             << "database"
+                                             << "Open Database" << opened << missing;
+    QTest::newRow("sqlite: no folder") << "sqlite"
+                                       << "folder"
+                                       << "Create Database"
+                                       << QStringLiteral("The Brovanel database could not be created\nThis "
+                                                         "wizard has no option but to terminate\n\n")
+                                       << "The database's answer: ";
+}
+
+// A connection that cannot be made stops the run with the wizard's own
+// words and, after them, the reason in plain words, never a password.
+void TestInstallRun::failedOpenSaysWhy()
+{
+    QFETCH(QString, engineName);
+    QFETCH(QString, breakWith);
+    QFETCH(QString, caption);
+    QFETCH(QString, text);
+    QFETCH(QString, reason);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
+    m_info.engine = engine;
+    m_info.databaseName = engineName == QLatin1String("sqlite")
+                              ? m_dir.filePath(QStringLiteral("afile/brovanel.db"))
+                              : TestEnvironment::uniqueDatabaseName(QStringLiteral("whynot"));
+    m_info.user = QStringLiteral("u") + TestEnvironment::uniqueDatabaseName(QStringLiteral("whynot"));
+    m_info.password = QStringLiteral("user-secret'\\1");
+    InstallRequest request = TestDatabase::installRequest(m_info);
+    if (breakWith == QLatin1String("port")) {
+        request.server = QStringLiteral("localhost");
+        request.port = 1; // nobody listens
+    } else if (breakWith == QLatin1String("password")) {
+        request.adminPassword = QStringLiteral("admin-secret'\\2");
+    } else if (breakWith == QLatin1String("database")) {
+        request.create = false; // "Continue" with a database that is not there
+        request.databaseName = QStringLiteral("nosuchbrovanel");
+        request.user = engine.adminUser;
+        request.password = engine.adminPassword;
+    } else {
+        QFile blocking(m_dir.filePath(QStringLiteral("afile")));
+        QVERIFY(blocking.open(QIODevice::WriteOnly)); // a file where the folder should be
+    }
+
+    DatabaseInstaller installer(kConnection);
+    QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Fatal);
+    QCOMPARE(installer.fatalCaption(), caption);
+    QVERIFY2(installer.fatalText().startsWith(text + reason), qPrintable(installer.fatalText()));
+    for (const QString& secret : {request.password, request.adminPassword}) {
+        if (!secret.isEmpty())
+            QVERIFY2(!installer.fatalText().contains(secret), qPrintable(installer.fatalText()));
+    }
+    if (breakWith == QLatin1String("database"))
+        m_info.databaseName.clear(); // nothing to drop
 }
 
 QTEST_GUILESS_MAIN(TestInstallRun)

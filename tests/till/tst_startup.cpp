@@ -3,6 +3,7 @@
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
+#include "core/db/SqlDialect.h"
 #include "core/widgets/NumEntry.h"
 #include "till/Startup.h"
 #include "till/Utility.h"
@@ -31,7 +32,7 @@ private slots:
     void init();
     void cleanup();
 
-    void runsAndShutsDown_data() { TillFixture::addEngineRows(); }
+    void runsAndShutsDown_data();
     void runsAndShutsDown();
     void failures_data();
     void failures();
@@ -128,10 +129,27 @@ QList<QStringList> TestStartup::actionRows()
     return rows;
 }
 
+void TestStartup::runsAndShutsDown_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<QString>("server"); // empty: the test server's address
+    for (const char* engine : {"sqlite", "mysql", "pgsql"})
+        QTest::addRow("%s", engine) << QString::fromLatin1(engine) << QString();
+    // The test servers listen on a port of 127.0.0.1 only: "localhost" with
+    // that port set must reach it, not MariaDB's local socket.
+    QTest::newRow("mysql at localhost") << "mysql"
+                                        << "localhost";
+    QTest::newRow("pgsql at localhost") << "pgsql"
+                                        << "localhost";
+}
+
 void TestStartup::runsAndShutsDown()
 {
     QFETCH(QString, engineName);
+    QFETCH(QString, server);
     TEST_REQUIRE(createDatabase(engineName));
+    if (!server.isEmpty())
+        setSetting(QStringLiteral("Global/DBServer"), server);
 
     QElapsedTimer sinceShown;
     qint64 keypadAfterMs = -1;
@@ -203,8 +221,18 @@ void TestStartup::failures_data()
                                          << "file" << -1 << "does not exist";
     QTest::newRow("no site table") << "QSQLITE3"
                                    << "table" << 1 << "SysInfo";
+    // A connection refused: the driver's words, then why in plain words.
     QTest::newRow("wrong password") << "QPSQL7"
-                                    << "password" << -1 << "";
+                                    << "password" << -1 << "\n\nThe server refused the login of the user \"u";
+    QTest::newRow("mysql wrong password")
+        << "QMYSQL3"
+        << "password" << -1 << "\n\nThe server refused the login of the user \"u";
+    QTest::newRow("nothing at the port")
+        << "QMYSQL3"
+        << "port" << -1 << "\n\nNo database server answers at localhost, port 1: it is not running there";
+    QTest::newRow("no such database")
+        << "QPSQL7"
+        << "database" << -1 << "\n\nThe database \"nosuchbrovanel\" does not exist on that server.";
 }
 
 void TestStartup::failures()
@@ -214,14 +242,21 @@ void TestStartup::failures()
     QFETCH(int, result);
     QFETCH(QString, message);
 
-    const QString engineName =
-        driver == QLatin1String("QPSQL7") ? QStringLiteral("pgsql") : QStringLiteral("sqlite");
+    const QString engineName = driver == QLatin1String("QPSQL7")    ? QStringLiteral("pgsql")
+                               : driver == QLatin1String("QMYSQL3") ? QStringLiteral("mysql")
+                                                                    : QStringLiteral("sqlite");
     TEST_REQUIRE(createDatabase(engineName));
     setSetting(QStringLiteral("Global/DBDriver"), driver);
     if (breakWith == QLatin1String("file"))
         setSetting(QStringLiteral("Global/DBName"), m_dir.filePath(QStringLiteral("gone.db")));
     if (breakWith == QLatin1String("password"))
         setSetting(QStringLiteral("Global/DBPassword"), QStringLiteral("not-the-password"));
+    if (breakWith == QLatin1String("port")) {
+        setSetting(QStringLiteral("Global/DBServer"), QStringLiteral("localhost"));
+        setSetting(QStringLiteral("Global/DBPport"), 1); // nobody listens
+    }
+    if (breakWith == QLatin1String("database"))
+        setSetting(QStringLiteral("Global/DBName"), QStringLiteral("nosuchbrovanel"));
     if (breakWith == QLatin1String("table")) {
         QSqlQuery drop(QSqlDatabase::database(kSetup));
         QVERIFY(drop.exec(QStringLiteral("DROP TABLE SysInfo")));
@@ -236,8 +271,12 @@ void TestStartup::failures()
     QVERIFY(!windowMade);
     QVERIFY(!utility && !settings && !salesWindow && !translator);
     QCOMPARE(MessageBox::history().size(), 1);
-    QVERIFY2(MessageBox::history().at(0).text.contains(message),
-             qPrintable(MessageBox::history().at(0).text));
+    const QString shown = MessageBox::history().at(0).text;
+    QVERIFY2(shown.contains(message), qPrintable(shown));
+    if (message.startsWith(QLatin1String("\n\n"))) // the driver's own words come first
+        QVERIFY2(shown.startsWith(SqlDialect::qtDriverName(driver) + QStringLiteral(": Unable to connect")),
+                 qPrintable(shown));
+    QVERIFY(!shown.contains(QLatin1String("not-the-password")));
     if (result == -1)
         QCOMPARE(MessageBox::history().at(0).caption, QStringLiteral("Brovanel"));
     QVERIFY(actionRows().isEmpty());
