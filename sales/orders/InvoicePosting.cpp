@@ -581,14 +581,6 @@ void InvoicePosting::previewBill(int invoice)
     utility->docPrint->run(true);
 }
 
-QString InvoicePosting::kitchenDocket(int invoice, int role)
-{
-    // The caller prints the text: the lines are its from here on.
-    const KitchenDocket::Docket docket = KitchenDocket::build(invoice, role);
-    KitchenDocket::sent(invoice, docket.lines);
-    return docket.text;
-}
-
 bool InvoicePosting::makeTemp(int invoice, bool withArchive)
 {
     return ScratchLines::take(invoice, withArchive);

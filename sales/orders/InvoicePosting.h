@@ -64,7 +64,6 @@ public:
     QString invoiceDocument(int invoice, bool reprint, double tendered, double* total, double* tax1,
                             double* tax2) override;
     void previewBill(int invoice) override;
-    QString kitchenDocket(int invoice, int role) override;
     bool makeTemp(int invoice, bool withArchive) override;
     // The voids (VoidCommand) and Change Invoice's reopening
     // (InvoiceReopening), their boxes over the main window.

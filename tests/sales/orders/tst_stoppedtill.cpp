@@ -278,9 +278,8 @@ std::optional<int> runChildIfStarted()
         return 5; // posted: it should have died first
     }
     if (action == QLatin1String("docket-now")) {
-        const QString docket = utility->kitchenDocket(invoice, 2);
-        utility->docPrint->loadDocument(docket);
-        return utility->docPrint->run(false) != 0 ? 0 : 4;
+        InvoicePosting::sendDockets(invoice, true);
+        return 0;
     }
     if (action == QLatin1String("cash-now")) {
         till.chooseAccount(1, QStringLiteral("CASH"));
