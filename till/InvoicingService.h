@@ -3,7 +3,7 @@
 #include <QString>
 
 // What the till's services hand to order entry: printing and posting an
-// invoice, its document, the bill preview and the dockets, voiding a posted
+// invoice (with its dockets), its document, the bill preview, voiding a posted
 // invoice or receipt, and reopening a posted bill. Order entry installs its
 // implementation in the Utility object (Utility::setInvoicing), whose
 // specified members of these names call it.
@@ -17,7 +17,6 @@ public:
     virtual QString invoiceDocument(int invoice, bool reprint, double tendered, double* total, double* tax1,
                                     double* tax2) = 0;
     virtual void previewBill(int invoice) = 0;
-    virtual QString kitchenDocket(int invoice, int role) = 0;
     virtual bool makeTemp(int invoice, bool withArchive) = 0;
     virtual void voidInvoice(int invoice) = 0;
     virtual void voidReceipt(int receipt) = 0;

@@ -133,9 +133,6 @@ public:
     QString invoiceDocument(int invoice, bool reprint, double tendered = 0.0, double* total = nullptr,
                             double* tax1 = nullptr, double* tax2 = nullptr);
     void previewBill(int invoice);
-    // The docket of the invoice's unprinted lines for role 1 (Label) or 2
-    // (Kitchen); empty when there is nothing to print.
-    QString kitchenDocket(int invoice, int role);
     // Waits for the scratch table `temp` and copies the invoice's lines in.
     bool makeTemp(int invoice, bool withArchive);
     // Voids a posted invoice or receipt after asking the reason (the user's

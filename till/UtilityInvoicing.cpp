@@ -22,11 +22,6 @@ void Utility::previewBill(int invoice)
         m_invoicing->previewBill(invoice);
 }
 
-QString Utility::kitchenDocket(int invoice, int role)
-{
-    return m_invoicing ? m_invoicing->kitchenDocket(invoice, role) : QString();
-}
-
 bool Utility::makeTemp(int invoice, bool withArchive)
 {
     return m_invoicing && m_invoicing->makeTemp(invoice, withArchive);

@@ -68,9 +68,9 @@ bool TillClaims::add(const QString& kind, int item, const QList<int>& lines, QSq
         // is replaced rather than deleted first: a DELETE of a missing row
         // locks its gap on MariaDB, and two tills claiming next to each other
         // then deadlock on their INSERTs.
-        const QString text = dialect.upsert(kTable, columns,
-                                            {QStringLiteral("Kind"), QStringLiteral("Item"), QStringLiteral("Line")},
-                                            int(part.size()));
+        const QString text = dialect.upsert(
+            kTable, columns, {QStringLiteral("Kind"), QStringLiteral("Item"), QStringLiteral("Line")},
+            int(part.size()));
         if (!run(text, values, failure, db))
             return false;
     }
@@ -87,7 +87,8 @@ std::optional<int> TillClaims::remove(const QStringList& kinds, int item, const 
                                       QSqlQuery* failure, QSqlDatabase db)
 {
     QVariantList values;
-    QString text = QStringLiteral("DELETE FROM %1 WHERE %2 AND Item=? AND Till=?").arg(kTable, kindIn(kinds, &values));
+    QString text =
+        QStringLiteral("DELETE FROM %1 WHERE %2 AND Item=? AND Till=?").arg(kTable, kindIn(kinds, &values));
     values << item << TillPresence::current().token();
     if (!lines.isEmpty()) {
         text += QStringLiteral(" AND Line IN (%1)").arg(marks(lines.size()));
@@ -105,13 +106,15 @@ std::optional<int> TillClaims::turn(const QString& fromKind, const QString& toKi
 {
     if (lines.isEmpty())
         return 0;
-    QVariantList values = {toKind, fromKind, item, TillPresence::current().token()};
+    QVariantList values = {toKind, SqlDialect::dateTimeText(QDateTime::currentDateTime()), fromKind, item,
+                           TillPresence::current().token()};
     for (int line : lines)
         values << line;
     int turned = 0;
-    if (!run(QStringLiteral("UPDATE %1 SET Kind=? WHERE Kind=? AND Item=? AND Till=? AND Line IN (%2)")
-                 .arg(kTable, marks(lines.size())),
-             values, failure, db, &turned))
+    if (!run(
+            QStringLiteral("UPDATE %1 SET Kind=?,Since=? WHERE Kind=? AND Item=? AND Till=? AND Line IN (%2)")
+                .arg(kTable, marks(lines.size())),
+            values, failure, db, &turned))
         return std::nullopt;
     return turned;
 }
@@ -138,6 +141,31 @@ std::optional<QList<int>> TillClaims::held(const QString& kind, int item, const 
     return kept;
 }
 
+std::optional<QList<int>> TillClaims::lockHeld(const QString& kind, int item, const QList<int>& lines,
+                                               QSqlQuery* failure, QSqlDatabase db)
+{
+    if (lines.isEmpty())
+        return QList<int>();
+    QVariantList values = {kind, item, TillPresence::current().token()};
+    for (int line : lines)
+        values << line;
+    const QString ownRows =
+        QStringLiteral(" WHERE Kind=? AND Item=? AND Till=? AND Line IN (%1)").arg(marks(lines.size()));
+    if (!run(QStringLiteral("UPDATE %1 SET Since=Since").arg(kTable) + ownRows, values, failure, db))
+        return std::nullopt;
+    SqlStatement rows(QStringLiteral("SELECT Line FROM %1").arg(kTable) + ownRows +
+                          SqlDialect::fromDatabase(db).lockingRead(),
+                      values, db);
+    if (failure)
+        rows.keepFailureIn(failure);
+    if (!rows.exec())
+        return std::nullopt;
+    QList<int> kept;
+    while (rows.next())
+        kept << rows.value(0).toInt();
+    return kept;
+}
+
 std::optional<QList<TillClaims::Claim>> TillClaims::find(const QString& kind, int item, QSqlQuery* failure,
                                                          QSqlDatabase db)
 {
@@ -148,8 +176,8 @@ std::optional<QList<TillClaims::Claim>> TillClaims::findKinds(const QStringList&
                                                               QSqlQuery* failure, QSqlDatabase db)
 {
     QVariantList values;
-    QString text =
-        QStringLiteral("SELECT Kind,Item,Line,Till,Host,Since FROM %1 WHERE %2").arg(kTable, kindIn(kinds, &values));
+    QString text = QStringLiteral("SELECT Kind,Item,Line,Till,Host,Since FROM %1 WHERE %2")
+                       .arg(kTable, kindIn(kinds, &values));
     if (item != 0) {
         text += QStringLiteral(" AND Item=?");
         values << item;
@@ -229,6 +257,19 @@ std::optional<int> TillClaims::takeOver(const QString& kind, int item, const QSt
              {till.token(), till.host(), SqlDialect::dateTimeText(QDateTime::currentDateTime()), kind, item,
               fromTill},
              failure, db, &moved))
+        return std::nullopt;
+    return moved;
+}
+
+std::optional<int> TillClaims::takeOverAs(const QStringList& kinds, const QString& toKind, int item,
+                                          const QString& fromTill, QSqlQuery* failure, QSqlDatabase db)
+{
+    QVariantList values = {toKind, TillPresence::current().token()};
+    const QString text = QStringLiteral("UPDATE %1 SET Kind=?,Till=? WHERE %2 AND Item=? AND Till=?")
+                             .arg(kTable, kindIn(kinds, &values));
+    values << item << fromTill;
+    int moved = 0;
+    if (!run(text, values, failure, db, &moved))
         return std::nullopt;
     return moved;
 }

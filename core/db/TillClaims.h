@@ -39,9 +39,14 @@ public:
     static constexpr const char* table = "tillclaims";
     static constexpr const char* bill = "bill";
     static constexpr const char* docket = "docket";
-    // A docket line whose docket went to the printer: its claim row turned
-    // into this kind right before the paper went out, in the go-ahead's
-    // transaction; the line is never printed again, only its claim ends.
+    // A docket line handed toward the printer: its claim row turned into
+    // this kind right before the paper goes out, in the go-ahead's
+    // transaction. It does not say the paper went out: only the till that
+    // printed knows, and ends the claim; a stopped till's line of this kind
+    // is printed again, marked as a possible repeat.
+    static constexpr const char* sendingDocket = "docket sending";
+    // An older release's name for the same state, which it took for "on
+    // paper" and ended unprinted: read, and taken over, as the one above.
     static constexpr const char* printedDocket = "docket printed";
 
     // While one lives, an action of this till runs: its claims are its own.
@@ -89,7 +94,8 @@ public:
                                      QSqlQuery* failure = nullptr,
                                      QSqlDatabase db = QSqlDatabase::database());
     // Turns this till's rows of `fromKind` on `lines` of `item` into rows
-    // of `toKind`: the number turned, nullopt after a failure.
+    // of `toKind`, their Since the time of the turn: the number turned,
+    // nullopt after a failure.
     static std::optional<int> turn(const QString& fromKind, const QString& toKind, int item,
                                    const QList<int>& lines, QSqlQuery* failure = nullptr,
                                    QSqlDatabase db = QSqlDatabase::database());
@@ -99,6 +105,12 @@ public:
     static std::optional<QList<int>> held(const QString& kind, int item, const QList<int>& lines,
                                           QSqlQuery* failure = nullptr,
                                           QSqlDatabase db = QSqlDatabase::database());
+    // The same, with the rows locked for the rest of the transaction (a
+    // write first, so the lock is never raised from a read while another
+    // till waits for it).
+    static std::optional<QList<int>> lockHeld(const QString& kind, int item, const QList<int>& lines,
+                                              QSqlQuery* failure = nullptr,
+                                              QSqlDatabase db = QSqlDatabase::database());
     // The rows of `kind` on `item` (every item when `item` is 0).
     static std::optional<QList<Claim>> find(const QString& kind, int item, QSqlQuery* failure = nullptr,
                                             QSqlDatabase db = QSqlDatabase::database());
@@ -117,6 +129,13 @@ public:
     static std::optional<int> takeOver(const QString& kind, int item, const QString& fromTill,
                                        QSqlQuery* failure = nullptr,
                                        QSqlDatabase db = QSqlDatabase::database());
+    // Moves the rows of `kinds` on `item` that name `fromTill` to this till
+    // as rows of `toKind`, keeping their Host and Since (who had them first,
+    // and when): the number moved (0: another till was first), nullopt
+    // after a failure.
+    static std::optional<int> takeOverAs(const QStringList& kinds, const QString& toKind, int item,
+                                         const QString& fromTill, QSqlQuery* failure = nullptr,
+                                         QSqlDatabase db = QSqlDatabase::database());
     // Removes the rows of `kind` on `item` that name `fromTill`, for a till
     // that gives a stopped till's claim back: the number removed.
     static std::optional<int> drop(const QString& kind, int item, const QString& fromTill,

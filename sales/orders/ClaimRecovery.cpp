@@ -14,6 +14,7 @@
 #include "sales/orders/InvoiceRecords.h"
 #include "sales/orders/OrderLine.h"
 #include "sales/orders/OrderSaver.h"
+#include "sales/orders/UnsureDockets.h"
 #include "till/Utility.h"
 
 #include <QCoreApplication>
@@ -33,7 +34,25 @@ QString tr(const char* text)
 
 const QString kBill = QString::fromLatin1(TillClaims::bill);
 const QString kDocket = QString::fromLatin1(TillClaims::docket);
+const QString kSendingDocket = QString::fromLatin1(TillClaims::sendingDocket);
 const QString kPrintedDocket = QString::fromLatin1(TillClaims::printedDocket);
+
+// Docket lines handed toward the printer: this release's kind and an older
+// release's name for it.
+bool handedToPrinter(const TillClaims::Claim& claim)
+{
+    return claim.kind == kSendingDocket || claim.kind == kPrintedDocket;
+}
+
+// The earliest first sending among `claims`, for a possible repeat's mark.
+KitchenDocket::FirstSent firstSent(const QList<TillClaims::Claim>& claims)
+{
+    const auto first = std::min_element(
+        claims.cbegin(), claims.cend(),
+        [](const TillClaims::Claim& a, const TillClaims::Claim& b) { return a.since < b.since; });
+    return first == claims.cend() ? KitchenDocket::FirstSent()
+                                  : KitchenDocket::FirstSent{first->since, first->host};
+}
 
 // The ledger codes of a document that printing has posted: a bill, quote
 // or refund, and a bill voided since (voiding keeps it closed; reopening
@@ -149,7 +168,7 @@ void ClaimRecovery::finishOwn()
     for (const TillClaims::Claim& claim : *own) {
         if (claim.kind == kBill)
             bills << claim;
-        else if (claim.kind == kDocket || claim.kind == kPrintedDocket)
+        else if (claim.kind == kDocket || handedToPrinter(claim))
             lines << claim;
         else if (claim.kind == QLatin1String(ScratchClaim::kind))
             scratch = true;
@@ -157,6 +176,11 @@ void ClaimRecovery::finishOwn()
     }
     if (scratch)
         ScratchTable::releaseLeftover();
+    // What this till knows of its dockets matters only while it holds them.
+    QList<QPair<int, int>> held;
+    for (const TillClaims::Claim& claim : std::as_const(lines))
+        held << qMakePair(claim.item, claim.line);
+    UnsureDockets::keepOnly(held);
     finishBills(bills);
     finishDocketLines(lines, true);
 }
@@ -226,7 +250,7 @@ bool ClaimRecovery::finishOwnBill(int invoice)
 
 void ClaimRecovery::recoverDocketLines(int invoice, bool sendsBilled)
 {
-    const auto claims = TillClaims::unfinished({kDocket, kPrintedDocket}, invoice);
+    const auto claims = TillClaims::unfinished({kDocket, kSendingDocket, kPrintedDocket}, invoice);
     if (claims)
         finishDocketLines(*claims, sendsBilled);
 }
@@ -239,7 +263,9 @@ void ClaimRecovery::finishDocketLines(const QList<TillClaims::Claim>& claims, bo
     const QString own = TillPresence::current().token();
     // One hand-back for the lines of one docket.
     QMap<QPair<int, QString>, QList<int>> dockets;
-    QMap<QPair<int, QString>, bool> printed;
+    QMap<QPair<int, QString>, QList<TillClaims::Claim>> mayBeOut; // printed again, marked
+    QMap<int, QList<int>> onPaper;                                // this till's, its print came through
+    QMap<int, QList<int>> notOut;                                 // this till's, never reached the printer
     QMap<QString, QString> hosts;
     QMap<int, bool> billed;
     const auto isBilledOrder = [&billed](int order) {
@@ -248,22 +274,31 @@ void ClaimRecovery::finishDocketLines(const QList<TillClaims::Claim>& claims, bo
         return billed.value(order);
     };
     // The document printer shows another document (this may be the upkeep,
-    // run under the waiter's open preview): a billed order's lines stay
-    // claimed until it can print them.
-    const bool printerBusy = sendsBilled && InvoicePosting::documentPrinterBusy();
+    // run under the waiter's open preview): a billed order's lines and a
+    // possible repeat stay claimed until it can print them.
+    const bool printerBusy = InvoicePosting::documentPrinterBusy();
     for (const TillClaims::Claim& claim : claims) {
-        hosts.insert(claim.till, claim.host);
-        if (claim.kind == kPrintedDocket) {
-            printed.insert({claim.item, claim.till}, true);
+        if (!handedToPrinter(claim)) {
+            hosts.insert(claim.till, claim.host);
+            if (!(sendsBilled && printerBusy && isBilledOrder(claim.item)))
+                dockets[{claim.item, claim.till}] << claim.line;
             continue;
         }
-        if (printerBusy && isBilledOrder(claim.item))
-            continue;
-        dockets[{claim.item, claim.till}] << claim.line;
+        // Handed toward the printer: this till knows whether its own went
+        // out; a stopped till's (or one this till took over) may have.
+        const UnsureDockets::Paper paper =
+            claim.till == own ? UnsureDockets::paper(claim.item, claim.line) : UnsureDockets::Paper::Unknown;
+        if (paper == UnsureDockets::Paper::Out)
+            onPaper[claim.item] << claim.line;
+        else if (paper == UnsureDockets::Paper::NotOut)
+            notOut[claim.item] << claim.line;
+        else if (!printerBusy)
+            mayBeOut[{claim.item, claim.till}] << claim;
     }
-    // On paper already: never printed again, only their claims end.
-    for (auto docket = printed.cbegin(); docket != printed.cend(); ++docket)
-        endPrintedLines(docket.key().first, docket.key().second, hosts.value(docket.key().second));
+    // On paper: only their claims end.
+    for (auto order = onPaper.cbegin(); order != onPaper.cend(); ++order)
+        endOwnSentLines(order.key(), order.value());
+    printPossibleRepeats(mayBeOut);
     QList<int> handedBack;
     QMap<int, QList<int>> takenOver;
     for (auto docket = dockets.cbegin(); docket != dockets.cend(); ++docket) {
@@ -277,6 +312,15 @@ void ClaimRecovery::finishDocketLines(const QList<TillClaims::Claim>& claims, bo
                    !handedBack.contains(order)) {
             handedBack << order;
         }
+    }
+    // Never on paper, though their record says they went toward it: given
+    // back as if their print had failed, for the next docket of the order.
+    for (auto order = notOut.cbegin(); order != notOut.cend(); ++order) {
+        if (!KitchenDocket::giveBack(order.key(), order.value()))
+            continue; // tried again at the next look
+        UnsureDockets::forget(order.key(), order.value());
+        if (!handedBack.contains(order.key()))
+            handedBack << order.key();
     }
     // A billed order's next docket never comes: its lines go now, printed
     // and marked as any docket's, without a preview (this may be the
@@ -294,15 +338,45 @@ void ClaimRecovery::finishDocketLines(const QList<TillClaims::Claim>& claims, bo
     }
 }
 
-bool ClaimRecovery::endPrintedLines(int invoice, const QString& till, const QString& host)
+void ClaimRecovery::printPossibleRepeats(const QMap<QPair<int, QString>, QList<TillClaims::Claim>>& claims)
+{
+    const QString own = TillPresence::current().token();
+    QMap<int, QList<TillClaims::Claim>> repeats;
+    for (auto docket = claims.cbegin(); docket != claims.cend(); ++docket) {
+        const int order = docket.key().first;
+        const QString& till = docket.key().second;
+        // Taken over as they stand, with when and where they were first sent.
+        if (till == own || takeOverSentLines(order, till, docket.value().first().host))
+            repeats[order] << docket.value();
+    }
+    for (auto order = repeats.cbegin(); order != repeats.cend(); ++order) {
+        QList<int> lines;
+        for (const TillClaims::Claim& claim : order.value())
+            lines << claim.line;
+        InvoicePosting::sendRepeats(order.key(), lines, firstSent(order.value()));
+    }
+}
+
+bool ClaimRecovery::takeOverSentLines(int invoice, const QString& fromTill, const QString& host)
+{
+    // The claim names a till that has a row (one taken over starts afresh).
+    if (!TillPresence::current().ensure())
+        return false;
+    const auto moved =
+        TillClaims::takeOverAs({kSendingDocket, kPrintedDocket}, kSendingDocket, invoice, fromTill);
+    if (!moved || *moved == 0)
+        return false; // reported, or another till took them first
+    TillPresence::logTakeOver(
+        tr("Docket lines of invoice # %1 that a stopped till may have printed").arg(invoice), host);
+    return true;
+}
+
+bool ClaimRecovery::endOwnSentLines(int invoice, const QList<int>& lines)
 {
     QSqlQuery ignored;
-    const auto ended = TillClaims::drop(kPrintedDocket, invoice, till, &ignored);
-    if (!ended || *ended == 0)
-        return false;
-    if (till != TillPresence::current().token())
-        TillPresence::logTakeOver(tr("Docket lines of invoice # %1 printed at a stopped till").arg(invoice),
-                                  host);
+    if (!TillClaims::remove(QStringList{kSendingDocket, kPrintedDocket}, invoice, lines, &ignored))
+        return false; // tried again at the next look
+    UnsureDockets::forget(invoice, lines);
     return true;
 }
 

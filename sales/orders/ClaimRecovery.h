@@ -7,6 +7,8 @@
 #include "sales/orders/PrintedBill.h"
 
 #include <QList>
+#include <QMap>
+#include <QPair>
 #include <QString>
 
 #include <optional>
@@ -21,6 +23,10 @@ class TransactionGuard;
 //     once, wherever it is billed next; one that had gone to the printer
 //     (its PrintedBill record) is posted as printed instead, never printed
 //     again;
+//   - docket lines it had handed toward the printer may be on paper or
+//     not (it stopped between the record and the print's end): they are
+//     printed again at once, on a docket of their own marked as a possible
+//     repeat, and their claims end only once that is on paper;
 //   - docket lines it had marked (Printed=1) for a docket that never went
 //     out are unmarked, so the next docket of that order offers them; when
 //     the order is billed already (on MariaDB a killed till may count as
@@ -60,10 +66,10 @@ class TransactionGuard;
 // stopped till's is: a bill on paper is posted as printed, one that was
 // not is open again (a cash sale keeps its own claim: it is on this till's
 // screen, and its next save takes it apart), docket lines that never went
-// out are offered again (sent at once when the order is billed), and those
-// recorded as printed (TillClaims::printedDocket) only end their claims,
-// for this till and a stopped one alike. A scratch table claim this till
-// failed to give up is given up.
+// out are offered again (sent at once when the order is billed), also
+// those handed toward the printer whose print this till knows did not come
+// through (UnsureDockets); those it knows went out only end their claims.
+// A scratch table claim this till failed to give up is given up.
 class ClaimRecovery
 {
 public:
@@ -110,9 +116,17 @@ private:
     // A bill of this till's left claimed: posted as printed when it went
     // on paper, else open again.
     static bool finishOwnBill(int invoice);
-    // Docket lines recorded as printed: their claims end, the lines stay
+    // Docket lines handed toward the printer that may have gone out (a
+    // stopped till's, by (invoice, till)): taken over and printed again at
+    // once, marked as a possible repeat; their claims end once on paper.
+    static void printPossibleRepeats(const QMap<QPair<int, QString>, QList<TillClaims::Claim>>& claims);
+    // A stopped till's lines handed toward the printer moved to this till
+    // as they stand; false when another till was first (or after a
+    // reported failure).
+    static bool takeOverSentLines(int invoice, const QString& fromTill, const QString& host);
+    // This till's own lines that went out: their claims end, the lines stay
     // marked.
-    static bool endPrintedLines(int invoice, const QString& till, const QString& host);
+    static bool endOwnSentLines(int invoice, const QList<int>& lines);
     // `cashLine`: the highest line of the till's claim rows on the bill (a
     // cash sale's own row, OrderSaver::CashSaleClaimLine, or 0).
     static bool giveBackBill(int invoice, const QString& fromTill, int cashLine, const QString& host);

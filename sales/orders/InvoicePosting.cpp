@@ -19,6 +19,7 @@
 #include "sales/orders/InvoiceReopening.h"
 #include "sales/orders/KitchenDocket.h"
 #include "sales/orders/ScratchLines.h"
+#include "sales/orders/UnsureDockets.h"
 #include "sales/orders/VoidCommand.h"
 #include "till/Utility.h"
 
@@ -357,14 +358,37 @@ bool InvoicePosting::documentPrinterBusy()
     return utility->docPrint && utility->docPrint->isVisible();
 }
 
+void InvoicePosting::sendRepeats(int invoice, const QList<int>& lines, const KitchenDocket::FirstSent& first)
+{
+    QList<int> left = lines;
+    for (int role : {1, 2}) {
+        const QString modeKey =
+            QLatin1Char('/') + KitchenDocket::roleName(role) + QStringLiteral("Printer/Mode");
+        if (settings->text(modeKey) == QLatin1String("off"))
+            continue;
+        const std::optional<KitchenDocket::Docket> docket =
+            KitchenDocket::buildRepeat(invoice, role, left, first);
+        if (!docket)
+            return; // reported: they stay claimed for the next round
+        for (int line : docket->lines)
+            left.removeAll(line);
+        sendDocket(*docket);
+    }
+    // No printer takes them now (its role off, the line gone): claimed no
+    // longer, as any line whose printer is off.
+    if (!left.isEmpty())
+        KitchenDocket::giveBack(invoice, left);
+}
+
 void InvoicePosting::sendDocket(KitchenDocket::Docket docket)
 {
     bool told = false;
+    UnsureDockets::forget(docket.invoice, docket.lines);
     while (!docket.text.isEmpty()) {
         // A till judged stopped while the docket's preview stood open (too
         // slow) may find some of its lines handed on: asked right before
         // the paper goes out, and only the lines still this till's print.
-        // Going out, the lines are recorded as printed.
+        // Going out, the lines are recorded as handed toward the printer.
         std::optional<QList<int>> held;
         bool recorded = false;
         const auto allStillClaimed = [&] {
@@ -377,13 +401,13 @@ void InvoicePosting::sendDocket(KitchenDocket::Docket docket)
         const bool printed = utility->docPrint->run(false) != 0;
         if (!utility->docPrint->withdrawn()) {
             if (printed)
-                KitchenDocket::sent(docket.invoice, docket.lines);
+                endSent(docket);
             else
-                KitchenDocket::giveBack(docket.invoice, docket.lines);
+                giveBackUnsent(docket);
             return;
         }
-        if (!held) { // the check failed (reported): nothing printed, the lines go back
-            KitchenDocket::giveBack(docket.invoice, docket.lines);
+        if (!held) { // the check failed (reported): nothing printed, whatever it recorded
+            giveBackUnsent(docket);
             return;
         }
         if (!told)
@@ -393,6 +417,27 @@ void InvoicePosting::sendDocket(KitchenDocket::Docket docket)
         told = true;
         docket = KitchenDocket::narrowed(docket, *held);
     }
+}
+
+void InvoicePosting::endSent(const KitchenDocket::Docket& docket)
+{
+    // On paper: should the claims not end (the database gone), this till
+    // knows, and ends them once it answers.
+    if (!KitchenDocket::sent(docket.invoice, docket.lines))
+        UnsureDockets::note(docket.invoice, docket.lines, UnsureDockets::Paper::Out);
+}
+
+void InvoicePosting::giveBackUnsent(const KitchenDocket::Docket& docket)
+{
+    // A possible repeat stays claimed here and is printed again at the next
+    // round: its lines may never have reached the kitchen.
+    if (docket.repeat)
+        return;
+    // Not on paper: should the give-back fail, this till knows, and gives
+    // the lines back once the database answers (the go-ahead's record may
+    // stand, its answer lost).
+    if (!KitchenDocket::giveBack(docket.invoice, docket.lines))
+        UnsureDockets::note(docket.invoice, docket.lines, UnsureDockets::Paper::NotOut);
 }
 
 bool InvoicePosting::post(int invoice, bool claimed, int sequence, const QString& email, double total,
@@ -514,8 +559,9 @@ InvoicePosting::Posting InvoicePosting::writePosting(const PrintedBill::Record& 
         // At most one ledger row of its code per invoice, whatever is
         // repeated: read and written under the lock every posting takes.
         std::optional<QSqlRecord> ledgerRow;
-        if (!SqlStatement::firstRow(QStringLiteral("SELECT MyNumber FROM Journal WHERE MyNumber=? AND Description=?"),
-                                    {invoice, ledgerCode(printed.mode)}, &ledgerRow, failure))
+        if (!SqlStatement::firstRow(
+                QStringLiteral("SELECT MyNumber FROM Journal WHERE MyNumber=? AND Description=?"),
+                {invoice, ledgerCode(printed.mode)}, &ledgerRow, failure))
             return failed(kept);
         const bool postedBefore = ledgerRow && !ledgerRow->isEmpty();
         const QString now = SqlDialect::dateTimeText(QDateTime::currentDateTime());
@@ -579,14 +625,6 @@ void InvoicePosting::previewBill(int invoice)
     const QString document = InvoiceDocument::build(invoice, false, 0.0, nextSequence());
     utility->docPrint->loadDocument(InvoiceDocument::withoutAutoPrint(document));
     utility->docPrint->run(true);
-}
-
-QString InvoicePosting::kitchenDocket(int invoice, int role)
-{
-    // The caller prints the text: the lines are its from here on.
-    const KitchenDocket::Docket docket = KitchenDocket::build(invoice, role);
-    KitchenDocket::sent(invoice, docket.lines);
-    return docket.text;
 }
 
 bool InvoicePosting::makeTemp(int invoice, bool withArchive)

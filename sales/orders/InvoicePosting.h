@@ -51,6 +51,8 @@
 //
 // Billing a bill sends the order's lines not yet on a docket first (those
 // a stopped till left among them), so no billed line misses the kitchen.
+// A docket that may or may not have gone out (its till stopped after its
+// go-ahead) is printed again, marked as a possible repeat.
 //
 // A printed document takes the next sequence number; previews, kitchen
 // orders and compute-only calls show the number it would take and use none.
@@ -64,7 +66,6 @@ public:
     QString invoiceDocument(int invoice, bool reprint, double tendered, double* total, double* tax1,
                             double* tax2) override;
     void previewBill(int invoice) override;
-    QString kitchenDocket(int invoice, int role) override;
     bool makeTemp(int invoice, bool withArchive) override;
     // The voids (VoidCommand) and Change Invoice's reopening
     // (InvoiceReopening), their boxes over the main window.
@@ -76,6 +77,11 @@ public:
     // `claimedHere`: lines already marked and claimed by this till (taken
     // over from a stopped one) that go too.
     static void sendDockets(int invoice, bool atOnce = false, const QList<int>& claimedHere = {});
+    // Prints `lines` again, claimed here and handed toward the printer
+    // before by a till that stopped: at once, on a docket of their own for
+    // each printer role that is not off, marked as a possible repeat of
+    // what `first` sent; their claims end once they are on paper.
+    static void sendRepeats(int invoice, const QList<int>& lines, const KitchenDocket::FirstSent& first);
     // The document printer shows a document now: nothing else can print.
     static bool documentPrinterBusy();
 
@@ -121,6 +127,10 @@ private:
     static void returnSequence(int sequence);
     // Prints a docket, or the part of it still claimed by this till.
     static void sendDocket(KitchenDocket::Docket docket);
+    // The docket's claims ended once it is on paper, or given back when it
+    // is not; what fails is kept in UnsureDockets.
+    static void endSent(const KitchenDocket::Docket& docket);
+    static void giveBackUnsent(const KitchenDocket::Docket& docket);
     // Tells the waiter that a claim this till relied on is another till's
     // now; the caller shows what the database holds.
     static void tellClaimLost(const QString& text);

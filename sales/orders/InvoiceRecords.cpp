@@ -8,6 +8,7 @@
 #include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
 #include "sales/orders/EditCopy.h"
+#include "sales/orders/UnsureDockets.h"
 #include "till/Utility.h"
 
 std::optional<int> InvoiceRecords::openInvoice(int account)
@@ -125,15 +126,21 @@ std::optional<QList<int>> InvoiceRecords::ownUnprintedDocketLines(int invoice)
 {
     // Outside this till's docket print (none runs while an order is taken
     // apart here), a plain claim of its own was never printed: its claim
-    // or print failed with the connection. A line claimed as printed keeps
-    // its mark.
+    // or print failed with the connection; so was a line handed toward the
+    // printer that this till knows never reached it. Any other line
+    // handed toward the printer keeps its mark.
     const auto claims = TillClaims::find(QString::fromLatin1(TillClaims::docket), invoice);
-    if (!claims)
+    const auto sending = TillClaims::find(QString::fromLatin1(TillClaims::sendingDocket), invoice);
+    if (!claims || !sending)
         return std::nullopt;
     const QString own = TillPresence::current().token();
     QList<int> lines;
     for (const TillClaims::Claim& claim : *claims) {
         if (claim.till == own)
+            lines << claim.line;
+    }
+    for (const TillClaims::Claim& claim : *sending) {
+        if (claim.till == own && UnsureDockets::paper(invoice, claim.line) == UnsureDockets::Paper::NotOut)
             lines << claim.line;
     }
     return lines;
@@ -203,7 +210,9 @@ std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int account, int* invo
     if (!EditCopy::keep(*invoice, header, savingOrder) ||
         !TillClaims::remove(QString::fromLatin1(TillClaims::bill), *invoice) ||
         (!unprinted->isEmpty() &&
-         !TillClaims::remove(QString::fromLatin1(TillClaims::docket), *invoice, *unprinted)))
+         !TillClaims::remove(QStringList{QString::fromLatin1(TillClaims::docket),
+                                         QString::fromLatin1(TillClaims::sendingDocket)},
+                             *invoice, *unprinted)))
         return std::nullopt;
     for (const char* statement :
          {"DELETE FROM InvoiceItem WHERE InvoiceNumber=?", "DELETE FROM Returns WHERE InvoiceNumber=?",

@@ -60,7 +60,7 @@ public:
     static OrderLine lineFromStored(const QStringList& stored);
 
 private:
-    // The lines of `invoice` under this till's plain docket claims;
-    // nullopt after a reported failure.
+    // The lines of `invoice` this till claimed for a docket that it knows
+    // never went out; nullopt after a reported failure.
     static std::optional<QList<int>> ownUnprintedDocketLines(int invoice);
 };

@@ -42,18 +42,19 @@ constexpr const char* lineColumns =
     "Quantity,UPPER(Description),UnitOfMeasure,Category,Department,MyNumber,Printed,Price";
 
 // The lines among `rows` (an order's lines in order, lineColumns) that go
-// on `role`'s docket: not on one yet, or marked for one by a claim this
-// till holds (`claimedHere`); a line without a department goes with the
-// last earlier line that had one.
+// on `role`'s docket: not on one yet (unless `onlyClaimedHere`), or marked
+// for one by a claim this till holds (`claimedHere`); a line without a
+// department goes with the last earlier line that had one.
 QList<QSqlRecord> toSend(const QList<QSqlRecord>& rows, const QHash<QString, int>& masks, int role,
-                         const QList<int>& claimedHere)
+                         const QList<int>& claimedHere, bool onlyClaimedHere = false)
 {
     QList<QSqlRecord> wanted;
     QString department;
     for (const QSqlRecord& row : rows) {
         const QString category = row.value(3).toString();
         const bool ours = claimedHere.contains(SqlNumber::toInt(row.value(5)));
-        if (category == QLatin1String("Notes") || (SqlNumber::toInt(row.value(6)) != 0 && !ours))
+        const bool unsent = SqlNumber::toInt(row.value(6)) == 0 && !onlyClaimedHere;
+        if (category == QLatin1String("Notes") || !(unsent || ours))
             continue;
         if (!row.value(4).toString().isEmpty())
             department = row.value(4).toString();
@@ -80,9 +81,10 @@ std::optional<QHash<QString, int>> printerMasks(QSqlQuery* failure)
     return masks;
 }
 
-// Whether `role`'s docket of `invoice` would have lines, read straight from
-// the order; nullopt after a reported failure.
-std::optional<bool> hasLinesToSend(int invoice, int role, const QList<int>& claimedHere)
+// The lines of `role`'s docket of `invoice`, read straight from the order;
+// nullopt after a reported failure.
+std::optional<QList<QSqlRecord>> linesToSend(int invoice, int role, const QList<int>& claimedHere,
+                                             bool onlyClaimedHere = false)
 {
     QSqlQuery failure;
     const auto masks = printerMasks(&failure);
@@ -98,7 +100,12 @@ std::optional<bool> hasLinesToSend(int invoice, int role, const QList<int>& clai
     QList<QSqlRecord> rows;
     while (lines.next())
         rows << lines.record();
-    return !toSend(rows, *masks, role, claimedHere).isEmpty();
+    return toSend(rows, *masks, role, claimedHere, onlyClaimedHere);
+}
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("Utility", text);
 }
 
 } // namespace
@@ -122,27 +129,13 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role, bool atOnce, c
     // none for this role takes no scratch table (a table made and dropped,
     // and on MySQL a handful of commits). Read without it, the lines may
     // change before the docket takes them, as they may after.
-    const std::optional<bool> anyToSend = hasLinesToSend(invoice, role, claimedHere);
-    if (!anyToSend || !*anyToSend)
+    const auto anyToSend = linesToSend(invoice, role, claimedHere);
+    if (!anyToSend || anyToSend->isEmpty())
         return docket;
-    const auto head = SqlStatement::row(
-        QStringLiteral("SELECT MyDate,SequenceNo,AccountNumber FROM Invoice WHERE MyNumber=?"), {invoice});
-    if (!head)
-        return docket;
-    if (head->isEmpty()) {
-        qDebug("I Can't locate Invoice # %d", invoice);
-        return docket;
-    }
-    const auto client = SqlStatement::scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?"),
-                                             {head->value(2)});
-    if (!client)
-        return docket;
-
     docket.invoice = invoice;
     docket.role = role;
-    docket.client = client->toString();
-    docket.when = SqlDate::toDateTime(head->value(0));
-    docket.sequence = SqlNumber::toInt(head->value(1));
+    if (!readHead(&docket))
+        return docket;
 
     // The lines for this role, in order; a line without a department goes
     // with the last earlier line of this pass that had one. They are claimed
@@ -187,6 +180,65 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role, bool atOnce, c
     return docket;
 }
 
+bool KitchenDocket::readHead(Docket* docket)
+{
+    const auto head = SqlStatement::row(
+        QStringLiteral("SELECT MyDate,SequenceNo,AccountNumber FROM Invoice WHERE MyNumber=?"),
+        {docket->invoice});
+    if (!head)
+        return false;
+    if (head->isEmpty()) {
+        qDebug("I Can't locate Invoice # %d", docket->invoice);
+        return false;
+    }
+    const auto client = SqlStatement::scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=?"),
+                                             {head->value(2)});
+    if (!client)
+        return false;
+    docket->client = client->toString();
+    docket->when = SqlDate::toDateTime(head->value(0));
+    docket->sequence = SqlNumber::toInt(head->value(1));
+    return true;
+}
+
+std::optional<KitchenDocket::Docket>
+KitchenDocket::buildRepeat(int invoice, int role, const QList<int>& lines, const FirstSent& first)
+{
+    Docket docket;
+    docket.atOnce = true;
+    docket.repeat = first;
+    // Claimed here already, and marked: nothing to take, so no scratch
+    // table either. A line gone from the order (taken apart meanwhile) is
+    // on no docket.
+    const auto rows = linesToSend(invoice, role, lines, true);
+    if (!rows)
+        return std::nullopt;
+    if (rows->isEmpty())
+        return docket;
+    docket.invoice = invoice;
+    docket.role = role;
+    if (!readHead(&docket))
+        return std::nullopt;
+    docket.rows = *rows;
+    for (const QSqlRecord& row : docket.rows)
+        docket.lines << SqlNumber::toInt(row.value(5));
+    docket.text = compose(docket);
+    return docket;
+}
+
+QString KitchenDocket::repeatMark(const FirstSent& first)
+{
+    const QDateTime since =
+        QDateTime::fromString(first.since.left(19), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    QString when = first.since;
+    if (since.isValid())
+        when = since.date() == QDate::currentDate() ? since.toString(QStringLiteral("hh:mm"))
+                                                    : since.toString(QStringLiteral("yyyy-MM-dd hh:mm"));
+    const QString sent = first.host.isEmpty() ? tr("first sent %1 by a till that stopped").arg(when)
+                                              : tr("first sent %1 by %2").arg(when, first.host);
+    return tr("POSSIBLE REPEAT") + QLatin1Char('\n') + sent;
+}
+
 KitchenDocket::Docket KitchenDocket::narrowed(const Docket& docket, const QList<int>& lines)
 {
     Docket narrower = docket;
@@ -220,6 +272,10 @@ QString KitchenDocket::compose(const Docket& docket)
     const QString previewKey = QLatin1Char('/') + roleName(docket.role) + QStringLiteral("Printer/Preview");
     if (docket.atOnce || settings->text(previewKey) != QLatin1String("ON"))
         writer.add(QStringLiteral("auto"), QStringLiteral("print"));
+    // Where a cook reads first; the templates put it above the order's
+    // number, on lines of its own (a first docket has none of it).
+    if (docket.repeat)
+        writer.add(QStringLiteral("repeat"), quoted(repeatMark(*docket.repeat) + QLatin1Char('\n')));
     writer.close();
 
     bool lastWasMain = true;
@@ -277,10 +333,12 @@ std::optional<bool> KitchenDocket::claim(int invoice, int line, QSqlQuery* failu
 
 namespace {
 
-// A line's claim, recorded as printed or not yet.
+// A line's claim, handed toward the printer or not yet (an older release's
+// name for the first among them).
 QStringList docketKinds()
 {
-    return {QString::fromLatin1(TillClaims::docket), QString::fromLatin1(TillClaims::printedDocket)};
+    return {QString::fromLatin1(TillClaims::docket), QString::fromLatin1(TillClaims::sendingDocket),
+            QString::fromLatin1(TillClaims::printedDocket)};
 }
 
 } // namespace
@@ -292,11 +350,22 @@ bool KitchenDocket::recordIfClaimed(const Docket& docket, std::optional<QList<in
     TransactionGuard transaction;
     // A write first, as for a bill: the lines' rows are locked at once, and
     // a till handing them on waits for this transaction, then finds them
-    // recorded as printed.
-    const auto turned = TillClaims::turn(QString::fromLatin1(TillClaims::docket),
-                                         QString::fromLatin1(TillClaims::printedDocket), docket.invoice,
+    // handed toward the printer.
+    std::optional<int> recorded;
+    std::optional<QList<int>> stillHeld;
+    if (docket.repeat) {
+        // Handed toward the printer already, and they stay so: their Since
+        // tells when they were first.
+        stillHeld = TillClaims::lockHeld(QString::fromLatin1(TillClaims::sendingDocket), docket.invoice,
                                          docket.lines, &failure);
-    if (turned && *turned == docket.lines.size()) {
+        if (stillHeld)
+            recorded = int(stillHeld->size());
+    } else {
+        recorded = TillClaims::turn(QString::fromLatin1(TillClaims::docket),
+                                    QString::fromLatin1(TillClaims::sendingDocket), docket.invoice,
+                                    docket.lines, &failure);
+    }
+    if (recorded && *recorded == docket.lines.size()) {
         if (!transaction.isActive() || transaction.commit())
             return true;
         transaction.rollback();
@@ -304,12 +373,14 @@ bool KitchenDocket::recordIfClaimed(const Docket& docket, std::optional<QList<in
         return false;
     }
     transaction.rollback();
-    if (!turned) {
+    if (!recorded) {
         SqlStatement::report(failure);
         return false;
     }
     // Some lines were handed on: the caller prints those still held here.
-    *held = TillClaims::held(QString::fromLatin1(TillClaims::docket), docket.invoice, docket.lines);
+    *held = stillHeld
+                ? stillHeld
+                : TillClaims::held(QString::fromLatin1(TillClaims::docket), docket.invoice, docket.lines);
     return false;
 }
 
@@ -317,8 +388,6 @@ bool KitchenDocket::sent(int invoice, const QList<int>& lines)
 {
     if (lines.isEmpty())
         return true;
-    // Printed without a go-ahead (the interface's caller prints the text)
-    // they are still plain claims.
     return TillClaims::remove(docketKinds(), invoice, lines).has_value();
 }
 

@@ -36,6 +36,8 @@
 #include "OrderTill.h"
 
 #include "core/db/SqlStatement.h"
+#include "core/db/TillPresence.h"
+#include "sales/orders/ClaimRecovery.h"
 #include "sales/orders/InvoiceDocument.h"
 #include "sales/orders/KitchenDocket.h"
 #include "sales/orders/OrderLine.h"
@@ -57,6 +59,8 @@ private slots:
     void quoteAndRefund();
     void docket_data();
     void docket();
+    void repeatDocket_data() { docket_data(); }
+    void repeatDocket();
     void documentCarriesEveryAttribute();
     void templatesShowEachValueOnce();
 };
@@ -318,6 +322,45 @@ void TestBillGolden::docket()
                         QStringLiteral("docket.") + format);
 }
 
+// The label docket of the fixed order printed again by the till that took
+// over from TILL-2, which had handed it toward the printer at 19:46 and
+// stopped: the same docket, printed without its preview, with the possible
+// repeat's mark above the order's number.
+void TestBillGolden::repeatDocket()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, format);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    setUpSite(till, true);
+    for (const char* role : {"Label", "Kitchen"})
+        settings->writeEntry(QStringLiteral("/%1Printer/Mode").arg(QLatin1String(role)),
+                             QStringLiteral("off"));
+    ringUp(till);
+    till.window->orderInvoice();
+    const QString mode = format == QLatin1String("html") ? QStringLiteral("page") : format;
+    settings->writeEntry(QStringLiteral("/LabelPrinter/Mode"), mode);
+    settings->writeEntry(QStringLiteral("/LabelPrinter/Preview"), QStringLiteral("ON"));
+    QVERIFY(TillPresence::current().ensure()); // the claims' table
+    QVERIFY(run(QStringLiteral("UPDATE InvoiceItem SET Printed=1")));
+    QVERIFY(
+        run(QStringLiteral("INSERT INTO tillclaims (Kind,Item,Line,Till,Host,Since) SELECT 'docket sending',"
+                           "InvoiceNumber,MyNumber,'gone','TILL-2','2024-02-29 19:46:00' FROM InvoiceItem")));
+    till.clearPrinted();
+    ClaimRecovery::recover();
+
+    QFile file(till.printerFile(QStringLiteral("Label")));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray bytes = file.readAll();
+    QByteArray printed = GoldenFile::visible(bytes);
+    if (format == QLatin1String("html")) {
+        QVERIFY(bytes.startsWith("%PDF"));
+        printed = utility->docPrint->previewText().toUtf8();
+    }
+    GoldenFile::compare(printed, QStringLiteral("tests/sales/orders/golden"),
+                        QStringLiteral("docket-repeat.") + format);
+}
+
 namespace {
 
 QSet<QString> setOf(const char* names)
@@ -377,7 +420,8 @@ void TestBillGolden::templatesShowEachValueOnce()
     QVERIFY(run(QStringLiteral("UPDATE InvoiceItem SET Printed=0")));
     const KitchenDocket::Docket docket = KitchenDocket::build(1, 1);
     QVERIFY(!docket.text.isEmpty());
-    const auto kitchen = GoldenFile::attributesByElement(docket.text);
+    auto kitchen = GoldenFile::attributesByElement(docket.text);
+    kitchen[QStringLiteral("head")].insert(QStringLiteral("repeat")); // written on a possible repeat only
 
     const QList<QSet<QString>> sameValue = {setOf("date datetime shortdate"), setOf("datetime time"),
                                             setOf("quantity iquantity"), setOf("taxflags itaxflags")};

@@ -5,8 +5,10 @@
 // docket lines back. Then the
 // test's own till, another till on the same database, checks what the dead
 // one left and does the next action of the same kind:
-//   every line rung up and saved is on its invoice once, and a docket
-//   carries it exactly once, from the dead till or the next one;
+//   every line rung up and saved is on its invoice once, and reaches a
+//   docket, from the dead till or the next one; it is on one docket not
+//   marked as a possible repeat at most (the next till prints again, so
+//   marked, what the dead till may have printed);
 //   each bill on paper is posted exactly once and printed once, and no
 //   invoice stays claimed once the next till has taken over;
 //   stock moved exactly for the lines saved;
@@ -15,13 +17,16 @@
 //   and stock, and the next till says so; never left claimed.
 
 #include "CrashTill.h"
+#include "DocketPaper.h"
 #include "OrderTill.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
 #include "sales/orders/ClaimRecovery.h"
 #include "sales/orders/InvoiceReopening.h"
 #include "sales/orders/OrderDesk.h"
 
+#include <QDirIterator>
 #include <QSqlRecord>
 #include <QTemporaryDir>
 
@@ -80,6 +85,61 @@ QString linesOf(int invoice)
                      .arg(row.value(0).toString(), figure(row.value(1)), figure(row.value(2)),
                           figure(row.value(3)), row.value(4).toString(), row.value(5).toString());
     return lines.join(QStringLiteral("; "));
+}
+
+// Every docket of order `invoice` printed to `role`, in any printer file
+// below `folders`: the test till's upkeep may print a possible repeat of a
+// dead till's docket before the check points its printers at the point's
+// own folder.
+QList<DocketPaper::Docket> docketsOf(const QStringList& folders, const QString& role, int invoice)
+{
+    const QRegularExpression number(QStringLiteral("ORDER %1\\b").arg(invoice));
+    QList<DocketPaper::Docket> dockets;
+    for (const QString& folder : folders) {
+        QDirIterator files(folder, {role + QStringLiteral(".prn")}, QDir::Files,
+                           QDirIterator::Subdirectories);
+        while (files.hasNext()) {
+            QFile file(files.next());
+            if (!file.open(QIODevice::ReadOnly))
+                continue;
+            for (const DocketPaper::Docket& docket : DocketPaper::in(QString::fromLatin1(file.readAll()))) {
+                if (docket.text.contains(number))
+                    dockets << docket;
+            }
+        }
+    }
+    return dockets;
+}
+
+// A line rung up `times` (1, or 0 when it was not saved) on the dockets:
+// once at least, on one docket that is not marked as a possible repeat at
+// most, any other time only on such a marked docket (once at most: only
+// the till that takes over the dead one's claim prints it again).
+QStringList docketFaults(const QString& what, const QList<DocketPaper::Docket>& dockets, const QString& item,
+                         int times)
+{
+    int plain = 0;
+    int repeated = 0;
+    for (const DocketPaper::Docket& docket : dockets)
+        (docket.repeat ? repeated : plain) += int(docket.text.count(item));
+    const bool right =
+        times == 0 ? plain + repeated == 0 : plain <= 1 && repeated <= 1 && plain + repeated >= 1;
+    if (right)
+        return {};
+    return {QStringLiteral("%1: on %2 plain dockets and %3 marked as a possible repeat, rung up %4 times")
+                .arg(what)
+                .arg(plain)
+                .arg(repeated)
+                .arg(times)};
+}
+
+// Docket claims of any kind left on `invoice`.
+int docketClaimsOn(int invoice)
+{
+    return CrashRun::count(QStringLiteral("SELECT COUNT(*) FROM tillclaims WHERE Kind IN (?,?,?) AND Item=?"),
+                           {QString::fromLatin1(TillClaims::docket),
+                            QString::fromLatin1(TillClaims::sendingDocket),
+                            QString::fromLatin1(TillClaims::printedDocket), invoice});
 }
 
 double colaStock()
@@ -287,35 +347,27 @@ QStringList TestCrashOrders::billedOnce(OrderTill& till, int account, const QStr
 
 // F7 for a new order of a burger and a cola. The order is saved whole or
 // not at all (the till died with it on its screen); the next till's order
-// for the guest sends every saved line not yet on a docket, so each line
-// is on exactly one docket.
+// for the guest sends every saved line not yet on a docket, and prints
+// again, marked as a possible repeat, those the dead till may have printed:
+// each line is on one plain docket at most, and on paper at least once.
 void TestCrashOrders::orderDiesAnywhere()
 {
     QFETCH(QString, engine);
     OrderTill till;
     SET_UP_SHOP(till, engine);
-    CrashRun run(till.info(), m_dir.filePath(engine + QStringLiteral("-order")));
-    // The window's upkeep may hand a dead till's docket lines back before
-    // the check looks (once a minute): then whether the dead till still
-    // claimed them is no longer to be seen.
-    int handBacks = 0;
-    TillPresence::setTakeOverLog([&](const QString& what, const QString&) {
-        if (what.startsWith(QLatin1String("Docket lines")))
-            ++handBacks;
-    });
-    int handBacksBefore = 0;
+    const QString root = m_dir.filePath(engine + QStringLiteral("-order"));
+    CrashRun run(till.info(), root);
+    const QStringList paper = {root, QFileInfo(till.printerFile(QStringLiteral("Kitchen"))).path()};
     double stockBefore = 0;
     CrashRun::Action order;
     order.name = QStringLiteral("order");
     order.prepare = [&](int point) {
         stockBefore = colaStock();
-        handBacksBefore = handBacks;
         return addGuest(till, point, false);
     };
     order.check = [&](int point, bool finished) {
         QStringList faults;
         const int account = accountOf(guest(point));
-        const bool handedBackUnseen = handBacks != handBacksBefore;
         const QList<int> invoices = invoicesOf(account);
         const int saved = count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem i, Invoice v WHERE "
                                                "i.InvoiceNumber=v.MyNumber AND v.AccountNumber=?"),
@@ -328,41 +380,19 @@ void TestCrashOrders::orderDiesAnywhere()
             faults << QStringLiteral("the whole F7 saved %1 lines").arg(saved);
         faults << CrashRun::expect(QStringLiteral("the cola's stock"), QString::number(colaStock()),
                                    QString::number(stockBefore - saved / 2));
-        // Whether the dead till still claimed the line of `code` for its
-        // docket: it died before it gave the claim up.
-        const auto claimLeft = [&](const QString& code) {
-            return count(
-                       QStringLiteral("SELECT COUNT(*) FROM tillclaims c, InvoiceItem i, Invoice v WHERE "
-                                      "c.Kind='docket' AND c.Item=i.InvoiceNumber AND c.Line=i.MyNumber AND "
-                                      "i.InvoiceNumber=v.MyNumber AND v.AccountNumber=? AND i.Code=?"),
-                       {account, code}) > 0 ||
-                   handedBackUnseen;
-        };
-        const bool burgerClaimed = claimLeft(QStringLiteral("B1"));
-        const bool colaClaimed = claimLeft(QStringLiteral("K1"));
         // The next order for the guest, at this till: chips.
         const QString next = printNextTo(run.childFolder(point) + QStringLiteral("/next"));
         ringUp(till, guest(point), {QStringLiteral("C1")});
         till.window->orderInvoice();
-        const QString dead = run.childFolder(point);
-        // A till that dies after its docket reached the printer but before
-        // it gave up its claim on the lines cannot be told from one that
-        // died at the preview: its lines go to the kitchen again rather than
-        // never. So a line is on one docket, or, only while the dead till
-        // still claimed it, on the dead till's and once more on the next;
-        // never on none.
-        const auto dockets = [&](const QString& printer, const QString& code, bool claimed) {
-            const int before = onPaper(dead, printer, code);
-            const int after = onPaper(next, printer, code);
-            const bool sentAgain = claimed && before == saved / 2 && after == before;
-            return QString::number(sentAgain ? before : before + after);
-        };
-        faults << CrashRun::expect(QStringLiteral("the burger's dockets"),
-                                   dockets(QStringLiteral("Kitchen"), kBurger, burgerClaimed),
-                                   QString::number(saved / 2));
-        faults << CrashRun::expect(QStringLiteral("the cola's dockets"),
-                                   dockets(QStringLiteral("Label"), kCola, colaClaimed),
-                                   QString::number(saved / 2));
+        // A till that dies after its docket's go-ahead and before its print
+        // came through leaves the docket's lines to the next till, which
+        // prints them again marked as a possible repeat: on paper at least
+        // once, unmarked once at most.
+        const int invoice = invoicesOf(account).value(0);
+        faults << docketFaults(QStringLiteral("the burger"),
+                               docketsOf(paper, QStringLiteral("Kitchen"), invoice), kBurger, saved / 2);
+        faults << docketFaults(QStringLiteral("the cola"), docketsOf(paper, QStringLiteral("Label"), invoice),
+                               kCola, saved / 2);
         faults << CrashRun::expect(QStringLiteral("the chips' dockets"),
                                    QString::number(onPaper(next, QStringLiteral("Kitchen"), kChips)),
                                    QStringLiteral("1"));
@@ -373,11 +403,11 @@ void TestCrashOrders::orderDiesAnywhere()
                                      "i.InvoiceNumber=v.MyNumber AND v.AccountNumber=? AND i.Printed<>1"),
                       {account})),
             QStringLiteral("0"));
+        faults << CrashRun::expect(QStringLiteral("docket claims left"),
+                                   QString::number(docketClaimsOn(invoice)), QStringLiteral("0"));
         return faults;
     };
-    const bool whole = run.runEveryPoint(order);
-    TillPresence::setTakeOverLog({});
-    QVERIFY2(whole, qPrintable(run.error()));
+    QVERIFY2(run.runEveryPoint(order), qPrintable(run.error()));
     qInfo("F7 with dockets on %s: %d crash points", qPrintable(engine), run.points());
 }
 
@@ -600,8 +630,8 @@ void TestCrashOrders::editDiesAnywhere()
 // paper; or else, the drink being poured, an open order claimed by no till,
 // with its line and stock, and the next till has said so, naming the sale
 // and its line. A cashier then bills it with Change Invoice: posted once.
-// The cola is on one docket (on two only when the dead till still claimed
-// it for its own docket, which may have printed).
+// The cola is on one docket (again, marked as a possible repeat, when the
+// dead till may have printed it).
 void TestCrashOrders::cashSaleDiesAnywhere()
 {
     QFETCH(QString, engine);
@@ -609,14 +639,13 @@ void TestCrashOrders::cashSaleDiesAnywhere()
     SET_UP_SHOP(till, engine);
     QVERIFY(TillPresence::current().ensure()); // the claims' tables, for the checks
     int cash = 0;
-    CrashRun run(till.info(), m_dir.filePath(engine + QStringLiteral("-cash")));
+    const QString root = m_dir.filePath(engine + QStringLiteral("-cash"));
+    CrashRun run(till.info(), root);
+    const QStringList paper = {root, QFileInfo(till.printerFile(QStringLiteral("Label"))).path()};
     // The next till's upkeep may take the dead till over before the check
-    // looks: what it handed back is counted as it goes.
+    // looks: what it kept is counted as it goes.
     int keptSales = 0;
-    int handBacks = 0;
     TillPresence::setTakeOverLog([&](const QString& what, const QString&) {
-        if (what.startsWith(QLatin1String("Docket lines")))
-            ++handBacks;
         if (what.startsWith(QLatin1String("Cash sale")) && what.endsWith(QLatin1String("kept to be billed")))
             ++keptSales;
     });
@@ -633,7 +662,7 @@ void TestCrashOrders::cashSaleDiesAnywhere()
             return false;
         cash = utility->cashAccount();
         stockBefore = colaStock();
-        keptSales = handBacks = 0;
+        keptSales = 0;
         MessageBox::clearHistory();
         return cash == accountOf(name);
     };
@@ -641,16 +670,6 @@ void TestCrashOrders::cashSaleDiesAnywhere()
         QStringList faults;
         const QString dead = run.childFolder(point);
         const QString next = dead + QStringLiteral("/next");
-        // Whether the dead till still claimed the line of `code` for its
-        // docket: it died before it gave the claim up.
-        const auto claimLeft = [&](const QString& code) {
-            return count(QStringLiteral(
-                             "SELECT COUNT(*) FROM tillclaims c, InvoiceItem i WHERE c.Kind='docket' "
-                             "AND c.Item=i.InvoiceNumber AND c.Line=i.MyNumber AND i.Code=?"),
-                         {code}) > 0 ||
-                   handBacks > 0;
-        };
-        const bool colaClaimed = claimLeft(QStringLiteral("K1"));
         ClaimRecovery::recover(); // as the next till's upkeep does
         const auto invoices = SqlStatement::rows(
             QStringLiteral("SELECT MyNumber,Status FROM Invoice WHERE AccountNumber=?"), {cash});
@@ -722,14 +741,8 @@ void TestCrashOrders::cashSaleDiesAnywhere()
                           CrashTill::printed(next, QStringLiteral("Invoice"), CrashTill::billStart()).size();
         faults << CrashRun::expect(QStringLiteral("the sale's bills on paper"), QString::number(bills),
                                    QStringLiteral("1"));
-        const auto onDockets = [&](const QString& printer, const QString& text, bool claimed) {
-            const int before = onPaper(dead, printer, text);
-            const int after = onPaper(next, printer, text);
-            return QString::number(claimed && before == 1 && after == 1 ? 1 : before + after);
-        };
-        faults << CrashRun::expect(QStringLiteral("the cola's dockets"),
-                                   onDockets(QStringLiteral("Label"), kCola, colaClaimed),
-                                   QStringLiteral("1"));
+        faults << docketFaults(QStringLiteral("the cola"), docketsOf(paper, QStringLiteral("Label"), invoice),
+                               kCola, 1);
         return faults;
     };
     const bool whole = run.runEveryPoint(sale);
@@ -742,24 +755,17 @@ void TestCrashOrders::cashSaleDiesAnywhere()
 // cola) that a stopped till had claimed and never sent, and dies anywhere in
 // it. No line is ever left unmarked and unclaimed; once the next till's
 // upkeep has run, each line has reached its printer: on the dead till's
-// docket or on the next till's, once, or, only when the dead till died
-// after its docket went out and before it ended the claim, on both; and no
-// claim is left.
+// docket or on the next till's, once, or, when the dead till died after
+// its docket's go-ahead and before its print came through, on both, the
+// next till's marked as a possible repeat; and no claim is left.
 void TestCrashOrders::handBackDiesAnywhere()
 {
     QFETCH(QString, engine);
     OrderTill till;
     SET_UP_SHOP(till, engine);
-    CrashRun run(till.info(), m_dir.filePath(engine + QStringLiteral("-handback")));
-    // This till's own upkeep may hand the dead till's lines on before the
-    // check looks: then whether the dead till still claimed them is no
-    // longer to be seen.
-    int handBacks = 0;
-    TillPresence::setTakeOverLog([&](const QString& what, const QString&) {
-        if (what.startsWith(QLatin1String("Docket lines")))
-            ++handBacks;
-    });
-    int handBacksBefore = 0;
+    const QString root = m_dir.filePath(engine + QStringLiteral("-handback"));
+    CrashRun run(till.info(), root);
+    const QStringList paper = {root, QFileInfo(till.printerFile(QStringLiteral("Kitchen"))).path()};
     int invoice = 0;
     const auto setDockets = [](const char* mode) {
         for (const char* role : {"Kitchen", "Label"})
@@ -779,7 +785,6 @@ void TestCrashOrders::handBackDiesAnywhere()
         till.window->processInvoice();
         setDockets("slip");
         invoice = invoicesOf(accountOf(guest(point))).value(0);
-        handBacksBefore = handBacks;
         return CrashRun::text(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {invoice}) ==
                    QLatin1String("C") &&
                SqlStatement::run(QStringLiteral("UPDATE InvoiceItem SET Printed=1 WHERE InvoiceNumber=?"),
@@ -796,31 +801,12 @@ void TestCrashOrders::handBackDiesAnywhere()
             QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber=? AND Printed=0");
         faults << CrashRun::expect(QStringLiteral("lines neither sent nor claimed"),
                                    QString::number(count(unsent, {invoice})), QStringLiteral("0"));
-        const bool handedBackUnseen = handBacks != handBacksBefore;
-        const auto claimLeft = [&](const QString& code) {
-            return count(QStringLiteral(
-                             "SELECT COUNT(*) FROM tillclaims c, InvoiceItem i WHERE c.Kind='docket' "
-                             "AND c.Item=i.InvoiceNumber AND c.Line=i.MyNumber AND "
-                             "i.InvoiceNumber=? AND i.Code=?"),
-                         {invoice, code}) > 0 ||
-                   handedBackUnseen;
-        };
-        const bool burgerClaimed = claimLeft(QStringLiteral("B1"));
-        const bool colaClaimed = claimLeft(QStringLiteral("K1"));
         ClaimRecovery::recover(); // as the next till's upkeep does
         const QString dead = run.childFolder(point);
-        const QString next = dead + QStringLiteral("/next");
-        const auto dockets = [&](const QString& printer, const QString& text, bool claimed) {
-            const int before = onPaper(dead, printer, text);
-            const int after = onPaper(next, printer, text);
-            const bool sentAgain = claimed && before == 1 && after == 1;
-            return QString::number(sentAgain ? 1 : before + after);
-        };
-        faults << CrashRun::expect(QStringLiteral("the burger's dockets"),
-                                   dockets(QStringLiteral("Kitchen"), kBurger, burgerClaimed),
-                                   QStringLiteral("1"));
-        faults << CrashRun::expect(QStringLiteral("the cola's dockets"),
-                                   dockets(QStringLiteral("Label"), kCola, colaClaimed), QStringLiteral("1"));
+        faults << docketFaults(QStringLiteral("the burger"),
+                               docketsOf(paper, QStringLiteral("Kitchen"), invoice), kBurger, 1);
+        faults << docketFaults(QStringLiteral("the cola"), docketsOf(paper, QStringLiteral("Label"), invoice),
+                               kCola, 1);
         if (finished)
             faults << CrashRun::expect(QStringLiteral("the whole hand-back's dockets"),
                                        QString::number(onPaper(dead, QStringLiteral("Kitchen"), kBurger) +
@@ -828,15 +814,11 @@ void TestCrashOrders::handBackDiesAnywhere()
                                        QStringLiteral("2"));
         faults << CrashRun::expect(QStringLiteral("lines not on a docket"),
                                    QString::number(count(unsent, {invoice})), QStringLiteral("0"));
-        faults << CrashRun::expect(
-            QStringLiteral("docket claims left"),
-            QString::number(count(QStringLiteral("SELECT COUNT(*) FROM tillclaims WHERE Kind='docket'"))),
-            QStringLiteral("0"));
+        faults << CrashRun::expect(QStringLiteral("docket claims left"),
+                                   QString::number(docketClaimsOn(invoice)), QStringLiteral("0"));
         return faults;
     };
-    const bool whole = run.runEveryPoint(handBack);
-    TillPresence::setTakeOverLog({});
-    QVERIFY2(whole, qPrintable(run.error()));
+    QVERIFY2(run.runEveryPoint(handBack), qPrintable(run.error()));
     qInfo("hand-back of a billed order's docket lines on %s: %d crash points", qPrintable(engine),
           run.points());
 }

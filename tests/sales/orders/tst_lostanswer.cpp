@@ -1,11 +1,12 @@
 // A write that reaches the server and commits, and whose answer is lost
 // with the connection (the session cut right after it), at each write of
 // F7 (a table's order), F8 (a table's bill and a cash sale) and a payment,
-// on the server engines. The till never sends such a write again: the
-// action says plainly that the server could not be reached, and the waiter
-// tries it again whole. Whatever that leaves, nothing is there twice (no
-// line, ledger row, receipt, stock movement, bill or docket on paper) and
-// nothing is missing.
+// on the server engines; for the order, the bill and the cash sale also
+// with the server out of reach from that write until the action ends. The
+// till never sends such a write again: the action says plainly that the
+// server could not be reached, and the waiter tries it again whole.
+// Whatever that leaves, nothing is there twice (no line, ledger row,
+// receipt, stock movement, bill or docket on paper) and nothing is missing.
 
 #include "OrderTill.h"
 #include "OrdersFixture.h"
@@ -15,10 +16,12 @@
 #include "core/db/StatementHook.h"
 #include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
+#include "sales/orders/ClaimRecovery.h"
 #include "sales/orders/EditCopy.h"
 #include "sales/orders/InvoicePosting.h"
 #include "sales/orders/InvoiceRecords.h"
 #include "sales/orders/PrintedBill.h"
+#include "sales/orders/UnsureDockets.h"
 
 #include <functional>
 
@@ -75,8 +78,10 @@ bool allPlain(bool again = false)
 
 // Counts the writes that commit as the server answers them (StatementHook):
 // each statement that writes outside a transaction, and each commit. At the
-// n-th, cuts the till's session and has the answer lost. Unarmed, it only
-// counts.
+// n-th, cuts the till's session and has the answer lost; with `staysAway`
+// the server is then out of reach until bringBack(). Unarmed, it only
+// counts, and notes the write at which a step of the action is first seen
+// done (stepDone, the kitchen's paper out).
 class LoseAnswer
 {
 public:
@@ -91,12 +96,20 @@ public:
         s_current = nullptr;
     }
 
-    void arm(int write)
+    void arm(int write, bool staysAway = false)
     {
         m_countdown = write;
         m_counted = 0;
         m_fired = false;
+        m_staysAway = staysAway;
     }
+    void bringBack() { m_outage.bringBack(); }
+    void watch(std::function<bool()> stepDone)
+    {
+        m_stepDone = std::move(stepDone);
+        m_stepEnd = 0;
+    }
+    int stepEnd() const { return m_stepEnd; }
     void disarm() { m_countdown = 0; }
     bool fired() const { return m_fired; }
     int counted() const { return m_counted; }
@@ -111,10 +124,12 @@ private:
         if (!self || !writes || ConnectionKeeper::inTransaction(QSqlDatabase::database()))
             return false;
         ++self->m_counted;
+        if (self->m_stepEnd == 0 && self->m_stepDone && self->m_stepDone())
+            self->m_stepEnd = self->m_counted;
         if (self->m_countdown == 0 || self->m_fired || self->m_counted != self->m_countdown)
             return false;
         self->m_fired = true;
-        return self->m_outage.cutSession();
+        return self->m_staysAway ? self->m_outage.takeDown() : self->m_outage.cutSession();
     }
 
     static inline LoseAnswer* s_current = nullptr;
@@ -122,7 +137,25 @@ private:
     int m_countdown = 0;
     int m_counted = 0;
     bool m_fired = false;
+    bool m_staysAway = false;
+    std::function<bool()> m_stepDone;
+    int m_stepEnd = 0;
 };
+
+// The lines this till left handed toward the printer: their go-ahead
+// committed and neither their print nor their give-back followed.
+QStringList linesLeftSending()
+{
+    QStringList lines;
+    QSqlQuery rows;
+    rows.prepare(QStringLiteral("SELECT Line FROM tillclaims WHERE Kind=? AND Till=?"));
+    rows.addBindValue(QString::fromLatin1(TillClaims::sendingDocket));
+    rows.addBindValue(TillPresence::current().token());
+    rows.exec();
+    while (rows.next())
+        lines << rows.value(0).toString();
+    return lines;
+}
 
 // What one action leaves, read before it and checked after it and its
 // retries.
@@ -171,14 +204,19 @@ void TestLostAnswer::writeAnswerLost_data()
 {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("staysAway");
     const QList<QPair<const char*, Action>> actions = {{"table order", Action::TableOrder},
                                                        {"table bill", Action::TableBill},
                                                        {"cash sale", Action::CashSale},
                                                        {"payment", Action::Payment}};
     for (const char* engine : {"mysql", "pgsql"}) {
-        for (const auto& [name, action] : actions)
-            QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(engine), QLatin1String(name))))
-                << QString::fromLatin1(engine) << int(action);
+        for (const auto& [name, action] : actions) {
+            const QString row = QStringLiteral("%1 %2").arg(QLatin1String(engine), QLatin1String(name));
+            QTest::newRow(qPrintable(row)) << QString::fromLatin1(engine) << int(action) << false;
+            if (action != Action::Payment)
+                QTest::newRow(qPrintable(row + QStringLiteral(", then out of reach")))
+                    << QString::fromLatin1(engine) << int(action) << true;
+        }
     }
 }
 
@@ -186,6 +224,7 @@ void TestLostAnswer::writeAnswerLost()
 {
     QFETCH(QString, engine);
     QFETCH(int, action);
+    QFETCH(bool, staysAway);
     const Action what = Action(action);
     OrderTill till;
     SET_UP_SHOP(till, engine);
@@ -193,7 +232,8 @@ void TestLostAnswer::writeAnswerLost()
     Sales* w = till.window;
     // Receipts print straight to a file, as the bills do.
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), till.printerFile(QStringLiteral("Receipt")));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"),
+                         till.printerFile(QStringLiteral("Receipt")));
     utility->resetDocPrint();
     ServerOutage outage(till.info());
     LoseAnswer fault(outage);
@@ -247,25 +287,51 @@ void TestLostAnswer::writeAnswerLost()
         QCoreApplication::processEvents(); // the action is over
     };
 
-    // A clean run: how many writes the action sends.
+    // A clean run: how many writes the action sends, and which of them
+    // ends its last docket (the claims' end once the kitchen's is on paper).
     prepare();
+    till.clearPrinted();
+    fault.watch([&] { return !till.printed(QStringLiteral("Kitchen")).isEmpty(); });
     fault.arm(0);
     act(false);
+    const int docketsEnd = fault.stepEnd();
+    fault.watch({});
     const int writes = fault.counted();
     QVERIFY2(MessageBox::history().isEmpty(), qPrintable(OrderTill::shownBoxes()));
     QVERIFY(writes > 0);
+    // The server gone for the rest of the action from each write of its
+    // dockets on: F7 whole, F8 up to the end of its docket step.
+    const int last = staysAway && what != Action::TableOrder ? docketsEnd : writes;
+    QVERIFY(last > 0);
 
-    for (int write = 1; write <= writes; ++write) {
+    int leftSending = 0; // runs whose docket's go-ahead stood unanswered and whose give-back failed
+    for (int write = 1; write <= last; ++write) {
         const QString at = QStringLiteral("answer to write %1 of %2 lost: ").arg(write).arg(writes);
         till.clearPrinted();
         MessageBox::clearHistory();
         prepare();
         const Tally before = Tally::now();
-        fault.arm(write);
+        fault.arm(write, staysAway);
         act(false);
         fault.disarm();
+        fault.bringBack();
         QVERIFY2(fault.fired(), qPrintable(at + "fewer writes than in the clean run"));
         QVERIFY2(allPlain(), qPrintable(at + OrderTill::shownBoxes()));
+        ConnectionKeeper::ensureOpen(QSqlDatabase::database());
+        // Lines handed toward the printer and never printed: once the
+        // database answers, the upkeep gives them back, unmarked, for the
+        // next docket to take.
+        if (const QStringList left = linesLeftSending(); !left.isEmpty()) {
+            ++leftSending;
+            ClaimRecovery::recover();
+            const QString lines = left.join(QLatin1Char(','));
+            QVERIFY2(linesLeftSending().isEmpty(),
+                     qPrintable(at + "still handed toward the printer: " + lines));
+            QVERIFY2(
+                count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE Printed<>0 AND MyNumber IN (%1)")
+                          .arg(lines)) == 0,
+                qPrintable(at + "marked as sent, never printed: " + lines));
+        }
         // What is there twice, and what is missing.
         QStringList doubled;
         QStringList missing;
@@ -280,7 +346,8 @@ void TestLostAnswer::writeAnswerLost()
         const auto unfinished = [&] {
             bool toldNothingLeft = true;
             for (const MessageBox::Record& record : MessageBox::history())
-                toldNothingLeft = toldNothingLeft && record.text == QLatin1String("There are no Items to process");
+                toldNothingLeft =
+                    toldNothingLeft && record.text == QLatin1String("There are no Items to process");
             return !toldNothingLeft &&
                    (what != Action::Payment || utility->toDouble(w->CashAmountEdit->text()) > 0.0);
         };
@@ -300,16 +367,17 @@ void TestLostAnswer::writeAnswerLost()
         const bool pays = what == Action::Payment;
         expect(after.burgers - before.burgers, order ? 1 : 0, QStringLiteral("burger lines"));
         expect(after.colas - before.colas, cola ? 1 : 0, QStringLiteral("cola lines"));
-        expect(qRound(before.colaStock - after.colaStock), cola ? 1 : 0, QStringLiteral("colas off the stock"));
+        expect(qRound(before.colaStock - after.colaStock), cola ? 1 : 0,
+               QStringLiteral("colas off the stock"));
         expect(after.bills - before.bills, billed ? 1 : 0, QStringLiteral("bills posted"));
         expect(after.receipts - before.receipts, pays ? 1 : 0, QStringLiteral("receipts"));
         expect(after.payments - before.payments, pays ? 1 : 0, QStringLiteral("payments posted"));
         expect(w->VendListView->topLevelItemCount(), 0, QStringLiteral("lines on the screen"));
         if (billed) {
             const double amount = what == Action::CashSale ? 57.0 : 45.0;
-            const double posted = OrderTill::number(
-                "SELECT Amount FROM Journal WHERE Description='I' AND MyNumber="
-                "(SELECT MAX(MyNumber) FROM Journal WHERE Description='I')");
+            const double posted =
+                OrderTill::number("SELECT Amount FROM Journal WHERE Description='I' AND MyNumber="
+                                  "(SELECT MAX(MyNumber) FROM Journal WHERE Description='I')");
             expect(qRound(posted * 100), qRound(amount * 100), QStringLiteral("cents posted"));
             expect(occurrences(till.printed(QStringLiteral("Invoice")), QStringLiteral("BURGER")), 1,
                    QStringLiteral("burgers on the bill"));
@@ -326,9 +394,14 @@ void TestLostAnswer::writeAnswerLost()
             expect(0, after.open - before.open, QStringLiteral("invoices left open"));
         if (pays)
             expect(before.unpaid - after.unpaid, 1, QStringLiteral("bills paid"));
-        QVERIFY2(doubled.isEmpty(), qPrintable(at + QStringLiteral("twice: ") + doubled.join(QLatin1String(", "))));
-        QVERIFY2(missing.isEmpty(), qPrintable(at + QStringLiteral("missing: ") + missing.join(QLatin1String(", "))));
+        QVERIFY2(doubled.isEmpty(),
+                 qPrintable(at + QStringLiteral("twice: ") + doubled.join(QLatin1String(", "))));
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(at + QStringLiteral("missing: ") + missing.join(QLatin1String(", "))));
     }
+    // The server gone from a docket's go-ahead on: the case above was met.
+    if (staysAway)
+        QVERIFY(leftSending > 0);
 }
 
 // A bill's posting repeated (its claim and record written again, as by a
@@ -353,11 +426,13 @@ void TestLostAnswer::postedOnce()
     QCOMPARE(count("SELECT SequenceNo FROM Invoice WHERE MyNumber=?", {kInvoice}), 7);
 }
 
-// An order taken apart while this till's claim on a docket line stands
-// plain (the claim's answer was lost, so the docket never printed): the
-// line comes back unmarked, in the copy too, and its claim ends, so that
-// saved again it goes on its docket. A line claimed as printed keeps its
-// mark: it never prints twice.
+// An order taken apart while this till's claims on docket lines stand (the
+// database failed at their end): a line this till knows never went to the
+// printer (a plain claim, or one handed toward the printer whose print did
+// not come through) comes back unmarked, in the copy too, and its claim
+// ends, so that saved again it goes on its docket. A line whose print came
+// through, or that may have (taken over from a stopped till), keeps its
+// mark: it never goes on a plain docket twice.
 void TestLostAnswer::takenApartUnprinted()
 {
     QFETCH(QString, engine);
@@ -366,12 +441,32 @@ void TestLostAnswer::takenApartUnprinted()
     QVERIFY(TillPresence::current().ensure());
     constexpr int kInvoice = 100;
     QVERIFY(OrdersFixture::addInvoice(kInvoice, OrderTill::TableAccount, QStringLiteral("P")));
-    QVERIFY(OrdersFixture::addLine(101, kInvoice, QStringLiteral("B1"), 1, QStringLiteral("BURGER")));
-    QVERIFY(OrdersFixture::addLine(102, kInvoice, QStringLiteral("K1"), 1, QStringLiteral("COLA 330ML")));
+    struct Claimed
+    {
+        int line;
+        const char* code;
+        const char* description;
+        const char* kind;
+        UnsureDockets::Paper paper;
+        const char* mark; // after the order is taken apart
+    };
+    const QList<Claimed> claimed = {
+        {101, "B1", "BURGER", TillClaims::sendingDocket, UnsureDockets::Paper::Out, "1"},
+        {102, "K1", "COLA 330ML", TillClaims::docket, UnsureDockets::Paper::Unknown, "0"},
+        {103, "C1", "CHIPS", TillClaims::sendingDocket, UnsureDockets::Paper::NotOut, "0"},
+        {104, "W1", "WINE", TillClaims::sendingDocket, UnsureDockets::Paper::Unknown, "1"},
+    };
+    QMap<QString, QString> expected;
+    for (const Claimed& line : claimed) {
+        QVERIFY(OrdersFixture::addLine(line.line, kInvoice, QString::fromLatin1(line.code), 1,
+                                       QString::fromLatin1(line.description)));
+        QVERIFY(TillClaims::add(QString::fromLatin1(line.kind), kInvoice, {line.line}));
+        if (line.paper != UnsureDockets::Paper::Unknown)
+            UnsureDockets::note(kInvoice, {line.line}, line.paper);
+        expected.insert(QString::fromLatin1(line.code), QString::fromLatin1(line.mark));
+    }
     QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE InvoiceItem SET Printed=1 WHERE InvoiceNumber=?"),
                                {kInvoice}));
-    QVERIFY(TillClaims::add(QString::fromLatin1(TillClaims::printedDocket), kInvoice, {101}));
-    QVERIFY(TillClaims::add(QString::fromLatin1(TillClaims::docket), kInvoice, {102}));
 
     int invoice = 0;
     const auto lines = InvoiceRecords::takeApart(OrderTill::TableAccount, &invoice, kInvoice);
@@ -380,8 +475,6 @@ void TestLostAnswer::takenApartUnprinted()
     QMap<QString, QString> marks;
     for (const OrderLine& line : *lines)
         marks.insert(line.text(OrderLine::Code), line.text(OrderLine::Printed));
-    const QMap<QString, QString> expected{{QStringLiteral("B1"), QStringLiteral("1")},
-                                          {QStringLiteral("K1"), QStringLiteral("0")}};
     QCOMPARE(marks, expected);
     const auto copy = EditCopy::ofThisTill(kInvoice);
     QVERIFY(copy);
@@ -389,8 +482,8 @@ void TestLostAnswer::takenApartUnprinted()
     for (const QStringList& line : copy->lines)
         copied.insert(line.value(OrderLine::Code), line.value(OrderLine::Printed));
     QCOMPARE(copied, expected);
-    QCOMPARE(count("SELECT COUNT(*) FROM tillclaims WHERE Kind=?", {QString::fromLatin1(TillClaims::docket)}),
-             0);
+    QCOMPARE(count("SELECT COUNT(*) FROM tillclaims WHERE Line IN (102,103)"), 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM tillclaims WHERE Line IN (101,104)"), 2);
 }
 
 QTEST_MAIN(TestLostAnswer)

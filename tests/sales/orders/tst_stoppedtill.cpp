@@ -10,6 +10,7 @@
 // not yet posted is posted as printed, never printed again. On every
 // engine.
 
+#include "DocketPaper.h"
 #include "OrderTill.h"
 #include "ServerOutage.h"
 #include "core/db/Ledger.h"
@@ -28,6 +29,7 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 class TestStoppedTill : public QObject
@@ -48,6 +50,10 @@ private slots:
     void handBackOfBilledOrderDies();
     void handBackWithPrinterOff_data() { TestEnvironment::addEngineRows("engine"); }
     void handBackWithPrinterOff();
+    void docketKilledInItsPrint_data() { TestEnvironment::addEngineRows("engine"); }
+    void docketKilledInItsPrint();
+    void possibleRepeatPrintedMarked_data();
+    void possibleRepeatPrintedMarked();
     void staleBeatStopsTill_data() { TestEnvironment::addEngineRows("engine"); }
     void staleBeatStopsTill();
     void cutOffTillKeepsItsClaims_data();
@@ -79,6 +85,10 @@ private:
     // A billed order of a burger (kitchen) and a wine (bar) whose lines a
     // stopped till had claimed for a docket it never sent: the invoice.
     static int billedOrderOfStoppedTill(OrderTill& till);
+    // A burger (kitchen) and a wine (bar), billed when `billed`, whose lines
+    // a stopped till (host TILL-2, at 2026-12-13 12:00:00) had handed toward
+    // the printer, its rows of `kind`: the invoice.
+    static int linesHandedOnByStoppedTill(OrderTill& till, const QString& kind, bool billed);
     // Each engine with each way the lines leave the other till's screen
     // unsaved: F5 Clear All, Clear All answered Yes, the window closed.
     static void dropRows();
@@ -141,7 +151,7 @@ public:
     bool waitForMark(const QString& mark, const QString& sql = QString(), const QString& expected = QString())
     {
         const auto marked = [&] {
-            return QFile::exists(m_folder + QLatin1Char('/') + mark) &&
+            return (mark.isEmpty() || QFile::exists(m_folder + QLatin1Char('/') + mark)) &&
                    (sql.isEmpty() || scalar(sql) == expected);
         };
         const QDeadlineTimer deadline(120000); // a busy machine starts a window slowly
@@ -151,6 +161,11 @@ public:
             QTest::qWait(50);
         }
         return marked(); // a child whose action ends may end right after its mark
+    }
+    // Waits until `sql` counts `expected` rows, wherever the child is.
+    bool waitForRows(const QString& sql, const QString& expected)
+    {
+        return waitForMark(QString(), sql, expected);
     }
     void kill()
     {
@@ -278,9 +293,15 @@ std::optional<int> runChildIfStarted()
         return 5; // posted: it should have died first
     }
     if (action == QLatin1String("docket-now")) {
-        const QString docket = utility->kitchenDocket(invoice, 2);
-        utility->docPrint->loadDocument(docket);
-        return utility->docPrint->run(false) != 0 ? 0 : 4;
+        InvoicePosting::sendDockets(invoice, true);
+        return 0;
+    }
+    if (action == QLatin1String("order-now")) {
+        till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+        till.enter(QStringLiteral("B1"));
+        till.enter(QStringLiteral("K1"));
+        till.window->orderInvoice(); // F7
+        return 0;
     }
     if (action == QLatin1String("cash-now")) {
         till.chooseAccount(1, QStringLiteral("CASH"));
@@ -656,6 +677,29 @@ int TestStoppedTill::billedOrderOfStoppedTill(OrderTill& till)
     return billed && claimed && scalar("SELECT COUNT(*) FROM tillclaims") == QLatin1String("2") ? invoice : 0;
 }
 
+int TestStoppedTill::linesHandedOnByStoppedTill(OrderTill& till, const QString& kind, bool billed)
+{
+    for (const char* role : {"Kitchen", "Label"})
+        settings->writeEntry(QStringLiteral("/%1Printer/Mode").arg(QLatin1String(role)),
+                             QStringLiteral("off"));
+    till.enter(QStringLiteral("B1"));
+    till.enter(QStringLiteral("W1"));
+    till.window->orderInvoice();
+    const int invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
+    const bool done = !billed || utility->printInvoice(invoice, false);
+    for (const char* role : {"Kitchen", "Label"})
+        settings->writeEntry(QStringLiteral("/%1Printer/Mode").arg(QLatin1String(role)),
+                             QStringLiteral("slip"));
+    const bool handedOn =
+        TestDatabase::exec(QStringLiteral("UPDATE InvoiceItem SET Printed=1 WHERE InvoiceNumber=?"),
+                           {invoice}) &&
+        TestDatabase::exec(QStringLiteral("INSERT INTO tillclaims (Kind,Item,Line,Till,Host,Since) SELECT ?,"
+                                          "InvoiceNumber,MyNumber,'gone','TILL-2','2026-12-13 12:00:00' FROM "
+                                          "InvoiceItem WHERE InvoiceNumber=?"),
+                           {kind, invoice});
+    return done && handedOn && scalar("SELECT COUNT(*) FROM tillclaims") == QLatin1String("2") ? invoice : 0;
+}
+
 // The till that hands a billed order's docket lines back is killed after
 // its hand-back is committed and before the docket is printed: the lines
 // stay marked and claimed, by the dead till now, and the next till's
@@ -721,6 +765,136 @@ void TestStoppedTill::handBackWithPrinterOff()
     QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
     QCOMPARE(scalar("SELECT Printed FROM InvoiceItem WHERE Code='W1'"), QStringLiteral("0"));
     QCOMPARE(scalar("SELECT Printed FROM InvoiceItem WHERE Code='B1'"), QStringLiteral("1"));
+}
+
+// The other till is killed in the print of its kitchen docket: after its
+// go-ahead recorded the burger as handed toward the printer, before the
+// print came through (the kitchen printer is a pipe nobody reads, so the
+// print blocks). Whether the burger reached the kitchen nobody can tell:
+// the next docket of the order prints it again at once, marked at its head
+// as a possible repeat with when and by which till it was first sent, and
+// then its own new line unmarked. The cola that went out on the bar's
+// docket is not repeated, and nothing stays claimed.
+void TestStoppedTill::docketKilledInItsPrint()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    QTemporaryDir folder;
+    QCOMPARE(mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("Kitchen.prn"))).constData(), 0600), 0);
+    const QString sending = QStringLiteral("SELECT COUNT(*) FROM tillclaims WHERE Kind='docket sending'");
+    {
+        ChildTill other(till.info(), folder.path(), QStringLiteral("order-now"), 0);
+        QVERIFY(other.waitForRows(sending, QStringLiteral("1")));
+    }
+    QVERIFY(holderStopped("docket sending"));
+    QCOMPARE(childPrinted(folder.path(), "Label").count(QLatin1String("COLA")), 1);
+    const QString since = scalar("SELECT Since FROM tillclaims");
+    const QString host = scalar("SELECT Host FROM tillclaims");
+    QCOMPARE(host, QSysInfo::machineHostName());
+
+    till.clearPrinted();
+    MessageBox::clearHistory();
+    till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    till.enter(QStringLiteral("C1"));
+    till.window->orderInvoice();
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(OrderTill::shownBoxes()));
+    const QString kitchen = till.printed(QStringLiteral("Kitchen"));
+    QCOMPARE(DocketPaper::repeated(kitchen, QStringLiteral("BURGER")), 1);
+    QCOMPARE(DocketPaper::plain(kitchen, QStringLiteral("BURGER")), 0);
+    QCOMPARE(DocketPaper::plain(kitchen, QStringLiteral("CHIPS")), 1);
+    QCOMPARE(DocketPaper::repeated(kitchen, QStringLiteral("CHIPS")), 0);
+    const QString mark =
+        QStringLiteral("POSSIBLE REPEAT\r\nfirst sent %1 by %2\r\n").arg(since.mid(11, 5), host);
+    QVERIFY2(kitchen.count(mark) == 1, qPrintable(kitchen));
+    QVERIFY2(till.printed(QStringLiteral("Label")).isEmpty(),
+             qPrintable(till.printed(QStringLiteral("Label"))));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=0"), QStringLiteral("0"));
+}
+
+void TestStoppedTill::possibleRepeatPrintedMarked_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("how");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QByteArray name = engine.name.toLatin1();
+        QTest::newRow(name + " open order, its next docket") << engine.name << "docket sending"
+                                                             << "F7";
+        QTest::newRow(name + " an older release's rows, billed, the upkeep")
+            << engine.name << "docket printed"
+            << "upkeep";
+        QTest::newRow(name + " billed, the till taking over dies") << engine.name << "docket sending"
+                                                                   << "taker dies";
+    }
+}
+
+// A burger and a wine that a stopped till (TILL-2) had handed toward the
+// printer and may or may not have printed: the next docket of the order
+// (or the upkeep, once the order is billed) prints them again at once, no
+// preview asked, one docket to each printer, marked as a possible repeat of
+// what TILL-2 first sent, then ends their claims. Rows an older release
+// left (which took that state for "on paper") are read the same way. A
+// till that takes them over and dies before it prints them leaves them to
+// the next, which marks them with the first till's time and name still.
+void TestStoppedTill::possibleRepeatPrintedMarked()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, kind);
+    QFETCH(QString, how);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    const bool open = how == QLatin1String("F7");
+    const int invoice = linesHandedOnByStoppedTill(till, kind, !open);
+    QVERIFY(invoice > 0);
+    settings->writeEntry(QStringLiteral("/KitchenPrinter/Preview"), QStringLiteral("ON"));
+    const QString firstSent = QStringLiteral("Host='TILL-2' AND Since='2026-12-13 12:00:00'");
+    QTemporaryDir folder;
+    if (how == QLatin1String("taker dies")) {
+        {
+            ChildTill other(till.info(), folder.path(), QStringLiteral("recover-dies"), invoice);
+            QCOMPARE(other.finish(), kDiedAfterHandBack);
+        }
+        QVERIFY2(childPrinted(folder.path(), "Kitchen").isEmpty(),
+                 qPrintable(childPrinted(folder.path(), "Kitchen")));
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM tillclaims WHERE Kind='docket sending' AND "
+                                       "Till<>'gone' AND ") +
+                        firstSent),
+                 QStringLiteral("2"));
+        QVERIFY(holderStopped("docket sending"));
+    }
+
+    till.clearPrinted();
+    MessageBox::clearHistory();
+    PreviewAnswerer printIt(true);
+    if (open) {
+        till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+        till.enter(QStringLiteral("C1"));
+        till.window->orderInvoice();
+    } else {
+        ClaimRecovery::recover();
+    }
+    QCOMPARE(printIt.shown, open ? 1 : 0); // the chips' docket alone asks
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(OrderTill::shownBoxes()));
+    const QString kitchen = till.printed(QStringLiteral("Kitchen"));
+    const QString bar = till.printed(QStringLiteral("Label"));
+    const QString mark = QStringLiteral("POSSIBLE REPEAT\r\nfirst sent 2026-12-13 12:00 by TILL-2\r\n");
+    QVERIFY2(kitchen.count(mark) == 1 && bar.count(mark) == 1, qPrintable(kitchen + bar));
+    QCOMPARE(DocketPaper::repeated(kitchen, QStringLiteral("BURGER")), 1);
+    QCOMPARE(DocketPaper::plain(kitchen, QStringLiteral("BURGER")), 0);
+    QCOMPARE(DocketPaper::repeated(bar, QStringLiteral("WINE")), 1);
+    QCOMPARE(DocketPaper::plain(bar, QStringLiteral("WINE")), 0);
+    QCOMPARE(DocketPaper::plain(kitchen, QStringLiteral("CHIPS")), open ? 1 : 0);
+    QCOMPARE(docketNumbers(kitchen), (open ? QList<int>{invoice, invoice} : QList<int>{invoice}));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=0"), QStringLiteral("0"));
+    // Once on paper, never again.
+    ClaimRecovery::recover();
+    QCOMPARE(till.printed(QStringLiteral("Kitchen")), kitchen);
+    QCOMPARE(till.printed(QStringLiteral("Label")), bar);
 }
 
 // A till whose beat has stood still too long counts as stopped even while

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QPair>
+#include <QString>
+
+// What this till knows of its own docket lines whose claims it could not
+// bring in line with the paper: the database failed at the end of their
+// print, so their rows still say "handed toward the printer"
+// (TillClaims::sendingDocket). Whether the paper went out is known only
+// here, in this process: the loop that finishes this till's own leftovers
+// (ClaimRecovery::finishOwn) ends the claims of lines that went out and
+// gives back those that did not, so the next docket takes them. A line it
+// knows nothing of (taken over from a stopped till, whose knowledge died
+// with it) may have gone out: it is printed again, marked as a possible
+// repeat.
+//
+// Each note names the till token it was made under: a till that was taken
+// over and started afresh holds none of those rows any more.
+class UnsureDockets
+{
+public:
+    enum class Paper
+    {
+        Unknown, // no note: may have gone out
+        Out,     // handed to the printer, which took it
+        NotOut   // never handed to the printer, or the print failed
+    };
+
+    static void note(int invoice, const QList<int>& lines, Paper paper);
+    static Paper paper(int invoice, int line);
+    static void forget(int invoice, const QList<int>& lines);
+    // Keeps only the notes of `lines` (invoice, line): the rows this till
+    // still holds.
+    static void keepOnly(const QList<QPair<int, int>>& lines);
+
+private:
+    struct Note
+    {
+        QString till;
+        Paper paper = Paper::Unknown;
+    };
+    static QHash<QPair<int, int>, Note>& notes();
+};
