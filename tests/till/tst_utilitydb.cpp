@@ -4,6 +4,7 @@
 #include "core/base/Settings.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
+#include "core/db/SqlStatement.h"
 #include "core/db/TransactionGuard.h"
 #include "till/Utility.h"
 
@@ -38,6 +39,8 @@ private slots:
     void sqlErrorBox();
     void refusedWriteSaidPlainly_data() { TillFixture::addEngineRows(); }
     void refusedWriteSaidPlainly();
+    void failedCommitSaidWithItsError_data() { TillFixture::addEngineRows(); }
+    void failedCommitSaidWithItsError();
     void dialectStatements_data() { TillFixture::addEngineRows(); }
     void dialectStatements();
 
@@ -294,6 +297,33 @@ void TestUtilityDb::refusedWriteSaidPlainly()
     QSqlQuery missing;
     QVERIFY(!missing.exec(QStringLiteral("INSERT INTO NoSuchTable (Name) VALUES ('X')")));
     QVERIFY(!dialect.storageRefused(missing.lastError()));
+}
+
+// A commit the database refuses (a key checked only then) goes to the
+// error box as the failed commit it is, with the database's reason.
+void TestUtilityDb::failedCommitSaidWithItsError()
+{
+    const SqlDialect dialect = SqlDialect::fromDatabase();
+    if (dialect.isMySql())
+        QSKIP("MariaDB checks every key at its statement: no commit of its own is refused");
+    if (dialect.isSqlite())
+        QVERIFY(TestDatabase::exec(QStringLiteral("PRAGMA foreign_keys=ON")));
+    QVERIFY(TestDatabase::exec(QStringLiteral("CREATE TABLE KeyParent (id INTEGER PRIMARY KEY)")));
+    QVERIFY(TestDatabase::exec(QStringLiteral(
+        "CREATE TABLE KeyChild (parent INTEGER REFERENCES KeyParent (id) DEFERRABLE INITIALLY DEFERRED)")));
+    {
+        TransactionGuard transaction;
+        QVERIFY(transaction.isActive());
+        QVERIFY(SqlStatement::run(QStringLiteral("INSERT INTO KeyChild (parent) VALUES (1)")));
+        QVERIFY(!transaction.commit());
+        SqlStatement::report(transaction.error());
+    }
+    if (dialect.isSqlite())
+        QVERIFY(TestDatabase::exec(QStringLiteral("PRAGMA foreign_keys=OFF")));
+    QCOMPARE(MessageBox::history().size(), 1);
+    const QString text = MessageBox::history().first().text;
+    QVERIFY2(text.endsWith(QLatin1String("\nCOMMIT")) && text.size() > 10, qPrintable(text));
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM KeyChild")).toInt(), 0);
 }
 
 void TestUtilityDb::dialectStatements()
