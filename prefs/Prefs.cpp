@@ -5,6 +5,7 @@
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/base/TillPalettes.h"
+#include "core/db/SqlStatement.h"
 #include "core/db/TransactionGuard.h"
 #include "prefs/ChangeRecord.h"
 #include "prefs/LanguageFiles.h"
@@ -23,7 +24,6 @@
 #include <QRadioButton>
 #include <QScrollArea>
 #include <QSpinBox>
-#include <QSqlError>
 #include <QStyle>
 #include <QStyleFactory>
 #include <QTabWidget>
@@ -31,6 +31,7 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 
 namespace {
 
@@ -253,40 +254,67 @@ void Prefs::saveSettings()
         if (refusal)
             return (void)refuse(*refusal);
     }
+    // A write that fails leaves the settings as they were and commits
+    // nothing: the failure has been said, as in every action, and the
+    // dialog stays open for OK again.
+    const Settings::Snapshot before = settings->snapshot();
+    if (!writeSettings(row)) {
+        settings->restore(before);
+        return;
+    }
+    m_loadedHandOverFooter = row.texts.value(QStringLiteral("HandOverFooter"));
+    settings->sync();
+    utility->resetDocPrint();
+    done(0);
+}
+
+bool Prefs::writeSettings(const SiteDetails::Row& row)
+{
+    // A write whose failure is said but not returned (a record's log row)
+    // shows in the count of failures said.
+    const quint64 failuresBefore = SqlStatement::reportedFailures();
+    const auto failed = [failuresBefore] { return SqlStatement::reportedFailures() != failuresBefore; };
     // The site row and the records of what this OK changed are one set: a
     // till stopping half-way leaves neither. The records are written in the
     // transaction, so they commit with the settings they record.
     TransactionGuard transaction;
-    {
-        // The site row first: when it fails, nothing else is written either.
-        if (!SiteDetails::save(row))
-            return; // the error box has said why; the dialog stays open
-        // The chosen language takes over once it is stored and the main
-        // window reloads it.
-        restoreStoredLanguage();
-        m_loadedHandOverFooter = row.texts.value(QStringLiteral("HandOverFooter"));
-        m_general.saveMail();
-        m_slipCodes.save();
-        m_colours.save();
-        m_printers.save();
-        m_notes.save();
-        recordFigureChanges(row);
-        m_general.savePreviews();
-        m_ports.save();
-        saveLanguage();
-        m_links.save();
-        utility->logAction(QStringLiteral("Config"), QStringLiteral("Settings saved"), utility->currentUser,
-                           '0');
+    if (!transaction.isActive()) {
+        if (!failed()) // a lost server or a busy database is said already
+            SqlStatement::report(transaction.error());
+        return false;
+    }
+    // The site row first: when it fails, nothing else is written either.
+    if (!SiteDetails::save(row))
+        return false;
+    // The chosen language takes over once it is stored and the main
+    // window reloads it.
+    restoreStoredLanguage();
+    const std::function<void()> steps[] = {
+        [this] { m_general.saveMail(); },
+        [this] { m_slipCodes.save(); },
+        [this] { m_colours.save(); },
+        [this] { m_printers.save(); },
+        [this] { m_notes.save(); },
+        [this, &row] { recordFigureChanges(row); },
+        [this] { m_general.savePreviews(); },
+        [this] { m_ports.save(); },
+        [this] { saveLanguage(); },
+        [this] { m_links.save(); },
+        [] {
+            utility->logAction(QStringLiteral("Config"), QStringLiteral("Settings saved"),
+                               utility->currentUser, '0');
+        },
+    };
+    for (const std::function<void()>& step : steps) {
+        step();
+        if (failed())
+            return false;
     }
     if (!transaction.commit()) {
-        MessageBox::warning(
-            this, tr("Brovanel - Preferences"),
-            tr("The settings could not be saved:\n%1").arg(QSqlDatabase::database().lastError().text()));
-        return;
+        SqlStatement::report(transaction.error());
+        return false;
     }
-    settings->sync();
-    utility->resetDocPrint();
-    done(0);
+    return true;
 }
 
 bool Prefs::refuse(const FieldRefusal& refusal)

@@ -24,9 +24,10 @@ class QWidget;
 
 // The preferences dialog: fills the form from the site row, the users and
 // the settings store, and writes them back. The personnel page writes each
-// change at once; OK writes the rest and closes the dialog. When the site
-// row could not be read, OK stays off, so nothing blank is written over
-// the stored settings.
+// change at once; OK writes the rest and closes the dialog, or, when a
+// write fails, leaves the site row and the settings as they were and stays
+// open. When the site row could not be read, OK stays off, so nothing blank
+// is written over the stored settings.
 class Prefs : public PrefsGui
 {
     Q_OBJECT
@@ -84,6 +85,9 @@ private:
 
     // Saving.
     bool readSite(SiteDetails::Row* row);
+    // The site row, the settings and the records of their changes, in one
+    // transaction; false once a write failed (said).
+    bool writeSettings(const SiteDetails::Row& row);
     void recordFigureChanges(const SiteDetails::Row& row);
     void saveLanguage();
     // The translation of the stored language back in force, so that a save

@@ -94,13 +94,21 @@ bool UserStore::insert(const QString& name, const QString& initials, const QStri
 
 bool UserStore::remove(const QString& name)
 {
+    // A failed start or commit is said as a failed statement is (once an
+    // action: a lost server the guard said already is not said again).
     TransactionGuard transaction;
-    if (!transaction.isActive())
+    if (!transaction.isActive()) {
+        SqlStatement::report(transaction.error());
         return false;
+    }
     if (!SqlStatement::run(QStringLiteral("DELETE FROM Personel WHERE ") + nameIs(), {name}) ||
         !SqlStatement::run(QStringLiteral("DELETE FROM Login WHERE ") + nameIs(), {name}))
         return false;
-    return transaction.commit();
+    if (!transaction.commit()) {
+        SqlStatement::report(transaction.error());
+        return false;
+    }
+    return true;
 }
 
 bool UserStore::unlock(const QString& name)

@@ -247,6 +247,11 @@ bool Utility::sqlError(const QSqlQuery& query)
             restoreCursor();
         return true;
     }
+    // A full or read-only disk refuses every write alike: said once.
+    if (dialect.storageRefused(error)) {
+        sayOnceThisAction(&m_storageRefusedShown, storageRefusedText());
+        return true;
+    }
     if (error.type() == QSqlError::NoError)
         return false;
     MessageBox::warning(mainWidget(), error.driverText(),
@@ -287,6 +292,12 @@ QString Utility::heldUpText()
     return tr("Another till kept the database busy for too long.\nThis was not done. Please try again.");
 }
 
+QString Utility::storageRefusedText()
+{
+    return tr("The database could not store this: its disk is full, or it is read-only.\nThis was not done. "
+              "Tell the administrator; the till goes on by itself once the database can store again.");
+}
+
 QString Utility::serverLostText()
 {
     if (!QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).isOpen())
@@ -294,8 +305,9 @@ QString Utility::serverLostText()
                   "that this till is on its network; the till connects again by itself at the next action.");
     // The answer may be what was lost, after the server had done it: the
     // till does not tell the waiter it was not done; trying again finds it.
-    return tr("The connection to the database server was lost.\nThe till connects again by itself: try again. "
-              "What was done before the connection went is not done twice.");
+    return tr(
+        "The connection to the database server was lost.\nThe till connects again by itself: try again. "
+        "What was done before the connection went is not done twice.");
 }
 
 QString Utility::sqlQuote(QString text, bool upper) const

@@ -72,6 +72,9 @@ public:
     // What the till says when another till's lock held a statement up for
     // longer than the engine waits, where it could not ask (HeldUp).
     static QString heldUpText();
+    // What the till says when the database refused a write because its
+    // disk is full or it is read-only.
+    static QString storageRefusedText();
     // Text for the inside of an SQL string literal (only where statement
     // text must be produced, e.g. the backup file; everything else binds).
     QString sqlQuote(QString text, bool upper = false) const;
@@ -239,8 +242,10 @@ private:
     // The lost server was said during this action: its later statements
     // meet the same server, and are not said again.
     bool m_serverLostShown = false;
-    // The same for another till's lock that held a statement up too long.
+    // The same for another till's lock that held a statement up too long,
+    // and for a database that cannot store (a full or read-only disk).
     bool m_heldUpShown = false;
+    bool m_storageRefusedShown = false;
     // Shows `text` unless *shown says it was shown during this action.
     void sayOnceThisAction(bool* shown, const QString& text);
     // The question when another till's lock held a statement up (HeldUp).

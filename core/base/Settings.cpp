@@ -29,8 +29,14 @@ Settings::Settings()
               QStringLiteral("Brovanel"))
 {
     protectFile();
+    indexKeys();
+}
+
+void Settings::indexKeys()
+{
     // Where the file spells a key in several ways, the first spelling in the
     // store's key order is the entry, as the installer reads it too.
+    m_keysByFolded.clear();
     const QStringList keys = m_store.allKeys();
     for (const QString& k : keys) {
         if (!m_keysByFolded.contains(k.toCaseFolded()))
@@ -163,6 +169,29 @@ void Settings::writeEntry(const QString& key, bool value)
 void Settings::writeEntry(const QString& key, double value)
 {
     store(key, QLocale::c().toString(value, 'g', QLocale::FloatingPointShortest));
+}
+
+Settings::Snapshot Settings::snapshot() const
+{
+    Snapshot entries;
+    const QStringList keys = m_store.allKeys();
+    for (const QString& k : keys)
+        entries.insert(k, m_store.value(k));
+    return entries;
+}
+
+void Settings::restore(const Snapshot& snapshot)
+{
+    const QStringList keys = m_store.allKeys();
+    for (const QString& k : keys) {
+        if (!snapshot.contains(k))
+            m_store.remove(k);
+    }
+    for (auto entry = snapshot.cbegin(); entry != snapshot.cend(); ++entry) {
+        if (m_store.value(entry.key()) != entry.value())
+            m_store.setValue(entry.key(), entry.value());
+    }
+    indexKeys();
 }
 
 void Settings::sync()

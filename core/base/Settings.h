@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QSettings>
 #include <QString>
+#include <QVariant>
 
 // The one settings store of the till: a user-scope INI file
 // (~/.config/Velkora/Brovanel.conf). Keys such as "/Global/DBDriver" match
@@ -40,11 +41,21 @@ public:
     void writeEntry(const QString& key, bool value);
     void writeEntry(const QString& key, double value);
 
+    // Every entry as it stands, to be put back when a save that writes
+    // several entries fails half-way.
+    using Snapshot = QHash<QString, QVariant>;
+    Snapshot snapshot() const;
+    // The store as it was at `snapshot`: entries written since get their
+    // values back, entries added since go.
+    void restore(const Snapshot& snapshot);
+
     // Writes pending changes to the file (also done by the destructor).
     void sync();
     QString fileName() const;
 
 private:
+    // Fills m_keysByFolded from the store's keys.
+    void indexKeys();
     QString storedKey(const QString& key) const;
     void store(const QString& key, const QString& text);
     void protectFile();

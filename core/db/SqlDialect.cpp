@@ -197,6 +197,25 @@ bool SqlDialect::waitRanOut(const QSqlError& error) const
     return false;
 }
 
+bool SqlDialect::storageRefused(const QSqlError& error) const
+{
+    const QString code = error.nativeErrorCode();
+    switch (m_kind) {
+    case MySql: {
+        static const QStringList refused = {QStringLiteral("1021"), QStringLiteral("1026"),
+                                            QStringLiteral("1036"), QStringLiteral("1114"),
+                                            QStringLiteral("1290"), QStringLiteral("1792")};
+        return refused.contains(code);
+    }
+    case PostgreSql:
+        return code == QLatin1String("53100") || code == QLatin1String("58030") ||
+               code == QLatin1String("25006");
+    case Sqlite:
+        return code == QLatin1String("8") || code == QLatin1String("10") || code == QLatin1String("13");
+    }
+    return false;
+}
+
 std::optional<QVariantList> SqlDialect::lockWaits(const QSqlDatabase& db) const
 {
     QSqlQuery query(db);

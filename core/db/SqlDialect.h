@@ -110,6 +110,14 @@ public:
     // holds can be taken from it.
     bool waitRanOut(const QSqlError& error) const;
 
+    // Whether the database refused a write because it cannot store it: its
+    // disk is full or it is read-only. SQLite's read-only file, I/O error
+    // and full disk (8, 10, 13); MariaDB's full disk or table (1021, 1114),
+    // a file it cannot write (1026, 1036) and a server, session or
+    // transaction set read-only (1290, 1792); PostgreSQL's full disk
+    // (53100), I/O error (58030) and read-only transaction (25006).
+    bool storageRefused(const QSqlError& error) const;
+
     // The connection's limits on a wait for another session's lock, as
     // they stand (kept to be put back); nullopt after a failure.
     std::optional<QVariantList> lockWaits(const QSqlDatabase& db) const;

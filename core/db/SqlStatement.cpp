@@ -7,12 +7,16 @@
 
 #include <QSqlError>
 
+#include <atomic>
+
 namespace {
 SqlStatement::Reporter& reporter()
 {
     static SqlStatement::Reporter stored;
     return stored;
 }
+
+std::atomic<quint64> failuresReported{0};
 } // namespace
 
 SqlStatement::SqlStatement(const QString& text, const QVariantList& values, QSqlDatabase db)
@@ -134,9 +138,15 @@ void SqlStatement::setReporter(Reporter newReporter)
 
 void SqlStatement::report(const QSqlQuery& failed)
 {
+    ++failuresReported;
     if (reporter())
         reporter()(failed);
     else
         qWarning("SQL failed: %s (%s)", qPrintable(failed.lastError().text()),
                  qPrintable(failed.lastQuery()));
+}
+
+quint64 SqlStatement::reportedFailures()
+{
+    return failuresReported;
 }

@@ -69,6 +69,10 @@ public:
     // Who is told of failures. Without one they go to the warning log.
     static void setReporter(Reporter reporter);
     static void report(const QSqlQuery& failed);
+    // How many failures have been reported so far: a sequence of writes
+    // whose steps do not each return their failure (the action log's rows)
+    // tells by it whether one of them failed.
+    static quint64 reportedFailures();
 
 private:
     bool attempt();

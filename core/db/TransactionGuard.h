@@ -18,6 +18,9 @@ public:
     bool isActive() const { return m_active; }
     bool commit();
     void rollback();
+    // The start or the commit that failed, with its failure, for
+    // SqlStatement::report.
+    const QSqlQuery& error() const { return m_query; }
 
 private:
     bool begin();
@@ -25,6 +28,6 @@ private:
     void end();
 
     QSqlDatabase m_db;
-    QSqlQuery m_query; // the start, with its failure
+    QSqlQuery m_query; // the start, then a commit that failed, with its failure
     bool m_active = false;
 };

@@ -76,13 +76,13 @@ void ChangeInvoiceCommand::run()
         openOrderOrNotFound(invoice, typed);
         return;
     }
-    m_hooks.openAccount(*account);
 
-    int reopened = 0;
+    // The screen moves to the bill's table only once the change goes
+    // ahead: a refused one leaves the till on the table it was on, so the
+    // next item and docket go where the waiter expects.
     PostedBill posted;
     switch (InvoiceReopening::reopenForChange(invoice, &posted)) {
     case InvoiceReopening::Result::Reopened:
-        reopened = invoice;
         break;
     case InvoiceReopening::Result::Paid:
         MessageBox::warning(
@@ -98,9 +98,15 @@ void ChangeInvoiceCommand::run()
         m_statusBar->clearMessage();
         return;
     case InvoiceReopening::Result::NotPosted:
-    case InvoiceReopening::Result::Failed:
-        break;
+        // Another till changed it since it was looked up: it is taken as
+        // the open order it may be now.
+        openOrderOrNotFound(invoice, typed);
+        return;
+    case InvoiceReopening::Result::Failed: // reported
+        m_statusBar->clearMessage();
+        return;
     }
+    m_hooks.openAccount(*account);
     m_statusBar->clearMessage();
-    m_hooks.loadOpenOrder(reopened, posted);
+    m_hooks.loadOpenOrder(invoice, posted);
 }

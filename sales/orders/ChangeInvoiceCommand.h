@@ -24,10 +24,11 @@ public:
     struct Hooks
     {
         std::function<bool()> orderInProgress; // the order list has lines
-        std::function<void(int)> openAccount;  // loads the account into the client box
-        // An open order into the order list: the reopened bill, or with 0
-        // the account's open order; `posted` tells what the reopened bill
-        // was posted with (invoice 0 when it was not).
+        // Loads the account into the client box: only for a change that goes ahead.
+        std::function<void(int)> openAccount;
+        // An open order into the order list, once its account is open: the
+        // reopened bill, or the open order `invoice`; `posted` tells what
+        // the reopened bill was posted with (invoice 0 when it was not).
         std::function<void(int invoice, const PostedBill& posted)> loadOpenOrder;
     };
 

@@ -2,13 +2,16 @@
 // refused rather than stored as 0, the figure change records, a first OK
 // that changes nothing a reader sees, and no OK when the site row is gone.
 
+#include "FaultAtStatement.h"
 #include "HostileNumbers.h"
+#include "ServerOutage.h"
 #include "TillFixture.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsCatalogue.h"
 #include "core/base/SettingsKeys.h"
+#include "core/db/SqlStatement.h"
 #include "prefs/Prefs.h"
 #include "till/Utility.h"
 
@@ -19,6 +22,8 @@
 #include <QSignalSpy>
 #include <QSqlRecord>
 #include <QtTest>
+
+#include <memory>
 
 class TestSiteSave : public QObject
 {
@@ -41,6 +46,8 @@ private slots:
     void firstOkChangesNothingAReaderSees();
     void noOkWithoutTheSiteRow_data() { TillFixture::addEngineRows(); }
     void noOkWithoutTheSiteRow();
+    void failedOkLeavesNothing_data() { TillFixture::addEngineRows(); }
+    void failedOkLeavesNothing();
 
 private:
     static QSqlRecord siteRow();
@@ -296,6 +303,99 @@ void TestSiteSave::noOkWithoutTheSiteRow()
     QCOMPARE(
         TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='CONFIG'")).toInt(),
         0);
+}
+
+// The OK meets the database failing before it starts and at each of its
+// statements in turn: the SQLite file read-only (a full disk), the server
+// out of reach. The OK is done whole, or not at all and said once in the
+// till's own words: the dialog stays open, and the site row, the settings
+// and the action log are as they were. Once the database answers, OK
+// again saves it all.
+void TestSiteSave::failedOkLeavesNothing()
+{
+    QFETCH(QString, engineName);
+    std::unique_ptr<ServerOutage> outage;
+    if (engineName != QLatin1String("sqlite"))
+        outage = std::make_unique<ServerOutage>(m_fixture.info());
+    FaultAtStatement fault(outage.get());
+    const auto actions = [] {
+        return TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt();
+    };
+    const auto shown = [] {
+        QStringList boxes;
+        for (const MessageBox::Record& record : MessageBox::history())
+            boxes << record.caption + QStringLiteral(": ") + record.text;
+        return boxes.join(QLatin1String(" | "));
+    };
+    const auto saidPlainly = [](const QString& text) {
+        return text == Utility::storageRefusedText() || text.contains(QLatin1String("database server"));
+    };
+    // One OK's changes: the site row's name, a figure with its record, a
+    // setting with its record.
+    const auto edit = [](Prefs& prefs, int run) {
+        prefs.ALINE1->setText(QStringLiteral("SITE %1").arg(run));
+        prefs.MaxStatementDaysEdit->setText(QString::number(100 + run));
+        prefs.SmtpServer->setText(QStringLiteral("smtp%1.example").arg(run));
+    };
+    const auto saved = [](int run) {
+        return siteColumn(QStringLiteral("ALINE1")) == QStringLiteral("SITE %1").arg(run) &&
+               siteColumn(QStringLiteral("MaxStatementDays")).toInt() == 100 + run &&
+               settings->text(SettingsKeys::SmtpServer) == QStringLiteral("smtp%1.example").arg(run);
+    };
+
+    int statements = 0;
+    {
+        Prefs prefs;
+        edit(prefs, 0);
+        fault.arm(0);
+        prefs.PushButton12->click();
+        statements = fault.seen();
+        fault.lift();
+        QVERIFY(saved(0));
+    }
+    QVERIFY2(statements >= 4, "the OK sent fewer statements than expected");
+
+    // Statement 0: the database fails before the OK, at the start of its transaction.
+    DatabaseFault beforeOk(outage.get());
+    for (int statement = 0; statement <= statements; ++statement) {
+        const QString at = QStringLiteral("fault at statement %1 of %2: ").arg(statement).arg(statements);
+        QCoreApplication::processEvents(); // the last action is over
+        MessageBox::clearHistory();
+        const QSqlRecord row = siteRow();
+        const QMap<QString, QString> view = readerView();
+        const int logged = actions();
+        Prefs prefs;
+        QSignalSpy closed(&prefs, &QDialog::finished);
+        edit(prefs, statement);
+        if (statement == 0) {
+            beforeOk.strike();
+        } else {
+            fault.arm(statement);
+        }
+        prefs.PushButton12->click();
+        fault.lift();
+        beforeOk.lift();
+        if (outage)
+            SqlStatement::scalar(QStringLiteral("SELECT 1")); // the test's reads connect again
+        QVERIFY2(statement == 0 || fault.fired(), qPrintable(at + "never reached"));
+        const QString boxes = at + shown();
+        if (closed.count() == 1) {
+            // The SQLite file made read-only only at the commit: its writes stand.
+            QVERIFY2(!outage && MessageBox::history().isEmpty() && saved(statement), qPrintable(boxes));
+            continue;
+        }
+        QVERIFY2(MessageBox::history().size() == 1 && saidPlainly(MessageBox::history().first().text),
+                 qPrintable(boxes));
+        QCOMPARE(siteRow(), row);
+        QCOMPARE(readerView(), view);
+        QCOMPARE(actions(), logged);
+
+        QCoreApplication::processEvents();
+        MessageBox::clearHistory();
+        prefs.PushButton12->click();
+        QVERIFY2(closed.count() == 1 && MessageBox::history().isEmpty(), qPrintable(at + shown()));
+        QVERIFY2(saved(statement), qPrintable(at + "not saved once the database answered"));
+    }
 }
 
 QTEST_MAIN(TestSiteSave)

@@ -1,12 +1,15 @@
 // The personnel page on every engine, driven through its widgets as the
 // administrator drives it: new users, codes, rights, deletes and unlocks.
 
+#include "FaultAtStatement.h"
+#include "ServerOutage.h"
 #include "TillFixture.h"
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/db/SessionLookup.h"
+#include "core/db/SqlStatement.h"
 #include "core/db/UserLookup.h"
 #include "prefs/Prefs.h"
 #include "till/Utility.h"
@@ -42,6 +45,8 @@ private slots:
     void unlockEndsTheOtherTillsSession();
     void deleteRemovesUserAndSessions_data() { TillFixture::addEngineRows(); }
     void deleteRemovesUserAndSessions();
+    void failedDeleteSaidPlainly_data() { TillFixture::addEngineRows(); }
+    void failedDeleteSaidPlainly();
     void cashAccountAndStyleOnlyWhenChosen_data() { TillFixture::addEngineRows(); }
     void cashAccountAndStyleOnlyWhenChosen();
 
@@ -278,6 +283,56 @@ void TestUsers::deleteRemovesUserAndSessions()
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Login WHERE Name='ANN'")).toInt(), 0);
     QCOMPARE(prefs->ListBox1->currentRow(), 0);
     QVERIFY(actionInfos().last().endsWith(QStringLiteral("|USER ANN DELETED FROM SYSTEM")));
+}
+
+// A delete that meets the database failing at each of its statements in
+// turn (the SQLite file read-only, the server out of reach) is done whole,
+// or not at all and said once in the till's own words.
+void TestUsers::failedDeleteSaidPlainly()
+{
+    QFETCH(QString, engineName);
+    std::unique_ptr<ServerOutage> outage;
+    if (engineName != QLatin1String("sqlite"))
+        outage = std::make_unique<ServerOutage>(m_fixture.info());
+    FaultAtStatement fault(outage.get());
+    const auto users = [] {
+        return TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Personel WHERE Name='ANN'")).toInt();
+    };
+    const auto sessions = [] {
+        return TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Login WHERE Name='ANN'")).toInt();
+    };
+    for (int statement = 1; statement <= 3; ++statement) { // two deletes and the commit
+        const QString at = QStringLiteral("fault at statement %1: ").arg(statement);
+        QVERIFY(TillFixture::addUser(QStringLiteral("ANN"), QStringLiteral("1234")));
+        QVERIFY(SessionLookup::insert(QStringLiteral("ANN"), QStringLiteral("bar-till")));
+        const auto prefs = openPrefs();
+        select(*prefs, QStringLiteral("ANN"));
+        QCoreApplication::processEvents(); // the last action is over
+        MessageBox::clearHistory();
+        MessageBox::setNextAnswer(0);
+        fault.arm(statement);
+        prefs->PushButton14->click();
+        fault.lift();
+        if (outage)
+            SqlStatement::scalar(QStringLiteral("SELECT 1")); // the test's reads connect again
+        QVERIFY2(fault.fired(), qPrintable(at + "never reached"));
+        // The question, then the failure in plain words.
+        QStringList texts;
+        for (const MessageBox::Record& record : MessageBox::history())
+            texts << record.text;
+        QVERIFY2(texts.size() == 2 && (texts.last() == Utility::storageRefusedText() ||
+                                       texts.last().contains(QLatin1String("database server"))),
+                 qPrintable(at + texts.join(QLatin1Char('|'))));
+        if (users() == 0) {
+            // The SQLite file made read-only only at the commit: the deletes
+            // stand, and the log row after them is what failed.
+            QVERIFY2(!outage && statement == 3 && sessions() == 0, qPrintable(at));
+            continue;
+        }
+        QCOMPARE(sessions(), 1);
+        QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM Login WHERE Name='ANN'")));
+        QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM Personel WHERE Name='ANN'")));
+    }
 }
 
 void TestUsers::cashAccountAndStyleOnlyWhenChosen()

@@ -28,6 +28,7 @@ private slots:
     void settingsKeysIgnoreCase();
     void settingsReadsFallBackToDefault();
     void settingsFileIsPrivate();
+    void settingsPutBackAsTheyWere();
     void settingsAgreeWithInstaller_data();
     void settingsAgreeWithInstaller();
 
@@ -149,6 +150,35 @@ void TestUtility::settingsFileIsPrivate()
     QCOMPARE(file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther | QFileDevice::WriteGroup |
                                    QFileDevice::WriteOther),
              QFileDevice::Permissions());
+}
+
+// A save that failed half-way puts the store back: a value written again,
+// a key written in another spelling (which took the first one's place) and
+// a key added.
+void TestUtility::settingsPutBackAsTheyWere()
+{
+    settings->writeEntry(QStringLiteral("/Global/SmtpServer"), QStringLiteral("mail.old"));
+    {
+        QSettings raw(settings->fileName(), QSettings::IniFormat);
+        raw.setValue(QStringLiteral("global/fromemail"), QStringLiteral("till@old"));
+    }
+    delete settings;
+    settings = new Settings;
+    const Settings::Snapshot before = settings->snapshot();
+
+    settings->writeEntry(QStringLiteral("/Global/SmtpServer"), QStringLiteral("mail.new"));
+    settings->writeEntry(QStringLiteral("/Global/FromEmail"), QStringLiteral("till@new"));
+    settings->writeEntry(QStringLiteral("/Global/BackupCmd"), QStringLiteral("tar"));
+    settings->restore(before);
+
+    QCOMPARE(settings->snapshot(), before);
+    QCOMPARE(settings->readEntry(QStringLiteral("/Global/SmtpServer")), QStringLiteral("mail.old"));
+    QCOMPARE(settings->readEntry(QStringLiteral("/GLOBAL/FROMEMAIL")), QStringLiteral("till@old"));
+    QVERIFY(!settings->hasEntry(QStringLiteral("/Global/BackupCmd")));
+    settings->sync();
+    const QSettings raw(settings->fileName(), QSettings::IniFormat);
+    QCOMPARE(raw.value(QStringLiteral("global/fromemail")).toString(), QStringLiteral("till@old"));
+    QVERIFY(!raw.contains(QStringLiteral("Global/FromEmail")));
 }
 
 void TestUtility::settingsAgreeWithInstaller_data()

@@ -4,6 +4,7 @@
 #include "core/base/Settings.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
+#include "core/db/SqlStatement.h"
 #include "core/db/TransactionGuard.h"
 #include "till/Utility.h"
 
@@ -36,6 +37,10 @@ private slots:
     void picturesRoundTrip();
     void sqlErrorBox_data() { TillFixture::addEngineRows(); }
     void sqlErrorBox();
+    void refusedWriteSaidPlainly_data() { TillFixture::addEngineRows(); }
+    void refusedWriteSaidPlainly();
+    void failedCommitSaidWithItsError_data() { TillFixture::addEngineRows(); }
+    void failedCommitSaidWithItsError();
     void dialectStatements_data() { TillFixture::addEngineRows(); }
     void dialectStatements();
 
@@ -253,6 +258,72 @@ void TestUtilityDb::sqlErrorBox()
     QCOMPARE(box.icon, QMessageBox::Warning);
     QCOMPARE(box.caption, bad.lastError().driverText());
     QCOMPARE(box.text, bad.lastError().databaseText() + QStringLiteral("\nSELECT Nothing FROM NoSuchTable"));
+}
+
+// A database that cannot store (a full disk, a read-only file, server or
+// session) is said in plain words, once an action, not in the driver's.
+void TestUtilityDb::refusedWriteSaidPlainly()
+{
+    const SqlDialect dialect = SqlDialect::fromDatabase();
+    const QString readOnly = dialect.isSqlite() ? QStringLiteral("PRAGMA query_only=1")
+                             : dialect.isMySql()
+                                 ? QStringLiteral("SET SESSION TRANSACTION READ ONLY")
+                                 : QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ ONLY");
+    const QString writable = dialect.isSqlite() ? QStringLiteral("PRAGMA query_only=0")
+                             : dialect.isMySql()
+                                 ? QStringLiteral("SET SESSION TRANSACTION READ WRITE")
+                                 : QStringLiteral("SET SESSION CHARACTERISTICS AS TRANSACTION READ WRITE");
+    QVERIFY(TestDatabase::exec(readOnly));
+    const auto refusedInsert = [] {
+        QSqlQuery insert;
+        const bool done = insert.exec(QStringLiteral("INSERT INTO Clients (Name) VALUES ('REFUSED')"));
+        return std::make_pair(done, insert);
+    };
+    for (int action = 0; action < 2; ++action) {
+        for (int write = 0; write < 2; ++write) {
+            auto [done, insert] = refusedInsert();
+            QVERIFY(!done);
+            QVERIFY2(dialect.storageRefused(insert.lastError()),
+                     qPrintable(insert.lastError().nativeErrorCode()));
+            QVERIFY(utility->sqlError(insert));
+        }
+        QCOMPARE(MessageBox::history().size(), action + 1);
+        QCOMPARE(MessageBox::history().last().text, Utility::storageRefusedText());
+        QCoreApplication::processEvents(); // the action is over
+    }
+    QVERIFY(TestDatabase::exec(writable));
+
+    // Other failures keep their own box.
+    QSqlQuery missing;
+    QVERIFY(!missing.exec(QStringLiteral("INSERT INTO NoSuchTable (Name) VALUES ('X')")));
+    QVERIFY(!dialect.storageRefused(missing.lastError()));
+}
+
+// A commit the database refuses (a key checked only then) goes to the
+// error box as the failed commit it is, with the database's reason.
+void TestUtilityDb::failedCommitSaidWithItsError()
+{
+    const SqlDialect dialect = SqlDialect::fromDatabase();
+    if (dialect.isMySql())
+        QSKIP("MariaDB checks every key at its statement: no commit of its own is refused");
+    if (dialect.isSqlite())
+        QVERIFY(TestDatabase::exec(QStringLiteral("PRAGMA foreign_keys=ON")));
+    QVERIFY(TestDatabase::exec(QStringLiteral("CREATE TABLE KeyParent (id INTEGER PRIMARY KEY)")));
+    QVERIFY(TestDatabase::exec(QStringLiteral(
+        "CREATE TABLE KeyChild (parent INTEGER REFERENCES KeyParent (id) DEFERRABLE INITIALLY DEFERRED)")));
+    {
+        TransactionGuard transaction;
+        QVERIFY(transaction.isActive());
+        QVERIFY(SqlStatement::run(QStringLiteral("INSERT INTO KeyChild (parent) VALUES (1)")));
+        QVERIFY(!transaction.commit());
+        SqlStatement::report(transaction.error());
+    }
+    if (dialect.isSqlite())
+        QVERIFY(TestDatabase::exec(QStringLiteral("PRAGMA foreign_keys=OFF")));
+    QCOMPARE(MessageBox::history().size(), 1);
+    const QString text = MessageBox::history().first().text;
+    QVERIFY2(text.endsWith(QLatin1String("\nCOMMIT")) && text.size() > 10, qPrintable(text));
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM KeyChild")).toInt(), 0);
 }
 
 void TestUtilityDb::dialectStatements()

@@ -28,6 +28,8 @@ private slots:
     void twoTillsChangeOneBill();
     void changedBillShownWhole_data();
     void changedBillShownWhole();
+    void refusedChangeStaysOnTable_data();
+    void refusedChangeStaysOnTable();
 
 private:
     // Bill 100 of table 1 with two colas (stock 10 left), open or posted.
@@ -262,6 +264,99 @@ void TestChangeInvoice::changedBillShownWhole()
                  .toPlainText()
                  .endsWith(QLatin1String("Served by ANN")),
              qPrintable(w->invoicedItemLabel->text()));
+}
+
+void TestChangeInvoice::refusedChangeStaysOnTable_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("bill"); // what the bill of TABLE 5 is, or what keeps it from change
+    QTest::addColumn<QString>("said"); // the box's text; empty when the change goes ahead
+    const struct
+    {
+        const char* bill;
+        const char* said;
+    } cases[] = {
+        {"posted", ""},
+        {"paid", "Invoice # 100 has been paid"},
+        {"being cashed up", "A cash up is counting invoice # 100"},
+        {"not found", "Could not find any matching Invoice # 101"},
+        {"failing", ""}, // the database's own box
+        {"without the right", "You do not have the right to use this command."},
+    };
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        for (const auto& c : cases)
+            QTest::newRow(qPrintable(engine.name + QLatin1Char(' ') + QLatin1String(c.bill)))
+                << engine.name << QString::fromLatin1(c.bill) << QString::fromLatin1(c.said);
+    }
+}
+
+// The till on TABLE 1 changes the posted bill of TABLE 5. Only a change
+// that goes ahead moves the screen to TABLE 5; a refused one leaves the
+// client box, the order list and the account on TABLE 1, so the next item
+// and F7 go to TABLE 1, and so does its docket.
+void TestChangeInvoice::refusedChangeStaysOnTable()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, bill);
+    QFETCH(QString, said);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    Sales* w = till.window;
+    // Not TABLE 2: the next customer after F7 takes that one from the free tables.
+    constexpr int kTable5 = 50;
+    QVERIFY(OrdersFixture::addClient(kTable5, QStringLiteral("TABLE 5")));
+    const bool goesAhead = bill == QLatin1String("posted");
+    if (bill == QLatin1String("without the right"))
+        QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE Personel SET VoidInvoice='N' WHERE Name='ANN'")));
+    QVERIFY(OrdersFixture::addInvoice(100, kTable5, "C", "ANN"));
+    QVERIFY(OrdersFixture::addLine(100, 100, "K1", 1, "COLA 330ML"));
+    QVERIFY(OrdersFixture::addJournal(kTable5, "I", 12, 100, bill == QLatin1String("paid") ? 9 : 0));
+    if (bill == QLatin1String("being cashed up"))
+        QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE Journal SET Status='U' WHERE MyNumber=100")));
+    // Reopening fails at a table only it writes; the bill is found first.
+    const bool failing = bill == QLatin1String("failing");
+    if (failing)
+        QVERIFY(TestDatabase::execAsAdministrator(
+            till.info(), {QStringLiteral("ALTER TABLE DTRHistory RENAME TO DTRHistoryAway")}));
+
+    w->AccEdit->setText(QString::number(OrderTill::TableAccount));
+    w->stickyClientSearch(true);
+    QCOMPARE(w->NameComboBox->currentText(), QStringLiteral("TABLE 1"));
+    MessageBox::clearHistory();
+    {
+        ModalAnswerer answerer;
+        answerer.inputs = QStringList{bill == QLatin1String("not found") ? "101" : "100"};
+        w->editBill();
+        QTest::qWait(50); // whatever the window does once the command returns
+    }
+    if (failing)
+        QVERIFY(TestDatabase::execAsAdministrator(
+            till.info(), {QStringLiteral("ALTER TABLE DTRHistoryAway RENAME TO DTRHistory")}));
+
+    const QString shown = OrderTill::shownBoxes();
+    QVERIFY2(MessageBox::history().size() == (goesAhead ? 0 : 1), qPrintable(shown));
+    if (!said.isEmpty())
+        QVERIFY2(MessageBox::history().first().text.startsWith(said), qPrintable(shown));
+    const int account = goesAhead ? kTable5 : OrderTill::TableAccount;
+    const QString table = goesAhead ? QStringLiteral("TABLE 5") : QStringLiteral("TABLE 1");
+    QCOMPARE(utility->account(), account);
+    QCOMPARE(w->AccEdit->text(), QString::number(account));
+    QCOMPARE(w->NameComboBox->currentText(), table);
+    QCOMPARE(w->VendListView->topLevelItemCount(), goesAhead ? 1 : 0);
+    QCOMPARE(w->keptInvoiceNumber, goesAhead ? 100 : -1);
+    QCOMPARE(OrdersFixture::text("SELECT Status FROM Invoice WHERE MyNumber=100"),
+             goesAhead ? QString() : QStringLiteral("C")); // taken apart onto the screen
+
+    // The next burger and F7: on the table the screen shows, and so is its docket.
+    till.enter(QStringLiteral("B1"));
+    w->orderInvoice();
+    QCOMPARE(OrdersFixture::number("SELECT AccountNumber FROM Invoice WHERE MyNumber IN "
+                                   "(SELECT InvoiceNumber FROM InvoiceItem WHERE Code='B1')"),
+             double(account));
+    const QString docket = till.printed(QStringLiteral("Kitchen"));
+    QVERIFY2(docket.contains(table) && docket.contains(QLatin1String("BURGER")), qPrintable(docket));
+    QVERIFY2(!docket.contains(goesAhead ? QLatin1String("TABLE 1") : QLatin1String("TABLE 5")),
+             qPrintable(docket));
 }
 
 QTEST_MAIN(TestChangeInvoice)

@@ -5,6 +5,8 @@
 // each action says so once, in plain words, and nothing is taken for "not
 // found".
 
+#include "DatabaseFault.h"
+#include "FaultAtStatement.h"
 #include "OrderTill.h"
 #include "OrdersFixture.h"
 #include "ServerOutage.h"
@@ -85,94 +87,6 @@ bool runsForOtherTills(OrderTill& till)
     const QSqlDatabase other = till.openSecondConnection(QStringLiteral("lookingTill"));
     return !TillPresence::isStopped(TillPresence::current().token(), other);
 }
-
-// The database made to fail until lifted: the SQLite file refuses every
-// write (a full disk, a file made read-only), a server is out of reach
-// (`outage`).
-class DatabaseFault
-{
-public:
-    explicit DatabaseFault(ServerOutage* outage) : m_outage(outage) {}
-    ~DatabaseFault() { lift(); }
-
-    bool fired() const { return m_fired; }
-    void reset()
-    {
-        m_fired = false;
-        m_lifted = false;
-    }
-    void strike()
-    {
-        m_fired = true;
-        if (m_outage)
-            QVERIFY(m_outage->takeDown());
-        else
-            QVERIFY(QSqlQuery().exec(QStringLiteral("PRAGMA query_only=1")));
-    }
-    void lift()
-    {
-        if (!m_fired || m_lifted)
-            return;
-        m_lifted = true;
-        if (m_outage)
-            m_outage->bringBack();
-        else
-            QSqlQuery().exec(QStringLiteral("PRAGMA query_only=0"));
-    }
-
-private:
-    ServerOutage* m_outage;
-    bool m_fired = false;
-    bool m_lifted = false;
-};
-
-// The database failing from the n-th statement the till sends
-// (StatementHook) on, until the fault is lifted.
-class FaultAtStatement
-{
-public:
-    explicit FaultAtStatement(ServerOutage* outage = nullptr) : m_fault(outage) { s_current = this; }
-    ~FaultAtStatement()
-    {
-        StatementHook::set(nullptr);
-        lift();
-        s_current = nullptr;
-    }
-
-    // `statement` 0: nothing fails, the statements are only counted.
-    void arm(int statement)
-    {
-        m_countdown = statement;
-        m_seen = 0;
-        m_fault.reset();
-        StatementHook::set(&FaultAtStatement::counted);
-    }
-    bool fired() const { return m_fault.fired(); }
-    int seen() const { return m_seen; }
-    void lift()
-    {
-        StatementHook::set(nullptr);
-        m_fault.lift();
-    }
-
-private:
-    static void counted()
-    {
-        FaultAtStatement* self = s_current;
-        if (!self)
-            return;
-        ++self->m_seen;
-        if (self->fired() || self->m_countdown == 0 || --self->m_countdown > 0)
-            return;
-        StatementHook::set(nullptr); // the statements below are the test's own
-        self->m_fault.strike();
-    }
-
-    static inline FaultAtStatement* s_current = nullptr;
-    DatabaseFault m_fault;
-    int m_countdown = 0;
-    int m_seen = 0;
-};
 
 // The database fails from the first statement the till sends once a bill
 // is on paper, until the fault is lifted.
