@@ -417,7 +417,9 @@ void TestLostAnswer::postedOnce()
 // plain (the claim's answer was lost, so the docket never printed): the
 // line comes back unmarked, in the copy too, and its claim ends, so that
 // saved again it goes on its docket. A line claimed as printed keeps its
-// mark: it never prints twice.
+// mark: it never prints twice. No bill claim stays on the number, not even
+// one made under a token the till has since left: it would hand back the
+// next invoice made under that number.
 void TestLostAnswer::takenApartUnprinted()
 {
     QFETCH(QString, engine);
@@ -432,6 +434,10 @@ void TestLostAnswer::takenApartUnprinted()
                                {kInvoice}));
     QVERIFY(TillClaims::add(QString::fromLatin1(TillClaims::printedDocket), kInvoice, {101}));
     QVERIFY(TillClaims::add(QString::fromLatin1(TillClaims::docket), kInvoice, {102}));
+    QVERIFY(
+        TestDatabase::exec(QStringLiteral("INSERT INTO tillclaims (Kind,Item,Line,Till,Host,Since) VALUES "
+                                          "('bill',?,1,'former-token','till','2024-02-29 10:00:00')"),
+                           {kInvoice}));
 
     int invoice = 0;
     const auto lines = InvoiceRecords::takeApart(OrderTill::TableAccount, &invoice, kInvoice);
@@ -450,6 +456,8 @@ void TestLostAnswer::takenApartUnprinted()
         copied.insert(line.value(OrderLine::Code), line.value(OrderLine::Printed));
     QCOMPARE(copied, expected);
     QCOMPARE(count("SELECT COUNT(*) FROM tillclaims WHERE Kind=?", {QString::fromLatin1(TillClaims::docket)}),
+             0);
+    QCOMPARE(count("SELECT COUNT(*) FROM tillclaims WHERE Kind=?", {QString::fromLatin1(TillClaims::bill)}),
              0);
 }
 
@@ -518,7 +526,7 @@ void TestLostAnswer::cashSaleSettledBeforeClear_data()
     QTest::addColumn<QString>("way");
     for (const char* engine : {"mysql", "pgsql"}) {
         for (int save : {1, 2}) {
-            for (const char* way : {"F5", "Clear All", "log out", "table change"})
+            for (const char* way : {"F5", "Clear All", "log out", "table change", "table change, taken over"})
                 QTest::newRow(qPrintable(QStringLiteral("%1 save %2, %3")
                                              .arg(QLatin1String(engine))
                                              .arg(save)
@@ -531,7 +539,8 @@ void TestLostAnswer::cashSaleSettledBeforeClear_data()
 // A cash sale whose save stood while its answer was lost is no table's
 // order: left open when its lines leave the screen, no till would bill it.
 // Before the screen is cleared it is billed; with another table chosen,
-// its lines go to that table's order, once.
+// its lines go to that table's order, once, also when another till found
+// this one stopped meanwhile and the loops run after.
 void TestLostAnswer::cashSaleSettledBeforeClear()
 {
     QFETCH(QString, engine);
@@ -548,6 +557,12 @@ void TestLostAnswer::cashSaleSettledBeforeClear()
     cashSaleSaveAnswerLost(till, fault, save);
     if (QTest::currentTestFailed())
         return;
+    const bool takenOver = way.endsWith(QLatin1String("taken over"));
+    if (takenOver) {
+        const QSqlDatabase other = till.openSecondConnection(QStringLiteral("takingTill"));
+        QVERIFY(TillFixture::ageBeat(TillPresence::current().token(), other));
+        QVERIFY(TillPresence::isStopped(TillPresence::current().token(), other));
+    }
     if (way == QLatin1String("F5")) {
         w->F5clearAll();
     } else if (way == QLatin1String("Clear All")) {
@@ -559,6 +574,8 @@ void TestLostAnswer::cashSaleSettledBeforeClear()
         w->orderInvoice();
     }
     QCoreApplication::processEvents();
+    if (takenOver)
+        ClaimRecovery::recover(); // what the former token left is a stopped till's
     for (const MessageBox::Record& record : MessageBox::history())
         QVERIFY2(record.text.startsWith(QLatin1String("There are items in the Sales tab")), // answered Yes
                  qPrintable(OrderTill::shownBoxes()));
@@ -567,7 +584,7 @@ void TestLostAnswer::cashSaleSettledBeforeClear()
     if (QTest::currentTestFailed())
         return;
     const int billed = count("SELECT COUNT(*) FROM Journal WHERE Description='I'");
-    if (way == QLatin1String("table change")) {
+    if (way.startsWith(QLatin1String("table change"))) {
         QCOMPARE(billed, before.bills);
         QCOMPARE(
             count(
