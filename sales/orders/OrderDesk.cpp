@@ -1343,9 +1343,11 @@ bool OrderDesk::takeBackFromCopy()
             return true;
         }
     }
+    // A copy that does not read back whole leaves the screen's lines to be
+    // saved anew.
     const std::optional<EditCopy::Copy> copy = EditCopy::ofThisTill(back->item);
     if (!copy)
-        return true;        // unreadable: the screen's lines are saved anew
+        return true;
     QList<OrderLine> lines; // newest first, as the window takes them
     for (const QStringList& kept : copy->lines)
         lines.prepend(InvoiceRecords::lineFromStored(kept));
@@ -1506,7 +1508,7 @@ void OrderDesk::quoteInvoice()
     const bool saved = saveOrder();
     utility->setQuoteMode(false);
     // A cash quote whose save is unsettled keeps its lines for the next try.
-    if (saved || !UnsureActions::find(kCashSale))
+    if (saved || (!UnsureActions::find(kCashSale) && !UnsureActions::find(kSaleBack)))
         resetOrderEntry();
 }
 
