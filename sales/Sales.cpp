@@ -1641,6 +1641,7 @@ void Sales::setUpNextCustomer()
     hooks.clearDocumentLists = [this] { clearDocumentLists(); };
     hooks.updateClientLock = [this] { updateClientLock(); };
     hooks.putBackTakenOrder = [this](int account) { return m_orderDesk->putBackTakenOrder(account); };
+    hooks.settleBeforeClear = [this] { return m_orderDesk->settleBeforeClear(); };
     m_nextCustomer = std::make_unique<NextCustomer>(
         *this, statusBarWidget, NextCustomer::State{accountFound, cashOnlyLock, stickyCash, touchFirstIndex},
         hooks);

@@ -1,20 +1,38 @@
 #include "core/db/CommitMark.h"
 
+#include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/TillPresence.h"
 
-#include <QRandomGenerator>
+#include <QDateTime>
+#include <QHash>
+#include <QStringList>
+#include <QUuid>
 
 namespace {
 
 const QString kTable = QString::fromLatin1(CommitMark::table);
 
-// The mark this till wrote last, removed with the next one's writing.
-int& lastWritten()
+// So many keys to one removal: well inside every engine's limit of bound
+// values, and more than a till ever has waiting.
+constexpr int kKeysAStatement = 100;
+
+struct Removals
 {
-    static int number = 0;
-    return number;
+    // Marks that stood and whose outcome this till knows: removed with the
+    // next mark's writing. Each was written, so its removal finds its row
+    // (a delete of no row would lock a gap on MariaDB).
+    QStringList learnt;
+    // What the writing of each mark removed, known to be gone once that
+    // mark is known to have stood.
+    QHash<QString, QStringList> removedBy;
+};
+
+Removals& removals()
+{
+    static Removals kept;
+    return kept;
 }
 
 bool run(const QString& text, const QVariantList& values, QSqlQuery* failure, QSqlDatabase db)
@@ -25,42 +43,83 @@ bool run(const QString& text, const QVariantList& values, QSqlQuery* failure, QS
     return statement.exec();
 }
 
-} // namespace
-
-int CommitMark::next()
+QString marks(qsizetype count)
 {
-    // A number no mark of this till's token has had (a till's token is new
-    // at each start).
-    static int number = int(QRandomGenerator::global()->bounded(1, 1 << 30));
-    return ++number;
+    QStringList list;
+    for (qsizetype at = 0; at < count; ++at)
+        list << QStringLiteral("?");
+    return list.join(QLatin1Char(','));
 }
 
-bool CommitMark::write(int number, int item, QSqlQuery* failure, QSqlDatabase db)
+} // namespace
+
+QString CommitMark::newKey()
 {
-    const QString till = TillPresence::current().token();
-    // By its key: a delete of no row would lock a gap on MariaDB.
-    if (lastWritten() != 0 &&
-        !run(QStringLiteral("DELETE FROM %1 WHERE Till=? AND Mark=?").arg(kTable), {till, lastWritten()}, failure,
+    return QUuid::createUuid().toString(QUuid::WithoutBraces);
+}
+
+bool CommitMark::write(const QString& key, const QString& kind, int item, QSqlQuery* failure, QSqlDatabase db)
+{
+    const QStringList removing = removals().learnt.mid(0, kKeysAStatement);
+    if (!removing.isEmpty()) {
+        QVariantList keys;
+        for (const QString& learnt : removing)
+            keys << learnt;
+        if (!run(QStringLiteral("DELETE FROM %1 WHERE ActionKey IN (%2)").arg(kTable, marks(keys.size())),
+                 keys, failure, db))
+            return false;
+    }
+    const TillPresence& till = TillPresence::current();
+    if (!run(QStringLiteral("INSERT INTO %1 (ActionKey,Kind,Item,Till,Made) VALUES (?,?,?,?,?)").arg(kTable),
+             {key, kind, item, till.token(), SqlDialect::dateTimeText(QDateTime::currentDateTime())}, failure,
              db))
         return false;
-    if (!run(QStringLiteral("INSERT INTO %1 (Till,Mark,Item) VALUES (?,?,?)").arg(kTable), {till, number, item},
-             failure, db))
-        return false;
-    // Known as written once committed; until then the one before is the
-    // one to remove (removing it twice removes nothing).
-    lastWritten() = number;
+    // Gone once this mark is known to stand; until then still to remove.
+    removals().removedBy.insert(key, removing);
     return true;
 }
 
-std::optional<int> CommitMark::stood(int number, QSqlDatabase db)
+std::optional<CommitMark::Found> CommitMark::look(const QString& key, QSqlQuery* failure, QSqlDatabase db)
 {
-    // The table comes with the claims' tables: a save that failed before
-    // the till could register wrote no mark, and the look finds none.
-    if (!TillPresence::current().ensure())
-        return std::nullopt;
-    const auto item = SqlStatement::scalar(QStringLiteral("SELECT Item FROM %1 WHERE Till=? AND Mark=?").arg(kTable),
-                                           {TillPresence::current().token(), number}, db);
-    if (!item)
-        return std::nullopt;
-    return item->isValid() ? SqlNumber::toInt(*item) : 0;
+    QSqlQuery failed;
+    SqlStatement mark(QStringLiteral("SELECT Item,Till FROM %1 WHERE ActionKey=?").arg(kTable), {key}, db);
+    mark.keepFailureIn(&failed);
+    if (mark.exec()) {
+        if (!mark.next())
+            return Found();
+        return Found{SqlNumber::toInt(mark.value(0)), mark.value(1).toString()};
+    }
+    // No table: the action failed before the till could make it (its
+    // presence comes first), and wrote nothing.
+    if (db.isOpen() && !db.tables().isEmpty() && !db.tables().contains(kTable, Qt::CaseInsensitive))
+        return Found();
+    if (failure)
+        *failure = std::move(failed);
+    else
+        SqlStatement::report(failed);
+    return std::nullopt;
+}
+
+void CommitMark::settled(const QString& key, bool stoodThere)
+{
+    Removals& kept = removals();
+    const QStringList removedWith = kept.removedBy.take(key);
+    if (!stoodThere)
+        return;
+    for (const QString& gone : removedWith)
+        kept.learnt.removeAll(gone);
+    if (!kept.learnt.contains(key))
+        kept.learnt << key;
+}
+
+void CommitMark::removeOld(QSqlDatabase db)
+{
+    const QString before = SqlDialect::dateTimeText(QDateTime::currentDateTime().addDays(-KeepDays));
+    QSqlQuery ignored;
+    run(QStringLiteral("DELETE FROM %1 WHERE Made<?").arg(kTable), {before}, &ignored, db);
+}
+
+void CommitMark::forgetForTests()
+{
+    removals() = Removals();
 }

@@ -2,6 +2,7 @@
 
 #include <QSqlDatabase>
 #include <QSqlQuery>
+#include <QString>
 
 #include <optional>
 
@@ -9,28 +10,56 @@
 // taken) can be committed while the answer is lost with the connection:
 // the till cannot tell then whether the writes stand, and tries the action
 // again whole. A mark written in that transaction stands exactly when the
-// writes do. The till keeps the mark's number with what it could not
-// finish, and its next try asks first (stood()): writes that stood are not
-// made again.
+// writes do. Each writing action makes a key of its own when it starts (a
+// UUID, unique across tills and runs); the till keeps it with what it has
+// not settled (UnsureActions), and its next try, or its loop, asks for the
+// mark by that key alone (stood()): writes that stood are not made again.
+// Neither a new connection nor a new token (the till found stopped by
+// another and started afresh) changes what the look finds.
 //
-// One row of the table `tillmarks` (made with the claims' tables by
-// TillPresence::ensure()): Till, Mark (the mark's number), Item (the thing
-// written: the invoice, the receipt). Writing a mark removes the one this
-// till wrote before it, so a running till keeps one.
+// One row of the table `tillactions` (made with the claims' tables by
+// TillPresence::ensure()): ActionKey, Kind (what the action was), Item
+// (what it wrote: the invoice, the receipt), Till (the token it ran under,
+// for whoever reads the table; never looked up by it) and Made (when, by
+// the writing till's clock). A mark goes once its till knows the outcome:
+// the next mark this till writes removes it, by its key, in its own
+// transaction. A mark whose till never learns it (the till stopped) is
+// removed once it is KeepDays old, by any till (removeOld()): never because
+// its till counts as stopped, since a till judged stopped may be alive and
+// still ask for it.
 class CommitMark
 {
 public:
-    static constexpr const char* table = "tillmarks";
+    static constexpr const char* table = "tillactions";
+    static constexpr int KeepDays = 7;
 
-    // A number for one attempt, unique among this till's.
-    static int next();
-    // Writes mark `number` for `item` in the caller's transaction (after
-    // TillPresence::current().ensure(): the table exists; MySQL's table
-    // lock names it). A failure
-    // is kept in *failure when one is given, else reported.
-    static bool write(int number, int item, QSqlQuery* failure = nullptr,
+    // A key for one action.
+    static QString newKey();
+    // Writes the mark of action `key` (of `kind`) for `item` in the
+    // caller's transaction (after TillPresence::current().ensure(): the
+    // table exists; MySQL's table lock names it), and removes the marks
+    // whose outcome this till has learnt meanwhile. A failure is kept in
+    // *failure when one is given, else reported.
+    static bool write(const QString& key, const QString& kind, int item, QSqlQuery* failure = nullptr,
                       QSqlDatabase db = QSqlDatabase::database());
-    // The item of mark `number` when its writes stood, 0 when they did not;
-    // nullopt after a reported failure.
-    static std::optional<int> stood(int number, QSqlDatabase db = QSqlDatabase::database());
+    // What the mark of `key` says: the item its writes went to (0 when they
+    // did not stand) and the token the till ran under then.
+    struct Found
+    {
+        int item = 0;
+        QString till;
+    };
+    // The mark of `key`; nullopt after a failure, kept in *failure when
+    // one is given, else reported. Sends nothing but the look itself (a
+    // read, run again on a new connection when the old one is lost).
+    static std::optional<Found> look(const QString& key, QSqlQuery* failure = nullptr,
+                                     QSqlDatabase db = QSqlDatabase::database());
+    // The action of `key` is settled: whether its writes stood. A mark
+    // that stood is removed with the next one's writing.
+    static void settled(const QString& key, bool stoodThere);
+    // Removes the marks older than KeepDays, quietly: for the upkeep.
+    static void removeOld(QSqlDatabase db = QSqlDatabase::database());
+
+    // Tests: forgets which marks are to be removed (a database dropped).
+    static void forgetForTests();
 };

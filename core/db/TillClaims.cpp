@@ -283,3 +283,12 @@ std::optional<int> TillClaims::drop(const QString& kind, int item, const QString
         return std::nullopt;
     return removed;
 }
+
+std::optional<int> TillClaims::removeEvery(const QString& kind, int item, QSqlQuery* failure, QSqlDatabase db)
+{
+    int removed = 0;
+    if (!run(QStringLiteral("DELETE FROM %1 WHERE Kind=? AND Item=?").arg(kTable), {kind, item}, failure, db,
+             &removed))
+        return std::nullopt;
+    return removed;
+}

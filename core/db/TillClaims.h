@@ -140,6 +140,11 @@ public:
     // that gives a stopped till's claim back: the number removed.
     static std::optional<int> drop(const QString& kind, int item, const QString& fromTill,
                                    QSqlQuery* failure = nullptr, QSqlDatabase db = QSqlDatabase::database());
+    // Removes the rows of `kind` on `item` whichever till they name, in the
+    // transaction that deletes the item (a row left would name a later item
+    // of the same number) or keeps it as no till's: the number removed.
+    static std::optional<int> removeEvery(const QString& kind, int item, QSqlQuery* failure = nullptr,
+                                          QSqlDatabase db = QSqlDatabase::database());
 
 private:
     // The rows of `kinds` whose till has stopped, and with `ownToo` this

@@ -209,9 +209,10 @@ bool TillPresence::createTables(QSqlDatabase db, QSqlQuery* failure)
             "CREATE TABLE IF NOT EXISTS tillclaims (Kind VARCHAR(16) NOT NULL, Item INTEGER NOT NULL, "
             "Line INTEGER NOT NULL, Till VARCHAR(40), Host VARCHAR(255), Since VARCHAR(19), "
             "PRIMARY KEY (Kind, Item, Line))"),
-        // Each till's mark of its last committed save or payment (CommitMark).
-        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (Till VARCHAR(40) NOT NULL, Mark INTEGER NOT NULL, "
-                       "Item INTEGER NOT NULL, PRIMARY KEY (Till, Mark))")
+        // The marks of writing actions, found by each action's own key
+        // (CommitMark). Older tills keep their marks in a table of their own.
+        QStringLiteral("CREATE TABLE IF NOT EXISTS %1 (ActionKey VARCHAR(40) NOT NULL PRIMARY KEY, "
+                       "Kind VARCHAR(16), Item INTEGER NOT NULL, Till VARCHAR(40), Made VARCHAR(19))")
             .arg(QLatin1String(CommitMark::table)),
         // The copy of an order taken apart for editing (sales' EditCopy).
         QStringLiteral(

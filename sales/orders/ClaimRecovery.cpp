@@ -2,7 +2,9 @@
 
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
+#include "core/db/CommitMark.h"
 #include "core/db/Ledger.h"
+#include "core/db/LockedTransaction.h"
 #include "core/db/ScratchClaim.h"
 #include "core/db/ScratchTable.h"
 #include "core/db/SqlNumber.h"
@@ -10,6 +12,7 @@
 #include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
 #include "core/db/TransactionGuard.h"
+#include "core/db/UnsureActions.h"
 #include "sales/orders/InvoicePosting.h"
 #include "sales/orders/InvoiceRecords.h"
 #include "sales/orders/OrderLine.h"
@@ -150,6 +153,13 @@ void ClaimRecovery::recoverNowAndThen()
 
 void ClaimRecovery::recover(int invoice)
 {
+    // Marks no till will ask for any more (their tills stopped before they
+    // learnt them): a look at most once an hour.
+    static QElapsedTimer sinceMarksRemoved;
+    if (!sinceMarksRemoved.isValid() || sinceMarksRemoved.elapsed() > 3600 * 1000) {
+        sinceMarksRemoved.start();
+        CommitMark::removeOld();
+    }
     finishOwn();
     recoverOrders(invoice);
     recoverDocketLines(invoice);
@@ -159,6 +169,7 @@ void ClaimRecovery::finishOwn()
 {
     if (TillClaims::actionRunning())
         return; // its claims are the running action's
+    UnsureActions::finishAll();
     const auto own = TillClaims::ofThisTill();
     if (!own)
         return; // the database still fails
@@ -549,6 +560,49 @@ bool ClaimRecovery::keepCashSale(TransactionGuard& transaction, int invoice, con
     return true;
 }
 
+bool ClaimRecovery::keepOwnCashSale(int invoice)
+{
+    QList<SaleLine> lines;
+    {
+        // Only while it is open: a till claims a bill with its status, in
+        // the transaction this lock waits for.
+        LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"),
+                                QString::fromLatin1(TillClaims::table)});
+        if (!lock.isActive()) {
+            SqlStatement::report(lock.error());
+            return false;
+        }
+        QSqlQuery failure;
+        std::optional<QSqlRecord> status;
+        if (!SqlStatement::firstRow(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {invoice},
+                                    &status, &failure)) {
+            lock.rollback();
+            SqlStatement::report(failure);
+            return false;
+        }
+        if (!status || status->isEmpty() || status->value(0).toString() != QLatin1String("P"))
+            return false;
+        const auto read = linesOfSale(invoice, &failure);
+        if (!read || !TillClaims::removeEvery(kBill, invoice, &failure)) {
+            lock.rollback();
+            SqlStatement::report(failure);
+            return false;
+        }
+        if (!lock.commit()) {
+            SqlStatement::report(lock.error());
+            return false;
+        }
+        lines = *read;
+    }
+    utility->logAction(tr("Cash sale kept"), tr("Inv # %1").arg(invoice), QString(), '0');
+    MessageBox::information(
+        mainWidget(), tr("Brovanel"),
+        tr("Cash sale # %1 could not be billed before the screen was cleared:\n%2\n\nIt is kept as an open "
+           "order: bill it with Change Invoice, invoice number %1.")
+            .arg(QString::number(invoice), namesOf(lines)));
+    return true;
+}
+
 void ClaimRecovery::tellCashSaleKept(int invoice, const QString& names, const QString& host)
 {
     TillPresence::logTakeOver(tr("Cash sale # %1 of a stopped till kept to be billed").arg(invoice), host);
@@ -620,16 +674,17 @@ bool ClaimRecovery::takeOverLines(int invoice, const QString& fromTill, const QS
     return true;
 }
 
-std::optional<bool> ClaimRecovery::isPosted(int invoice)
+std::optional<bool> ClaimRecovery::isPosted(int invoice, QSqlQuery* failure)
 {
     for (const char* table : {"Journal", "JournalArchive"}) {
-        const auto posted =
-            SqlStatement::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table) +
-                                     QStringLiteral(" WHERE MyNumber=? AND ") + postingCodes(),
-                                 QVariantList{invoice} + postingCodeValues());
-        if (!posted)
+        SqlStatement posted(QStringLiteral("SELECT COUNT(*) FROM ") + QLatin1String(table) +
+                                QStringLiteral(" WHERE MyNumber=? AND ") + postingCodes(),
+                            QVariantList{invoice} + postingCodeValues());
+        if (failure)
+            posted.keepFailureIn(failure);
+        if (!posted.exec())
             return std::nullopt;
-        if (SqlNumber::toInt(*posted) > 0)
+        if (posted.next() && SqlNumber::toInt(posted.value(0)) > 0)
             return true;
     }
     return false;

@@ -57,7 +57,9 @@ class TransactionGuard;
 // then; a till meeting an order (its table chosen, its bill or its next
 // docket) recovers that order's claims first.
 //
-// The same loop finishes this till's own claims that an action of it left
+// The same loop first settles what this till knows it has not settled
+// (UnsureActions: a save or a payment whose answer was lost), then finishes
+// this till's own claims that an action of it left
 // behind because their end failed (the server gone, the disk full or
 // read-only), once the database answers, at the till's next action
 // (finishOwn()) and its upkeep; never those of an action still running
@@ -101,12 +103,20 @@ public:
     // ends the copy; false when there was none or after a failure.
     static bool closeChangedBill(const PostedBill& posted);
 
+    // This till's own cash sale `invoice`, saved and not billed, kept as an
+    // open order no till claims, and named in a box as a stopped till's
+    // kept sale is: for a sale whose screen is cleared while its bill could
+    // not print. False when it is no longer open (its bill still claimed)
+    // or after a reported failure.
+    static bool keepOwnCashSale(int invoice);
+
     // Whether the till holding `claim` has stopped (never this till).
     static bool isStoppedHolder(const TillClaims::Claim& claim);
 
     // Whether a ledger row (bill, quote or refund, voided or not, cashed up
-    // or not) posts `invoice`; nullopt after a reported failure.
-    static std::optional<bool> isPosted(int invoice);
+    // or not) posts `invoice`; nullopt after a failure, kept in *failure
+    // when one is given, else reported.
+    static std::optional<bool> isPosted(int invoice, QSqlQuery* failure = nullptr);
 
 private:
     // The bills and the docket lines of `claims` (of stopped tills, or left

@@ -84,6 +84,18 @@ std::optional<int> EditCopy::drop(int invoice, const QString& till)
     return remove.rowsAffected();
 }
 
+std::optional<int> EditCopy::adopt(int invoice, const QString& fromTill)
+{
+    const TillPresence& till = TillPresence::current();
+    SqlStatement move(
+        QStringLiteral("UPDATE %1 SET Till=?,Host=?,Since=? WHERE Till=? AND Item=?").arg(kTable),
+        {till.token(), till.host(), SqlDialect::dateTimeText(QDateTime::currentDateTime()), fromTill,
+         invoice});
+    if (!move.exec())
+        return std::nullopt;
+    return move.rowsAffected();
+}
+
 QList<EditCopy::Copy> EditCopy::ofStoppedTills(int invoice)
 {
     QString text = QStringLiteral("SELECT DISTINCT Till,Item,Host FROM %1 WHERE Line=0").arg(kTable);

@@ -59,6 +59,12 @@ public:
     // This till's copy of `invoice`; nullopt when it has none or it does
     // not read back whole.
     static std::optional<Copy> ofThisTill(int invoice);
+    // Moves the copy of `invoice` that `fromTill` holds to this till, for a
+    // till that knows by its action's own key that it made the copy under
+    // a token it has since left (found stopped and started afresh): the
+    // rows moved, 0 when another till put the order back first; nullopt
+    // after a reported failure.
+    static std::optional<int> adopt(int invoice, const QString& fromTill);
 
 private:
     static std::optional<Copy> read(const QString& till, int invoice, const QString& host);

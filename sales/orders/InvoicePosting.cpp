@@ -4,6 +4,7 @@
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
+#include "core/db/CommitMark.h"
 #include "core/db/Ledger.h"
 #include "core/db/LockedTransaction.h"
 #include "core/db/SqlDialect.h"
@@ -12,6 +13,7 @@
 #include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
 #include "core/db/TransactionGuard.h"
+#include "core/db/UnsureActions.h"
 #include "documents/DocPrint.h"
 #include "sales/orders/BoundText.h"
 #include "sales/orders/ClaimRecovery.h"
@@ -41,9 +43,22 @@ bool modePrints(int mode)
     return mode == 0 || mode == 1 || mode == 2;
 }
 
+// A bill this till printed and could not post: its claim and record
+// (PrintedBill) hold what is posted; the one place keeps the address its
+// document went to.
+const QString kPosting = QStringLiteral("posting");
+
 } // namespace
 
-InvoicePosting::InvoicePosting() = default;
+InvoicePosting::InvoicePosting()
+{
+    // Posted meanwhile by a till that took its claim over (this one was
+    // found stopped): nothing of it is left to this till.
+    UnsureActions::setFinisher(kPosting, [](const UnsureActions::Entry& entry) {
+        QSqlQuery quiet;
+        return ClaimRecovery::isPosted(entry.item, &quiet) == std::optional<bool>(true);
+    });
+}
 
 QString InvoicePosting::ledgerCode(int documentMode)
 {
@@ -464,7 +479,13 @@ bool InvoicePosting::post(int invoice, bool claimed, int sequence, const QString
     // The paper is out: the bill stays claimed here with its record and is
     // posted as printed once the database answers, never printed again.
     // One box says so; the database's own words went to the log.
-    unpostedEmails().insert(invoice, email);
+    UnsureActions::Entry unposted;
+    unposted.kind = kPosting;
+    unposted.key = CommitMark::newKey();
+    unposted.marked = false;
+    unposted.item = invoice;
+    unposted.detail = email;
+    UnsureActions::keep(unposted);
     MessageBox::warning(mainWidget(), tr("Brovanel - Print Bill"),
                         tr("Invoice # %1 is printed but could not be posted. This till posts it as printed "
                            "once the database answers: do not print it again.")
@@ -486,21 +507,17 @@ bool InvoicePosting::closeReprinted(int invoice, const QString& email)
                              {boundText(email), invoice});
 }
 
-QHash<int, QString>& InvoicePosting::unpostedEmails()
-{
-    static QHash<int, QString> emails;
-    return emails;
-}
-
 bool InvoicePosting::postPrinted(const PrintedBill::Record& printed, const QString& holder)
 {
+    // This till's own, also under a token it had before it was found
+    // stopped: the bill's address is kept by its invoice.
     std::optional<QString> email;
-    const bool own = holder == TillPresence::current().token();
-    if (own && unpostedEmails().contains(printed.invoice))
-        email = unpostedEmails().value(printed.invoice);
+    const std::optional<UnsureActions::Entry> unposted = UnsureActions::find(kPosting, printed.invoice);
+    if (unposted)
+        email = std::any_cast<QString>(unposted->detail);
     const Posting posting = writePosting(printed, email, holder);
-    if (own && posting != Posting::Failed)
-        unpostedEmails().remove(printed.invoice);
+    if (unposted && posting != Posting::Failed)
+        UnsureActions::forget(unposted->key);
     return posting == Posting::Posted;
 }
 

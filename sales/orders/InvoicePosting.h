@@ -4,7 +4,6 @@
 #include "sales/orders/PrintedBill.h"
 #include "till/InvoicingService.h"
 
-#include <QHash>
 #include <QList>
 #include <QSqlQuery>
 
@@ -156,10 +155,6 @@ private:
                                 const QString& holder);
     // The renewal reminder of a bill's first line that carries renewal days.
     static bool addRenewalReminder(int invoice, int account, QSqlQuery* failure);
-
-    // The address each bill this till printed and could not post went to,
-    // by invoice: its record (PrintedBill) holds the rest.
-    static QHash<int, QString>& unpostedEmails();
 
     std::function<double()> m_askChange;
 };

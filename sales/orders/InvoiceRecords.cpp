@@ -1,6 +1,7 @@
 #include "sales/orders/InvoiceRecords.h"
 
 #include "core/base/Globals.h"
+#include "core/db/CommitMark.h"
 #include "core/db/LockedTransaction.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
@@ -146,15 +147,22 @@ std::optional<QList<int>> InvoiceRecords::ownUnprintedDocketLines(int invoice)
     return lines;
 }
 
-std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int account, int* invoice, int only)
+std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int account, int* invoice, int only,
+                                                          const QString& actionKey, const QString& markKind)
 {
     *invoice = 0;
     // The copy's table exists before it is locked with the others.
     if (!TillPresence::current().ensure())
         return std::nullopt;
-    LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"),
-                            QStringLiteral("Returns"), QStringLiteral("Inventory"),
-                            QString::fromLatin1(EditCopy::table), QString::fromLatin1(TillClaims::table)});
+    QStringList tables = {QStringLiteral("Invoice"),
+                          QStringLiteral("InvoiceItem"),
+                          QStringLiteral("Returns"),
+                          QStringLiteral("Inventory"),
+                          QString::fromLatin1(EditCopy::table),
+                          QString::fromLatin1(TillClaims::table)};
+    if (!actionKey.isEmpty())
+        tables << QString::fromLatin1(CommitMark::table);
+    LockedTransaction lock(tables);
     if (!lock.isActive()) {
         SqlStatement::report(lock.error());
         return std::nullopt;
@@ -206,9 +214,12 @@ std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int account, int* invo
                  line.text(OrderLine::Code)}))
             return std::nullopt;
     }
-    // The copy holds the order from here on; a cash sale's claim ends.
+    // The copy holds the order from here on; a cash sale's claim ends,
+    // also one this till made under a former token (found stopped and
+    // started afresh since): the invoice goes, and a claim left on its
+    // number would hand back the next invoice made under it.
     if (!EditCopy::keep(*invoice, header, savingOrder) ||
-        !TillClaims::remove(QString::fromLatin1(TillClaims::bill), *invoice) ||
+        !TillClaims::removeEvery(QString::fromLatin1(TillClaims::bill), *invoice) ||
         (!unprinted->isEmpty() &&
          !TillClaims::remove(QStringList{QString::fromLatin1(TillClaims::docket),
                                          QString::fromLatin1(TillClaims::sendingDocket)},
@@ -220,6 +231,8 @@ std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int account, int* invo
         if (!SqlStatement::run(QString::fromLatin1(statement), {*invoice}))
             return std::nullopt;
     }
+    if (!actionKey.isEmpty() && !CommitMark::write(actionKey, markKind, *invoice))
+        return std::nullopt;
     if (!lock.commit()) {
         SqlStatement::report(lock.error());
         return std::nullopt;

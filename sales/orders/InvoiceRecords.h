@@ -52,8 +52,11 @@ public:
     // failure (nothing changed). A copy of the order is kept (EditCopy)
     // until the lines are saved again. A line whose docket this till
     // claimed but never printed leaves unmarked, its claim ended: saved
-    // again, it goes on its docket.
-    static std::optional<QList<OrderLine>> takeApart(int account, int* invoice, int only = 0);
+    // again, it goes on its docket. With `actionKey`, the action's mark
+    // (CommitMark, of kind `markKind`) is written in the same transaction.
+    static std::optional<QList<OrderLine>> takeApart(int account, int* invoice, int only = 0,
+                                                     const QString& actionKey = {},
+                                                     const QString& markKind = {});
 
     // A line as the window shows it, from its columns as stored (numbers in
     // the C locale, in OrderLine's column order).

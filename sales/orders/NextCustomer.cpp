@@ -59,9 +59,14 @@ bool NextCustomer::confirmClear()
     return answer == 0;
 }
 
+bool NextCustomer::settled()
+{
+    return !m_hooks.settleBeforeClear || m_hooks.settleBeforeClear();
+}
+
 bool NextCustomer::clear()
 {
-    if (!confirmClear())
+    if (!confirmClear() || !settled())
         return false;
     if (m_running) {
         m_restart = true;
@@ -97,6 +102,8 @@ bool NextCustomer::runSequence()
 
 void NextCustomer::F5clearAll()
 {
+    if (!settled())
+        return;
     emptyEverything();
     clear();
 }
@@ -113,7 +120,7 @@ void NextCustomer::showIdleText()
 
 bool NextCustomer::emptyForLogout()
 {
-    if (!confirmClear())
+    if (!confirmClear() || !settled())
         return false;
     m_state.touchOffset = 0;
     emptyCustomerArea();

@@ -40,6 +40,10 @@ public:
         // account given, before the order list is emptied; false when that
         // failed (reported).
         std::function<bool(int)> putBackTakenOrder;
+        // What the order list holds and this till has not settled (a cash
+        // sale saved and not billed) is settled before the list is emptied;
+        // false when it cannot be yet (said): the list stays.
+        std::function<bool()> settleBeforeClear;
     };
     // The window's state: the account chosen flag, the two cash rights and
     // the touch page's offset.
@@ -53,7 +57,8 @@ public:
 
     NextCustomer(SalesGui& gui, QStatusBar* statusBar, State state, Hooks hooks);
 
-    // Next customer; false when the user kept the order list.
+    // Next customer; false when the user kept the order list, or it could
+    // not be settled yet.
     bool clear();
     void F5clearAll();
     // Log out: the customer area emptied, so nothing of the last customer
@@ -78,6 +83,7 @@ public:
 private:
     bool touchMode() const;
     bool confirmClear();
+    bool settled();
     // The steps, the waiter and the table, again after a cancelled picker
     // or a restart; false when the window went meanwhile.
     bool runSequence();

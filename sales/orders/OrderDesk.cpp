@@ -6,6 +6,7 @@
 #include "core/base/SettingsKeys.h"
 #include "core/db/CommitMark.h"
 #include "core/db/SqlNumber.h"
+#include "core/db/SqlStatement.h"
 #include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
 #include "sales/form/SalesGui.h"
@@ -75,6 +76,19 @@ QString storedQuantity(const ItemCatalogue::Content& content)
     return utility->formatNumber(content.quantity, std::min(decimals, 3));
 }
 
+const QString kOrderSave = QString::fromLatin1(OrderSaver::OrderSaveKind);
+const QString kCashSale = QString::fromLatin1(OrderSaver::CashSaleKind);
+// A saved cash sale taken back apart onto the screen (its copy kept).
+const QString kSaleBack = QStringLiteral("cash sale back");
+
+QStringList textsOf(const OrderLine& line)
+{
+    QStringList texts;
+    for (int column = 0; column < OrderLine::ColumnCount; ++column)
+        texts << line.text(OrderLine::Column(column));
+    return texts;
+}
+
 } // namespace
 
 OrderDesk::OrderDesk(SalesGui* form, OrderWindow* window)
@@ -85,6 +99,17 @@ OrderDesk::OrderDesk(SalesGui* form, OrderWindow* window)
     // Enter on a discount the box's validator holds back (above 100) would
     // otherwise do nothing at all: it adds the line, which says why not.
     m_lessEdit->installEventFilter(this);
+    // The till's loop settles the saves this desk could not (their lines
+    // are on its screen).
+    const auto finisher = [this](const UnsureActions::Entry& entry) { return finishUnsureSave(entry); };
+    for (const QString& kind : {kOrderSave, kCashSale, kSaleBack})
+        UnsureActions::setFinisher(kind, finisher);
+}
+
+OrderDesk::~OrderDesk()
+{
+    for (const QString& kind : {kOrderSave, kCashSale, kSaleBack})
+        UnsureActions::setFinisher(kind, {});
 }
 
 void OrderDesk::stopWatchingForm()
@@ -346,9 +371,20 @@ void OrderDesk::editInvoice(int invoice)
     showTakenApart(*lines, open);
 }
 
+void OrderDesk::noteCopy(int invoice)
+{
+    m_window->keptInvoiceNumber = invoice;
+    m_copy = {invoice, TillPresence::current().token()};
+}
+
+QString OrderDesk::copyTill(int invoice) const
+{
+    return m_copy.invoice == invoice ? m_copy.till : QString();
+}
+
 void OrderDesk::showTakenApart(const QList<OrderLine>& lines, int open)
 {
-    m_window->keptInvoiceNumber = open;
+    noteCopy(open);
     m_window->holdsEditCopy = true;
     m_window->keptPosting = PostedBill();
     QTreeWidget* list = m_form->VendListView;
@@ -388,7 +424,7 @@ void OrderDesk::discardTakenOrder()
     if (posted.invoice == kept)
         ClaimRecovery::closeChangedBill(posted);
     else
-        EditCopy::drop(kept);
+        EditCopy::drop(kept, copyTill(kept));
 }
 
 void OrderDesk::waiterSelected()
@@ -949,6 +985,8 @@ OrderSaver::Order OrderDesk::currentOrder() const
     order.tax1 = utility->tax1Rate();
     order.tax2 = utility->tax2Rate();
     order.keptNumber = m_window->keptInvoiceNumber;
+    // The copy as it was made: under the token the till had then.
+    order.keptBy = copyTill(order.keptNumber);
     order.holdsCopy = m_window->holdsEditCopy && order.keptNumber > 0;
     order.when = QDateTime::currentDateTime();
     order.lines = OrderLine::linesOf(m_form->VendListView);
@@ -1021,8 +1059,7 @@ bool OrderDesk::saveOrder()
     // action's own.
     ClaimRecovery::finishOwn();
     const TillClaims::Action action;
-    const std::optional<int> stood = settleUnsureSave();
-    if (!stood || !takeBackSavedSale())
+    if (!settleUnsureSave() || !takeBackSavedSale())
         return false;
     const bool cash = cashSale();
     OrderSaver::Order order = currentOrder();
@@ -1034,13 +1071,16 @@ bool OrderDesk::saveOrder()
     int invoice = 0;
     bool usedKept = false;
     QString refusal;
-    // The table's lines of a save that stood are saved; none is left to save.
-    const bool savedAlready = *stood > 0 && !cash && order.lines.isEmpty();
-    if (!savedAlready)
-        order.mark = CommitMark::next();
-    switch (savedAlready ? OrderSaver::Saved : OrderSaver::save(order, &invoice, &usedKept, &refusal)) {
+    order.actionKey = CommitMark::newKey();
+    const OrderSaver::Result saved = OrderSaver::save(order, &invoice, &usedKept, &refusal);
+    if (saved == OrderSaver::Failed) {
+        // Maybe committed with its answer lost: settled by its key.
+        keepUnsureSave(order, cash);
+        return false;
+    }
+    CommitMark::settled(order.actionKey, saved == OrderSaver::Saved);
+    switch (saved) {
     case OrderSaver::Failed:
-        m_unsureSave = {order.mark, order.lines, cash, order.keptNumber > 0};
         return false;
     case OrderSaver::LevelRefused:
         MessageBox::warning(m_form, salesTr("Brovanel - Sales"), refusal);
@@ -1062,8 +1102,6 @@ bool OrderDesk::saveOrder()
         m_window->keptInvoiceNumber = -1;
         m_window->keptPosting = PostedBill();
     }
-    if (savedAlready)
-        invoice = *stood;
 
     const bool printed = utility->printInvoice(invoice, false);
     if (!printed && cash) {
@@ -1072,9 +1110,15 @@ bool OrderDesk::saveOrder()
         // fail, the lines stay where they are, and so does the saved sale
         // until the next save takes it apart.
         int open = 0;
-        const auto lines = InvoiceRecords::takeApart(utility->account(), &open, invoice);
-        if (!lines || (open == 0 && stuckSale(invoice))) {
-            m_savedSale = invoice;
+        const QString key = CommitMark::newKey();
+        const auto lines = InvoiceRecords::takeApart(utility->account(), &open, invoice, key, kSaleBack);
+        if (!lines) {
+            keepSaleTakenBack(key, invoice, cashSaleNow());
+            return false;
+        }
+        CommitMark::settled(key, open != 0);
+        if (open == 0 && stuckSale(invoice)) {
+            keepSavedSale(invoice, cashSaleNow());
             return false;
         }
         // The sale gone from the database meanwhile (removed by a till that
@@ -1135,72 +1179,262 @@ bool OrderDesk::stuckSale(int invoice)
     return !held || !held->isEmpty();
 }
 
-std::optional<int> OrderDesk::settleUnsureSave()
+void OrderDesk::keepUnsureSave(const OrderSaver::Order& order, bool cash)
 {
-    const UnsureSave unsure = std::exchange(m_unsureSave, UnsureSave());
-    if (unsure.mark == 0)
-        return 0;
-    const std::optional<int> stood = CommitMark::stood(unsure.mark);
-    if (!stood) {
-        m_unsureSave = unsure;
-        return std::nullopt;
+    UnsureActions::Entry entry;
+    entry.kind = cash ? kCashSale : kOrderSave;
+    entry.key = order.actionKey;
+    for (const OrderLine& line : order.lines)
+        entry.lines << textsOf(line);
+    entry.detail = UnsureSave{order.keptNumber > 0, order.account, utility->documentMode, true};
+    UnsureActions::keep(entry);
+}
+
+OrderDesk::UnsureSave OrderDesk::cashSaleNow()
+{
+    return UnsureSave{false, utility->cashAccount(), utility->documentMode, true};
+}
+
+void OrderDesk::keepSavedSale(int invoice, const UnsureSave& detail)
+{
+    UnsureActions::Entry entry;
+    entry.kind = kCashSale;
+    entry.key = CommitMark::newKey();
+    entry.marked = false;
+    entry.stood = true;
+    entry.item = invoice;
+    entry.detail = detail;
+    UnsureActions::keep(entry);
+}
+
+void OrderDesk::keepSaleTakenBack(const QString& key, int invoice, const UnsureSave& detail)
+{
+    UnsureActions::Entry entry;
+    entry.kind = kSaleBack;
+    entry.key = key;
+    entry.item = invoice;
+    entry.detail = detail;
+    UnsureActions::keep(entry);
+}
+
+bool OrderDesk::finishUnsureSave(const UnsureActions::Entry& entry)
+{
+    if (!entry.stood)
+        return false; // not known yet
+    UnsureSave detail = std::any_cast<UnsureSave>(entry.detail);
+    if (entry.kind == kSaleBack) {
+        // Taken apart, its copy holding it: for the next save. Not taken
+        // apart: still stored, a saved sale as before.
+        if (*entry.stood)
+            return false;
+        keepSavedSale(entry.item, detail);
+        return true;
     }
-    if (*stood == 0)
-        return 0;
-    if (unsure.endedEdit) {
+    if (!*entry.stood)
+        return true; // nothing was written: the next save saves the screen's lines
+    // The save ended the edit of the order on the screen: its copy is gone.
+    if (detail.endedEdit && detail.onScreen) {
         m_window->keptInvoiceNumber = -1;
         m_window->keptPosting = PostedBill();
         m_window->holdsEditCopy = false;
     }
-    if (unsure.cash) {
-        // Saved, neither billed nor taken back: taken apart below, and the
-        // screen's lines saved anew.
-        m_savedSale = *stood;
-        return *stood;
+    if (entry.kind == kCashSale) {
+        // Stored, neither billed nor taken back, its lines on the screen:
+        // kept until the next save takes it apart or the screen's clearing
+        // bills it.
+        if (detail.endedEdit) {
+            UnsureActions::Entry saved = entry;
+            detail.endedEdit = false;
+            saved.detail = detail;
+            UnsureActions::keep(saved);
+        }
+        return false;
     }
+    if (!detail.onScreen)
+        return true;
+    // Its lines are saved: they leave the screen, lines added since stay.
     QTreeWidget* list = m_form->VendListView;
-    for (const OrderLine& saved : unsure.lines) {
+    for (const QStringList& saved : entry.lines) {
         for (int row = 0; row < list->topLevelItemCount(); ++row) {
-            const OrderLine shown = OrderLine::fromItem(list->topLevelItem(row));
-            bool same = true;
-            for (int column = 0; column < OrderLine::ColumnCount && same; ++column)
-                same = shown.text(OrderLine::Column(column)) == saved.text(OrderLine::Column(column));
-            if (same) {
+            if (textsOf(OrderLine::fromItem(list->topLevelItem(row))) == saved) {
                 delete list->takeTopLevelItem(row);
                 break;
             }
         }
     }
-    return *stood;
+    pendingTotal();
+    return true;
+}
+
+bool OrderDesk::settleUnsureSave()
+{
+    for (const QString& kind : {kOrderSave, kCashSale}) {
+        std::optional<UnsureActions::Entry> unsure = UnsureActions::find(kind);
+        // One the loop learnt has been settled as far as it goes.
+        if (!unsure || unsure->stood)
+            continue;
+        if (!UnsureActions::learn(&*unsure))
+            return false;
+        if (finishUnsureSave(*unsure))
+            UnsureActions::forget(unsure->key);
+    }
+    return true;
 }
 
 bool OrderDesk::takeBackSavedSale()
 {
-    if (m_savedSale == 0)
-        return true;
-    int open = 0;
-    const auto stored = InvoiceRecords::takeApart(utility->account(), &open, m_savedSale);
-    if (!stored)
+    if (!takeBackFromCopy())
         return false;
-    const int sale = std::exchange(m_savedSale, 0);
+    const std::optional<UnsureActions::Entry> saved = UnsureActions::find(kCashSale);
+    if (!saved || saved->stood != std::optional<bool>(true))
+        return true;
+    const int sale = saved->item;
+    const UnsureSave detail = std::any_cast<UnsureSave>(saved->detail);
+    const QString key = CommitMark::newKey();
+    int open = 0;
+    const auto stored = InvoiceRecords::takeApart(detail.account, &open, sale, key, kSaleBack);
+    UnsureActions::forget(saved->key);
+    if (!stored) {
+        keepSaleTakenBack(key, sale, detail);
+        return false;
+    }
+    CommitMark::settled(key, open != 0);
     if (open != 0) {
-        m_window->keptInvoiceNumber = open;
+        noteCopy(open);
         keepDocketMarks(*stored);
         return true;
     }
-    // Taken apart already, the answer lost with the connection: this till's
-    // copy holds its lines as stored, their docket marks among them, and
-    // they replace the screen's.
-    if (const std::optional<EditCopy::Copy> copy = EditCopy::ofThisTill(sale)) {
-        QList<OrderLine> lines; // newest first, as the window takes them
-        for (const QStringList& kept : copy->lines)
-            lines.prepend(InvoiceRecords::lineFromStored(kept));
-        m_form->VendListView->clear();
-        showTakenApart(lines, sale);
+    // Gone meanwhile (removed by a till that found this one stopped before
+    // any of it was sent): the screen's lines are saved anew.
+    return true;
+}
+
+bool OrderDesk::takeBackFromCopy()
+{
+    std::optional<UnsureActions::Entry> back = UnsureActions::find(kSaleBack);
+    if (!back)
+        return true;
+    if (!UnsureActions::learn(&*back))
+        return false;
+    UnsureActions::forget(back->key);
+    const UnsureSave detail = std::any_cast<UnsureSave>(back->detail);
+    if (!*back->stood) {
+        // Still stored: taken apart by the next step.
+        keepSavedSale(back->item, detail);
         return true;
     }
-    // Gone meanwhile (nothing open under its number): the screen's lines
-    // are saved anew.
+    // Taken apart, the answer lost with the connection: its copy holds its
+    // lines as stored, their docket marks among them, under the token the
+    // till ran under then (it may have started afresh since: asked first).
+    if (!TillPresence::current().ensure()) {
+        UnsureActions::keep(*back);
+        return false;
+    }
+    if (back->till != TillPresence::current().token()) {
+        const std::optional<int> moved = EditCopy::adopt(back->item, back->till);
+        if (!moved) {
+            UnsureActions::keep(*back);
+            return false;
+        }
+        if (*moved == 0) {
+            // Put back meanwhile by a till that found this one stopped:
+            // open again, or gone when nothing of it was sent.
+            keepSavedSale(back->item, detail);
+            return true;
+        }
+    }
+    // A copy that does not read back whole leaves the screen's lines to be
+    // saved anew.
+    const std::optional<EditCopy::Copy> copy = EditCopy::ofThisTill(back->item);
+    if (!copy)
+        return true;
+    QList<OrderLine> lines; // newest first, as the window takes them
+    for (const QStringList& kept : copy->lines)
+        lines.prepend(InvoiceRecords::lineFromStored(kept));
+    m_form->VendListView->clear();
+    showTakenApart(lines, back->item);
+    return true;
+}
+
+bool OrderDesk::settleBeforeClear()
+{
+    // A table's save the screen lets go of: saved or not, its lines are no
+    // longer the screen's to take off.
+    if (std::optional<UnsureActions::Entry> order = UnsureActions::find(kOrderSave)) {
+        UnsureSave detail = std::any_cast<UnsureSave>(order->detail);
+        detail.onScreen = false;
+        order->detail = detail;
+        UnsureActions::keep(*order);
+    }
+    for (const QString& kind : {kSaleBack, kCashSale}) {
+        std::optional<UnsureActions::Entry> sale = UnsureActions::find(kind);
+        if (!sale)
+            continue;
+        QSqlQuery failure;
+        if (!UnsureActions::learn(&*sale, &failure)) {
+            MessageBox::warning(
+                m_form, salesTr("Brovanel - Sales"),
+                salesTr("The database does not answer, so this till cannot tell whether the cash "
+                        "sale on the screen was saved.\nIts lines stay on the screen: clear them "
+                        "again, or bill them, once the database answers."));
+            return false;
+        }
+        if (kind == kSaleBack) {
+            UnsureActions::forget(sale->key);
+            const UnsureSave detail = std::any_cast<UnsureSave>(sale->detail);
+            if (!*sale->stood) {
+                keepSavedSale(sale->item, detail); // still stored: billed next
+                continue;
+            }
+            // On the screen and in its copy, as after an order (F7) whose
+            // bill never came: it goes with the lines, as they do.
+            if (!EditCopy::drop(sale->item, sale->till)) {
+                UnsureActions::keep(*sale);
+                return false;
+            }
+            continue;
+        }
+        if (!*sale->stood) {
+            // Nothing of it is stored: its lines leave the screen as asked.
+            UnsureActions::forget(sale->key);
+            continue;
+        }
+        if (!billSavedSale(*sale))
+            return false;
+    }
+    return true;
+}
+
+bool OrderDesk::billSavedSale(const UnsureActions::Entry& sale)
+{
+    // A bill of it left claimed here is posted as printed, or open again.
+    ClaimRecovery::finishOwn();
+    const auto status =
+        SqlStatement::scalar(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {sale.item});
+    if (!status)
+        return false;
+    const QString state = status->isValid() ? status->toString() : QString();
+    if (state == QLatin1String("C") && stuckSale(sale.item))
+        return false; // its bill is still claimed here: the database fails
+    if (state != QLatin1String("P")) {
+        // Billed already, or removed by a till that found this one stopped
+        // before any of it was sent.
+        UnsureActions::forget(sale.key);
+        return true;
+    }
+    // Billed as F8 bills it, in the mode it was saved in (an order, F7,
+    // is billed).
+    const UnsureSave detail = std::any_cast<UnsureSave>(sale.detail);
+    const int mode = utility->documentMode;
+    const int account = utility->account();
+    utility->documentMode = detail.mode == 3 ? 0 : detail.mode;
+    utility->setAccount(detail.account);
+    const bool printed = utility->printInvoice(sale.item, false);
+    utility->documentMode = mode;
+    utility->setAccount(account);
+    if (!printed && !ClaimRecovery::keepOwnCashSale(sale.item))
+        return false;
+    UnsureActions::forget(sale.key);
     return true;
 }
 
@@ -1271,9 +1505,11 @@ void OrderDesk::quoteInvoice()
 {
     turnLinesOver(true);
     utility->setQuoteMode(true);
-    saveOrder();
+    const bool saved = saveOrder();
     utility->setQuoteMode(false);
-    resetOrderEntry();
+    // A cash quote whose save is unsettled keeps its lines for the next try.
+    if (saved || (!UnsureActions::find(kCashSale) && !UnsureActions::find(kSaleBack)))
+        resetOrderEntry();
 }
 
 void OrderDesk::previewInvoice()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/UnsureActions.h"
 #include "sales/orders/OrderSaver.h"
 #include "sales/orders/PostedBill.h"
 
@@ -8,8 +9,8 @@
 #include <QObject>
 #include <QPointer>
 
-#include <optional>
 #include <QString>
+#include <optional>
 
 class OrderLine;
 class OrderWindow;
@@ -26,6 +27,7 @@ class OrderDesk : public QObject
 
 public:
     OrderDesk(SalesGui* form, OrderWindow* window);
+    ~OrderDesk() override;
 
     // Stops watching the form's boxes; the window calls it first thing in
     // its destructor, since the boxes still send events while they are
@@ -54,6 +56,13 @@ public:
     // a posted bill taken back by Change Invoice is closed again as it was,
     // with its lines, stock and ledger row.
     void discardTakenOrder();
+    // The order list is about to be cleared (F5, Clear All, the next
+    // customer, log out): a cash sale this till saved, or may have saved,
+    // and has not billed is settled first, so none stays open where no till
+    // bills it. One that stood is billed as F8 bills it; one whose bill does
+    // not print is kept as an open order no till claims, and named. False,
+    // the list kept, while the database cannot tell whether it stood (said).
+    bool settleBeforeClear();
     void waiterSelected();
 
     // Item entry.
@@ -126,11 +135,47 @@ private:
     QString currentEntryText() const;
     QString currentEntryCode() const;
 
-    // A cash sale saved but neither billed nor taken back apart (a database
-    // fault came between): its lines stay on the screen, and the next save
-    // takes the stored sale apart first, so it is neither left open nor
-    // saved twice.
+    // What this desk keeps of a save it has not settled (UnsureActions):
+    // a save whose answer was lost, or a cash sale saved and neither billed
+    // nor taken back apart (a database fault came between).
+    struct UnsureSave
+    {
+        bool endedEdit = false; // it ended the edit of the order on the screen
+        int account = 0;        // the account it saved to
+        int mode = 0;           // the document mode it saved in
+        bool onScreen = true;   // its lines are still those on the screen
+    };
+    // A cash sale saved now: its account and mode.
+    static UnsureSave cashSaleNow();
+    // Keeps the save of `order`, failed and maybe committed, with its key.
+    void keepUnsureSave(const OrderSaver::Order& order, bool cash);
+    // Keeps cash sale `invoice`, saved and on the screen, neither billed nor
+    // taken back apart.
+    static void keepSavedSale(int invoice, const UnsureSave& detail);
+    // Keeps cash sale `invoice` whose taking back apart (action `key`)
+    // failed, maybe committed.
+    static void keepSaleTakenBack(const QString& key, int invoice, const UnsureSave& detail);
+    // A saved cash sale whose taking back apart may have been committed:
+    // when it was, its copy (adopted from the token the till ran under
+    // then) replaces the screen's lines; when not, it is a saved sale.
+    // False after a reported failure.
+    bool takeBackFromCopy();
+    // The loop's finisher of both kinds: a table's save that stood takes its
+    // lines off the screen; one that did not leaves them for the next save;
+    // a cash sale that stood is kept as a saved sale. True when settled.
+    bool finishUnsureSave(const UnsureActions::Entry& entry);
+    // A save that failed may have been committed with its answer lost (the
+    // connection dropped): before the next save, its mark is looked for by
+    // the save's own key and the save settled. False after a reported
+    // failure: nothing is saved then.
+    bool settleUnsureSave();
+    // A saved cash sale's lines stay on the screen: the next save takes the
+    // stored sale apart first (from the cash account, whichever account the
+    // screen shows now), so it is neither left open nor saved twice.
     bool takeBackSavedSale();
+    // The saved cash sale billed before the screen is cleared (its own
+    // account and mode), or kept as an open order and named.
+    bool billSavedSale(const UnsureActions::Entry& sale);
     // Whether the cash sale `invoice`, which was not open to be taken
     // apart, is its bill still claimed here (giving it back failed): the
     // till finishes that claim at its next action, and the sale stays on
@@ -141,26 +186,24 @@ private:
     // same lines, so that no line is sent twice.
     void keepDocketMarks(const QList<OrderLine>& stored);
     void showTakenApart(const QList<OrderLine>& lines, int invoice);
-    // A save that failed may have been committed with its answer lost (the
-    // connection dropped): the next save asks its CommitMark first. When it
-    // stood, its lines leave the screen (a cash sale is taken back apart
-    // instead, as a saved sale): the invoice it saved to, else 0; nullopt
-    // after a reported failure.
-    std::optional<int> settleUnsureSave();
+    // The screen's order is `invoice` taken apart, its copy kept under the
+    // till's token now. A till found stopped meanwhile (too slow, cut off)
+    // starts afresh under a new token: its save still ends the copy it
+    // made, while no other till has put the order back.
+    void noteCopy(int invoice);
+    // The token the screen's copy of `invoice` was kept under; empty when
+    // unknown (this till's token now).
+    QString copyTill(int invoice) const;
 
     SalesGui* m_form;
     OrderWindow* m_window;
     // Set when a save found its edited order put back by another till.
     bool m_editTakenOver = false;
-    int m_savedSale = 0;
-    struct UnsureSave
+    struct
     {
-        int mark = 0; // 0: none
-        QList<OrderLine> lines;
-        bool cash = false;
-        bool endedEdit = false;
-    };
-    UnsureSave m_unsureSave;
+        int invoice = -1;
+        QString till;
+    } m_copy;
     // The discount box the event filter watches, held apart from the form,
     // which is no longer a SalesGui to read it through once the window's
     // destructor has begun.

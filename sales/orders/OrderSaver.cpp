@@ -40,7 +40,7 @@ OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* used
     *usedKept = false;
     const bool endsEdit = order.keptNumber > 0;
     const bool claims = order.claimsCashSale;
-    const bool marks = order.mark != 0;
+    const bool marks = !order.actionKey.isEmpty();
     QStringList tables = {QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"), QStringLiteral("Returns"),
                           QStringLiteral("Inventory")};
     // The copy's and the claim's tables exist before they are locked.
@@ -103,7 +103,8 @@ OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* used
     if ((closes && !closeAgain(order, *invoice)) ||
         (claims && !TillClaims::add(QString::fromLatin1(TillClaims::bill), *invoice,
                                     {order.takesStock ? CashSaleClaimLine : CashQuoteClaimLine})) ||
-        (marks && !CommitMark::write(order.mark, *invoice))) {
+        (marks && !CommitMark::write(order.actionKey,
+                                     QString::fromLatin1(claims ? CashSaleKind : OrderSaveKind), *invoice))) {
         *usedKept = false;
         return Failed;
     }

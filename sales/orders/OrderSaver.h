@@ -31,6 +31,10 @@ public:
     // (ClaimRecovery). A cash quote took no stock, and is removed.
     static constexpr int CashSaleClaimLine = 1;
     static constexpr int CashQuoteClaimLine = 2;
+    // The kinds of action a save's mark names: a table's (or an account's)
+    // order, and a cash sale.
+    static constexpr const char* OrderSaveKind = "order save";
+    static constexpr const char* CashSaleKind = "cash sale";
 
     struct Order
     {
@@ -59,9 +63,10 @@ public:
         // invoice of its own.
         PostedBill closesAs;
         bool claimsCashSale = false; // a cash sale: claimed by this till from its save on
-        // A CommitMark written with the save, for the invoice the lines go
-        // to (0: none): a save whose answer was lost is found to have stood.
-        int mark = 0;
+        // The key of the action that saves (CommitMark), its mark written
+        // with the save for the invoice the lines go to (empty: none): a
+        // save whose answer was lost is found to have stood by its key.
+        QString actionKey;
     };
 
     enum Result

@@ -1,43 +1,71 @@
 #include "sales/orders/UnsureDockets.h"
 
 #include "core/db/TillPresence.h"
+#include "core/db/UnsureActions.h"
 
 #include <QSet>
 
-QHash<QPair<int, int>, UnsureDockets::Note>& UnsureDockets::notes()
+namespace {
+
+const QString kKind = QStringLiteral("docket paper");
+
+QString keyOf(int invoice, int line)
 {
-    static QHash<QPair<int, int>, Note> kept;
-    return kept;
+    return QStringLiteral("docket %1/%2").arg(invoice).arg(line);
 }
+
+// The notes are settled by the docket loop (ClaimRecovery), which knows the
+// rows they stand for; the loop over every unsure action leaves them be.
+void keepThroughTheLoop()
+{
+    static const bool installed = [] {
+        UnsureActions::setFinisher(kKind, [](const UnsureActions::Entry&) { return false; });
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+} // namespace
 
 void UnsureDockets::note(int invoice, const QList<int>& lines, Paper paper)
 {
+    keepThroughTheLoop();
     const QString till = TillPresence::current().token();
-    for (int line : lines)
-        notes().insert({invoice, line}, Note{till, paper});
+    for (int line : lines) {
+        UnsureActions::Entry entry;
+        entry.kind = kKind;
+        entry.key = keyOf(invoice, line);
+        entry.marked = false;
+        if (paper != Paper::Unknown)
+            entry.stood = paper == Paper::Out;
+        entry.item = invoice;
+        entry.till = till;
+        entry.lines = {{QString::number(line)}};
+        UnsureActions::keep(entry);
+    }
 }
 
 UnsureDockets::Paper UnsureDockets::paper(int invoice, int line)
 {
-    const auto found = notes().constFind({invoice, line});
-    if (found == notes().cend() || found->till != TillPresence::current().token())
+    const std::optional<UnsureActions::Entry> entry = UnsureActions::findKey(keyOf(invoice, line));
+    if (!entry || !entry->stood || entry->till != TillPresence::current().token())
         return Paper::Unknown;
-    return found->paper;
+    return *entry->stood ? Paper::Out : Paper::NotOut;
 }
 
 void UnsureDockets::forget(int invoice, const QList<int>& lines)
 {
     for (int line : lines)
-        notes().remove({invoice, line});
+        UnsureActions::forget(keyOf(invoice, line));
 }
 
 void UnsureDockets::keepOnly(const QList<QPair<int, int>>& lines)
 {
     const QSet<QPair<int, int>> held(lines.cbegin(), lines.cend());
-    for (auto note = notes().begin(); note != notes().end();) {
-        if (held.contains(note.key()))
-            ++note;
-        else
-            note = notes().erase(note);
+    for (const UnsureActions::Entry& entry : UnsureActions::entries()) {
+        if (entry.kind != kKind || entry.lines.isEmpty())
+            continue;
+        if (!held.contains({entry.item, entry.lines.first().value(0).toInt()}))
+            UnsureActions::forget(entry.key);
     }
 }

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <QHash>
 #include <QList>
 #include <QPair>
 #include <QString>
@@ -17,7 +16,8 @@
 // repeat.
 //
 // Each note names the till token it was made under: a till that was taken
-// over and started afresh holds none of those rows any more.
+// over and started afresh holds none of those rows any more. The notes are
+// kept among the till's unsure actions (UnsureActions), one per line.
 class UnsureDockets
 {
 public:
@@ -34,12 +34,4 @@ public:
     // Keeps only the notes of `lines` (invoice, line): the rows this till
     // still holds.
     static void keepOnly(const QList<QPair<int, int>>& lines);
-
-private:
-    struct Note
-    {
-        QString till;
-        Paper paper = Paper::Unknown;
-    };
-    static QHash<QPair<int, int>, Note>& notes();
 };

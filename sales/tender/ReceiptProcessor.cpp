@@ -7,6 +7,7 @@
 #include "core/db/CommitMark.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/TillPresence.h"
+#include "core/db/UnsureActions.h"
 #include "sales/form/SalesGui.h"
 #include "sales/tender/ReceiptDocument.h"
 #include "sales/tender/ReceiptRecorder.h"
@@ -55,19 +56,7 @@ private:
     bool m_on = true;
 };
 
-// A payment that failed with its mark, which tells whether it was taken
-// after all (one window takes payments in a till).
-struct UnsurePayment
-{
-    int mark = 0; // 0: none
-    ReceiptProcessor::Taken taken;
-};
-
-UnsurePayment& unsurePayment()
-{
-    static UnsurePayment kept;
-    return kept;
-}
+const QString kPayment = QString::fromLatin1(ReceiptStore::PaymentKind);
 
 } // namespace
 
@@ -186,21 +175,20 @@ void ReceiptProcessor::showChange(double change, double tip, const QString& wait
 
 bool ReceiptProcessor::settleUnsurePayment()
 {
-    if (unsurePayment().mark == 0)
+    std::optional<UnsureActions::Entry> unsure = UnsureActions::find(kPayment);
+    if (!unsure)
         return true;
-    const UnsurePayment unsure = std::exchange(unsurePayment(), UnsurePayment());
-    const std::optional<int> stood = CommitMark::stood(unsure.mark);
-    if (!stood) {
-        unsurePayment() = unsure;
+    if (!UnsureActions::learn(&*unsure))
         return false;
-    }
-    if (*stood == 0)
+    UnsureActions::forget(unsure->key);
+    if (!*unsure->stood)
         return true;
     // Taken, its answer lost: finished now, never taken twice.
     *m_heldNumber = -1;
-    const Taken& taken = unsure.taken;
-    finish(*stood, taken,
-           ReceiptDocument::build(*stood, true, taken.receipt.tendered, taken.change, taken.tip));
+    const int number = unsure->item;
+    const Taken taken = std::any_cast<Taken>(unsure->detail);
+    finish(number, taken,
+           ReceiptDocument::build(number, true, taken.receipt.tendered, taken.change, taken.tip));
     return false;
 }
 
@@ -259,7 +247,7 @@ void ReceiptProcessor::process(bool fromSnapScan)
     // The mark lives in the claims table, made with the till's presence.
     if (!TillPresence::current().ensure())
         return;
-    receipt.mark = CommitMark::next();
+    receipt.actionKey = CommitMark::newKey();
     ReceiptStore store;
     int number = -1;
     QString text;
@@ -273,6 +261,7 @@ void ReceiptProcessor::process(bool fromSnapScan)
         store.take(receipt, *m_heldNumber, settled, build, &number, &text, &paidInvoice);
     cursor.release();
     if (taken == ReceiptStore::AlreadyPaid) {
+        CommitMark::settled(receipt.actionKey, false); // undone whole
         MessageBox::warning(
             m_form, QStringLiteral("Brovanel - Receipt"),
             tr("Invoice %1 has been paid meanwhile; the payment was not taken").arg(paidInvoice));
@@ -280,8 +269,16 @@ void ReceiptProcessor::process(bool fromSnapScan)
         return;
     }
     const Taken done{receipt, change, tip, everythingSettled, semperCharge, sale};
-    if (taken == ReceiptStore::Failed)
-        unsurePayment() = {receipt.mark, done};
+    if (taken == ReceiptStore::Failed) {
+        // Maybe taken with its answer lost: settled by its key.
+        UnsureActions::Entry entry;
+        entry.kind = kPayment;
+        entry.key = receipt.actionKey;
+        entry.detail = done;
+        UnsureActions::keep(entry);
+        return;
+    }
+    CommitMark::settled(receipt.actionKey, taken == ReceiptStore::Taken);
     if (taken != ReceiptStore::Taken)
         return;
     *m_heldNumber = -1;

@@ -64,9 +64,11 @@ private:
     // the drawer and the change.
     void finish(int number, const Taken& taken, const ReceiptDocument::Built& document);
     // A payment that failed may have been taken with its answer lost (the
-    // connection dropped): the next one asks its CommitMark first, and
-    // finishes it when it was. True when the panel's payment is to be taken
-    // now; false when that one was finished or the look failed (reported).
+    // connection dropped): it waits among the till's unsure actions, and
+    // the next payment asks for its mark by its own key first, and finishes
+    // it when it was taken (the till's loop forgets one that was not). True
+    // when the panel's payment is to be taken now; false when that one was
+    // finished or the look failed (reported).
     bool settleUnsurePayment();
 
     QPointer<SalesGui> m_form;

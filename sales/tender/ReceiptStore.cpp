@@ -166,7 +166,8 @@ ReceiptStore::Result ReceiptStore::takeOnce(const Receipt& receipt, int heldNumb
     if (!transaction.isActive())
         return Failed;
     if (!insertReceipt(receipt, heldNumber, number) ||
-        (receipt.mark != 0 && !CommitMark::write(receipt.mark, *number, m_failure, m_db)))
+        (!receipt.actionKey.isEmpty() &&
+         !CommitMark::write(receipt.actionKey, QString::fromLatin1(PaymentKind), *number, m_failure, m_db)))
         return Failed;
     // The invoices first: a second till settling the same bill waits here
     // for this one and then finds the bill settled.

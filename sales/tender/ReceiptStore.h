@@ -33,16 +33,19 @@ public:
         double balance = 0.0;
         double tip = 0.0;
         QString waiter;
-        // A CommitMark written with the receipt (0: none), after
-        // TillPresence::current().ensure(): a payment whose answer was lost
-        // is found to have been taken.
-        int mark = 0;
+        // The key of the payment (CommitMark), its mark written with the
+        // receipt (empty: none), after TillPresence::current().ensure(): a
+        // payment whose answer was lost is found to have been taken.
+        QString actionKey;
 
         // What the payment takes off the account (bad debt is always 0).
         double total() const { return cash + card + cheque + coupon + eft; }
         // Every amount within what the till keeps (SqlNumber::maxMoney).
         bool amountsFit() const;
     };
+
+    // The kind of action a payment's mark names.
+    static constexpr const char* PaymentKind = "payment";
 
     enum Result
     {

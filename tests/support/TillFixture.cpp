@@ -4,6 +4,7 @@
 #include "core/db/ScratchTable.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/TillPresence.h"
+#include "core/db/UnsureActions.h"
 #include "core/widgets/NumEntry.h"
 #include "core/widgets/ScreenFit.h"
 #include "till/Utility.h"
@@ -129,6 +130,8 @@ void TillFixture::tearDown()
     delete settings;
     settings = nullptr;
     MessageBox::resetTestHooks();
+    // What this till's actions left unsettled is the database's just dropped.
+    UnsureActions::clearForTests();
     const QStringList names = QSqlDatabase::connectionNames();
     for (const QString& name : names) {
         {

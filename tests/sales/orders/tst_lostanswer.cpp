@@ -4,9 +4,12 @@
 // on the server engines; for the order, the bill and the cash sale also
 // with the server out of reach from that write until the action ends. The
 // till never sends such a write again: the action says plainly that the
-// server could not be reached, and the waiter tries it again whole.
-// Whatever that leaves, nothing is there twice (no line, ledger row,
-// receipt, stock movement, bill or docket on paper) and nothing is missing.
+// server could not be reached, and the waiter tries it again whole, also
+// after another till has meanwhile found this one stopped and removed its
+// presence (the till then runs under a new token). Whatever that leaves,
+// nothing is there twice (no line, ledger row, receipt, stock movement,
+// bill or docket on paper) and nothing is missing. A cash sale whose save
+// stood that way is billed before its screen is cleared.
 
 #include "OrderTill.h"
 #include "OrdersFixture.h"
@@ -39,6 +42,10 @@ private slots:
     void postedOnce();
     void takenApartUnprinted_data() { TestEnvironment::addEngineRows("engine"); }
     void takenApartUnprinted();
+    void cashSaleSettledBeforeClear_data();
+    void cashSaleSettledBeforeClear();
+    void cashSaleKeptWhileDatabaseSilent_data();
+    void cashSaleKeptWhileDatabaseSilent();
 };
 
 namespace {
@@ -110,7 +117,17 @@ public:
         m_stepEnd = 0;
     }
     int stepEnd() const { return m_stepEnd; }
-    void disarm() { m_countdown = 0; }
+    // At the first write after which `reached` holds.
+    void armWhen(std::function<bool()> reached)
+    {
+        arm(0);
+        m_reached = std::move(reached);
+    }
+    void disarm()
+    {
+        m_countdown = 0;
+        m_reached = nullptr;
+    }
     bool fired() const { return m_fired; }
     int counted() const { return m_counted; }
 
@@ -126,7 +143,10 @@ private:
         ++self->m_counted;
         if (self->m_stepEnd == 0 && self->m_stepDone && self->m_stepDone())
             self->m_stepEnd = self->m_counted;
-        if (self->m_countdown == 0 || self->m_fired || self->m_counted != self->m_countdown)
+        if (self->m_fired)
+            return false;
+        if (self->m_reached ? !self->m_reached()
+                            : self->m_countdown == 0 || self->m_counted != self->m_countdown)
             return false;
         self->m_fired = true;
         return self->m_staysAway ? self->m_outage.takeDown() : self->m_outage.cutSession();
@@ -140,6 +160,7 @@ private:
     bool m_staysAway = false;
     std::function<bool()> m_stepDone;
     int m_stepEnd = 0;
+    std::function<bool()> m_reached;
 };
 
 // The lines this till left handed toward the printer: their go-ahead
@@ -164,12 +185,14 @@ struct Tally
     int burgers = 0;
     int colas = 0;
     double colaStock = 0.0;
-    int bills = 0;    // 'I' ledger rows
-    int receipts = 0; // Receipt rows
-    int payments = 0; // 'R' ledger rows
-    int claims = 0;   // tillclaims rows
-    int open = 0;     // invoices not closed
-    int unpaid = 0;   // bills no receipt settles
+    int bills = 0;         // 'I' ledger rows
+    int receipts = 0;      // Receipt rows
+    int payments = 0;      // 'R' ledger rows
+    int claims = 0;        // tillclaims rows
+    int open = 0;          // invoices not closed
+    int unpaid = 0;        // bills no receipt settles
+    int burgersMarked = 0; // lines marked as sent to their docket
+    int colasMarked = 0;
 
     static Tally now()
     {
@@ -186,6 +209,8 @@ struct Tally
         tally.claims = count("SELECT COUNT(*) FROM tillclaims");
         tally.open = count("SELECT COUNT(*) FROM Invoice WHERE Status<>'C'");
         tally.unpaid = count("SELECT COUNT(*) FROM Journal WHERE Description='I' AND CrossRef=0");
+        tally.burgersMarked = count("SELECT COUNT(*) FROM InvoiceItem WHERE Code='B1' AND Printed=1");
+        tally.colasMarked = count("SELECT COUNT(*) FROM InvoiceItem WHERE Code='K1' AND Printed=1");
         return tally;
     }
 };
@@ -205,17 +230,25 @@ void TestLostAnswer::writeAnswerLost_data()
     QTest::addColumn<QString>("engine");
     QTest::addColumn<int>("action");
     QTest::addColumn<bool>("staysAway");
+    QTest::addColumn<bool>("takenOver");
     const QList<QPair<const char*, Action>> actions = {{"table order", Action::TableOrder},
                                                        {"table bill", Action::TableBill},
                                                        {"cash sale", Action::CashSale},
                                                        {"payment", Action::Payment}};
     for (const char* engine : {"mysql", "pgsql"}) {
-        for (const auto& [name, action] : actions) {
-            const QString row = QStringLiteral("%1 %2").arg(QLatin1String(engine), QLatin1String(name));
-            QTest::newRow(qPrintable(row)) << QString::fromLatin1(engine) << int(action) << false;
-            if (action != Action::Payment)
-                QTest::newRow(qPrintable(row + QStringLiteral(", then out of reach")))
-                    << QString::fromLatin1(engine) << int(action) << true;
+        for (bool takenOver : {false, true}) {
+            for (const auto& [name, action] : actions) {
+                const QString row = QStringLiteral("%1 %2").arg(QLatin1String(engine), QLatin1String(name));
+                if (takenOver) {
+                    QTest::newRow(qPrintable(row + QStringLiteral(", then taken over")))
+                        << QString::fromLatin1(engine) << int(action) << false << true;
+                    continue;
+                }
+                QTest::newRow(qPrintable(row)) << QString::fromLatin1(engine) << int(action) << false << false;
+                if (action != Action::Payment)
+                    QTest::newRow(qPrintable(row + QStringLiteral(", then out of reach")))
+                        << QString::fromLatin1(engine) << int(action) << true << false;
+            }
         }
     }
 }
@@ -225,11 +258,14 @@ void TestLostAnswer::writeAnswerLost()
     QFETCH(QString, engine);
     QFETCH(int, action);
     QFETCH(bool, staysAway);
+    QFETCH(bool, takenOver);
     const Action what = Action(action);
     OrderTill till;
     SET_UP_SHOP(till, engine);
     QVERIFY(TillPresence::current().ensure());
     Sales* w = till.window;
+    // The till that finds this one stopped, on a connection of its own.
+    const QSqlDatabase other = till.openSecondConnection(QStringLiteral("takingTill"));
     // Receipts print straight to a file, as the bills do.
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"),
@@ -332,6 +368,17 @@ void TestLostAnswer::writeAnswerLost()
                           .arg(lines)) == 0,
                 qPrintable(at + "marked as sent, never printed: " + lines));
         }
+        if (takenOver) {
+            // Cut off past the limit, as a till whose network went: the
+            // other till counts it stopped and removes its presence.
+            const QString token = TillPresence::current().token();
+            QVERIFY(TillFixture::ageBeat(token, other));
+            QVERIFY2(TillPresence::isStopped(token, other), qPrintable(at + "not found stopped"));
+            QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM tillpresence WHERE Token=?"),
+                                          {token}, other.connectionName())
+                         .toInt(),
+                     0);
+        }
         // What is there twice, and what is missing.
         QStringList doubled;
         QStringList missing;
@@ -359,6 +406,14 @@ void TestLostAnswer::writeAnswerLost()
         }
         if (unfinished())
             missing << QStringLiteral("still said: ") + OrderTill::shownBoxes();
+        // What the till left under its former token is a stopped till's:
+        // its upkeep, or any other till's, finishes it.
+        if (takenOver) {
+            MessageBox::clearHistory();
+            ClaimRecovery::recover();
+            if (!MessageBox::history().isEmpty())
+                missing << QStringLiteral("upkeep: ") + OrderTill::shownBoxes();
+        }
 
         const Tally after = Tally::now();
         const bool order = what != Action::Payment;
@@ -387,6 +442,13 @@ void TestLostAnswer::writeAnswerLost()
                    QStringLiteral("burgers to the kitchen"));
             expect(occurrences(till.printed(QStringLiteral("Label")), QStringLiteral("COLA")), cola ? 1 : 0,
                    QStringLiteral("colas to the bar"));
+            // What went out on paper is what the lines say was sent.
+            expect(after.burgersMarked - before.burgersMarked,
+                   occurrences(till.printed(QStringLiteral("Kitchen")), QStringLiteral("BURGER")),
+                   QStringLiteral("burgers marked sent"));
+            expect(after.colasMarked - before.colasMarked,
+                   occurrences(till.printed(QStringLiteral("Label")), QStringLiteral("COLA")),
+                   QStringLiteral("colas marked sent"));
         }
         // Nothing of the action stays claimed or open.
         expect(0, after.claims - before.claims, QStringLiteral("claims ended"));
@@ -432,7 +494,9 @@ void TestLostAnswer::postedOnce()
 // not come through) comes back unmarked, in the copy too, and its claim
 // ends, so that saved again it goes on its docket. A line whose print came
 // through, or that may have (taken over from a stopped till), keeps its
-// mark: it never goes on a plain docket twice.
+// mark: it never goes on a plain docket twice. No bill claim stays on the
+// number, not even one made under a token the till has since left: it
+// would hand back the next invoice made under that number.
 void TestLostAnswer::takenApartUnprinted()
 {
     QFETCH(QString, engine);
@@ -467,6 +531,10 @@ void TestLostAnswer::takenApartUnprinted()
     }
     QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE InvoiceItem SET Printed=1 WHERE InvoiceNumber=?"),
                                {kInvoice}));
+    QVERIFY(
+        TestDatabase::exec(QStringLiteral("INSERT INTO tillclaims (Kind,Item,Line,Till,Host,Since) VALUES "
+                                          "('bill',?,1,'former-token','till','2024-02-29 10:00:00')"),
+                           {kInvoice}));
 
     int invoice = 0;
     const auto lines = InvoiceRecords::takeApart(OrderTill::TableAccount, &invoice, kInvoice);
@@ -484,6 +552,188 @@ void TestLostAnswer::takenApartUnprinted()
     QCOMPARE(copied, expected);
     QCOMPARE(count("SELECT COUNT(*) FROM tillclaims WHERE Line IN (102,103)"), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM tillclaims WHERE Line IN (101,104)"), 2);
+    QCOMPARE(count("SELECT COUNT(*) FROM tillclaims WHERE Kind=?", {QString::fromLatin1(TillClaims::bill)}),
+             0);
+}
+
+namespace {
+
+// F8 of a burger and a cola as a cash sale, the answer to its `save`-th
+// save lost (1: the order step that sends its dockets; 2: the save the bill
+// follows). A save is the write after which the sale's lines are stored
+// again, read on the till's own connection (on MariaDB its table lock is
+// still held then; a read of tables it does not name fails, and tells
+// nothing).
+void cashSaleSaveAnswerLost(OrderTill& till, LoseAnswer& fault, int save)
+{
+    till.chooseAccount(kCash, QStringLiteral("CASH"));
+    till.enter(QStringLiteral("B1"));
+    till.enter(QStringLiteral("K1"));
+    bool stored = false;
+    int saves = 0;
+    fault.armWhen([&] {
+        QSqlQuery lines;
+        // No aliases: MariaDB's table lock names the tables as they are.
+        if (lines.exec(
+                QStringLiteral("SELECT COUNT(*) FROM InvoiceItem, Invoice WHERE "
+                               "Invoice.MyNumber=InvoiceItem.InvoiceNumber AND Invoice.AccountNumber=%1")
+                    .arg(kCash)) &&
+            lines.next()) {
+            const bool now = lines.value(0).toInt() > 0;
+            saves += now && !stored ? 1 : 0;
+            stored = now;
+        }
+        return saves >= save;
+    });
+    till.window->processInvoice();
+    QCoreApplication::processEvents();
+    fault.disarm();
+    QVERIFY(fault.fired());
+    QVERIFY2(allPlain(), qPrintable(OrderTill::shownBoxes()));
+    QCOMPARE(till.window->VendListView->topLevelItemCount(), 2); // the lines stay for another try
+    MessageBox::clearHistory();
+}
+
+// Since `before`: the burger and the cola stored, taken off the stock and
+// sent to their printers once, what went out on paper marked as sent, and
+// nothing of the sale left claimed, on a copy or as an open cash invoice.
+void checkSoldOnce(OrderTill& till, const Tally& before)
+{
+    const Tally after = Tally::now();
+    QCOMPARE(after.burgers - before.burgers, 1);
+    QCOMPARE(after.colas - before.colas, 1);
+    QCOMPARE(qRound(before.colaStock - after.colaStock), 1);
+    QCOMPARE(occurrences(till.printed(QStringLiteral("Kitchen")), QStringLiteral("BURGER")), 1);
+    QCOMPARE(occurrences(till.printed(QStringLiteral("Label")), QStringLiteral("COLA")), 1);
+    QCOMPARE(after.burgersMarked - before.burgersMarked, 1);
+    QCOMPARE(after.colasMarked - before.colasMarked, 1);
+    QCOMPARE(after.claims, before.claims);
+    QCOMPARE(count("SELECT COUNT(*) FROM tilledits"), 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM Invoice WHERE AccountNumber=? AND Status='P'", {kCash}), 0);
+}
+
+} // namespace
+
+void TestLostAnswer::cashSaleSettledBeforeClear_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("save");
+    QTest::addColumn<QString>("way");
+    for (const char* engine : {"mysql", "pgsql"}) {
+        for (int save : {1, 2}) {
+            for (const char* way : {"F5", "Clear All", "log out", "table change", "table change, taken over"})
+                QTest::newRow(qPrintable(QStringLiteral("%1 save %2, %3")
+                                             .arg(QLatin1String(engine))
+                                             .arg(save)
+                                             .arg(QLatin1String(way))))
+                    << QString::fromLatin1(engine) << save << QString::fromLatin1(way);
+        }
+    }
+}
+
+// A cash sale whose save stood while its answer was lost is no table's
+// order: left open when its lines leave the screen, no till would bill it.
+// Before the screen is cleared it is billed; with another table chosen,
+// its lines go to that table's order, once, also when another till found
+// this one stopped meanwhile and the loops run after.
+void TestLostAnswer::cashSaleSettledBeforeClear()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, save);
+    QFETCH(QString, way);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    Sales* w = till.window;
+    ServerOutage outage(till.info());
+    LoseAnswer fault(outage);
+    const Tally before = Tally::now();
+
+    cashSaleSaveAnswerLost(till, fault, save);
+    if (QTest::currentTestFailed())
+        return;
+    const bool takenOver = way.endsWith(QLatin1String("taken over"));
+    if (takenOver) {
+        const QSqlDatabase other = till.openSecondConnection(QStringLiteral("takingTill"));
+        QVERIFY(TillFixture::ageBeat(TillPresence::current().token(), other));
+        QVERIFY(TillPresence::isStopped(TillPresence::current().token(), other));
+    }
+    if (way == QLatin1String("F5")) {
+        w->F5clearAll();
+    } else if (way == QLatin1String("Clear All")) {
+        w->clear(); // "Yes", the lines go
+    } else if (way == QLatin1String("log out")) {
+        w->logout(); // "Yes", then ANN logs in again
+    } else {
+        till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+        w->orderInvoice();
+    }
+    QCoreApplication::processEvents();
+    if (takenOver)
+        ClaimRecovery::recover(); // what the former token left is a stopped till's
+    for (const MessageBox::Record& record : MessageBox::history())
+        QVERIFY2(record.text.startsWith(QLatin1String("There are items in the Sales tab")), // answered Yes
+                 qPrintable(OrderTill::shownBoxes()));
+    QCOMPARE(w->VendListView->topLevelItemCount(), 0);
+    checkSoldOnce(till, before);
+    if (QTest::currentTestFailed())
+        return;
+    const int billed = count("SELECT COUNT(*) FROM Journal WHERE Description='I'");
+    if (way.startsWith(QLatin1String("table change"))) {
+        QCOMPARE(billed, before.bills);
+        QCOMPARE(
+            count(
+                "SELECT COUNT(*) FROM InvoiceItem, Invoice WHERE Invoice.MyNumber=InvoiceItem.InvoiceNumber "
+                "AND Invoice.AccountNumber=? AND Invoice.Status='P'",
+                {OrderTill::TableAccount}),
+            2);
+    } else {
+        QCOMPARE(billed, before.bills + 1);
+        QCOMPARE(OrderTill::number("SELECT Amount FROM Journal WHERE Description='I' AND AccountNumber=?",
+                                   {kCash}),
+                 57.0);
+        QCOMPARE(occurrences(till.printed(QStringLiteral("Invoice")), QStringLiteral("BURGER")), 1);
+    }
+}
+
+void TestLostAnswer::cashSaleKeptWhileDatabaseSilent_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("mysql") << QStringLiteral("mysql");
+    QTest::newRow("pgsql") << QStringLiteral("pgsql");
+}
+
+// While the database cannot say whether the sale stood, its lines stay on
+// the screen and the till says why; once it answers, F5 bills it.
+void TestLostAnswer::cashSaleKeptWhileDatabaseSilent()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    Sales* w = till.window;
+    ServerOutage outage(till.info());
+    LoseAnswer fault(outage);
+    const Tally before = Tally::now();
+
+    cashSaleSaveAnswerLost(till, fault, 2);
+    if (QTest::currentTestFailed())
+        return;
+    QVERIFY(ConnectionKeeper::ensureOpen(QSqlDatabase::database()));
+    QVERIFY(outage.takeDown());
+    w->F5clearAll();
+    outage.bringBack();
+    QCOMPARE(MessageBox::history().size(), 1);
+    QVERIFY2(MessageBox::history().first().text.contains(QLatin1String("cannot tell whether the cash sale")),
+             qPrintable(OrderTill::shownBoxes()));
+    QCOMPARE(w->VendListView->topLevelItemCount(), 2);
+
+    MessageBox::clearHistory();
+    w->F5clearAll();
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(OrderTill::shownBoxes()));
+    QCOMPARE(w->VendListView->topLevelItemCount(), 0);
+    checkSoldOnce(till, before);
+    QCOMPARE(count("SELECT COUNT(*) FROM Journal WHERE Description='I'"), before.bills + 1);
 }
 
 QTEST_MAIN(TestLostAnswer)

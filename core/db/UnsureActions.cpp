@@ -1,0 +1,128 @@
+#include "core/db/UnsureActions.h"
+
+#include "core/db/CommitMark.h"
+
+#include <QHash>
+
+namespace {
+
+struct State
+{
+    QList<UnsureActions::Entry> entries;
+    QHash<QString, UnsureActions::Finisher> finishers;
+};
+
+State& state()
+{
+    static State kept;
+    return kept;
+}
+
+qsizetype indexOf(const QString& key)
+{
+    const QList<UnsureActions::Entry>& entries = state().entries;
+    for (qsizetype at = 0; at < entries.size(); ++at) {
+        if (entries.at(at).key == key)
+            return at;
+    }
+    return -1;
+}
+
+} // namespace
+
+void UnsureActions::keep(const Entry& entry)
+{
+    const qsizetype at = indexOf(entry.key);
+    if (at < 0)
+        state().entries << entry;
+    else
+        state().entries[at] = entry;
+}
+
+std::optional<UnsureActions::Entry> UnsureActions::find(const QString& kind)
+{
+    for (const Entry& entry : std::as_const(state().entries)) {
+        if (entry.kind == kind)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+std::optional<UnsureActions::Entry> UnsureActions::find(const QString& kind, int item)
+{
+    for (const Entry& entry : std::as_const(state().entries)) {
+        if (entry.kind == kind && entry.item == item)
+            return entry;
+    }
+    return std::nullopt;
+}
+
+std::optional<UnsureActions::Entry> UnsureActions::findKey(const QString& key)
+{
+    const qsizetype at = indexOf(key);
+    if (at < 0)
+        return std::nullopt;
+    return state().entries.at(at);
+}
+
+QList<UnsureActions::Entry> UnsureActions::entries()
+{
+    return state().entries;
+}
+
+void UnsureActions::forget(const QString& key)
+{
+    const qsizetype at = indexOf(key);
+    if (at >= 0)
+        state().entries.removeAt(at);
+}
+
+bool UnsureActions::learn(Entry* entry, QSqlQuery* failure)
+{
+    if (entry->stood || !entry->marked)
+        return true;
+    const std::optional<CommitMark::Found> mark = CommitMark::look(entry->key, failure);
+    if (!mark)
+        return false;
+    entry->stood = mark->item > 0;
+    if (mark->item > 0) {
+        entry->item = mark->item;
+        entry->till = mark->till;
+    }
+    CommitMark::settled(entry->key, mark->item > 0);
+    // Kept as learnt: the mark is removed with the next one's writing.
+    if (indexOf(entry->key) >= 0)
+        keep(*entry);
+    return true;
+}
+
+void UnsureActions::setFinisher(const QString& kind, Finisher finisher)
+{
+    if (finisher)
+        state().finishers.insert(kind, std::move(finisher));
+    else
+        state().finishers.remove(kind);
+}
+
+void UnsureActions::finishAll()
+{
+    // A finisher may keep or forget entries: each is looked up again.
+    const QList<Entry> now = state().entries;
+    for (const Entry& kept : now) {
+        if (indexOf(kept.key) < 0)
+            continue;
+        Entry entry = state().entries.at(indexOf(kept.key));
+        QSqlQuery quiet;
+        if (!learn(&entry, &quiet))
+            return; // the database still fails: at a later round
+        const Finisher finisher = state().finishers.value(entry.kind);
+        if (finisher ? finisher(entry) : entry.stood == std::optional<bool>(false))
+            forget(entry.key);
+    }
+}
+
+void UnsureActions::clearForTests()
+{
+    state().entries.clear();
+    CommitMark::forgetForTests();
+}
