@@ -9,6 +9,7 @@
 #include "TillFixture.h"
 #include "core/db/SessionLimits.h"
 #include "core/db/SqlDialect.h"
+#include "core/db/SqlStatement.h"
 #include "core/db/TillPresence.h"
 
 #include <QElapsedTimer>
@@ -27,6 +28,8 @@ private slots:
 
     void silentNetworkEndsTheWait_data();
     void silentNetworkEndsTheWait();
+    void restOfActionFailsAtOnce_data() { serverRows(); }
+    void restOfActionFailsAtOnce();
     void slowAnswerIsWaitedFor_data() { serverRows(); }
     void slowAnswerIsWaitedFor();
     void vanishedSessionIsEnded_data();
@@ -127,6 +130,35 @@ void TestSessionLimits::silentNetworkEndsTheWait()
     QVERIFY(TillFixture::reconnectOn(db, network.port()));
     QSqlQuery query(db);
     QVERIFY2(query.exec(QStringLiteral("SELECT 1")), qPrintable(query.lastError().text()));
+}
+
+// With the network silent, an action's first statement waits out its
+// answer and one attempt to connect again; the action's later statements
+// fail at once, without another attempt, until the action is over (the
+// event loop runs again).
+void TestSessionLimits::restOfActionFailsAtOnce()
+{
+    SessionLimits::setForTests(2, 2, 0);
+    const TestDatabaseInfo& info = m_fixture.info();
+    TcpForwarder network(info.engine.host, info.engine.port);
+    QVERIFY(network.start());
+    QSqlDatabase db = tillThrough(network);
+    QVERIFY(db.isOpen());
+    const auto read = [&] {
+        SqlStatement statement(QStringLiteral("SELECT 1"), {}, db);
+        QSqlQuery failed;
+        statement.keepFailureIn(&failed);
+        return statement.exec();
+    };
+
+    network.stall(kLiftMs);
+    QVERIFY(!read());
+    const int attempts = network.accepted();
+    QVERIFY(!read());
+    QCOMPARE(network.accepted(), attempts);
+    QTest::qWait(10); // the action is over
+    QVERIFY(!read());
+    QCOMPARE(network.accepted(), attempts + 1);
 }
 
 // A statement that takes its time, and a connection left idle (after a
