@@ -87,22 +87,25 @@ QSqlDatabase TestSessionLimits::tillThrough(const TcpForwarder& network)
 void TestSessionLimits::silentNetworkEndsTheWait_data()
 {
     QTest::addColumn<QString>("engineName");
-    QTest::addColumn<bool>("connecting");
+    QTest::addColumn<QString>("how");
     for (const TestEngine& engine : TestEnvironment::engines()) {
         if (engine.name == QLatin1String("sqlite"))
             continue;
         const QByteArray name = engine.name.toLatin1();
-        QTest::newRow(name + " statement") << engine.name << false;
-        QTest::newRow(name + " connecting") << engine.name << true;
+        QTest::newRow(name + " statement") << engine.name << "statement";
+        QTest::newRow(name + " connecting") << engine.name << "connecting";
+        // The network says so (a reset): no wait at all.
+        QTest::newRow(name + " reset") << engine.name << "reset";
     }
 }
 
 // The network goes silent with a statement on its way, or while the till
-// connects: the till gives up within its limit (not when the stall lifts),
-// as on a lost connection, and connects again once the network passes.
+// connects, or resets the connection: the till gives up within its limit
+// (not when the silence lifts), as on a lost connection, and connects
+// again once the network passes.
 void TestSessionLimits::silentNetworkEndsTheWait()
 {
-    QFETCH(bool, connecting);
+    QFETCH(QString, how);
     SessionLimits::setForTests(2, 2, 0);
     const TestDatabaseInfo& info = m_fixture.info();
     TcpForwarder network(info.engine.host, info.engine.port);
@@ -111,11 +114,14 @@ void TestSessionLimits::silentNetworkEndsTheWait()
     QVERIFY(db.isOpen());
     const SqlDialect dialect = SqlDialect::fromDatabase(db);
 
-    network.stall(kLiftMs);
+    if (how == QLatin1String("reset"))
+        network.reset();
+    else
+        network.stall(kLiftMs);
     QElapsedTimer waited;
     waited.start();
     QSqlError error;
-    if (connecting) {
+    if (how == QLatin1String("connecting")) {
         QVERIFY(!TillFixture::reconnectOn(db, network.port()));
         error = db.lastError();
     } else {
