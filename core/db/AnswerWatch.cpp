@@ -16,6 +16,7 @@
 #include <linux/tcp.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -32,9 +33,18 @@ std::optional<tcp_info> tcpInfo(int socket)
     return info;
 }
 
+// The socket's inode: libpq closes the socket just before it says the
+// connection is gone, and the number may meanwhile name another file.
+ino_t inodeOf(int socket)
+{
+    struct stat status = {};
+    return ::fstat(socket, &status) == 0 && S_ISSOCK(status.st_mode) ? status.st_ino : 0;
+}
+
 struct Line
 {
     int socket = -1;
+    ino_t inode = 0;
     quint64 sentAtAnswer = 0; // the socket's bytes sent when the last answer came
 };
 
@@ -49,7 +59,7 @@ public:
         if (!info || !PQregisterEventProc(connection, &Watcher::event, "brovanel answer watch", this))
             return;
         std::lock_guard lock(m_mutex);
-        m_lines.insert(connection, {socket, info->tcpi_bytes_sent});
+        m_lines.insert(connection, {socket, inodeOf(socket), info->tcpi_bytes_sent});
         if (!m_started) {
             m_started = true;
             std::thread([this] { run(); }).detach();
@@ -87,6 +97,7 @@ private:
         if (line == m_lines.end())
             return;
         line->socket = PQsocket(connection);
+        line->inode = inodeOf(line->socket);
         if (const std::optional<tcp_info> info = tcpInfo(line->socket))
             line->sentAtAnswer = info->tcpi_bytes_sent;
     }
@@ -104,7 +115,7 @@ private:
                 // Sent since the last answer, and nothing either way since.
                 if (info && info->tcpi_bytes_sent > line.sentAtAnswer &&
                     info->tcpi_last_data_sent >= unsigned(answerMs) &&
-                    info->tcpi_last_data_recv >= unsigned(answerMs))
+                    info->tcpi_last_data_recv >= unsigned(answerMs) && inodeOf(line.socket) == line.inode)
                     ::shutdown(line.socket, SHUT_RDWR); // the statement fails; libpq closes the socket
             }
         }
