@@ -32,11 +32,13 @@ public:
     // TillPresence::BeatSeconds while it runs, stood still for
     // TillPresence::DefaultStaleAfter): the server ends it.
     static constexpr int IdleSeconds = 300;
-    // A peer whose kernel no longer answers (switched off, the cable out)
-    // is found by TCP keepalives in about a minute (30 + 3 × 10 seconds):
-    // inside TillPresence::FreeLockAfter, so the session lock of a till
-    // switched off at the wall goes before its beat is judged. Live peers
-    // answer the probes, however long a statement runs.
+    // On PostgreSQL, a peer whose kernel no longer answers (switched off,
+    // the cable out) is found by TCP keepalives, the till's and the
+    // server's, in about a minute (30 + 3 × 10 seconds): inside
+    // TillPresence::FreeLockAfter, so the session lock of a till switched
+    // off at the wall goes before its beat is judged. Live peers answer
+    // the probes, however long a statement runs. (MariaDB's client has its
+    // read timeout, and its server keepalives only for the whole server.)
     static constexpr int KeepAliveIdleSeconds = 30;
     static constexpr int KeepAliveIntervalSeconds = 10;
     static constexpr int KeepAliveCount = 3;
