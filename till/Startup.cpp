@@ -4,6 +4,7 @@
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
+#include "core/db/SessionLimits.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/TillPresence.h"
 #include "core/widgets/ScreenFit.h"
@@ -163,6 +164,9 @@ bool Startup::openDatabase(QWidget* splash)
     db.setUserName(settings->text(SettingsKeys::DBUser));
     db.setPassword(settings->text(SettingsKeys::DBPassword));
     db.setPort(port);
+    // Connecting, and each answer, waits a bounded time (also when the
+    // connection is opened again later).
+    db.setConnectOptions(SessionLimits::connectOptions(dialect));
 
     if (sqlite && !QFileInfo::exists(db.databaseName())) {
         MessageBox::critical(splash, QStringLiteral("Brovanel"),

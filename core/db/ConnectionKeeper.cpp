@@ -1,10 +1,15 @@
 #include "core/db/ConnectionKeeper.h"
 
+#include "core/db/SessionLimits.h"
 #include "core/db/SqlDialect.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
 #include <QSqlError>
+#include <QTimer>
 
 namespace {
 
@@ -12,6 +17,7 @@ struct KeeperState
 {
     QHash<QString, int> openTransactions; // by connection name
     QSet<QString> lost;                   // connections whose server is not reached
+    QHash<QString, QDeadlineTimer> held;  // connections not to be opened again before then
     ConnectionKeeper::Reopened reopened;
     bool reopening = false; // the till's own statements after a reopen
 };
@@ -20,6 +26,17 @@ KeeperState& state()
 {
     static KeeperState stored;
     return stored;
+}
+
+// Until the till's event loop runs again, which it does once the action is
+// over (or asks something); without one, for the connect time.
+void holdForThisAction(const QString& name)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    state().held.insert(name, app ? QDeadlineTimer(QDeadlineTimer::Forever)
+                                  : QDeadlineTimer(SessionLimits::connectSeconds() * 1000));
+    if (app)
+        QTimer::singleShot(0, app, [name] { state().held.remove(name); });
 }
 
 } // namespace
@@ -89,8 +106,19 @@ bool ConnectionKeeper::reopen(QSqlDatabase db)
         return db.isOpen();
     const QString name = db.connectionName();
     db.close();
+    // After an attempt that waited out the connect time and failed (a
+    // network gone silent), the rest of the action fails plainly at once
+    // instead of waiting as long again at each statement.
+    if (!state().held.value(name).hasExpired()) {
+        state().lost.insert(name);
+        return false;
+    }
+    QElapsedTimer took;
+    took.start();
     if (!db.open()) {
         state().lost.insert(name);
+        if (took.elapsed() >= SessionLimits::connectSeconds() * 1000 / 2)
+            holdForThisAction(name);
         return false;
     }
     state().lost.remove(name);

@@ -16,8 +16,10 @@
 // only its answer was lost. Its action fails and is tried again whole; the
 // connection is closed then (and when a transaction on a lost one ends), so
 // the next statement opens a new one. A connection that cannot be opened
-// again stays closed; the next statement tries again. The till hears of each
-// new connection, to take its presence and session lock again.
+// again stays closed; the next statement tries again, except after an
+// attempt that waited out the connect time (SessionLimits: a network gone
+// silent): that one is not made again in the same action. The till hears
+// of each new connection, to take its presence and session lock again.
 class ConnectionKeeper
 {
 public:

@@ -357,10 +357,9 @@ bool ScratchTable::holdTaken(QSqlQuery& query, const QSqlDatabase& db, bool inTr
     }
     // What runs under the brief hold waits as long as it did before; a
     // holder that stands still in it as long as a stopped till's beat does
-    // has its session ended by the server (PostgreSQL), which undoes the
+    // has its session ended by the server (SessionLimits), which undoes the
     // hold and lets the others go on.
     limit.liftFromTransaction();
-    SqlDialect::fromDatabase(db).endIdleTransactionAfter(db, TillPresence::staleAfter());
     return true;
 }
 

@@ -4,6 +4,7 @@
 #include "core/base/Settings.h"
 #include "core/base/SettingsCatalogue.h"
 #include "core/base/SettingsKeys.h"
+#include "core/db/SessionLimits.h"
 #include "core/db/StatementHook.h"
 
 #include <QCryptographicHash>
@@ -53,6 +54,13 @@ int advisoryKey(const QString& name)
 // MariaDB's lock names hold for the whole server and have at most 64
 // characters: a name of ours stands for one database there too.
 const QString kServerLockName = QStringLiteral("SHA1(CONCAT(DATABASE(),'/',?))");
+
+// A PostgreSQL session lock of ours granted in this database (two numbers,
+// bound in that order).
+const QString kAdvisoryLockHeld =
+    QStringLiteral("locktype='advisory' AND granted AND objsubid=2 AND CAST(classid AS BIGINT)=? AND "
+                   "CAST(objid AS BIGINT)=? AND database=(SELECT oid FROM pg_database WHERE "
+                   "datname=current_database())");
 
 std::optional<bool> oneFlag(QSqlQuery& query)
 {
@@ -167,6 +175,7 @@ bool SqlDialect::prepareConnection(const QSqlDatabase& db)
     const SqlDialect dialect = fromDatabase(db);
     if (!dialect.isSqlite()) {
         limitServerWaits(db, dialect);
+        SessionLimits::apply(db);
         return true;
     }
     sqlite3* connection = sqliteHandle(db);
@@ -274,14 +283,6 @@ bool SqlDialect::restoreLockWaits(const QSqlDatabase& db, const QVariantList& ke
         return kept.size() == 1 && setLocal(db, QStringLiteral("lock_timeout"), kept.at(0).toString());
     }
     return false;
-}
-
-bool SqlDialect::endIdleTransactionAfter(const QSqlDatabase& db, int seconds) const
-{
-    if (m_kind != PostgreSql)
-        return true;
-    return setLocal(db, QStringLiteral("idle_in_transaction_session_timeout"),
-                    QString::number(seconds) + QStringLiteral("s"));
 }
 
 QString SqlDialect::equalsExactly(const QString& column) const
@@ -581,10 +582,77 @@ std::optional<bool> SqlDialect::sessionLockHeld(QSqlQuery& query, const QString&
     case PostgreSql:
         break;
     }
-    query.prepare(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE locktype='advisory' AND granted AND "
-                                 "objsubid=2 AND CAST(classid AS BIGINT)=? AND CAST(objid AS BIGINT)=? AND "
-                                 "database=(SELECT oid FROM pg_database WHERE datname=current_database())"));
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM pg_locks WHERE ") + kAdvisoryLockHeld);
     query.addBindValue(kAdvisoryClass);
     query.addBindValue(advisoryKey(name));
     return oneFlag(query);
+}
+
+std::optional<qint64> SqlDialect::sessionLockHolder(QSqlQuery& query, const QString& name, qint64* own) const
+{
+    switch (m_kind) {
+    case Sqlite:
+        return std::nullopt;
+    case MySql:
+        query.prepare(
+            QStringLiteral("SELECT COALESCE(IS_USED_LOCK(%1),0), CONNECTION_ID()").arg(kServerLockName));
+        query.addBindValue(name);
+        break;
+    case PostgreSql:
+        query.prepare(QStringLiteral("SELECT COALESCE((SELECT pid FROM pg_locks WHERE %1 LIMIT 1),0), "
+                                     "pg_backend_pid()")
+                          .arg(kAdvisoryLockHeld));
+        query.addBindValue(kAdvisoryClass);
+        query.addBindValue(advisoryKey(name));
+        break;
+    }
+    if (!query.exec() || !query.next())
+        return std::nullopt;
+    if (own)
+        *own = query.value(1).toLongLong();
+    return query.value(0).toLongLong();
+}
+
+bool SqlDialect::endSessionHolding(QSqlQuery& query, const QString& name, qint64 session) const
+{
+    switch (m_kind) {
+    case Sqlite:
+        return false;
+    case MySql: {
+        // A connection id is never handed out twice while the server runs:
+        // the holder just looked up is still that session, or gone.
+        const std::optional<qint64> holder = sessionLockHolder(query, name, nullptr);
+        if (!holder || *holder != session)
+            return false;
+        query.prepare(QStringLiteral("KILL CONNECTION ?"));
+        query.addBindValue(session);
+        return query.exec();
+    }
+    case PostgreSql:
+        break;
+    }
+    // A process number can be another session's once that one ended: only
+    // the one that holds the lock at this moment is ended.
+    // (CASE: looked at first, ended only then.)
+    query.prepare(QStringLiteral("SELECT CASE WHEN EXISTS (SELECT 1 FROM pg_locks WHERE %1 AND pid=?) "
+                                 "THEN pg_terminate_backend(?) ELSE false END")
+                      .arg(kAdvisoryLockHeld));
+    query.addBindValue(kAdvisoryClass);
+    query.addBindValue(advisoryKey(name));
+    query.addBindValue(session);
+    query.addBindValue(session);
+    return oneFlag(query).value_or(false);
+}
+
+QString SqlDialect::sessionNumber() const
+{
+    switch (m_kind) {
+    case MySql:
+        return QStringLiteral("CONNECTION_ID()");
+    case PostgreSql:
+        return QStringLiteral("pg_backend_pid()");
+    case Sqlite:
+        break;
+    }
+    return QStringLiteral("NULL");
 }

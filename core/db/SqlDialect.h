@@ -50,8 +50,8 @@ public:
     // engines (and as the till upper-cases what is typed), so a look-up
     // compares the same way everywhere; and a till waits up to
     // BusyTimeoutMs for a file another till is writing. On a server the
-    // waits for another session's locks are limited to the same time. False
-    // when the SQLite part failed.
+    // waits for another session's locks are limited to the same time, and
+    // the session to SessionLimits. False when the SQLite part failed.
     static bool prepareConnection(const QSqlDatabase& db);
     static constexpr int BusyTimeoutMs = 30000;
 
@@ -128,11 +128,6 @@ public:
     // Puts back what lockWaits() read (on PostgreSQL within the open
     // transaction).
     bool restoreLockWaits(const QSqlDatabase& db, const QVariantList& kept) const;
-    // PostgreSQL: the server ends this session when it sits in the open
-    // transaction, not answering, for `seconds` (a till frozen or switched
-    // off while it holds a transaction others wait for): the transaction is
-    // undone and the others go on. Nothing elsewhere.
-    bool endIdleTransactionAfter(const QSqlDatabase& db, int seconds) const;
 
     // Quotes a table or column name of our own code.
     QString quoteIdentifier(const QString& name) const;
@@ -210,6 +205,18 @@ public:
     // Whether any connection holds the lock; nullopt after a failure or on
     // SQLite.
     std::optional<bool> sessionLockHeld(QSqlQuery& query, const QString& name) const;
+    // The session number of the connection that holds the lock, 0 when
+    // none does, with this connection's own in *own; nullopt after a
+    // failure or on SQLite.
+    std::optional<qint64> sessionLockHolder(QSqlQuery& query, const QString& name, qint64* own) const;
+    // Ends session `session` of this connection's own user while it holds
+    // the lock (an old session of this till that a network cut left on the
+    // server): KILL CONNECTION on MariaDB, pg_terminate_backend on
+    // PostgreSQL, both allowed a user for its own sessions. The server
+    // frees the lock a moment later. False when nothing was ended.
+    bool endSessionHolding(QSqlQuery& query, const QString& name, qint64 session) const;
+    // This connection's session number as an expression (NULL on SQLite).
+    QString sessionNumber() const;
 
     // "<column> >= ? AND <column> < ?": a date range that also matches rows
     // whose date column holds a time. Bind rangeStart(first), rangeEnd(last).

@@ -3,6 +3,7 @@
 #include "core/db/CommitMark.h"
 #include "core/db/ConnectionKeeper.h"
 #include "core/db/LockWaitLimit.h"
+#include "core/db/SessionLimits.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlStatement.h"
 
@@ -33,6 +34,10 @@ TillPresence::TakeOverLog& takeOverLog()
     static TillPresence::TakeOverLog log;
     return log;
 }
+
+// The server session that holds the till's lock (a column added to a table
+// an older till made, where the till's user may).
+const QString kSession = QStringLiteral("Session");
 
 QString lockName(const QString& token)
 {
@@ -198,12 +203,28 @@ QString TillPresence::databaseKey(const QSqlDatabase& db) const
            QString::number(db.port()) + QLatin1Char('|') + db.databaseName();
 }
 
+bool TillPresence::hasSessionColumn(const QSqlDatabase& db)
+{
+    return db.record(QLatin1String(table)).contains(kSession);
+}
+
+void TillPresence::addSessionColumn(const QSqlDatabase& db)
+{
+    // Another till may add it first; a MariaDB till's user may not alter
+    // the table at all, and the till goes on without the column (it then
+    // leaves an old session of its own to the server's limit).
+    if (!hasSessionColumn(db))
+        QSqlQuery(db).exec(
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 BIGINT").arg(QLatin1String(table), kSession));
+}
+
 bool TillPresence::createTables(QSqlDatabase db, QSqlQuery* failure)
 {
     const QStringList creates = {
         QStringLiteral(
             "CREATE TABLE IF NOT EXISTS %1 (Token VARCHAR(40) NOT NULL PRIMARY KEY, "
-            "Host VARCHAR(255), Pid BIGINT, ProcStart VARCHAR(40), Beat BIGINT, Machine VARCHAR(80))")
+            "Host VARCHAR(255), Pid BIGINT, ProcStart VARCHAR(40), Beat BIGINT, Machine VARCHAR(80), "
+            "Session BIGINT)")
             .arg(QLatin1String(table)),
         QStringLiteral(
             "CREATE TABLE IF NOT EXISTS tillclaims (Kind VARCHAR(16) NOT NULL, Item INTEGER NOT NULL, "
@@ -230,6 +251,7 @@ bool TillPresence::createTables(QSqlDatabase db, QSqlQuery* failure)
             return false;
         }
     }
+    addSessionColumn(db);
     // A table an older till made has no Machine; its rows, without one,
     // never share this computer.
     const auto hasMachine = [&] {
@@ -333,7 +355,8 @@ bool TillPresence::registerIn(const QSqlDatabase& db, QSqlQuery* failure)
         return false;
     if (!moveBeat(db).value_or(false) && !insertRow(db, failure))
         return false;
-    if (!takeLock(db, failure))
+    m_sessionColumn = hasSessionColumn(db);
+    if (!holdLock(db, failure))
         return false;
     m_registeredIn = databaseKey(db);
     m_lastMoved.start();
@@ -350,24 +373,80 @@ void TillPresence::startAfresh(const QSqlDatabase& db)
     m_lastMoved.invalidate();
 }
 
-bool TillPresence::takeLock(const QSqlDatabase& db, QSqlQuery* failure)
+bool TillPresence::holdLock(const QSqlDatabase& db, QSqlQuery* failure)
 {
     const SqlDialect dialect = SqlDialect::fromDatabase(db);
     if (!dialect.hasSessionLocks())
         return true;
-    QSqlQuery lock(db);
-    const std::optional<bool> held = dialect.takeSessionLock(lock, lockName(m_token));
-    if (held && *held)
+    QSqlQuery look(db);
+    qint64 own = 0;
+    const std::optional<qint64> holder = dialect.sessionLockHolder(look, lockName(m_token), &own);
+    if (!holder) {
+        m_connectionLost = lostConnection(look, db);
+        if (failure)
+            *failure = std::move(look);
+        return false;
+    }
+    if (*holder == own) {
+        m_lockPending = false;
         return true;
-    if (failure)
-        *failure = std::move(lock);
-    else
-        SqlStatement::report(lock);
-    QSqlQuery undo(db);
-    undo.prepare(QStringLiteral("DELETE FROM %1 WHERE Token=?").arg(QLatin1String(table)));
-    undo.addBindValue(m_token);
-    undo.exec();
+    }
+    // Held elsewhere: a lock named after this till's token is only ever
+    // taken by this till, so it is an old session of its own that a
+    // network cut left on the server. The till runs on all the same (its
+    // beat tells the others so); it ends that session and takes the lock
+    // once the server has let it go, now or at a later beat.
+    if (*holder != 0 && !endOldSession(db, *holder)) {
+        m_lockPending = true;
+        return true;
+    }
+    m_lockPending = !takeLockSoon(db);
+    if (!m_lockPending)
+        recordSession(db);
+    return true;
+}
+
+bool TillPresence::endOldSession(const QSqlDatabase& db, qint64 holder)
+{
+    // Only the session the row names as this till's: never another's.
+    if (!m_sessionColumn)
+        return false;
+    QSqlQuery row(db);
+    row.prepare(QStringLiteral("SELECT %2 FROM %1 WHERE Token=?").arg(QLatin1String(table), kSession));
+    row.addBindValue(m_token);
+    if (!row.exec() || !row.next() || row.value(0).isNull() || row.value(0).toLongLong() != holder)
+        return false;
+    QSqlQuery end(db);
+    if (SqlDialect::fromDatabase(db).endSessionHolding(end, lockName(m_token), holder))
+        return true;
+    qWarning("This till's old database session %lld could not be ended: %s", holder,
+             qPrintable(end.lastError().text()));
     return false;
+}
+
+bool TillPresence::takeLockSoon(const QSqlDatabase& db)
+{
+    // A session just ended lets its locks go a moment later.
+    const SqlDialect dialect = SqlDialect::fromDatabase(db);
+    const QDeadlineTimer deadline(LockFreedMs);
+    for (;;) {
+        QSqlQuery lock(db);
+        const std::optional<bool> held = dialect.takeSessionLock(lock, lockName(m_token));
+        if (!held || *held || deadline.hasExpired())
+            return held.value_or(false);
+        QThread::msleep(50);
+    }
+}
+
+void TillPresence::recordSession(const QSqlDatabase& db)
+{
+    if (!m_sessionColumn)
+        return;
+    QSqlQuery record(db);
+    record.prepare(QStringLiteral("UPDATE %1 SET %2=%3 WHERE Token=?")
+                       .arg(QLatin1String(table), kSession, SqlDialect::fromDatabase(db).sessionNumber()));
+    record.addBindValue(m_token);
+    execWaiting(record, db);
 }
 
 std::optional<bool> TillPresence::confirmRow(const QSqlDatabase& db)
@@ -390,16 +469,11 @@ TillPresence::Standing TillPresence::standing(const QSqlDatabase& db)
     }
     if (!*moved)
         return Standing::TakenOver;
-    const SqlDialect dialect = SqlDialect::fromDatabase(db);
-    if (!dialect.hasSessionLocks())
-        return Standing::Registered;
-    // Taking it again costs nothing when this session holds it already
-    // (both servers count a lock a session takes twice). A lock that went
-    // with the connection is taken again: had another till found this one
-    // stopped meanwhile, the row would be gone.
-    QSqlQuery lock(db);
-    const std::optional<bool> held = dialect.takeSessionLock(lock, lockName(m_token));
-    return !held || *held ? Standing::Registered : Standing::Lapsed;
+    // A lock that went with the connection is taken again: had another
+    // till found this one stopped meanwhile, the row would be gone. A
+    // statement that fails here tells nothing.
+    holdLock(db, nullptr);
+    return Standing::Registered;
 }
 
 void TillPresence::startBeat()
@@ -457,20 +531,26 @@ std::optional<bool> TillPresence::findRow(const QSqlDatabase& db) const
 bool TillPresence::beat()
 {
     QSqlDatabase db = database();
-    if (m_registeredIn.isEmpty() || !db.isOpen() || databaseKey(db) != m_registeredIn)
+    if (m_registeredIn.isEmpty() || databaseKey(db) != m_registeredIn)
         return false;
-    const std::optional<bool> moved = moveBeat(db);
+    std::optional<bool> moved = db.isOpen() ? moveBeat(db) : std::nullopt;
+    // A till at rest (at the login keypad, on the administrator's screens)
+    // may send nothing else for a minute: its beat connects it again once
+    // the server is back, and so takes its lock again before the others
+    // could count it stopped.
+    const bool reconnected = !moved && (!db.isOpen() || m_connectionLost) && reconnect(db);
+    if (reconnected)
+        moved = moveBeat(db);
     if (!moved) {
         scheduleBeat(true);
         return false;
     }
     if (*moved) {
         m_lastMoved.start();
-        if (m_beatFailed) {
-            // Its connection may be a new one, without the lock.
-            QSqlQuery lock(db);
-            SqlDialect::fromDatabase(db).takeSessionLock(lock, lockName(m_token));
-        }
+        // Its connection may be a new one, without the lock; or an old
+        // session of its own held the lock until now.
+        if (reconnected || m_beatFailed || m_lockPending)
+            holdLock(db, nullptr);
         scheduleBeat(false);
         return true;
     }
@@ -478,6 +558,22 @@ bool TillPresence::beat()
     startAfresh(db);
     QSqlQuery ignored;
     return registerIn(db, &ignored);
+}
+
+bool TillPresence::reconnect(QSqlDatabase db)
+{
+    // Never halfway through a transaction; and after an attempt that waited
+    // out the connect time (a network gone silent), only once a beat: each
+    // attempt holds up the till's screen.
+    if (ConnectionKeeper::inTransaction(db) || !m_reconnectHeld.hasExpired())
+        return false;
+    QElapsedTimer took;
+    took.start();
+    if (ConnectionKeeper::reopen(db))
+        return true;
+    if (took.elapsed() >= SessionLimits::connectSeconds() * 1000 / 2)
+        m_reconnectHeld = QDeadlineTimer(BeatSeconds * 1000);
+    return false;
 }
 
 void TillPresence::stop()
@@ -516,19 +612,21 @@ bool TillPresence::isStopped(const QString& token, QSqlDatabase db)
     const qint64 beat = row.value(3).toLongLong();
     const qint64 beatAge = row.value(4).toLongLong(); // by the server's clock
     bool stopped = dialect.hasSharedClock() ? beatAge > staleAfter() : beatStoodStill(seenAs, beat);
-    if (!stopped && dialect.hasSessionLocks()) {
-        // A lock freed by a restarted server or a network cut names a till
-        // that connects again and beats in a moment: it counts once the
-        // beat has stood still as well.
-        if (beatAge > FreeLockAfter) {
-            QSqlQuery lock(db);
-            const std::optional<bool> held = dialect.sessionLockHeld(lock, lockName(token));
-            stopped = held && !*held;
-        }
-    } else if (!stopped && !thisMachine().isEmpty() && row.value(2).toString() == thisMachine()) {
+    // A till of this computer whose process is gone has stopped, whatever
+    // its lock and beat say: a till started again after a crash finds its
+    // predecessor at once, on every engine.
+    if (!stopped && !thisMachine().isEmpty() && row.value(2).toString() == thisMachine()) {
         const qint64 pid = row.value(0).toLongLong();
         const QString started = row.value(1).toString();
         stopped = started.isEmpty() ? processStart(pid).isEmpty() : processStart(pid) != started;
+    }
+    // A lock freed by a restarted server or a network cut names a till
+    // that connects again and beats in a moment: it counts once the beat
+    // has stood still as well.
+    if (!stopped && dialect.hasSessionLocks() && beatAge > FreeLockAfter) {
+        QSqlQuery lock(db);
+        const std::optional<bool> held = dialect.sessionLockHeld(lock, lockName(token));
+        stopped = held && !*held;
     }
     row.finish();
     return stopped && removeStopped(token, beat, db);

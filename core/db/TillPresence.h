@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QSqlDatabase>
 #include <QString>
@@ -19,9 +20,11 @@ class QTimer;
 // `tillpresence` (made on demand, like the claims table `tillclaims`) has
 // one row per running till: Token, Host, Pid, ProcStart (when that process
 // started, as its machine counts), Beat (seconds since 1970 at its last
-// beat) and Machine (thisMachine(); a column added to a table an older
-// till made). The till also holds a session lock named after its token
-// where the engine has them. A till is stopped when
+// beat), Machine (thisMachine()) and Session (the server session that
+// holds its lock); the last two are columns added to a table an older till
+// made (Session only where the till's user may alter it). The till also
+// holds a session lock named after its token where the engine has them. A
+// till is stopped when
 //   - its row is gone (it ended and said so, or another till found it
 //     stopped), or
 //   - its beat has not moved for staleAfter() seconds (the machine switched
@@ -35,9 +38,10 @@ class QTimer;
 //     seconds: a restarted server or a cut network frees the lock of a
 //     till that runs on, which connects again within a second or so and
 //     beats; or
-//   - on SQLite, it ran on this computer in this boot (same machine and
-//     boot id: two computers imaged from one disk share their host name)
-//     and its process is gone.
+//   - it ran on this computer in this boot (same machine and boot id: two
+//     computers imaged from one disk share their host name) and its
+//     process is gone, on every engine: a till started again after a crash
+//     takes over from its predecessor at once.
 // A till that cannot be told for sure (a failing statement) counts as
 // running: nothing is taken from it. The till that finds another stopped
 // removes its row, so a till that was only slow learns, from its own row
@@ -47,8 +51,15 @@ class QTimer;
 // runs, in previews and questions too; one short statement a minute. A
 // beat that fails (the server gone) is tried again every RetrySeconds, and
 // the first one that gets through takes the session lock again: a till
-// that was cut off beats, and holds its lock, a moment after its upkeep
-// connects it again, well within FreeLockAfter.
+// that was cut off beats, and holds its lock, a moment after it is
+// connected again, well within FreeLockAfter: by its upkeep or its next
+// action, or by the beat itself, which opens a connection that was lost
+// (outside a transaction) for a till that sends nothing else.
+// A till never removes its own row while it runs. When its lock is held
+// by another session, that is an old session of its own, which the server
+// keeps after a network cut (until SessionLimits ends it): the till runs
+// on as registered, ends that session where the row names it (a user may
+// end its own sessions), and takes the lock once the server let it go.
 // ensure(), called before every claim, moves the beat only when this till
 // last moved it FreshSeconds ago or more; sooner, it only reads that its
 // row is still there: a write outside a transaction is a commit of its own,
@@ -65,6 +76,9 @@ public:
     static constexpr int FreeLockAfter = 2 * BeatSeconds;
     static constexpr int RetrySeconds = 5;
     static constexpr int FreshSeconds = 15;
+    // How long the till waits for an old session of its own, just ended,
+    // to let its lock go; else its next beat takes it.
+    static constexpr int LockFreedMs = 2000;
 
     // This process's presence on connection `connectionName`.
     explicit TillPresence(const QString& connectionName = QLatin1String(QSqlDatabase::defaultConnection));
@@ -137,7 +151,7 @@ private:
     enum class Standing
     {
         Registered, // row and lock in place, or a statement failed (a busy file tells nothing)
-        Lapsed,     // the lock went with the connection, or the table with the database
+        Lapsed,     // the table went with the database
         TakenOver   // the row went: another till found this one stopped
     };
 
@@ -145,7 +159,18 @@ private:
     QString databaseKey(const QSqlDatabase& db) const;
     bool registerIn(const QSqlDatabase& db, QSqlQuery* failure);
     bool insertRow(const QSqlDatabase& db, QSqlQuery* failure);
-    bool takeLock(const QSqlDatabase& db, QSqlQuery* failure);
+    static bool hasSessionColumn(const QSqlDatabase& db);
+    static void addSessionColumn(const QSqlDatabase& db);
+    // Holds the session lock on this connection, ending an old session of
+    // this till that keeps it; false only when a statement failed.
+    bool holdLock(const QSqlDatabase& db, QSqlQuery* failure);
+    // Whether the old session `holder` was told to end.
+    bool endOldSession(const QSqlDatabase& db, qint64 holder);
+    bool takeLockSoon(const QSqlDatabase& db);
+    // The row names the session that took the lock.
+    void recordSession(const QSqlDatabase& db);
+    // Opens the connection anew for the beat (outside a transaction).
+    bool reconnect(QSqlDatabase db);
     // Sets the row's beat to now: whether the row was there to move,
     // nullopt when the statement failed.
     std::optional<bool> moveBeat(const QSqlDatabase& db) const;
@@ -174,7 +199,10 @@ private:
     QString m_registeredIn; // the database the row is written in
     bool m_takenOver = false;
     std::unique_ptr<QTimer> m_timer;
-    bool m_beatFailed = false; // the last beat did not get through
+    bool m_beatFailed = false;  // the last beat did not get through
+    bool m_lockPending = false; // an old session of this till still holds the lock
+    bool m_sessionColumn = false;
+    QDeadlineTimer m_reconnectHeld; // no connection attempt by the beat before then
     // When this till last moved its beat (invalid: not since it registered).
     QElapsedTimer m_lastMoved;
     // Whether the last look at the row met a connection the server ended.

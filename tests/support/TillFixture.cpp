@@ -2,6 +2,7 @@
 
 #include "core/base/MessageBox.h"
 #include "core/db/ScratchTable.h"
+#include "core/db/SessionLimits.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/TillPresence.h"
 #include "core/db/UnsureActions.h"
@@ -150,6 +151,14 @@ QSqlDatabase TillFixture::openSecondConnection(const QString& connectionName) co
     QSqlDatabase db = QSqlDatabase::cloneDatabase(defaultConnection(), connectionName);
     db.open();
     return db;
+}
+
+bool TillFixture::reconnectOn(QSqlDatabase db, int port)
+{
+    db.close();
+    db.setPort(port);
+    db.setConnectOptions(SessionLimits::connectOptions(SqlDialect::fromDatabase(db)));
+    return db.open() && SqlDialect::prepareConnection(db);
 }
 
 bool TillFixture::runElsewhere(const QStringList& statements)

@@ -67,6 +67,11 @@ public:
     bool holdScratchElsewhere(const QString& columns);
     void releaseScratchElsewhere();
 
+    // Opens `db` anew on `port` of its server's host (a TcpForwarder's, or
+    // the server's own again), with the till's connect options, and readies
+    // it as the till readies a connection.
+    static bool reconnectOn(QSqlDatabase db, int port);
+
     static bool addUser(const QString& name, const QString& code);
     // Waits until the till of `token` counts as stopped on `db`: a server
     // ends a killed till's session a moment after the process is gone. Its

@@ -3,6 +3,7 @@
 // till whose beat stood still, and the claims they leave.
 
 #include "ServerOutage.h"
+#include "TcpForwarder.h"
 #include "TillFixture.h"
 #include "core/base/MessageBox.h"
 #include "core/db/SqlDialect.h"
@@ -42,6 +43,8 @@ private slots:
     void claimSoonAfterBeatOnlyReads();
     void beatAfterOutageTakesLockAgain_data();
     void beatAfterOutageTakesLockAgain();
+    void ownOldSessionHoldsTheLock_data();
+    void ownOldSessionHoldsTheLock();
     void presenceWaitsForBusyFile_data() { sqliteOnly(); }
     void presenceWaitsForBusyFile();
     void tillsOnOtherComputers_data();
@@ -132,10 +135,11 @@ void TestTillPresence::cleanup()
     m_fixture.tearDown();
 }
 
-// A till killed in its own process: on SQLite it is stopped at once, its
-// process gone. On a server its connection has ended, but so it does for a
-// till that runs on after a restart: it is stopped once its beat has stood
-// still past the limit as well (waitUntilStopped() sets it back).
+// A till killed in its own process on this computer is stopped at once on
+// every engine, its process gone, though its beat is fresh (and on a server
+// its session may not have ended yet): a till started again after a crash
+// takes over its predecessor's work without waiting. (A till of another
+// computer is judged by its lock and beat: stoppedTills.)
 void TestTillPresence::killedTillIsStopped()
 {
     QProcess child;
@@ -146,11 +150,8 @@ void TestTillPresence::killedTillIsStopped()
 
     child.kill();
     QVERIFY(child.waitForFinished(10000));
-    if (SqlDialect::fromDatabase(QSqlDatabase::database()).hasSessionLocks()) {
-        QVERIFY(!TillPresence::isStopped(token)); // its beat is fresh
-        QVERIFY(hasRow(token));
-    }
-    QVERIFY(TillFixture::waitUntilStopped(token));
+    QVERIFY(TillPresence::isStopped(token));
+    QVERIFY(!hasRow(token));
     QVERIFY(!TillPresence::isStopped(TillPresence::current().token()));
 }
 
@@ -363,25 +364,93 @@ void TestTillPresence::beatAfterOutageTakesLockAgain_data()
     }
 }
 
-// A till whose session the server ended (a restart): its beat fails until
-// its upkeep has connected it again; the first beat that gets through
-// takes its session lock again, so an idle till holds it before its beat
-// could count as old.
+// A till whose server restarted while it sent nothing else (at the login
+// keypad, on the administrator's screens): its beat fails while the server
+// cannot be reached, and once it can, the beat alone connects it again and
+// takes its session lock again, so the others never count it stopped.
 void TestTillPresence::beatAfterOutageTakesLockAgain()
 {
-    QSqlDatabase second = m_fixture.openSecondConnection(QStringLiteral("second"));
+    m_fixture.openSecondConnection(QStringLiteral("second"));
     TillPresence till(QStringLiteral("second"));
     QVERIFY(till.ensure());
     ServerOutage outage(m_fixture.info(), QStringLiteral("second"));
-    QVERIFY(outage.cutSession());
+    QVERIFY(outage.takeDown());
     QVERIFY(!till.beat());
-    second.close(); // connected again, as the upkeep does
-    QVERIFY(second.open());
+    outage.bringBack();
 
     QVERIFY(till.beat());
     QVERIFY(!till.wasTakenOver());
     QVERIFY(TillFixture::ageBeatPastFreeLock(till.token()));
     QVERIFY(!TillPresence::isStopped(till.token()));
+}
+
+void TestTillPresence::ownOldSessionHoldsTheLock_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<bool>("olderTable");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        if (engine.name == QLatin1String("sqlite"))
+            continue;
+        const QByteArray name = engine.name.toLatin1();
+        QTest::newRow(name + " network cut") << engine.name << false;
+        // The table as a till made it before its rows named their session:
+        // MariaDB's till user may not add the column.
+        QTest::newRow(name + " network cut, older table") << engine.name << true;
+    }
+}
+
+// A till whose network went silent: the server keeps its old session, and
+// with it the till's session lock. The till connects again another way and
+// runs on under its own token, its row in place, and another till never
+// counts it stopped while it beats. It ends the old session, which its row
+// names, with its own user's right, and holds its lock again; without the
+// column it leaves the old session to the server's limit.
+void TestTillPresence::ownOldSessionHoldsTheLock()
+{
+    QFETCH(QString, engineName);
+    QFETCH(bool, olderTable);
+    const TestDatabaseInfo& info = m_fixture.info();
+    if (olderTable) {
+        QVERIFY(TestDatabase::exec(QStringLiteral("DROP TABLE tillpresence")));
+        QVERIFY(TestDatabase::exec(QStringLiteral(
+            "CREATE TABLE tillpresence (Token VARCHAR(40) NOT NULL PRIMARY KEY, Host VARCHAR(255), "
+            "Pid BIGINT, ProcStart VARCHAR(40), Beat BIGINT, Machine VARCHAR(80))")));
+    }
+    TcpForwarder network(info.engine.host, info.engine.port);
+    QVERIFY(network.start());
+    QSqlDatabase second = m_fixture.openSecondConnection(QStringLiteral("second"));
+    QVERIFY(TillFixture::reconnectOn(second, network.port()));
+    const SqlDialect dialect = SqlDialect::fromDatabase(second);
+    TillPresence till(QStringLiteral("second"));
+    QVERIFY(till.ensure());
+    const QString token = till.token();
+    const QString lock = QStringLiteral("brovanel-till-") + token;
+    const QVariant oldSession = TestDatabase::scalar(QStringLiteral("SELECT ") + dialect.sessionNumber(), {},
+                                                     QStringLiteral("second"));
+
+    network.stall();
+    QVERIFY(TillFixture::reconnectOn(second, info.engine.port)); // another way to the server
+    QVERIFY(till.ensure());
+    QCOMPARE(till.token(), token);
+    QVERIFY(!till.wasTakenOver());
+    QVERIFY(hasRow(token));
+    QVERIFY(TillFixture::ageBeatPastFreeLock(token));
+    QVERIFY(!TillPresence::isStopped(token));
+    QVERIFY(till.beat());
+    QVERIFY(!TillPresence::isStopped(token));
+
+    QSqlQuery look(second);
+    qint64 own = 0;
+    const std::optional<qint64> holder = dialect.sessionLockHolder(look, lock, &own);
+    QVERIFY2(holder, qPrintable(look.lastError().text()));
+    const bool ended = !olderTable || engineName != QLatin1String("mysql");
+    QCOMPARE(*holder, ended ? own : oldSession.toLongLong());
+    if (ended) {
+        QCOMPARE(
+            TestDatabase::scalar(QStringLiteral("SELECT Session FROM tillpresence WHERE Token=?"), {token})
+                .toLongLong(),
+            own);
+    }
 }
 
 // The presence row waits for a file another till is writing, as every write
@@ -424,7 +493,10 @@ void TestTillPresence::tillsOnOtherComputers_data()
     QTest::addColumn<QString>("how");
     QTest::addColumn<bool>("stopped");
     const QString sqlite = QStringLiteral("sqlite");
-    QTest::newRow("this computer, process gone") << sqlite << "this computer" << true;
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QByteArray name = engine.name == sqlite ? QByteArray() : engine.name.toLatin1() + ' ';
+        QTest::newRow(name + "this computer, process gone") << engine.name << "this computer" << true;
+    }
     QTest::newRow("imaged from the same disk") << sqlite << "imaged" << false;
     QTest::newRow("this computer before a restart") << sqlite << "rebooted" << false;
     QTest::newRow("an older till's row") << sqlite << "older" << false;
@@ -436,7 +508,9 @@ void TestTillPresence::tillsOnOtherComputers_data()
 // this boot is judged by its process (a computer imaged from the same disk
 // has the same host name and machine id), and a beat is judged by whether
 // it moves on this till's own clock, whatever the writer's clock says. A
-// table an older till made gets the new column, and works for both.
+// table an older till made gets the new column, and works for both. On a
+// server too a till of this computer whose process is gone has stopped,
+// though its session still holds its lock and its beat is fresh.
 void TestTillPresence::tillsOnOtherComputers()
 {
     QFETCH(QString, how);

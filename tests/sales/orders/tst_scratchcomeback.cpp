@@ -3,6 +3,7 @@
 #include "accounts/AccountTrails.h"
 #include "core/base/MessageBox.h"
 #include "core/db/ScratchTable.h"
+#include "core/db/SessionLimits.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/StatementHook.h"
@@ -88,6 +89,10 @@ int wakeAsTill(const QString& how)
     info.user = qEnvironmentVariable("BROVANEL_WOKEN_USER");
     info.password = qEnvironmentVariable("BROVANEL_WOKEN_PASSWORD");
     QString error;
+    // The server ends a session that stands still in its transaction as
+    // long as a stopped till's beat does (PostgreSQL's brief hold).
+    if (info.engine.name == QLatin1String("pgsql"))
+        SessionLimits::setForTests(0, 0, 0, 1);
     if (!TestDatabase::open(info, QLatin1String(QSqlDatabase::defaultConnection), &error) ||
         !SqlDialect::prepareConnection(QSqlDatabase::database())) {
         qWarning("%s", qPrintable(error));
