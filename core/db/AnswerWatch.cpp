@@ -1,5 +1,6 @@
 #include "core/db/AnswerWatch.h"
 
+#include "core/db/ConnectionKeeper.h"
 #include "core/db/SessionLimits.h"
 
 #include <QHash>
@@ -80,8 +81,10 @@ private:
             break;
         case PGEVT_CONNDESTROY: {
             // Before libpq closes the socket and frees the connection.
+            PGconn* connection = static_cast<PGEventConnDestroy*>(info)->conn;
+            ConnectionKeeper::sessionEnded(connection);
             std::lock_guard lock(watcher->m_mutex);
-            watcher->m_lines.remove(static_cast<PGEventConnDestroy*>(info)->conn);
+            watcher->m_lines.remove(connection);
             break;
         }
         default:

@@ -8,6 +8,7 @@
 #include <QElapsedTimer>
 #include <QHash>
 #include <QSet>
+#include <QSqlDriver>
 #include <QSqlError>
 #include <QTimer>
 
@@ -18,6 +19,9 @@ struct KeeperState
     QHash<QString, int> openTransactions; // by connection name
     QSet<QString> lost;                   // connections whose server is not reached
     QHash<QString, QDeadlineTimer> held;  // connections not to be opened again before then
+    // The native handle of the session each connection was last prepared
+    // for; null while it is closed. Only connections once prepared are here.
+    QHash<QString, const void*> prepared;
     ConnectionKeeper::Reopened reopened;
     bool reopening = false; // the till's own statements after a reopen
 };
@@ -39,6 +43,30 @@ void holdForThisAction(const QString& name)
         QTimer::singleShot(0, app, [name] { state().held.remove(name); });
 }
 
+const void* nativeHandle(const QSqlDatabase& db)
+{
+    const QVariant handle = db.driver() ? db.driver()->handle() : QVariant();
+    return handle.isValid() && handle.constData() ? *static_cast<void* const*>(handle.constData()) : nullptr;
+}
+
+// Closes `db` as the keeper does: a session opened later, at whatever
+// address, is a new one.
+void closeConnection(QSqlDatabase db)
+{
+    const auto prepared = state().prepared.find(db.connectionName());
+    if (prepared != state().prepared.end())
+        *prepared = nullptr;
+    db.close();
+}
+
+// Whether `db`, which is open, runs a session the keeper prepared (or one
+// it never manages).
+bool sessionPrepared(const QSqlDatabase& db)
+{
+    const auto prepared = state().prepared.constFind(db.connectionName());
+    return prepared == state().prepared.cend() || *prepared == nativeHandle(db);
+}
+
 } // namespace
 
 void ConnectionKeeper::transactionBegun(const QSqlDatabase& db)
@@ -57,7 +85,7 @@ void ConnectionKeeper::transactionEnded(const QSqlDatabase& db)
     // The transaction went with a lost connection: the next statement,
     // write or read, runs on a new one.
     if (state().lost.contains(db.connectionName()) && !state().reopening)
-        QSqlDatabase(db).close();
+        closeConnection(db);
 }
 
 bool ConnectionKeeper::inTransaction(const QSqlDatabase& db)
@@ -75,7 +103,7 @@ bool ConnectionKeeper::reopenAfter(QSqlDatabase db, const QSqlError& error, bool
     if (!reads) {
         // Maybe committed, its answer lost: never sent again. The next
         // statement opens a new connection.
-        db.close();
+        closeConnection(db);
         return false;
     }
     return reopen(db);
@@ -91,8 +119,14 @@ bool ConnectionKeeper::ensureOpen(QSqlDatabase db)
     // A connection closed after a failure (a lost answer closes it; the
     // PostgreSQL driver closes one whose session ended) is opened anew,
     // whether or not a statement has marked it lost since.
-    if (db.isOpen())
+    if (db.isOpen()) {
+        // Opened by Qt for a statement that named it: taken in here, once
+        // no transaction is open on it (a transaction began before that
+        // cannot have been on it).
+        if (!state().reopening && !inTransaction(db) && !sessionPrepared(db))
+            takeIn(db);
         return true;
+    }
     // Inside a transaction that went with the connection nothing may run
     // on a new one: its statements would each commit on their own.
     if (inTransaction(db))
@@ -105,7 +139,7 @@ bool ConnectionKeeper::reopen(QSqlDatabase db)
     if (state().reopening)
         return db.isOpen();
     const QString name = db.connectionName();
-    db.close();
+    closeConnection(db);
     // After an attempt that waited out the connect time and failed (a
     // network gone silent), the rest of the action fails plainly at once
     // instead of waiting as long again at each statement.
@@ -121,7 +155,13 @@ bool ConnectionKeeper::reopen(QSqlDatabase db)
             holdForThisAction(name);
         return false;
     }
-    state().lost.remove(name);
+    takeIn(db);
+    return true;
+}
+
+void ConnectionKeeper::takeIn(QSqlDatabase db)
+{
+    state().lost.remove(db.connectionName());
     if (!SqlDialect::prepareConnection(db))
         qWarning("Letters beyond A to Z will not compare in capitals on this SQLite connection");
     if (state().reopened) {
@@ -129,7 +169,19 @@ bool ConnectionKeeper::reopen(QSqlDatabase db)
         state().reopened(db);
         state().reopening = false;
     }
-    return true;
+}
+
+void ConnectionKeeper::prepared(const QSqlDatabase& db)
+{
+    state().prepared.insert(db.connectionName(), nativeHandle(db));
+}
+
+void ConnectionKeeper::sessionEnded(const void* handle)
+{
+    for (auto prepared = state().prepared.begin(); prepared != state().prepared.end(); ++prepared) {
+        if (*prepared == handle)
+            *prepared = nullptr;
+    }
 }
 
 void ConnectionKeeper::answered(const QSqlDatabase& db)

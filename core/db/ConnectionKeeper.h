@@ -20,6 +20,14 @@
 // attempt that waited out the connect time (SessionLimits: a network gone
 // silent): that one is not made again in the same action. The till hears
 // of each new connection, to take its presence and session lock again.
+//
+// Qt also opens a closed connection by itself, for any statement that names
+// it (QSqlDatabase::database() opens it), and such a session has none of
+// the till's settings: its waits for locks and for the server, its limits
+// on the server, its presence's lock. The keeper knows the session each
+// connection was last prepared for (SqlDialect::prepareConnection), and the
+// next statement through it takes a session it did not prepare in as one
+// it opened anew.
 class ConnectionKeeper
 {
 public:
@@ -48,7 +56,18 @@ public:
     // failed because the server could not be reached (for the message).
     static bool isLost(const QString& connectionName = QLatin1String(QSqlDatabase::defaultConnection));
 
+    // Kept by SqlDialect::prepareConnection: the session `db` has now is
+    // prepared, and from now on the keeper sees that each new one is.
+    static void prepared(const QSqlDatabase& db);
+    // The driver frees the session of native handle `handle` (libpq says
+    // so): one opened later at the same address is a new session.
+    static void sessionEnded(const void* handle);
+
     // Told of every connection opened anew (the till installs it).
     using Reopened = std::function<void(QSqlDatabase db)>;
     static void setReopened(Reopened reopened);
+
+private:
+    // A session just opened: prepared, and the till told of it.
+    static void takeIn(QSqlDatabase db);
 };

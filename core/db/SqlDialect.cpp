@@ -4,6 +4,7 @@
 #include "core/base/Settings.h"
 #include "core/base/SettingsCatalogue.h"
 #include "core/base/SettingsKeys.h"
+#include "core/db/ConnectionKeeper.h"
 #include "core/db/SessionLimits.h"
 #include "core/db/StatementHook.h"
 
@@ -172,6 +173,7 @@ bool SqlDialect::prepareConnection(const QSqlDatabase& db)
 {
     if (!db.isOpen())
         return true;
+    ConnectionKeeper::prepared(db);
     const SqlDialect dialect = fromDatabase(db);
     if (!dialect.isSqlite()) {
         limitServerWaits(db, dialect);

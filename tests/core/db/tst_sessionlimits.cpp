@@ -5,8 +5,10 @@
 // with its transaction and its locks, within a bound of its own. On
 // MariaDB and PostgreSQL, with the limits made short.
 
+#include "ServerOutage.h"
 #include "TcpForwarder.h"
 #include "TillFixture.h"
+#include "core/db/ConnectionKeeper.h"
 #include "core/db/SessionLimits.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlStatement.h"
@@ -34,6 +36,8 @@ private slots:
     void slowAnswerIsWaitedFor();
     void vanishedSessionIsEnded_data();
     void vanishedSessionIsEnded();
+    void sessionOpenedByQtIsTakenIn_data() { serverRows(); }
+    void sessionOpenedByQtIsTakenIn();
 
 private:
     static void serverRows();
@@ -241,6 +245,37 @@ void TestSessionLimits::vanishedSessionIsEnded()
     };
     QTRY_VERIFY_WITH_TIMEOUT(!lockHeld(), SqlDialect::BusyTimeoutMs / 2);
     QVERIFY2(waited.elapsed() < SqlDialect::BusyTimeoutMs / 2, qPrintable(QString::number(waited.elapsed())));
+}
+
+// A write whose answer was lost closes the till's connection, and Qt opens
+// it again by itself for the next statement that names it
+// (QSqlDatabase::database(), a default argument of many of the till's
+// statements): that session has none of the till's settings until the next
+// statement through the keeper takes it in as one opened anew.
+void TestSessionLimits::sessionOpenedByQtIsTakenIn()
+{
+    QSqlDatabase db = QSqlDatabase::database();
+    const SqlDialect dialect = SqlDialect::fromDatabase(db);
+    const QString lockWait = dialect.isMySql() ? QStringLiteral("SELECT @@SESSION.innodb_lock_wait_timeout")
+                                               : QStringLiteral("SELECT current_setting('lock_timeout')");
+    const auto lockWaitNow = [&] {
+        QSqlQuery bare(QSqlDatabase::database()); // Qt opens the connection
+        return bare.exec(lockWait) && bare.next() ? bare.value(0).toString() : QString();
+    };
+    const QString prepared = lockWaitNow();
+
+    ServerOutage outage(m_fixture.info());
+    QVERIFY(outage.cutSession());
+    SqlStatement write(QStringLiteral("UPDATE SysInfo SET Name=Name"), {}, db);
+    QSqlQuery failed;
+    write.keepFailureIn(&failed);
+    QVERIFY(!write.exec());
+    QVERIFY2(!QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).isOpen(),
+             "the keeper closes a connection whose write may have stood");
+
+    QVERIFY(lockWaitNow() != prepared); // opened by Qt, with the server's own wait
+    QVERIFY(SqlStatement::scalar(QStringLiteral("SELECT 1"), {}, db));
+    QCOMPARE(lockWaitNow(), prepared);
 }
 
 QTEST_MAIN(TestSessionLimits)
