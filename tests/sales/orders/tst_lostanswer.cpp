@@ -10,6 +10,7 @@
 #include "OrderTill.h"
 #include "OrdersFixture.h"
 #include "ServerOutage.h"
+#include "StatementCountdown.h"
 #include "TestDatabase.h"
 #include "core/db/ConnectionKeeper.h"
 #include "core/db/StatementHook.h"
@@ -75,7 +76,8 @@ bool allPlain(bool again = false)
 
 // Counts the writes that commit as the server answers them (StatementHook):
 // each statement that writes outside a transaction, and each commit. At the
-// n-th, cuts the till's session and has the answer lost. Unarmed, it only
+// n-th, cuts the till's session and has the answer lost; a run that ends
+// before it came through whole (StatementCountdown). Unarmed, it only
 // counts.
 class LoseAnswer
 {
@@ -91,15 +93,10 @@ public:
         s_current = nullptr;
     }
 
-    void arm(int write)
-    {
-        m_countdown = write;
-        m_counted = 0;
-        m_fired = false;
-    }
-    void disarm() { m_countdown = 0; }
-    bool fired() const { return m_fired; }
-    int counted() const { return m_counted; }
+    void arm(int write) { m_countdown.arm(write); }
+    void disarm() { m_countdown.disarm(); }
+    bool ranWhole() const { return m_countdown.ranWhole(); }
+    int counted() const { return m_countdown.seen(); }
 
 private:
     static bool answered(bool writes)
@@ -110,18 +107,12 @@ private:
         LoseAnswer* self = s_current;
         if (!self || !writes || ConnectionKeeper::inTransaction(QSqlDatabase::database()))
             return false;
-        ++self->m_counted;
-        if (self->m_countdown == 0 || self->m_fired || self->m_counted != self->m_countdown)
-            return false;
-        self->m_fired = true;
-        return self->m_outage.cutSession();
+        return self->m_countdown.tick() && self->m_outage.cutSession();
     }
 
     static inline LoseAnswer* s_current = nullptr;
     ServerOutage& m_outage;
-    int m_countdown = 0;
-    int m_counted = 0;
-    bool m_fired = false;
+    StatementCountdown m_countdown;
 };
 
 // What one action leaves, read before it and checked after it and its
@@ -264,7 +255,8 @@ void TestLostAnswer::writeAnswerLost()
         fault.arm(write);
         act(false);
         fault.disarm();
-        QVERIFY2(fault.fired(), qPrintable(at + "fewer writes than in the clean run"));
+        QVERIFY2(!fault.ranWhole() || MessageBox::history().isEmpty(),
+                 qPrintable(at + "came through whole, yet said: " + OrderTill::shownBoxes()));
         QVERIFY2(allPlain(), qPrintable(at + OrderTill::shownBoxes()));
         // What is there twice, and what is missing.
         QStringList doubled;

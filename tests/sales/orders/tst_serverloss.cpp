@@ -8,6 +8,7 @@
 #include "OrderTill.h"
 #include "OrdersFixture.h"
 #include "ServerOutage.h"
+#include "StatementCountdown.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/StatementHook.h"
 #include "core/db/TillPresence.h"
@@ -127,7 +128,8 @@ private:
 };
 
 // The database failing from the n-th statement the till sends
-// (StatementHook) on, until the fault is lifted.
+// (StatementHook) on, until the fault is lifted. A run that ends before
+// it came through whole (StatementCountdown).
 class FaultAtStatement
 {
 public:
@@ -142,13 +144,13 @@ public:
     // `statement` 0: nothing fails, the statements are only counted.
     void arm(int statement)
     {
-        m_countdown = statement;
-        m_seen = 0;
+        m_countdown.arm(statement);
         m_fault.reset();
         StatementHook::set(&FaultAtStatement::counted);
     }
     bool fired() const { return m_fault.fired(); }
-    int seen() const { return m_seen; }
+    bool ranWhole() const { return m_countdown.ranWhole(); }
+    int seen() const { return m_countdown.seen(); }
     void lift()
     {
         StatementHook::set(nullptr);
@@ -159,10 +161,7 @@ private:
     static void counted()
     {
         FaultAtStatement* self = s_current;
-        if (!self)
-            return;
-        ++self->m_seen;
-        if (self->fired() || self->m_countdown == 0 || --self->m_countdown > 0)
+        if (!self || !self->m_countdown.tick())
             return;
         StatementHook::set(nullptr); // the statements below are the test's own
         self->m_fault.strike();
@@ -170,8 +169,7 @@ private:
 
     static inline FaultAtStatement* s_current = nullptr;
     DatabaseFault m_fault;
-    int m_countdown = 0;
-    int m_seen = 0;
+    StatementCountdown m_countdown;
 };
 
 // The database fails from the first statement the till sends once a bill
@@ -404,10 +402,12 @@ void TestServerLoss::finishedAfterFault(const QString& action)
         // till's do, which connects again once the server is back.
         if (outage)
             SqlStatement::scalar(QStringLiteral("SELECT 1"));
-        QVERIFY2(fault.fired(), qPrintable(at + "never reached"));
         const bool kept = w->VendListView->topLevelItemCount() > 0;
         const bool billed = posted() == postedBefore + 1;
         const QString said = shownTexts().join(QLatin1Char('|'));
+        QVERIFY2(!fault.ranWhole() ||
+                     (said.isEmpty() && !kept && (billed || action == QLatin1String("order"))),
+                 qPrintable(at + "came through whole, yet " + (kept ? "kept its lines; " : "") + said));
         QVERIFY2(!(kept && billed), qPrintable(at + "billed and still on the screen"));
         // (A server lost in the middle of a bill is said by the box of a
         // lost connection, where the action notices it.)
@@ -510,11 +510,9 @@ void TestServerLoss::paymentFinishedAfterFault()
         fault.lift();
         if (outage)
             SqlStatement::scalar(QStringLiteral("SELECT 1"));
-        // The till's timers (its beat, its upkeep) send statements in some
-        // runs and not in others: a run may send fewer than the counted
-        // one, and past its last the payment ran whole.
-        QVERIFY2(fault.fired() || fault.seen() < statement, qPrintable(at + "never reached"));
         const QString said = shownTexts().join(QLatin1Char('|'));
+        QVERIFY2(!fault.ranWhole() || (said.isEmpty() && !shows() && receipts() == receiptsBefore + 1),
+                 qPrintable(at + "came through whole, yet " + said));
         QVERIFY2(outage || shows() || receipts() == receiptsBefore + 1 || !said.isEmpty(),
                  qPrintable(at + "failed without a word"));
 
