@@ -89,7 +89,7 @@ bool LockedTransaction::finish(const QString& statement)
 bool LockedTransaction::commit()
 {
     if (m_active)
-        StatementHook::beforeExec();
+        StatementHook::beforeExec(QStringLiteral("COMMIT"));
     if (finish(QStringLiteral("COMMIT")))
         return true;
     // SQLite keeps the transaction open when a reader holds up the commit.

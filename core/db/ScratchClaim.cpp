@@ -23,7 +23,7 @@ bool ScratchClaim::take(const TillPresence& till, QSqlQuery& query)
     query.addBindValue(till.token());
     query.addBindValue(till.host());
     query.addBindValue(SqlDialect::dateTimeText(QDateTime::currentDateTime()));
-    StatementHook::beforeExec();
+    StatementHook::beforeExec(query.lastQuery());
     return query.exec() && !StatementHook::answerLost(query, true);
 }
 
@@ -48,7 +48,7 @@ bool ScratchClaim::moveTo(const TillPresence& till, const QString& fromTill, QSq
     query.addBindValue(SqlDialect::dateTimeText(QDateTime::currentDateTime()));
     query.addBindValue(kKind);
     query.addBindValue(fromTill);
-    StatementHook::beforeExec();
+    StatementHook::beforeExec(query.lastQuery());
     return query.exec() && query.numRowsAffected() == 1;
 }
 
@@ -62,7 +62,7 @@ bool ScratchClaim::remove(QSqlDatabase db, const QString& till)
     query.addBindValue(kKind);
     if (!till.isEmpty())
         query.addBindValue(till);
-    StatementHook::beforeExec();
+    StatementHook::beforeExec(query.lastQuery());
     return query.exec();
 }
 
@@ -72,7 +72,7 @@ std::optional<int> ScratchClaim::removeOwn(QSqlDatabase db, const QString& till)
     query.prepare(QStringLiteral("DELETE FROM %1 WHERE Kind=? AND Item=0 AND Line=0 AND Till=?").arg(kTable));
     query.addBindValue(kKind);
     query.addBindValue(till);
-    StatementHook::beforeExec();
+    StatementHook::beforeExec(query.lastQuery());
     if (!query.exec() || StatementHook::answerLost(query, true)) {
         ConnectionKeeper::reopenAfter(db, query.lastError(), false); // a lost connection is said plainly
         return std::nullopt;

@@ -128,7 +128,7 @@ std::optional<bool> ScratchTable::dropOwn(QSqlDatabase db)
     bool done = removed.has_value();
     if (done && *removed == 1) {
         // The claim is this till's: so is the table, if Force left it.
-        StatementHook::beforeExec();
+        StatementHook::beforeExec(QStringLiteral("DROP TABLE IF EXISTS temp"));
         done = query.exec(QStringLiteral("DROP TABLE IF EXISTS temp"));
     }
     done = endWrite(db, done) && done;
@@ -150,7 +150,7 @@ std::optional<bool> ScratchTable::dropOwnOneByOne(QSqlDatabase db, const QString
     if (!*held)
         return false;
     QSqlQuery query(db);
-    StatementHook::beforeExec();
+    StatementHook::beforeExec(QStringLiteral("DROP TABLE IF EXISTS temp"));
     if (!query.exec(QStringLiteral("DROP TABLE IF EXISTS temp")) || StatementHook::answerLost(query, true)) {
         ConnectionKeeper::reopenAfter(db, query.lastError(), false);
         return std::nullopt;
@@ -262,7 +262,7 @@ bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool keepTransa
         if (registered && (!inTransaction || beginWrite(query, db, &limit))) {
             claimed = ScratchClaim::take(till, query);
             if (claimed) {
-                StatementHook::beforeExec();
+                StatementHook::beforeExec(create);
                 if (query.exec(create) && !StatementHook::answerLost(query, true) &&
                     holdTaken(query, db, inTransaction, keepTransaction, limit))
                     return true;
@@ -398,7 +398,7 @@ bool ScratchTable::takeOverFrom(const ScratchClaim::Holder& holder, QSqlDatabase
             return false;
     }
     QSqlQuery drop(db);
-    StatementHook::beforeExec();
+    StatementHook::beforeExec(QStringLiteral("DROP TABLE IF EXISTS temp"));
     if (!drop.exec(QStringLiteral("DROP TABLE IF EXISTS temp")) || !ScratchClaim::remove(db, till.token()))
         return false;
     if (!own)
@@ -443,7 +443,7 @@ bool ScratchTable::Brief::release()
     m_held = false;
     tellHeld(false);
     QSqlQuery query(m_db);
-    StatementHook::beforeExec();
+    StatementHook::beforeExec(QStringLiteral("DROP TABLE temp"));
     const bool dropped = query.exec(QStringLiteral("DROP TABLE temp"));
     const std::optional<int> removed =
         dropped ? ScratchClaim::removeOwn(m_db, TillPresence::of(m_db).token()) : std::nullopt;

@@ -492,7 +492,7 @@ bool SqlDialect::lockForWrite(QSqlQuery& query, const QString& table) const
 bool SqlDialect::unlock(QSqlQuery& query, bool commit) const
 {
     if (commit)
-        StatementHook::beforeExec();
+        StatementHook::beforeExec(QStringLiteral("COMMIT"));
     if (m_kind == MySql)
         return query.exec(QStringLiteral("UNLOCK TABLES"));
     if (commit && query.exec(QStringLiteral("COMMIT")))

@@ -34,7 +34,7 @@ void SqlStatement::readAcrossOtherStatements()
 bool SqlStatement::attempt()
 {
     const HeldUp::ShortWait shortWait(m_db);
-    StatementHook::beforeExec();
+    StatementHook::beforeExec(m_text);
     if (!m_query.prepare(m_text))
         return false;
     for (const QVariant& value : m_values)

@@ -5,9 +5,13 @@
 
 // A hook called just before every statement and every commit the till
 // sends (SqlStatement, TransactionGuard, LockedTransaction, the table locks
-// of SqlDialect and the scratch table): the crash tests count them there
-// and end the process at a chosen one, as a power cut would. Unset, it
-// costs one test of a pointer per statement.
+// of SqlDialect and the scratch table): the tests count them there and
+// make the database fail at a chosen one. Unset, it costs one test of a
+// pointer per statement.
+//
+// A second one is told each statement's text ("COMMIT" for a commit): the
+// crash tests note what each statement of a whole run is, to choose where
+// a till dies, and end the process there, as a power cut would.
 //
 // A second hook is asked once the server has answered a statement or a
 // commit: a test may cut the session there and have the answer lost, as a
@@ -18,8 +22,12 @@ class StatementHook
 public:
     using Hook = void (*)();
     static void set(Hook hook) { s_hook = hook; }
-    static void beforeExec()
+    using Tracer = void (*)(const QString& statement);
+    static void setTracer(Tracer tracer) { s_tracer = tracer; }
+    static void beforeExec(const QString& statement = QString())
     {
+        if (s_tracer)
+            s_tracer(statement);
         if (s_hook)
             s_hook();
     }
@@ -41,5 +49,6 @@ public:
 
 private:
     static inline Hook s_hook = nullptr;
+    static inline Tracer s_tracer = nullptr;
     static inline AnswerHook s_after = nullptr;
 };

@@ -85,7 +85,7 @@ bool TransactionGuard::commit()
     if (!m_active)
         return false;
     end();
-    StatementHook::beforeExec();
+    StatementHook::beforeExec(QStringLiteral("COMMIT"));
     QSqlQuery answer(m_db);
     if (m_db.commit() && !StatementHook::answerLost(answer, true))
         return true;

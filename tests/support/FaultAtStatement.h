@@ -1,10 +1,12 @@
 #pragma once
 
 #include "DatabaseFault.h"
+#include "StatementCountdown.h"
 #include "core/db/StatementHook.h"
 
 // The database failing from the n-th statement the till sends
-// (StatementHook) on, until the fault is lifted.
+// (StatementHook) on, until the fault is lifted. A run that ends before
+// it came through whole (StatementCountdown).
 class FaultAtStatement
 {
 public:
@@ -19,13 +21,13 @@ public:
     // `statement` 0: nothing fails, the statements are only counted.
     void arm(int statement)
     {
-        m_countdown = statement;
-        m_seen = 0;
+        m_countdown.arm(statement);
         m_fault.reset();
         StatementHook::set(&FaultAtStatement::counted);
     }
     bool fired() const { return m_fault.fired(); }
-    int seen() const { return m_seen; }
+    bool ranWhole() const { return m_countdown.ranWhole(); }
+    int seen() const { return m_countdown.seen(); }
     void lift()
     {
         StatementHook::set(nullptr);
@@ -36,10 +38,7 @@ private:
     static void counted()
     {
         FaultAtStatement* self = s_current;
-        if (!self)
-            return;
-        ++self->m_seen;
-        if (self->fired() || self->m_countdown == 0 || --self->m_countdown > 0)
+        if (!self || !self->m_countdown.tick())
             return;
         StatementHook::set(nullptr); // the statements below are the test's own
         self->m_fault.strike();
@@ -47,6 +46,5 @@ private:
 
     static inline FaultAtStatement* s_current = nullptr;
     DatabaseFault m_fault;
-    int m_countdown = 0;
-    int m_seen = 0;
+    StatementCountdown m_countdown;
 };

@@ -14,6 +14,7 @@
 #include "OrderTill.h"
 #include "OrdersFixture.h"
 #include "ServerOutage.h"
+#include "StatementCountdown.h"
 #include "TestDatabase.h"
 #include "core/db/ConnectionKeeper.h"
 #include "core/db/StatementHook.h"
@@ -86,9 +87,10 @@ bool allPlain(bool again = false)
 // Counts the writes that commit as the server answers them (StatementHook):
 // each statement that writes outside a transaction, and each commit. At the
 // n-th, cuts the till's session and has the answer lost; with `staysAway`
-// the server is then out of reach until bringBack(). Unarmed, it only
-// counts, and notes the write at which a step of the action is first seen
-// done (stepDone, the kitchen's paper out).
+// the server is then out of reach until bringBack(). A run that ends before
+// it came through whole (StatementCountdown). Unarmed, it only counts, and
+// notes the write at which a step of the action is first seen done
+// (stepDone, the kitchen's paper out).
 class LoseAnswer
 {
 public:
@@ -105,8 +107,8 @@ public:
 
     void arm(int write, bool staysAway = false)
     {
-        m_countdown = write;
-        m_counted = 0;
+        m_countdown.arm(write);
+        m_reached = nullptr;
         m_fired = false;
         m_staysAway = staysAway;
     }
@@ -125,11 +127,12 @@ public:
     }
     void disarm()
     {
-        m_countdown = 0;
+        m_countdown.disarm();
         m_reached = nullptr;
     }
     bool fired() const { return m_fired; }
-    int counted() const { return m_counted; }
+    bool ranWhole() const { return m_countdown.ranWhole(); }
+    int counted() const { return m_countdown.seen(); }
 
 private:
     static bool answered(bool writes)
@@ -140,13 +143,10 @@ private:
         LoseAnswer* self = s_current;
         if (!self || !writes || ConnectionKeeper::inTransaction(QSqlDatabase::database()))
             return false;
-        ++self->m_counted;
+        const bool atCount = self->m_countdown.tick();
         if (self->m_stepEnd == 0 && self->m_stepDone && self->m_stepDone())
-            self->m_stepEnd = self->m_counted;
-        if (self->m_fired)
-            return false;
-        if (self->m_reached ? !self->m_reached()
-                            : self->m_countdown == 0 || self->m_counted != self->m_countdown)
+            self->m_stepEnd = self->m_countdown.seen();
+        if (self->m_fired || !(self->m_reached ? self->m_reached() : atCount))
             return false;
         self->m_fired = true;
         return self->m_staysAway ? self->m_outage.takeDown() : self->m_outage.cutSession();
@@ -154,8 +154,7 @@ private:
 
     static inline LoseAnswer* s_current = nullptr;
     ServerOutage& m_outage;
-    int m_countdown = 0;
-    int m_counted = 0;
+    StatementCountdown m_countdown;
     bool m_fired = false;
     bool m_staysAway = false;
     std::function<bool()> m_stepDone;
@@ -351,7 +350,8 @@ void TestLostAnswer::writeAnswerLost()
         act(false);
         fault.disarm();
         fault.bringBack();
-        QVERIFY2(fault.fired(), qPrintable(at + "fewer writes than in the clean run"));
+        QVERIFY2(!fault.ranWhole() || MessageBox::history().isEmpty(),
+                 qPrintable(at + "came through whole, yet said: " + OrderTill::shownBoxes()));
         QVERIFY2(allPlain(), qPrintable(at + OrderTill::shownBoxes()));
         ConnectionKeeper::ensureOpen(QSqlDatabase::database());
         // Lines handed toward the printer and never printed: once the

@@ -318,10 +318,12 @@ void TestServerLoss::finishedAfterFault(const QString& action)
         // till's do, which connects again once the server is back.
         if (outage)
             SqlStatement::scalar(QStringLiteral("SELECT 1"));
-        QVERIFY2(fault.fired(), qPrintable(at + "never reached"));
         const bool kept = w->VendListView->topLevelItemCount() > 0;
         const bool billed = posted() == postedBefore + 1;
         const QString said = shownTexts().join(QLatin1Char('|'));
+        QVERIFY2(!fault.ranWhole() ||
+                     (said.isEmpty() && !kept && (billed || action == QLatin1String("order"))),
+                 qPrintable(at + "came through whole, yet " + (kept ? "kept its lines; " : "") + said));
         QVERIFY2(!(kept && billed), qPrintable(at + "billed and still on the screen"));
         // (A server lost in the middle of a bill is said by the box of a
         // lost connection, where the action notices it.)
@@ -424,11 +426,9 @@ void TestServerLoss::paymentFinishedAfterFault()
         fault.lift();
         if (outage)
             SqlStatement::scalar(QStringLiteral("SELECT 1"));
-        // The till's timers (its beat, its upkeep) send statements in some
-        // runs and not in others: a run may send fewer than the counted
-        // one, and past its last the payment ran whole.
-        QVERIFY2(fault.fired() || fault.seen() < statement, qPrintable(at + "never reached"));
         const QString said = shownTexts().join(QLatin1Char('|'));
+        QVERIFY2(!fault.ranWhole() || (said.isEmpty() && !shows() && receipts() == receiptsBefore + 1),
+                 qPrintable(at + "came through whole, yet " + said));
         QVERIFY2(outage || shows() || receipts() == receiptsBefore + 1 || !said.isEmpty(),
                  qPrintable(at + "failed without a word"));
 
