@@ -565,7 +565,13 @@ void SqlDialect::freeSessionLock(QSqlQuery& query, const QString& name) const
     case PostgreSql:
         break;
     }
-    query.prepare(QStringLiteral("SELECT pg_advisory_unlock(?, ?)"));
+    // Only a lock this session holds: the server warns of any other (a
+    // till that starts afresh on a connection opened since it lost it).
+    query.prepare(QStringLiteral("SELECT pg_advisory_unlock(?, ?) WHERE EXISTS "
+                                 "(SELECT 1 FROM pg_locks WHERE %1 AND pid=pg_backend_pid())")
+                      .arg(kAdvisoryLockHeld));
+    query.addBindValue(kAdvisoryClass);
+    query.addBindValue(advisoryKey(name));
     query.addBindValue(kAdvisoryClass);
     query.addBindValue(advisoryKey(name));
     query.exec();
