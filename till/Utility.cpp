@@ -63,6 +63,8 @@ void restoreCursor()
 Utility::Utility() : currentUser(QStringLiteral("noone"))
 {
     SqlStatement::setReporter([this](const QSqlQuery& failed) { sqlError(failed); });
+    SqlStatement::setErrorReporter(
+        [this](const QSqlError& error, const QString& statement) { sqlError(error, statement); });
     // A new connection after the old one was lost: this till is there
     // again, with its session lock.
     ConnectionKeeper::setReopened([](QSqlDatabase db) { TillPresence::of(db).ensure(); });
@@ -228,9 +230,13 @@ void Utility::openCashDrawer()
 
 bool Utility::sqlError(const QSqlQuery& query)
 {
-    const QSqlError error = query.lastError();
-    const SqlDialect dialect = SqlDialect::fromDatabase(
-        QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false));
+    return sqlError(query.lastError(), query.lastQuery());
+}
+
+bool Utility::sqlError(const QSqlError& error, const QString& statement)
+{
+    const QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+    const SqlDialect dialect = SqlDialect::fromDatabase(db);
     // A lost server is said in plain words, once for the action that met it,
     // also where the statement failed before the till knew (a statement
     // outside SqlStatement).
@@ -241,16 +247,22 @@ bool Utility::sqlError(const QSqlQuery& query)
     // Another till's lock held the statement up too long: said plainly,
     // and not at all once the cashier gave the action up.
     if (dialect.waitRanOut(error)) {
+        const bool inTransaction = SqlStatement::tellingHeld() || ConnectionKeeper::inTransaction(db);
         if (!HeldUp::givenUp())
-            sayOnceThisAction(&m_heldUpShown, heldUpText());
+            sayOnceThisAction(&m_heldUpShown, heldUpText(inTransaction));
         else
             restoreCursor();
+        return true;
+    }
+    // A full disk refuses every write of the action: said once, plainly.
+    if (dialect.cannotWrite(error)) {
+        sayOnceThisAction(&m_cannotWriteShown, cannotWriteText());
         return true;
     }
     if (error.type() == QSqlError::NoError)
         return false;
     MessageBox::warning(mainWidget(), error.driverText(),
-                        error.databaseText() + QLatin1Char('\n') + query.lastQuery());
+                        error.databaseText() + QLatin1Char('\n') + statement);
     restoreCursor();
     return true;
 }
@@ -282,9 +294,18 @@ HeldUp::Answer Utility::askHeldUp()
     return HeldUp::Answer::GiveUp;
 }
 
-QString Utility::heldUpText()
+QString Utility::heldUpText(bool inTransaction)
 {
+    // Outside a transaction what the action wrote before stands.
+    if (!inTransaction)
+        return tr("Another till kept the database busy for too long.\nPlease try again.");
     return tr("Another till kept the database busy for too long.\nThis was not done. Please try again.");
+}
+
+QString Utility::cannotWriteText()
+{
+    return tr("The database cannot store anything now: its disk is full, or its file cannot be "
+              "written.\nAsk for room to be made on it, then try again.");
 }
 
 QString Utility::serverLostText()
@@ -294,8 +315,9 @@ QString Utility::serverLostText()
                   "that this till is on its network; the till connects again by itself at the next action.");
     // The answer may be what was lost, after the server had done it: the
     // till does not tell the waiter it was not done; trying again finds it.
-    return tr("The connection to the database server was lost.\nThe till connects again by itself: try again. "
-              "What was done before the connection went is not done twice.");
+    return tr(
+        "The connection to the database server was lost.\nThe till connects again by itself: try again. "
+        "What was done before the connection went is not done twice.");
 }
 
 QString Utility::sqlQuote(QString text, bool upper) const

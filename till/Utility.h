@@ -67,11 +67,18 @@ public:
     // False when the query carries no error; else shows the error box and
     // restores the override cursor once, and returns true.
     bool sqlError(const QSqlQuery& query);
+    // The same for a failure that has no query (a commit).
+    bool sqlError(const QSqlError& error, const QString& statement);
     // What the till says while its database server cannot be reached.
     static QString serverLostText();
     // What the till says when another till's lock held a statement up for
-    // longer than the engine waits, where it could not ask (HeldUp).
-    static QString heldUpText();
+    // longer than the engine waits, where it could not ask (HeldUp). Only a
+    // statement inside a transaction, which was undone with it, says that
+    // this was not done.
+    static QString heldUpText(bool inTransaction);
+    // What the till says when the database refused to store a write: its
+    // disk is full, or its file cannot be written.
+    static QString cannotWriteText();
     // Text for the inside of an SQL string literal (only where statement
     // text must be produced, e.g. the backup file; everything else binds).
     QString sqlQuote(QString text, bool upper = false) const;
@@ -244,6 +251,8 @@ private:
     bool m_serverLostShown = false;
     // The same for another till's lock that held a statement up too long.
     bool m_heldUpShown = false;
+    // The same for a database that cannot store anything (a full disk).
+    bool m_cannotWriteShown = false;
     // Shows `text` unless *shown says it was shown during this action.
     void sayOnceThisAction(bool* shown, const QString& text);
     // The question when another till's lock held a statement up (HeldUp).

@@ -222,6 +222,7 @@ bool ScratchTable::endWrite(const QSqlDatabase& db, bool commit)
     }
     if (!ended && commit) // maybe made, its answer lost: said plainly, nothing run again
         ConnectionKeeper::reopenAfter(db, end.lastError(), false);
+    SqlStatement::tellHeld(db);
     return ended;
 }
 
@@ -283,6 +284,12 @@ bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool keepTransa
             }
             registered = false;
             continue;
+        }
+        // A database that refuses to store anything (a full disk) is no
+        // race to wait out: said at once.
+        if (dialect.cannotWrite(query.lastError())) {
+            SqlStatement::report(query);
+            return false;
         }
         // The engine's wait ran out: another till holds the claim or the
         // table in a transaction it has not ended (maybe frozen in it).
@@ -353,7 +360,10 @@ bool ScratchTable::holdTaken(QSqlQuery& query, const QSqlDatabase& db, bool inTr
         return true;
     if (!keepTransaction) { // the caller rolls back a commit that failed
         ConnectionKeeper::transactionEnded(db);
-        return query.exec(QStringLiteral("COMMIT")) && !StatementHook::answerLost(query, true);
+        if (!query.exec(QStringLiteral("COMMIT")) || StatementHook::answerLost(query, true))
+            return false;
+        SqlStatement::tellHeld(db);
+        return true;
     }
     // What runs under the brief hold waits as long as it did before; a
     // holder that stands still in it as long as a stopped till's beat does
@@ -450,8 +460,10 @@ bool ScratchTable::Brief::release()
         dropped ? ScratchClaim::removeOwn(m_db, TillPresence::of(m_db).token()) : std::nullopt;
     if (removed == 1) {
         ConnectionKeeper::transactionEnded(m_db);
-        if (query.exec(QStringLiteral("COMMIT")) && !StatementHook::answerLost(query, true))
+        if (query.exec(QStringLiteral("COMMIT")) && !StatementHook::answerLost(query, true)) {
+            SqlStatement::tellHeld(m_db);
             return true;
+        }
     }
     // Undone first (which drops the table too), so the box that tells of it
     // never waits with another till's lock held. A commit whose answer was

@@ -183,6 +183,26 @@ bool SqlDialect::prepareConnection(const QSqlDatabase& db)
                                       nullptr, nullptr) == SQLITE_OK;
 }
 
+namespace {
+
+// SQLite's result code of a failure: the error's own, or, for a failure of
+// the driver's own statement (a commit), which carries none, the code whose
+// message it gives.
+int sqliteCode(const QSqlError& error)
+{
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    if (numeric)
+        return code;
+    for (const int known : {SQLITE_BUSY, SQLITE_LOCKED, SQLITE_FULL, SQLITE_READONLY}) {
+        if (error.databaseText() == QLatin1String(sqlite3_errstr(known)))
+            return known;
+    }
+    return SQLITE_OK;
+}
+
+} // namespace
+
 bool SqlDialect::waitRanOut(const QSqlError& error) const
 {
     const QString code = error.nativeErrorCode();
@@ -192,7 +212,21 @@ bool SqlDialect::waitRanOut(const QSqlError& error) const
     case PostgreSql:
         return code == QLatin1String("55P03");
     case Sqlite:
-        return code == QLatin1String("5") || code == QLatin1String("6");
+        return sqliteCode(error) == SQLITE_BUSY || sqliteCode(error) == SQLITE_LOCKED;
+    }
+    return false;
+}
+
+bool SqlDialect::cannotWrite(const QSqlError& error) const
+{
+    const QString code = error.nativeErrorCode();
+    switch (m_kind) {
+    case MySql:
+        return code == QLatin1String("1021") || code == QLatin1String("1114");
+    case PostgreSql:
+        return code == QLatin1String("53100");
+    case Sqlite:
+        return sqliteCode(error) == SQLITE_FULL || sqliteCode(error) == SQLITE_READONLY;
     }
     return false;
 }

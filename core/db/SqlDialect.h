@@ -86,6 +86,12 @@ public:
     // holds can be taken from it.
     bool waitRanOut(const QSqlError& error) const;
 
+    // Whether the database refused to store a write: its disk is full or
+    // its file cannot be written (SQLite 13 and 8, MariaDB 1021 and 1114,
+    // PostgreSQL 53100). Trying again at once does not help; nothing
+    // another till does is in the way.
+    bool cannotWrite(const QSqlError& error) const;
+
     // The connection's limits on a wait for another session's lock, as
     // they stand (kept to be put back); nullopt after a failure.
     std::optional<QVariantList> lockWaits(const QSqlDatabase& db) const;

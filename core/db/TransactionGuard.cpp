@@ -59,18 +59,26 @@ bool TransactionGuard::commit()
     end();
     StatementHook::beforeExec();
     QSqlQuery answer(m_db);
-    if (m_db.commit() && !StatementHook::answerLost(answer, true))
+    if (m_db.commit() && !StatementHook::answerLost(answer, true)) {
+        SqlStatement::tellHeld(m_db);
         return true;
+    }
     // SQLite keeps the transaction open when a reader holds up the commit.
     while (HeldUp::waitAgain(m_db, m_db.lastError(), HeldUp::Point::Commit)) {
-        if (m_db.commit())
+        if (m_db.commit()) {
+            SqlStatement::tellHeld(m_db);
             return true;
+        }
     }
     // A commit whose answer was lost may have been made: nothing of it
     // runs again, and the next statement runs on a new connection.
     const QSqlError error = answer.lastError().isValid() ? answer.lastError() : m_db.lastError();
     m_db.rollback();
     ConnectionKeeper::reopenAfter(m_db, error, false);
+    // Said, as every failed statement is (a full disk refuses the commit
+    // of writes it took).
+    SqlStatement::report(error, QStringLiteral("COMMIT"));
+    SqlStatement::tellHeld(m_db);
     return false;
 }
 
@@ -80,6 +88,7 @@ void TransactionGuard::rollback()
         return;
     end();
     m_db.rollback();
+    SqlStatement::tellHeld(m_db);
 }
 
 void TransactionGuard::end()

@@ -3,8 +3,10 @@
 // network ends it), and the server out of reach for a while. The till
 // connects again by itself and is a running till again; while it cannot,
 // each action says so once, in plain words, and nothing is taken for "not
-// found".
+// found". On SQLite the same actions meet a file that cannot be written
+// and a full disk.
 
+#include "FullDisk.h"
 #include "OrderTill.h"
 #include "OrdersFixture.h"
 #include "ServerOutage.h"
@@ -13,6 +15,7 @@
 #include "core/db/TillPresence.h"
 #include "sales/orders/ClaimRecovery.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -23,7 +26,11 @@ class TestServerLoss : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpTestApplication(); }
+    void initTestCase()
+    {
+        QVERIFY(FullDisk::install());
+        setUpTestApplication();
+    }
     void init() { MessageBox::clearHistory(); }
 
     void connectsAgainAfterSessionEnded_data();
@@ -35,13 +42,13 @@ private slots:
     void clientSearchReportsLostServer_data() { TestEnvironment::addEngineRows("engine"); }
     void clientSearchReportsLostServer();
     // Each action a function of its own, run side by side.
-    void orderFinishedAfterFault_data() { TestEnvironment::addEngineRows("engine"); }
+    void orderFinishedAfterFault_data() { addFaultRows(); }
     void orderFinishedAfterFault() { finishedAfterFault(QStringLiteral("order")); }
-    void billFinishedAfterFault_data() { TestEnvironment::addEngineRows("engine"); }
+    void billFinishedAfterFault_data() { addFaultRows(); }
     void billFinishedAfterFault() { finishedAfterFault(QStringLiteral("bill")); }
-    void cashSaleFinishedAfterFault_data() { TestEnvironment::addEngineRows("engine"); }
+    void cashSaleFinishedAfterFault_data() { addFaultRows(); }
     void cashSaleFinishedAfterFault() { finishedAfterFault(QStringLiteral("cash sale")); }
-    void paymentFinishedAfterFault_data() { TestEnvironment::addEngineRows("engine"); }
+    void paymentFinishedAfterFault_data() { addFaultRows(); }
     void paymentFinishedAfterFault();
     void billPrintedBeforePostingFailed_data() { TestEnvironment::addEngineRows("engine"); }
     void billPrintedBeforePostingFailed();
@@ -51,6 +58,7 @@ private slots:
     void lostStatementOutsideKeeperIsSaidPlainly();
 
 private:
+    static void addFaultRows();
     void finishedAfterFault(const QString& action);
 };
 
@@ -87,12 +95,15 @@ bool runsForOtherTills(OrderTill& till)
 }
 
 // The database made to fail until lifted: the SQLite file refuses every
-// write (a full disk, a file made read-only), a server is out of reach
-// (`outage`).
+// write (made read-only), or its disk is full (`fullDisk`: every write that
+// would grow a file is refused), a server is out of reach (`outage`).
 class DatabaseFault
 {
 public:
-    explicit DatabaseFault(ServerOutage* outage) : m_outage(outage) {}
+    explicit DatabaseFault(ServerOutage* outage, bool fullDisk = false)
+        : m_outage(outage), m_fullDisk(fullDisk)
+    {
+    }
     ~DatabaseFault() { lift(); }
 
     bool fired() const { return m_fired; }
@@ -106,6 +117,8 @@ public:
         m_fired = true;
         if (m_outage)
             QVERIFY(m_outage->takeDown());
+        else if (m_fullDisk)
+            FullDisk::fill();
         else
             QVERIFY(QSqlQuery().exec(QStringLiteral("PRAGMA query_only=1")));
     }
@@ -116,12 +129,15 @@ public:
         m_lifted = true;
         if (m_outage)
             m_outage->bringBack();
+        else if (m_fullDisk)
+            FullDisk::free();
         else
             QSqlQuery().exec(QStringLiteral("PRAGMA query_only=0"));
     }
 
 private:
     ServerOutage* m_outage;
+    bool m_fullDisk;
     bool m_fired = false;
     bool m_lifted = false;
 };
@@ -131,7 +147,11 @@ private:
 class FaultAtStatement
 {
 public:
-    explicit FaultAtStatement(ServerOutage* outage = nullptr) : m_fault(outage) { s_current = this; }
+    explicit FaultAtStatement(ServerOutage* outage = nullptr, bool fullDisk = false)
+        : m_fault(outage, fullDisk)
+    {
+        s_current = this;
+    }
     ~FaultAtStatement()
     {
         StatementHook::set(nullptr);
@@ -217,7 +237,72 @@ int occurrences(const QString& text, const QString& word)
     return static_cast<int>(text.count(word));
 }
 
+// A box in the database's own words: the driver's message over the failed
+// statement.
+bool showsStatement(const QString& text)
+{
+    static const QRegularExpression statement(
+        QStringLiteral("\\n\\s*(SELECT|INSERT|UPDATE|DELETE|BEGIN|COMMIT|ROLLBACK|CREATE|DROP|LOCK)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return statement.match(text).hasMatch();
+}
+
+// The boxes shown since the history was cleared that are in the database's
+// own words; empty when every one is plain.
+QString unplainBoxes()
+{
+    QStringList unplain;
+    for (const MessageBox::Record& record : MessageBox::history()) {
+        if (showsStatement(record.text))
+            unplain << record.text.left(80);
+    }
+    return unplain.join(QLatin1Char('|'));
+}
+
+// What the till holds while each of its boxes is up, on SQLite: another
+// till (a connection of its own) tries to write at once. A box waits for
+// the cashier; the file's write lock held meanwhile keeps every other till
+// from writing, and their actions wait on it.
+class LockUnderBox
+{
+public:
+    explicit LockUnderBox(OrderTill& till) : m_other(till.openSecondConnection(QStringLiteral("otherTill")))
+    {
+        QSqlQuery(m_other).exec(QStringLiteral("PRAGMA busy_timeout=0"));
+        MessageBox::setShownHook([this](const MessageBox::Record& box) {
+            QSqlQuery take(m_other);
+            if (take.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                QSqlQuery(m_other).exec(QStringLiteral("ROLLBACK"));
+            else
+                held << box.text.left(80);
+        });
+    }
+    ~LockUnderBox() { MessageBox::setShownHook({}); }
+    LockUnderBox(const LockUnderBox&) = delete;
+    LockUnderBox& operator=(const LockUnderBox&) = delete;
+
+    QStringList held; // the boxes shown while the file was held
+
+private:
+    QSqlDatabase m_other;
+};
+
+// The boxes shown while the file was held (none on a server).
+QString heldUnderBox(const LockUnderBox* watch)
+{
+    return watch ? watch->held.join(QLatin1Char('|')) : QString();
+}
+
 } // namespace
+
+void TestServerLoss::addFaultRows()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("fullDisk");
+    for (const TestEngine& engine : TestEnvironment::engines())
+        QTest::newRow(qPrintable(engine.name)) << engine.name << false;
+    QTest::newRow("sqlite full disk") << QStringLiteral("sqlite") << true;
+}
 
 void TestServerLoss::connectsAgainAfterSessionEnded_data()
 {
@@ -339,16 +424,20 @@ void TestServerLoss::clientSearchReportsLostServer()
 // F7 on a table, F8 on a table and F8 on a cash sale, each of one cola
 // (bar, its docket on the label printer, stock kept), meet the database
 // failing at each of their statements in turn, until the action ends: the
-// SQLite file read-only, a server out of reach. What the action leaves is
-// whole or told: never on the screen and billed at once, and a bill not
-// posted is said. Then, once the database answers, the same till's next
-// action (F8 again, or its upkeep once the bill is on paper) finishes what
-// the failed one left: the cola billed and posted once, on one bill and
-// one docket, its stock taken once, no order left open or closed unposted,
-// and no claim of this till left over.
+// SQLite file read-only or its disk full, a server out of reach. What the
+// action leaves is whole or told: never on the screen and billed at once,
+// and a bill not posted is said. The till waits for nothing (no attempt at
+// the scratch table is made again), says it in plain words, and on SQLite
+// holds no lock while a box is up: the other tills go on meanwhile. Then,
+// once the database answers, the same till's next action (F8 again, or its
+// upkeep once the bill is on paper) finishes what the failed one left: the
+// cola billed and posted once, on one bill and one docket, its stock taken
+// once, no order left open or closed unposted, and no claim of this till
+// left over.
 void TestServerLoss::finishedAfterFault(const QString& action)
 {
     QFETCH(QString, engine);
+    QFETCH(bool, fullDisk);
     OrderTill till;
     SET_UP_SHOP(till, engine);
     QVERIFY(TillPresence::current().ensure());
@@ -356,10 +445,13 @@ void TestServerLoss::finishedAfterFault(const QString& action)
     std::unique_ptr<ServerOutage> outage;
     if (engine != QLatin1String("sqlite"))
         outage = std::make_unique<ServerOutage>(till.info());
-    FaultAtStatement fault(outage.get());
-    // A scratch table that cannot be taken is tried again without the
-    // second's wait between attempts.
-    ScratchTable::setSleeper([] {});
+    FaultAtStatement fault(outage.get(), fullDisk);
+    std::unique_ptr<LockUnderBox> lockUnderBox;
+    if (!outage)
+        lockUnderBox = std::make_unique<LockUnderBox>(till);
+    // Each wait for the scratch table counted, and not waited.
+    int pauses = 0;
+    ScratchTable::setSleeper([&pauses] { ++pauses; });
     const auto sleeperBack = qScopeGuard([] { ScratchTable::setSleeper({}); });
     constexpr int kCash = 1;
     const bool cash = action == QLatin1String("cash sale");
@@ -398,8 +490,16 @@ void TestServerLoss::finishedAfterFault(const QString& action)
         MessageBox::clearHistory();
         const int postedBefore = posted();
         const double stockBefore = stock();
+        pauses = 0;
+        if (lockUnderBox)
+            lockUnderBox->held.clear();
         runAction(statement);
         fault.lift();
+        QVERIFY2(pauses == 0,
+                 qPrintable(at + QStringLiteral("waited %1 times for the scratch table").arg(pauses)));
+        QVERIFY2(unplainBoxes().isEmpty(), qPrintable(at + "in the database's words: " + unplainBoxes()));
+        QVERIFY2(heldUnderBox(lockUnderBox.get()).isEmpty(),
+                 qPrintable(at + "the file held under: " + heldUnderBox(lockUnderBox.get())));
         // The test's own reads below go through the connection as the
         // till's do, which connects again once the server is back.
         if (outage)
@@ -430,16 +530,18 @@ void TestServerLoss::finishedAfterFault(const QString& action)
         QVERIFY2(w->VendListView->topLevelItemCount() == 0, qPrintable(at + "left on the screen; " + again));
         QVERIFY2(posted() == postedBefore + 1,
                  qPrintable(at + QStringLiteral("posted %1 times; ").arg(posted() - postedBefore) + again));
-        QVERIFY2(stock() == stockBefore - 1,
-                 qPrintable(at + QStringLiteral("stock taken %1 times; ").arg(stockBefore - stock()) + again));
+        QVERIFY2(
+            stock() == stockBefore - 1,
+            qPrintable(at + QStringLiteral("stock taken %1 times; ").arg(stockBefore - stock()) + again));
         QVERIFY2(scalar("SELECT COUNT(*) FROM Invoice WHERE Status<>'C'") == QStringLiteral("0"),
                  qPrintable(at + "an order stayed open; " + again));
-        QVERIFY2(scalar("SELECT COUNT(*) FROM Invoice WHERE MyNumber NOT IN (SELECT MyNumber FROM Journal)") ==
-                     QStringLiteral("0"),
-                 qPrintable(at + "a bill stayed unposted; " + again));
+        QVERIFY2(
+            scalar("SELECT COUNT(*) FROM Invoice WHERE MyNumber NOT IN (SELECT MyNumber FROM Journal)") ==
+                QStringLiteral("0"),
+            qPrintable(at + "a bill stayed unposted; " + again));
         QVERIFY2(scalar("SELECT COUNT(*) FROM tillclaims") == QStringLiteral("0"),
-                 qPrintable(at + "a claim was left: " +
-                            scalar("SELECT Kind FROM tillclaims") + QStringLiteral("; ") + again));
+                 qPrintable(at + "a claim was left: " + scalar("SELECT Kind FROM tillclaims") +
+                            QStringLiteral("; ") + again));
         QVERIFY2(occurrences(till.printed(QStringLiteral("Invoice")), QStringLiteral("COLA")) == 1,
                  qPrintable(at + QStringLiteral("bills: ") + till.printed(QStringLiteral("Invoice"))));
         QVERIFY2(occurrences(till.printed(QStringLiteral("Label")), QStringLiteral("COLA")) == 1,
@@ -455,22 +557,29 @@ void TestServerLoss::finishedAfterFault(const QString& action)
 void TestServerLoss::paymentFinishedAfterFault()
 {
     QFETCH(QString, engine);
+    QFETCH(bool, fullDisk);
     OrderTill till;
     SET_UP_SHOP(till, engine);
     QVERIFY(TillPresence::current().ensure());
     Sales* w = till.window;
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), till.printerFile(QStringLiteral("Receipt")));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"),
+                         till.printerFile(QStringLiteral("Receipt")));
     utility->resetDocPrint();
     std::unique_ptr<ServerOutage> outage;
     if (engine != QLatin1String("sqlite"))
         outage = std::make_unique<ServerOutage>(till.info());
-    FaultAtStatement fault(outage.get());
+    FaultAtStatement fault(outage.get(), fullDisk);
+    std::unique_ptr<LockUnderBox> lockUnderBox;
+    if (!outage)
+        lockUnderBox = std::make_unique<LockUnderBox>(till);
     QVERIFY(QSqlQuery().exec(QStringLiteral("UPDATE Inventory SET Quantity=1000 WHERE Code='K1'")));
     const auto count = [](const char* sql) { return scalar(QString::fromLatin1(sql)).toInt(); };
     const auto receipts = [&] { return count("SELECT COUNT(*) FROM Receipt"); };
     const auto payments = [&] { return count("SELECT COUNT(*) FROM Journal WHERE Description='R'"); };
-    const auto unpaid = [&] { return count("SELECT COUNT(*) FROM Journal WHERE Description='I' AND CrossRef=0"); };
+    const auto unpaid = [&] {
+        return count("SELECT COUNT(*) FROM Journal WHERE Description='I' AND CrossRef=0");
+    };
     const auto shows = [&] { return utility->toDouble(w->CashAmountEdit->text()) > 0.0; };
 
     // A billed cola on table 1, its balance typed as cash.
@@ -504,12 +613,17 @@ void TestServerLoss::paymentFinishedAfterFault()
         const int receiptsBefore = receipts();
         const int paymentsBefore = payments();
         const int unpaidBefore = unpaid();
+        if (lockUnderBox)
+            lockUnderBox->held.clear();
         fault.arm(statement);
         w->processReceipt();
         QCoreApplication::processEvents();
         fault.lift();
         if (outage)
             SqlStatement::scalar(QStringLiteral("SELECT 1"));
+        QVERIFY2(unplainBoxes().isEmpty(), qPrintable(at + "in the database's words: " + unplainBoxes()));
+        QVERIFY2(heldUnderBox(lockUnderBox.get()).isEmpty(),
+                 qPrintable(at + "the file held under: " + heldUnderBox(lockUnderBox.get())));
         // The till's timers (its beat, its upkeep) send statements in some
         // runs and not in others: a run may send fewer than the counted
         // one, and past its last the payment ran whole.
@@ -530,13 +644,15 @@ void TestServerLoss::paymentFinishedAfterFault()
         QVERIFY2(!shows(), qPrintable(at + "the panel still shows the payment; " + again));
         QVERIFY2(receipts() == receiptsBefore + 1,
                  qPrintable(at + QStringLiteral("%1 receipts; ").arg(receipts() - receiptsBefore) + again));
-        QVERIFY2(payments() == paymentsBefore + 1,
-                 qPrintable(at + QStringLiteral("%1 payments posted; ").arg(payments() - paymentsBefore) + again));
+        QVERIFY2(
+            payments() == paymentsBefore + 1,
+            qPrintable(at + QStringLiteral("%1 payments posted; ").arg(payments() - paymentsBefore) + again));
         QVERIFY2(unpaid() == unpaidBefore - 1, qPrintable(at + "the bill is not paid once; " + again));
         QVERIFY2(scalar("SELECT COUNT(*) FROM tillclaims") == QStringLiteral("0"),
                  qPrintable(at + "a claim was left: " + scalar("SELECT Kind FROM tillclaims")));
         const QString printed = till.printed(QStringLiteral("Receipt"));
-        QVERIFY2(occurrences(printed, marker) == 1, qPrintable(at + QStringLiteral("receipts on paper: ") + printed));
+        QVERIFY2(occurrences(printed, marker) == 1,
+                 qPrintable(at + QStringLiteral("receipts on paper: ") + printed));
     }
 }
 
@@ -665,7 +781,8 @@ void TestServerLoss::everyActionSaysItPlainly()
         MessageBox::clearHistory();
         if (w->VendListView->topLevelItemCount() > 0)
             action.run();
-        QVERIFY2(MessageBox::history().isEmpty(), qPrintable(QLatin1String(action.name) + OrderTill::shownBoxes()));
+        QVERIFY2(MessageBox::history().isEmpty(),
+                 qPrintable(QLatin1String(action.name) + OrderTill::shownBoxes()));
         QCOMPARE(w->VendListView->topLevelItemCount(), 0);
     }
 }
