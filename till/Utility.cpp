@@ -310,9 +310,17 @@ QString Utility::cannotWriteText()
 
 QString Utility::serverLostText()
 {
-    if (!QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).isOpen())
+    const bool open = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).isOpen();
+    // Only an action that sent no write can be said not to be done: a write
+    // whose answer was lost closes the connection too, after the server may
+    // have done it.
+    if (!open && !ConnectionKeeper::wroteThisAction())
         return tr("The database server cannot be reached.\nThis was not done. Check that the server runs and "
                   "that this till is on its network; the till connects again by itself at the next action.");
+    if (!open)
+        return tr("The database server cannot be reached.\nWhat this till sent before the connection went "
+                  "may have been done: try again once the server runs, and it is not done twice. Check that "
+                  "the server runs and that this till is on its network.");
     // The answer may be what was lost, after the server had done it: the
     // till does not tell the waiter it was not done; trying again finds it.
     return tr(

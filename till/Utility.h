@@ -69,7 +69,9 @@ public:
     bool sqlError(const QSqlQuery& query);
     // The same for a failure that has no query (a commit).
     bool sqlError(const QSqlError& error, const QString& statement);
-    // What the till says while its database server cannot be reached.
+    // What the till says while its database server cannot be reached. It
+    // says the action was not done only when nothing of it can have reached
+    // the server: no write or commit of the action was sent.
     static QString serverLostText();
     // What the till says when another till's lock held a statement up for
     // longer than the engine waits, where it could not ask (HeldUp). Only a

@@ -93,8 +93,10 @@ bool LockedTransaction::finish(const QString& statement)
 
 bool LockedTransaction::commit()
 {
-    if (m_active)
+    if (m_active) {
         StatementHook::beforeExec();
+        ConnectionKeeper::writeSent(m_db);
+    }
     if (finish(QStringLiteral("COMMIT")))
         return true;
     // SQLite keeps the transaction open when a reader holds up the commit.

@@ -214,6 +214,8 @@ bool ScratchTable::endWrite(const QSqlDatabase& db, bool commit)
 {
     QSqlQuery end(db);
     ConnectionKeeper::transactionEnded(db);
+    if (commit)
+        ConnectionKeeper::writeSent(db);
     const bool ended = end.exec(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")) &&
                        !(commit && StatementHook::answerLost(end, true));
     if (!ended && commit) {
@@ -360,6 +362,7 @@ bool ScratchTable::holdTaken(QSqlQuery& query, const QSqlDatabase& db, bool inTr
         return true;
     if (!keepTransaction) { // the caller rolls back a commit that failed
         ConnectionKeeper::transactionEnded(db);
+        ConnectionKeeper::writeSent(db);
         if (!query.exec(QStringLiteral("COMMIT")) || StatementHook::answerLost(query, true))
             return false;
         SqlStatement::tellHeld(db);
@@ -460,6 +463,7 @@ bool ScratchTable::Brief::release()
         dropped ? ScratchClaim::removeOwn(m_db, TillPresence::of(m_db).token()) : std::nullopt;
     if (removed == 1) {
         ConnectionKeeper::transactionEnded(m_db);
+        ConnectionKeeper::writeSent(m_db);
         if (query.exec(QStringLiteral("COMMIT")) && !StatementHook::answerLost(query, true)) {
             SqlStatement::tellHeld(m_db);
             return true;

@@ -119,7 +119,10 @@ bool SqlStatement::attempt()
         return false;
     for (const QVariant& value : m_values)
         m_query.addBindValue(value);
-    return m_query.exec() && !StatementHook::answerLost(m_query, !ConnectionKeeper::onlyReads(m_text));
+    const bool writes = !ConnectionKeeper::onlyReads(m_text);
+    if (writes && !ConnectionKeeper::inTransaction(m_db))
+        ConnectionKeeper::writeSent(m_db);
+    return m_query.exec() && !StatementHook::answerLost(m_query, writes);
 }
 
 bool SqlStatement::exec()

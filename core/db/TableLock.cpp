@@ -34,6 +34,8 @@ bool TableLock::release(bool commit)
         return false;
     m_locked = false;
     ConnectionKeeper::transactionEnded(m_db);
+    if (commit)
+        ConnectionKeeper::writeSent(m_db);
     m_query = QSqlQuery(m_db);
     const bool released = SqlDialect::fromDatabase(m_db).unlock(m_query, commit);
     SqlStatement::tellHeld(m_db);

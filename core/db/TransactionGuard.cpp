@@ -58,6 +58,7 @@ bool TransactionGuard::commit()
         return false;
     end();
     StatementHook::beforeExec();
+    ConnectionKeeper::writeSent(m_db);
     QSqlQuery answer(m_db);
     if (m_db.commit() && !StatementHook::answerLost(answer, true)) {
         SqlStatement::tellHeld(m_db);

@@ -1,11 +1,13 @@
 // A write that reaches the server and commits, and whose answer is lost
 // with the connection (the session cut right after it), at each write of
 // F7 (a table's order), F8 (a table's bill and a cash sale) and a payment,
-// on the server engines. The till never sends such a write again: the
-// action says plainly that the server could not be reached, and the waiter
-// tries it again whole. Whatever that leaves, nothing is there twice (no
-// line, ledger row, receipt, stock movement, bill or docket on paper) and
-// nothing is missing.
+// on the server engines; and a server killed right after it answered a
+// write, so that the action's next statement finds it gone. The till never
+// sends such a write again: the action says plainly that the server could
+// not be reached, never that it was not done (it may have been), and the
+// waiter tries it again whole. Whatever that leaves, nothing is there twice
+// (no line, ledger row, receipt, stock movement, bill or docket on paper)
+// and nothing is missing.
 
 #include "OrderTill.h"
 #include "OrdersFixture.h"
@@ -73,14 +75,24 @@ bool allPlain(bool again = false)
     return true;
 }
 
+// Whether a box tells the waiter that the action was not done.
+bool saysNotDone()
+{
+    for (const MessageBox::Record& record : MessageBox::history()) {
+        if (record.text.contains(QLatin1String("was not done")))
+            return true;
+    }
+    return false;
+}
+
 // Counts the writes that commit as the server answers them (StatementHook):
 // each statement that writes outside a transaction, and each commit. At the
-// n-th, cuts the till's session and has the answer lost. Unarmed, it only
-// counts.
+// n-th, cuts the till's session and has the answer lost, or (`killed`)
+// takes the server away once it has answered. Unarmed, it only counts.
 class LoseAnswer
 {
 public:
-    explicit LoseAnswer(ServerOutage& outage) : m_outage(outage)
+    LoseAnswer(ServerOutage& outage, bool killed) : m_outage(outage), m_killed(killed)
     {
         s_current = this;
         StatementHook::setAfter(&LoseAnswer::answered);
@@ -114,11 +126,16 @@ private:
         if (self->m_countdown == 0 || self->m_fired || self->m_counted != self->m_countdown)
             return false;
         self->m_fired = true;
+        if (self->m_killed) {
+            self->m_outage.takeDown(); // the answer came; the next statement finds no server
+            return false;
+        }
         return self->m_outage.cutSession();
     }
 
     static inline LoseAnswer* s_current = nullptr;
     ServerOutage& m_outage;
+    bool m_killed;
     int m_countdown = 0;
     int m_counted = 0;
     bool m_fired = false;
@@ -171,6 +188,7 @@ void TestLostAnswer::writeAnswerLost_data()
 {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("killed");
     const QList<QPair<const char*, Action>> actions = {{"table order", Action::TableOrder},
                                                        {"table bill", Action::TableBill},
                                                        {"cash sale", Action::CashSale},
@@ -178,7 +196,12 @@ void TestLostAnswer::writeAnswerLost_data()
     for (const char* engine : {"mysql", "pgsql"}) {
         for (const auto& [name, action] : actions)
             QTest::newRow(qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(engine), QLatin1String(name))))
-                << QString::fromLatin1(engine) << int(action);
+                << QString::fromLatin1(engine) << int(action) << false;
+        // The server killed while F7 or a cash sale's F8 runs.
+        for (const auto& [name, action] : {actions.at(0), actions.at(2)})
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1 %2, server killed").arg(QLatin1String(engine), QLatin1String(name))))
+                << QString::fromLatin1(engine) << int(action) << true;
     }
 }
 
@@ -186,6 +209,7 @@ void TestLostAnswer::writeAnswerLost()
 {
     QFETCH(QString, engine);
     QFETCH(int, action);
+    QFETCH(bool, killed);
     const Action what = Action(action);
     OrderTill till;
     SET_UP_SHOP(till, engine);
@@ -193,10 +217,11 @@ void TestLostAnswer::writeAnswerLost()
     Sales* w = till.window;
     // Receipts print straight to a file, as the bills do.
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), till.printerFile(QStringLiteral("Receipt")));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"),
+                         till.printerFile(QStringLiteral("Receipt")));
     utility->resetDocPrint();
     ServerOutage outage(till.info());
-    LoseAnswer fault(outage);
+    LoseAnswer fault(outage, killed);
 
     // The action from its start, as the waiter takes it (again).
     const auto choose = [&] {
@@ -256,7 +281,10 @@ void TestLostAnswer::writeAnswerLost()
     QVERIFY(writes > 0);
 
     for (int write = 1; write <= writes; ++write) {
-        const QString at = QStringLiteral("answer to write %1 of %2 lost: ").arg(write).arg(writes);
+        const QString at = (killed ? QStringLiteral("server killed after write %1 of %2: ")
+                                   : QStringLiteral("answer to write %1 of %2 lost: "))
+                               .arg(write)
+                               .arg(writes);
         till.clearPrinted();
         MessageBox::clearHistory();
         prepare();
@@ -264,8 +292,11 @@ void TestLostAnswer::writeAnswerLost()
         fault.arm(write);
         act(false);
         fault.disarm();
+        if (killed)
+            outage.bringBack();
         QVERIFY2(fault.fired(), qPrintable(at + "fewer writes than in the clean run"));
         QVERIFY2(allPlain(), qPrintable(at + OrderTill::shownBoxes()));
+        QVERIFY2(!saysNotDone(), qPrintable(at + OrderTill::shownBoxes()));
         // What is there twice, and what is missing.
         QStringList doubled;
         QStringList missing;
@@ -280,7 +311,8 @@ void TestLostAnswer::writeAnswerLost()
         const auto unfinished = [&] {
             bool toldNothingLeft = true;
             for (const MessageBox::Record& record : MessageBox::history())
-                toldNothingLeft = toldNothingLeft && record.text == QLatin1String("There are no Items to process");
+                toldNothingLeft =
+                    toldNothingLeft && record.text == QLatin1String("There are no Items to process");
             return !toldNothingLeft &&
                    (what != Action::Payment || utility->toDouble(w->CashAmountEdit->text()) > 0.0);
         };
@@ -300,16 +332,17 @@ void TestLostAnswer::writeAnswerLost()
         const bool pays = what == Action::Payment;
         expect(after.burgers - before.burgers, order ? 1 : 0, QStringLiteral("burger lines"));
         expect(after.colas - before.colas, cola ? 1 : 0, QStringLiteral("cola lines"));
-        expect(qRound(before.colaStock - after.colaStock), cola ? 1 : 0, QStringLiteral("colas off the stock"));
+        expect(qRound(before.colaStock - after.colaStock), cola ? 1 : 0,
+               QStringLiteral("colas off the stock"));
         expect(after.bills - before.bills, billed ? 1 : 0, QStringLiteral("bills posted"));
         expect(after.receipts - before.receipts, pays ? 1 : 0, QStringLiteral("receipts"));
         expect(after.payments - before.payments, pays ? 1 : 0, QStringLiteral("payments posted"));
         expect(w->VendListView->topLevelItemCount(), 0, QStringLiteral("lines on the screen"));
         if (billed) {
             const double amount = what == Action::CashSale ? 57.0 : 45.0;
-            const double posted = OrderTill::number(
-                "SELECT Amount FROM Journal WHERE Description='I' AND MyNumber="
-                "(SELECT MAX(MyNumber) FROM Journal WHERE Description='I')");
+            const double posted =
+                OrderTill::number("SELECT Amount FROM Journal WHERE Description='I' AND MyNumber="
+                                  "(SELECT MAX(MyNumber) FROM Journal WHERE Description='I')");
             expect(qRound(posted * 100), qRound(amount * 100), QStringLiteral("cents posted"));
             expect(occurrences(till.printed(QStringLiteral("Invoice")), QStringLiteral("BURGER")), 1,
                    QStringLiteral("burgers on the bill"));
@@ -326,8 +359,10 @@ void TestLostAnswer::writeAnswerLost()
             expect(0, after.open - before.open, QStringLiteral("invoices left open"));
         if (pays)
             expect(before.unpaid - after.unpaid, 1, QStringLiteral("bills paid"));
-        QVERIFY2(doubled.isEmpty(), qPrintable(at + QStringLiteral("twice: ") + doubled.join(QLatin1String(", "))));
-        QVERIFY2(missing.isEmpty(), qPrintable(at + QStringLiteral("missing: ") + missing.join(QLatin1String(", "))));
+        QVERIFY2(doubled.isEmpty(),
+                 qPrintable(at + QStringLiteral("twice: ") + doubled.join(QLatin1String(", "))));
+        QVERIFY2(missing.isEmpty(),
+                 qPrintable(at + QStringLiteral("missing: ") + missing.join(QLatin1String(", "))));
     }
 }
 

@@ -82,6 +82,11 @@ bool saysServerLost(const QString& text)
     return text.contains(QLatin1String("database server cannot be reached"));
 }
 
+bool saysNotDone(const QString& text)
+{
+    return text.contains(QLatin1String("This was not done"));
+}
+
 #define SKIP_WITHOUT_SERVER(engine)                                                                          \
     if ((engine) == QLatin1String("sqlite"))                                                                 \
     QSKIP("SQLite has no server to lose")
@@ -353,16 +358,20 @@ void TestServerLoss::saysServerCannotBeReached()
     SET_UP_SHOP(till, engine);
     ServerOutage outage(till.info());
     till.enter(QStringLiteral("B1"));
+    QCoreApplication::processEvents(); // the action is over
     QVERIFY(outage.takeDown());
 
-    // Each action meets the server gone once, and says so once.
+    // Each action meets the server gone once, and says so once: that it
+    // was not done, as nothing of it reached the server.
     till.enter(QStringLiteral("C1"));
     QVERIFY2(MessageBox::history().size() == 1, qPrintable(OrderTill::shownBoxes()));
     QVERIFY2(saysServerLost(MessageBox::history().first().text), qPrintable(shownTexts().first()));
+    QVERIFY2(saysNotDone(MessageBox::history().first().text), qPrintable(shownTexts().first()));
     QCoreApplication::processEvents(); // the action is over
     till.window->orderInvoice();
     QVERIFY2(MessageBox::history().size() == 2, qPrintable(OrderTill::shownBoxes()));
     QVERIFY2(saysServerLost(MessageBox::history().last().text), qPrintable(shownTexts().last()));
+    QVERIFY2(saysNotDone(MessageBox::history().last().text), qPrintable(shownTexts().last()));
     QCOMPARE(till.window->VendListView->topLevelItemCount(), 1); // the order stays on the screen
 
     outage.bringBack();
@@ -765,6 +774,7 @@ void TestServerLoss::everyActionSaysItPlainly()
         QCoreApplication::processEvents();
         till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
         action.ready();
+        QCoreApplication::processEvents(); // the items typed: then the key
         MessageBox::clearHistory();
         QVERIFY(outOfReach ? outage.takeDown() : outage.cutSession());
         action.run();
