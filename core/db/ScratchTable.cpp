@@ -3,6 +3,7 @@
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/db/ConnectionKeeper.h"
+#include "core/db/HeldUp.h"
 #include "core/db/LockWaitLimit.h"
 #include "core/db/ScratchClaim.h"
 #include "core/db/SqlDialect.h"
@@ -240,6 +241,8 @@ bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool keepTransa
     // here, attempt by attempt, and asked about, never inside the engine
     // for good or until it fails with an error.
     LockWaitLimit limit(db, attemptWaitMs());
+    // Its waits are its attempts, asked about below (Force or Wait).
+    const HeldUp::AskedByCaller ownQuestion;
     const QString create = QStringLiteral("CREATE TABLE temp (") + columns + QLatin1Char(')');
     bool registered = false;
     int attempts = 0;
