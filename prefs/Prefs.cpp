@@ -310,11 +310,8 @@ bool Prefs::writeSettings(const SiteDetails::Row& row)
         if (failed())
             return false;
     }
-    if (!transaction.commit()) {
-        SqlStatement::report(transaction.error());
-        return false;
-    }
-    return true;
+    // A commit that fails is said by the transaction itself.
+    return transaction.commit();
 }
 
 bool Prefs::refuse(const FieldRefusal& refusal)

@@ -94,8 +94,9 @@ bool UserStore::insert(const QString& name, const QString& initials, const QStri
 
 bool UserStore::remove(const QString& name)
 {
-    // A failed start or commit is said as a failed statement is (once an
-    // action: a lost server the guard said already is not said again).
+    // A failed start is said as a failed statement is (once an action: a
+    // lost server the guard said already is not said again); a failed
+    // commit, by the transaction itself.
     TransactionGuard transaction;
     if (!transaction.isActive()) {
         SqlStatement::report(transaction.error());
@@ -104,11 +105,7 @@ bool UserStore::remove(const QString& name)
     if (!SqlStatement::run(QStringLiteral("DELETE FROM Personel WHERE ") + nameIs(), {name}) ||
         !SqlStatement::run(QStringLiteral("DELETE FROM Login WHERE ") + nameIs(), {name}))
         return false;
-    if (!transaction.commit()) {
-        SqlStatement::report(transaction.error());
-        return false;
-    }
-    return true;
+    return transaction.commit(); // a failed commit is said by the transaction
 }
 
 bool UserStore::unlock(const QString& name)

@@ -63,6 +63,8 @@ void restoreCursor()
 Utility::Utility() : currentUser(QStringLiteral("noone"))
 {
     SqlStatement::setReporter([this](const QSqlQuery& failed) { sqlError(failed); });
+    SqlStatement::setErrorReporter(
+        [this](const QSqlError& error, const QString& statement) { sqlError(error, statement); });
     // A new connection after the old one was lost: this till is there
     // again, with its session lock.
     ConnectionKeeper::setReopened([](QSqlDatabase db) { TillPresence::of(db).ensure(); });
@@ -228,9 +230,13 @@ void Utility::openCashDrawer()
 
 bool Utility::sqlError(const QSqlQuery& query)
 {
-    const QSqlError error = query.lastError();
-    const SqlDialect dialect = SqlDialect::fromDatabase(
-        QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false));
+    return sqlError(query.lastError(), query.lastQuery());
+}
+
+bool Utility::sqlError(const QSqlError& error, const QString& statement)
+{
+    const QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+    const SqlDialect dialect = SqlDialect::fromDatabase(db);
     // A lost server is said in plain words, once for the action that met it,
     // also where the statement failed before the till knew (a statement
     // outside SqlStatement).
@@ -241,8 +247,9 @@ bool Utility::sqlError(const QSqlQuery& query)
     // Another till's lock held the statement up too long: said plainly,
     // and not at all once the cashier gave the action up.
     if (dialect.waitRanOut(error)) {
+        const bool inTransaction = SqlStatement::tellingHeld() || ConnectionKeeper::inTransaction(db);
         if (!HeldUp::givenUp())
-            sayOnceThisAction(&m_heldUpShown, heldUpText());
+            sayOnceThisAction(&m_heldUpShown, heldUpText(inTransaction));
         else
             restoreCursor();
         return true;
@@ -255,7 +262,7 @@ bool Utility::sqlError(const QSqlQuery& query)
     if (error.type() == QSqlError::NoError)
         return false;
     MessageBox::warning(mainWidget(), error.driverText(),
-                        error.databaseText() + QLatin1Char('\n') + query.lastQuery());
+                        error.databaseText() + QLatin1Char('\n') + statement);
     restoreCursor();
     return true;
 }
@@ -287,22 +294,33 @@ HeldUp::Answer Utility::askHeldUp()
     return HeldUp::Answer::GiveUp;
 }
 
-QString Utility::heldUpText()
+QString Utility::heldUpText(bool inTransaction)
 {
+    // Outside a transaction what the action wrote before stands.
+    if (!inTransaction)
+        return tr("Another till kept the database busy for too long.\nPlease try again.");
     return tr("Another till kept the database busy for too long.\nThis was not done. Please try again.");
 }
 
 QString Utility::storageRefusedText()
 {
-    return tr("The database could not store this: its disk is full, or it is read-only.\nThis was not done. "
-              "Tell the administrator; the till goes on by itself once the database can store again.");
+    return tr("The database cannot store anything now: its disk is full, or it is read-only.\nTell the "
+              "administrator; once it can store again, try again.");
 }
 
 QString Utility::serverLostText()
 {
-    if (!QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).isOpen())
+    const bool open = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).isOpen();
+    // Only an action that sent no write can be said not to be done: a write
+    // whose answer was lost closes the connection too, after the server may
+    // have done it.
+    if (!open && !ConnectionKeeper::wroteThisAction())
         return tr("The database server cannot be reached.\nThis was not done. Check that the server runs and "
                   "that this till is on its network; the till connects again by itself at the next action.");
+    if (!open)
+        return tr("The database server cannot be reached.\nWhat this till sent before the connection went "
+                  "may have been done: try again once the server runs, and it is not done twice. Check that "
+                  "the server runs and that this till is on its network.");
     // The answer may be what was lost, after the server had done it: the
     // till does not tell the waiter it was not done; trying again finds it.
     return tr(

@@ -67,11 +67,17 @@ public:
     // False when the query carries no error; else shows the error box and
     // restores the override cursor once, and returns true.
     bool sqlError(const QSqlQuery& query);
-    // What the till says while its database server cannot be reached.
+    // The same for a failure that has no query (a commit).
+    bool sqlError(const QSqlError& error, const QString& statement);
+    // What the till says while its database server cannot be reached. It
+    // says the action was not done only when nothing of it can have reached
+    // the server: no write or commit of the action was sent.
     static QString serverLostText();
     // What the till says when another till's lock held a statement up for
-    // longer than the engine waits, where it could not ask (HeldUp).
-    static QString heldUpText();
+    // longer than the engine waits, where it could not ask (HeldUp). Only a
+    // statement inside a transaction, which was undone with it, says that
+    // this was not done.
+    static QString heldUpText(bool inTransaction);
     // What the till says when the database refused a write because its
     // disk is full or it is read-only.
     static QString storageRefusedText();

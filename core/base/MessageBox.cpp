@@ -10,6 +10,7 @@ namespace {
 QQueue<int> s_answers;
 bool s_autoAnswer = false;
 QList<MessageBox::Record> s_history;
+std::function<void(const MessageBox::Record&)> s_shownHook;
 
 } // namespace
 
@@ -20,6 +21,8 @@ int MessageBox::ask(QWidget* parent, QMessageBox::Icon icon, const QString& capt
     if (s_history.size() >= 100)
         s_history.removeFirst();
     s_history.append({icon, caption, text, labels});
+    if (s_shownHook)
+        s_shownHook(s_history.last());
     if (!s_answers.isEmpty())
         return s_answers.dequeue();
     if (s_autoAnswer)
@@ -73,6 +76,11 @@ void MessageBox::setAutoAnswer(bool on)
     s_autoAnswer = on;
 }
 
+void MessageBox::setShownHook(std::function<void(const Record&)> hook)
+{
+    s_shownHook = std::move(hook);
+}
+
 QList<MessageBox::Record> MessageBox::history()
 {
     return s_history;
@@ -88,4 +96,5 @@ void MessageBox::resetTestHooks()
     s_answers.clear();
     s_autoAnswer = false;
     s_history.clear();
+    s_shownHook = {};
 }

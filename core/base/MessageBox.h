@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 // Message boxes of the till. ask() builds a QMessageBox with the given
 // button texts, default and escape buttons, and returns the index of the
 // pressed button (the escape index when the box is closed otherwise).
@@ -35,6 +37,9 @@ public:
 
     static void setNextAnswer(int buttonIndex);
     static void setAutoAnswer(bool on);
+    // Called with each box as it comes up, answered or shown (a test looks
+    // at what stands while the box waits).
+    static void setShownHook(std::function<void(const Record&)> hook);
     static QList<Record> history();
     static void clearHistory();
     static void resetTestHooks();

@@ -10,6 +10,7 @@
 #include <QSet>
 #include <QSqlDriver>
 #include <QSqlError>
+#include <QThread>
 #include <QTimer>
 
 namespace {
@@ -24,6 +25,9 @@ struct KeeperState
     QHash<QString, const void*> prepared;
     ConnectionKeeper::Reopened reopened;
     bool reopening = false; // the till's own statements after a reopen
+    QSet<QString> written;  // connections the running action sent a write on
+    int writtenAtLevel = 0; // the event loop level that action runs from
+    bool actionEndAhead = false;
 };
 
 KeeperState& state()
@@ -65,6 +69,27 @@ bool sessionPrepared(const QSqlDatabase& db)
 {
     const auto prepared = state().prepared.constFind(db.connectionName());
     return prepared == state().prepared.cend() || *prepared == nativeHandle(db);
+}
+
+int loopLevel()
+{
+    return QThread::currentThread()->loopLevel();
+}
+
+// The event loop runs: the action that sent the writes is over, unless this
+// is a dialog it opened (a deeper loop), which is looked at again shortly.
+void forgetWritesOnceActionIsOver()
+{
+    KeeperState& keeper = state();
+    keeper.actionEndAhead = false;
+    if (keeper.written.isEmpty())
+        return;
+    if (loopLevel() > keeper.writtenAtLevel) {
+        keeper.actionEndAhead = true;
+        QTimer::singleShot(100, QCoreApplication::instance(), forgetWritesOnceActionIsOver);
+        return;
+    }
+    keeper.written.clear();
 }
 
 } // namespace
@@ -188,6 +213,27 @@ void ConnectionKeeper::answered(const QSqlDatabase& db)
 {
     if (!state().lost.isEmpty())
         state().lost.remove(db.connectionName());
+}
+
+void ConnectionKeeper::writeSent(const QSqlDatabase& db)
+{
+    // The till's actions run on the GUI thread; its event loop ends them.
+    QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return;
+    KeeperState& keeper = state();
+    if (keeper.written.isEmpty() || loopLevel() < keeper.writtenAtLevel)
+        keeper.writtenAtLevel = loopLevel();
+    keeper.written.insert(db.connectionName());
+    if (!keeper.actionEndAhead) {
+        keeper.actionEndAhead = true;
+        QTimer::singleShot(0, application, forgetWritesOnceActionIsOver);
+    }
+}
+
+bool ConnectionKeeper::wroteThisAction(const QString& connectionName)
+{
+    return state().written.contains(connectionName);
 }
 
 bool ConnectionKeeper::isLost(const QString& connectionName)

@@ -52,6 +52,17 @@ public:
 
     // A statement on `db` was answered: its server is reached.
     static void answered(const QSqlDatabase& db);
+    // A write outside a transaction, or a commit, is being sent on `db`:
+    // from here to the end of the action it may have been done, whatever
+    // becomes of its answer.
+    static void writeSent(const QSqlDatabase& db);
+    // Whether the action now running sent a write or a commit on the
+    // connection named `connectionName`: a box that tells of a lost
+    // connection then never says the action was not done. The action is
+    // over once the event loop it started from runs again (a dialog it
+    // opens meanwhile does not end it).
+    static bool
+    wroteThisAction(const QString& connectionName = QLatin1String(QSqlDatabase::defaultConnection));
     // Whether the last statement on the connection named `connectionName`
     // failed because the server could not be reached (for the message).
     static bool isLost(const QString& connectionName = QLatin1String(QSqlDatabase::defaultConnection));

@@ -10,6 +10,7 @@ struct HeldUpState
 {
     HeldUp::Asker asker;
     bool givenUp = false;
+    int askedByCaller = 0; // scopes whose owner asks its own question
 };
 
 HeldUpState& state()
@@ -43,8 +44,8 @@ void HeldUp::setAsker(Asker asker)
 
 bool HeldUp::waitAgain(const QSqlDatabase& db, const QSqlError& error, Point point)
 {
-    if (!state().asker || state().givenUp || !SqlDialect::fromDatabase(db).waitRanOut(error) ||
-        !runsAgain(db, point))
+    if (!state().asker || state().givenUp || state().askedByCaller > 0 ||
+        !SqlDialect::fromDatabase(db).waitRanOut(error) || !runsAgain(db, point))
         return false;
     if (state().asker() == Answer::WaitAgain)
         return true;
@@ -60,6 +61,16 @@ bool HeldUp::givenUp()
 void HeldUp::actionOver()
 {
     state().givenUp = false;
+}
+
+HeldUp::AskedByCaller::AskedByCaller()
+{
+    ++state().askedByCaller;
+}
+
+HeldUp::AskedByCaller::~AskedByCaller()
+{
+    --state().askedByCaller;
 }
 
 HeldUp::ShortWait::ShortWait(const QSqlDatabase& db)

@@ -49,6 +49,17 @@ public:
     // The action is over: the next hold-up is asked about again.
     static void actionOver();
 
+    // While it lives, held-up statements ask nothing: its owner waits in
+    // attempts of its own and asks its own question (the scratch table).
+    class AskedByCaller
+    {
+    public:
+        AskedByCaller();
+        ~AskedByCaller();
+        AskedByCaller(const AskedByCaller&) = delete;
+        AskedByCaller& operator=(const AskedByCaller&) = delete;
+    };
+
     // For one statement of an action given up: the engine's wait cut short,
     // so the statement fails at once when it is held up. Nothing otherwise.
     class ShortWait

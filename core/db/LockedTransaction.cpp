@@ -3,6 +3,7 @@
 #include "core/db/ConnectionKeeper.h"
 #include "core/db/HeldUp.h"
 #include "core/db/SqlDialect.h"
+#include "core/db/SqlStatement.h"
 #include "core/db/StatementHook.h"
 
 #include <QSqlError>
@@ -83,19 +84,27 @@ bool LockedTransaction::finish(const QString& statement)
         unlock.exec(QStringLiteral("UNLOCK TABLES"));
         unlock.exec(QStringLiteral("SET autocommit=1"));
     }
+    // A COMMIT that SQLite refused keeps the transaction (and the failures
+    // met in it) until its caller gives up waiting.
+    if (done || !commits)
+        SqlStatement::tellHeld(m_db);
     return done;
 }
 
 bool LockedTransaction::commit()
 {
-    if (m_active)
+    if (m_active) {
         StatementHook::beforeExec(QStringLiteral("COMMIT"));
+        ConnectionKeeper::writeSent(m_db);
+    }
     if (finish(QStringLiteral("COMMIT")))
         return true;
     // SQLite keeps the transaction open when a reader holds up the commit.
     while (HeldUp::waitAgain(m_db, m_query.lastError(), HeldUp::Point::Commit)) {
-        if (run(QStringLiteral("COMMIT")))
+        if (run(QStringLiteral("COMMIT"))) {
+            SqlStatement::tellHeld(m_db);
             return true;
+        }
     }
     // A commit whose answer was lost may have been made: nothing of it
     // runs again, and the next statement runs on a new connection.
@@ -103,6 +112,7 @@ bool LockedTransaction::commit()
     QSqlQuery rollback(m_db);
     rollback.exec(QStringLiteral("ROLLBACK"));
     ConnectionKeeper::reopenAfter(m_db, error, false);
+    SqlStatement::tellHeld(m_db);
     return false;
 }
 

@@ -3,6 +3,7 @@
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/db/ConnectionKeeper.h"
+#include "core/db/HeldUp.h"
 #include "core/db/LockWaitLimit.h"
 #include "core/db/ScratchClaim.h"
 #include "core/db/SqlDialect.h"
@@ -214,6 +215,8 @@ bool ScratchTable::endWrite(const QSqlDatabase& db, bool commit)
 {
     QSqlQuery end(db);
     ConnectionKeeper::transactionEnded(db);
+    if (commit)
+        ConnectionKeeper::writeSent(db);
     const bool ended = end.exec(commit ? QStringLiteral("COMMIT") : QStringLiteral("ROLLBACK")) &&
                        !(commit && StatementHook::answerLost(end, true));
     if (!ended && commit) {
@@ -222,6 +225,7 @@ bool ScratchTable::endWrite(const QSqlDatabase& db, bool commit)
     }
     if (!ended && commit) // maybe made, its answer lost: said plainly, nothing run again
         ConnectionKeeper::reopenAfter(db, end.lastError(), false);
+    SqlStatement::tellHeld(db);
     return ended;
 }
 
@@ -237,6 +241,8 @@ bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool keepTransa
     // here, attempt by attempt, and asked about, never inside the engine
     // for good or until it fails with an error.
     LockWaitLimit limit(db, attemptWaitMs());
+    // Its waits are its attempts, asked about below (Force or Wait).
+    const HeldUp::AskedByCaller ownQuestion;
     const QString create = QStringLiteral("CREATE TABLE temp (") + columns + QLatin1Char(')');
     bool registered = false;
     int attempts = 0;
@@ -283,6 +289,12 @@ bool ScratchTable::take(const QString& columns, QSqlDatabase db, bool keepTransa
             }
             registered = false;
             continue;
+        }
+        // A database that refuses to store anything (a full disk) is no
+        // race to wait out: said at once.
+        if (dialect.storageRefused(query.lastError())) {
+            SqlStatement::report(query);
+            return false;
         }
         // The engine's wait ran out: another till holds the claim or the
         // table in a transaction it has not ended (maybe frozen in it).
@@ -353,7 +365,11 @@ bool ScratchTable::holdTaken(QSqlQuery& query, const QSqlDatabase& db, bool inTr
         return true;
     if (!keepTransaction) { // the caller rolls back a commit that failed
         ConnectionKeeper::transactionEnded(db);
-        return query.exec(QStringLiteral("COMMIT")) && !StatementHook::answerLost(query, true);
+        ConnectionKeeper::writeSent(db);
+        if (!query.exec(QStringLiteral("COMMIT")) || StatementHook::answerLost(query, true))
+            return false;
+        SqlStatement::tellHeld(db);
+        return true;
     }
     // What runs under the brief hold waits as long as it did before; a
     // holder that stands still in it as long as a stopped till's beat does
@@ -449,8 +465,11 @@ bool ScratchTable::Brief::release()
         dropped ? ScratchClaim::removeOwn(m_db, TillPresence::of(m_db).token()) : std::nullopt;
     if (removed == 1) {
         ConnectionKeeper::transactionEnded(m_db);
-        if (query.exec(QStringLiteral("COMMIT")) && !StatementHook::answerLost(query, true))
+        ConnectionKeeper::writeSent(m_db);
+        if (query.exec(QStringLiteral("COMMIT")) && !StatementHook::answerLost(query, true)) {
+            SqlStatement::tellHeld(m_db);
             return true;
+        }
     }
     // Undone first (which drops the table too), so the box that tells of it
     // never waits with another till's lock held. A commit whose answer was

@@ -194,6 +194,26 @@ bool SqlDialect::prepareConnection(const QSqlDatabase& db)
                                       nullptr, nullptr) == SQLITE_OK;
 }
 
+namespace {
+
+// SQLite's result code of a failure: the error's own, or, for a failure of
+// the driver's own statement (a commit), which carries none, the code whose
+// message it gives.
+int sqliteCode(const QSqlError& error)
+{
+    bool numeric = false;
+    const int code = error.nativeErrorCode().toInt(&numeric);
+    if (numeric)
+        return code;
+    for (const int known : {SQLITE_BUSY, SQLITE_LOCKED, SQLITE_FULL, SQLITE_READONLY, SQLITE_IOERR}) {
+        if (error.databaseText() == QLatin1String(sqlite3_errstr(known)))
+            return known;
+    }
+    return SQLITE_OK;
+}
+
+} // namespace
+
 bool SqlDialect::waitRanOut(const QSqlError& error) const
 {
     const QString code = error.nativeErrorCode();
@@ -203,7 +223,7 @@ bool SqlDialect::waitRanOut(const QSqlError& error) const
     case PostgreSql:
         return code == QLatin1String("55P03");
     case Sqlite:
-        return code == QLatin1String("5") || code == QLatin1String("6");
+        return sqliteCode(error) == SQLITE_BUSY || sqliteCode(error) == SQLITE_LOCKED;
     }
     return false;
 }
@@ -221,8 +241,10 @@ bool SqlDialect::storageRefused(const QSqlError& error) const
     case PostgreSql:
         return code == QLatin1String("53100") || code == QLatin1String("58030") ||
                code == QLatin1String("25006");
-    case Sqlite:
-        return code == QLatin1String("8") || code == QLatin1String("10") || code == QLatin1String("13");
+    case Sqlite: {
+        const int sqlite = sqliteCode(error);
+        return sqlite == SQLITE_READONLY || sqlite == SQLITE_IOERR || sqlite == SQLITE_FULL;
+    }
     }
     return false;
 }

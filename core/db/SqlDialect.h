@@ -116,6 +116,8 @@ public:
     // a file it cannot write (1026, 1036) and a server, session or
     // transaction set read-only (1290, 1792); PostgreSQL's full disk
     // (53100), I/O error (58030) and read-only transaction (25006).
+    // Trying again at once does not help; nothing another till does is in
+    // the way.
     bool storageRefused(const QSqlError& error) const;
 
     // The connection's limits on a wait for another session's lock, as

@@ -5,9 +5,13 @@
 #include "core/db/SqlDialect.h"
 #include "core/db/StatementHook.h"
 
+#include <QCoreApplication>
 #include <QSqlError>
+#include <QThread>
+#include <QTimer>
 
 #include <atomic>
+#include <utility>
 
 namespace {
 SqlStatement::Reporter& reporter()
@@ -17,6 +21,85 @@ SqlStatement::Reporter& reporter()
 }
 
 std::atomic<quint64> failuresReported{0};
+
+SqlStatement::ErrorReporter& errorReporter()
+{
+    static SqlStatement::ErrorReporter stored;
+    return stored;
+}
+
+// A failure met inside a transaction, told once it has ended.
+struct HeldFailure
+{
+    std::optional<QSqlQuery> query;
+    QSqlError error;
+    QString statement;
+};
+
+struct Held
+{
+    QList<HeldFailure> failures;
+    bool telling = false;
+};
+
+Held& held()
+{
+    static Held stored;
+    return stored;
+}
+
+// The till's own work runs on the default connection, in the GUI thread:
+// a failure there inside a transaction waits for its end.
+bool holdsFailures()
+{
+    const QCoreApplication* application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread())
+        return false;
+    return ConnectionKeeper::inTransaction(
+        QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false));
+}
+
+void tell(const HeldFailure& failure)
+{
+    if (failure.query) {
+        if (reporter())
+            reporter()(*failure.query);
+        else
+            qWarning("SQL failed: %s (%s)", qPrintable(failure.query->lastError().text()),
+                     qPrintable(failure.query->lastQuery()));
+    } else if (errorReporter()) {
+        errorReporter()(failure.error, failure.statement);
+    } else {
+        qWarning("SQL failed: %s (%s)", qPrintable(failure.error.text()), qPrintable(failure.statement));
+    }
+}
+
+void tellAll()
+{
+    Held& failures = held();
+    if (failures.telling)
+        return;
+    const QList<HeldFailure> told = std::exchange(failures.failures, {});
+    failures.telling = true;
+    for (const HeldFailure& failure : told)
+        tell(failure);
+    failures.telling = false;
+}
+
+void tellOrHold(HeldFailure failure)
+{
+    if (holdsFailures()) {
+        // Should the transaction outlast the action (its end missed), the
+        // failure is told when the event loop runs again all the same.
+        if (held().failures.isEmpty())
+            QTimer::singleShot(0, QCoreApplication::instance(), tellAll);
+        held().failures.append(std::move(failure));
+        return;
+    }
+    // Failures held by a transaction that ended unseen come first.
+    SqlStatement::tellHeld(QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false));
+    tell(failure);
+}
 } // namespace
 
 SqlStatement::SqlStatement(const QString& text, const QVariantList& values, QSqlDatabase db)
@@ -39,7 +122,10 @@ bool SqlStatement::attempt()
         return false;
     for (const QVariant& value : m_values)
         m_query.addBindValue(value);
-    return m_query.exec() && !StatementHook::answerLost(m_query, !ConnectionKeeper::onlyReads(m_text));
+    const bool writes = !ConnectionKeeper::onlyReads(m_text);
+    if (writes && !ConnectionKeeper::inTransaction(m_db))
+        ConnectionKeeper::writeSent(m_db);
+    return m_query.exec() && !StatementHook::answerLost(m_query, writes);
 }
 
 bool SqlStatement::exec()
@@ -51,7 +137,8 @@ bool SqlStatement::exec()
     // inside one the whole transaction is lost, and the caller reports it.
     // A write never runs again: the server may have committed it before
     // the connection went, and its action is tried again whole.
-    if (!ok && ConnectionKeeper::reopenAfter(m_db, m_query.lastError(), ConnectionKeeper::onlyReads(m_text))) {
+    if (!ok &&
+        ConnectionKeeper::reopenAfter(m_db, m_query.lastError(), ConnectionKeeper::onlyReads(m_text))) {
         const bool forwardOnly = m_query.isForwardOnly();
         m_query = QSqlQuery(m_db);
         m_query.setForwardOnly(forwardOnly);
@@ -139,11 +226,31 @@ void SqlStatement::setReporter(Reporter newReporter)
 void SqlStatement::report(const QSqlQuery& failed)
 {
     ++failuresReported;
-    if (reporter())
-        reporter()(failed);
-    else
-        qWarning("SQL failed: %s (%s)", qPrintable(failed.lastError().text()),
-                 qPrintable(failed.lastQuery()));
+    tellOrHold({failed, failed.lastError(), failed.lastQuery()});
+}
+
+void SqlStatement::setErrorReporter(ErrorReporter newReporter)
+{
+    errorReporter() = std::move(newReporter);
+}
+
+void SqlStatement::report(const QSqlError& error, const QString& statement)
+{
+    ++failuresReported;
+    tellOrHold({std::nullopt, error, statement});
+}
+
+void SqlStatement::tellHeld(const QSqlDatabase& db)
+{
+    if (held().failures.isEmpty() || ConnectionKeeper::inTransaction(db) ||
+        db.connectionName() != QLatin1String(QSqlDatabase::defaultConnection))
+        return;
+    tellAll();
+}
+
+bool SqlStatement::tellingHeld()
+{
+    return held().telling;
 }
 
 quint64 SqlStatement::reportedFailures()

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QSqlDatabase>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QSqlRecord>
 #include <QString>
@@ -14,6 +15,9 @@
 // One bound statement: prepare, bind, exec, and report a failure in one
 // place. A failure goes to the error reporter (the till installs
 // Utility::sqlError, which shows the error box) and exec() returns false.
+// A failure met inside a transaction is told once the transaction has
+// ended: a box never waits while the transaction's locks are held (on
+// SQLite the whole file's, which keeps every other till from writing).
 //
 //     SqlStatement q("SELECT Name FROM Personel WHERE Code=?", {code});
 //     if (!q.exec()) return false;
@@ -73,6 +77,18 @@ public:
     // whose steps do not each return their failure (the action log's rows)
     // tells by it whether one of them failed.
     static quint64 reportedFailures();
+    // The same for a failure that has no query (a commit through the
+    // driver): its error and the statement it ran.
+    using ErrorReporter = std::function<void(const QSqlError& error, const QString& statement)>;
+    static void setErrorReporter(ErrorReporter reporter);
+    static void report(const QSqlError& error, const QString& statement);
+    // The failures held while the transaction on `db` ran, told now that it
+    // has ended: the transaction classes call it after their COMMIT or
+    // ROLLBACK.
+    static void tellHeld(const QSqlDatabase& db);
+    // Whether the failure being told now was met inside a transaction
+    // (which was undone since).
+    static bool tellingHeld();
 
 private:
     bool attempt();

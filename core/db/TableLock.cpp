@@ -2,6 +2,7 @@
 
 #include "core/db/ConnectionKeeper.h"
 #include "core/db/SqlDialect.h"
+#include "core/db/SqlStatement.h"
 
 #include <QSqlError>
 
@@ -33,6 +34,10 @@ bool TableLock::release(bool commit)
         return false;
     m_locked = false;
     ConnectionKeeper::transactionEnded(m_db);
+    if (commit)
+        ConnectionKeeper::writeSent(m_db);
     m_query = QSqlQuery(m_db);
-    return SqlDialect::fromDatabase(m_db).unlock(m_query, commit);
+    const bool released = SqlDialect::fromDatabase(m_db).unlock(m_query, commit);
+    SqlStatement::tellHeld(m_db);
+    return released;
 }

@@ -2,6 +2,7 @@
 
 #include "core/db/CommitMark.h"
 #include "core/db/ConnectionKeeper.h"
+#include "core/db/HeldUp.h"
 #include "core/db/LockWaitLimit.h"
 #include "core/db/SessionLimits.h"
 #include "core/db/SqlDialect.h"
@@ -80,9 +81,40 @@ bool execWaiting(QSqlQuery& query, const QSqlDatabase& db, const QString& text =
     return true;
 }
 
-bool exec(QSqlQuery& query, const QSqlDatabase& db, QSqlQuery* failure)
+// A statement of the till's registration, which its claims need: held up
+// by another till's lock past the wait, the cashier is asked whether to
+// wait again (HeldUp), as for any statement of the action.
+bool execAsking(QSqlQuery& query, const QSqlDatabase& db, bool asks, const QString& text = {})
 {
-    if (execWaiting(query, db))
+    while (!execWaiting(query, db, text)) {
+        if (!asks || !HeldUp::waitAgain(db, query.lastError(), HeldUp::Point::Statement))
+            return false;
+    }
+    return true;
+}
+
+// The till's own beat and the look at its row are its bookkeeping: held up
+// by another till's lock for longer than a short wait, they tell nothing and
+// are tried again later (the action's own statements meet the lock and ask).
+// On the servers they wait as they did: another till's lock rarely stands
+// in their way there, and each limit costs statements.
+class QuickWait
+{
+public:
+    explicit QuickWait(const QSqlDatabase& db)
+    {
+        if (SqlDialect::fromDatabase(db).isSqlite() &&
+            LockWaitLimit::busyWaitMs(db) > TillPresence::QuickWaitMs)
+            m_limit.emplace(db, TillPresence::QuickWaitMs);
+    }
+
+private:
+    std::optional<LockWaitLimit> m_limit;
+};
+
+bool exec(QSqlQuery& query, const QSqlDatabase& db, bool asks, QSqlQuery* failure)
+{
+    if (execAsking(query, db, asks))
         return true;
     if (failure)
         *failure = std::move(query);
@@ -218,7 +250,7 @@ void TillPresence::addSessionColumn(const QSqlDatabase& db)
             QStringLiteral("ALTER TABLE %1 ADD COLUMN %2 BIGINT").arg(QLatin1String(table), kSession));
 }
 
-bool TillPresence::createTables(QSqlDatabase db, QSqlQuery* failure)
+bool TillPresence::createTables(QSqlDatabase db, QSqlQuery* failure, bool asks)
 {
     const QStringList creates = {
         QStringLiteral(
@@ -240,10 +272,13 @@ bool TillPresence::createTables(QSqlDatabase db, QSqlQuery* failure)
             "CREATE TABLE IF NOT EXISTS tilledits (Till VARCHAR(40) NOT NULL, Item INTEGER NOT NULL, "
             "Line INTEGER NOT NULL, Host VARCHAR(255), Since VARCHAR(19), Fields TEXT, "
             "PRIMARY KEY (Till, Item, Line))")};
+    const SqlDialect dialect = SqlDialect::fromDatabase(db);
     for (const QString& create : creates) {
         QSqlQuery query(db);
         // Two tills making the table at the same moment: the loser finds it.
-        if (!execWaiting(query, db, create) && !QSqlQuery(db).exec(create)) {
+        // A wait that ran out is not waited again unasked.
+        if (!execAsking(query, db, asks, create) &&
+            (dialect.waitRanOut(query.lastError()) || !QSqlQuery(db).exec(create))) {
             if (failure)
                 *failure = std::move(query);
             else
@@ -280,7 +315,7 @@ QString TillPresence::beatValue(const QSqlDatabase& db, QVariantList* values) co
     return QStringLiteral("?");
 }
 
-bool TillPresence::insertRow(const QSqlDatabase& db, QSqlQuery* failure)
+bool TillPresence::insertRow(const QSqlDatabase& db, QSqlQuery* failure, bool asks)
 {
     QVariantList values = {m_token, m_host, qint64(QCoreApplication::applicationPid()),
                            processStart(QCoreApplication::applicationPid()), m_machine};
@@ -291,12 +326,14 @@ bool TillPresence::insertRow(const QSqlDatabase& db, QSqlQuery* failure)
             .arg(QLatin1String(table), beat));
     for (const QVariant& value : values)
         insert.addBindValue(value);
-    return exec(insert, db, failure);
+    return exec(insert, db, asks, failure);
 }
 
 bool TillPresence::ensure(QSqlQuery* failure)
 {
     QSqlDatabase db = database();
+    // An action the cashier gave up waits for nobody, here neither.
+    const HeldUp::ShortWait shortWait(db);
     // A connection closed after it was lost is opened anew here too: many
     // actions claim before their first other statement.
     if (!ConnectionKeeper::ensureOpen(db) || !db.isOpen()) {
@@ -348,12 +385,14 @@ bool TillPresence::ensureOn(const QSqlDatabase& db, QSqlQuery* failed)
     return false;
 }
 
-bool TillPresence::registerIn(const QSqlDatabase& db, QSqlQuery* failure)
+bool TillPresence::registerIn(const QSqlDatabase& db, QSqlQuery* failure, bool asks)
 {
     m_registeredIn.clear();
-    if (!createTables(db, failure))
+    if (!createTables(db, failure, asks))
         return false;
-    if (!moveBeat(db).value_or(false) && !insertRow(db, failure))
+    // The row's own beat first, waited for as the insert is: a row there
+    // already must not meet the insert.
+    if (!moveBeat(db, !asks).value_or(false) && !insertRow(db, failure, asks))
         return false;
     m_sessionColumn = hasSessionColumn(db);
     if (!holdLock(db, failure))
@@ -454,7 +493,9 @@ std::optional<bool> TillPresence::confirmRow(const QSqlDatabase& db)
     if (m_lastMoved.isValid() && m_lastMoved.elapsed() < FreshSeconds * 1000)
         return findRow(db);
     const std::optional<bool> moved = moveBeat(db);
-    if (moved && *moved)
+    // A move another till's lock held up is not tried again by every claim
+    // of the action: the timer's beat makes it up.
+    if ((moved && *moved) || (!moved && m_heldUp))
         m_lastMoved.start();
     return moved;
 }
@@ -463,8 +504,16 @@ TillPresence::Standing TillPresence::standing(const QSqlDatabase& db)
 {
     const std::optional<bool> moved = confirmRow(db);
     if (!moved) {
+        // A file another till holds tells nothing, and is not waited for
+        // twice.
+        if (m_heldUp)
+            return Standing::Registered;
         // No table: a database made again, with no till to take anything.
-        const bool tableGone = !db.tables().contains(QLatin1String(table), Qt::CaseInsensitive);
+        // A listing that failed lists nothing, and tells nothing either.
+        const QuickWait quick(db);
+        const QStringList tables = db.tables();
+        const bool tableGone =
+            !tables.isEmpty() && !tables.contains(QLatin1String(table), Qt::CaseInsensitive);
         return tableGone ? Standing::Lapsed : Standing::Registered;
     }
     if (!*moved)
@@ -493,7 +542,7 @@ void TillPresence::scheduleBeat(bool failed)
         m_timer->setInterval((failed ? RetrySeconds : BeatSeconds) * 1000);
 }
 
-std::optional<bool> TillPresence::moveBeat(const QSqlDatabase& db) const
+std::optional<bool> TillPresence::moveBeat(const QSqlDatabase& db, bool quickly) const
 {
     QVariantList values;
     const QString beat = beatValue(db, &values);
@@ -502,10 +551,15 @@ std::optional<bool> TillPresence::moveBeat(const QSqlDatabase& db) const
     for (const QVariant& value : values)
         query.addBindValue(value);
     query.addBindValue(m_token);
-    if (!execWaiting(query, db)) {
+    std::optional<QuickWait> quick;
+    if (quickly)
+        quick.emplace(db);
+    if (!(quickly ? execWaiting(query, db) : execAsking(query, db, true))) {
         m_connectionLost = lostConnection(query, db);
+        m_heldUp = SqlDialect::fromDatabase(db).waitRanOut(query.lastError());
         return std::nullopt;
     }
+    m_heldUp = false;
     return query.numRowsAffected() == 1 || hasRow(db);
 }
 
@@ -521,17 +575,26 @@ std::optional<bool> TillPresence::findRow(const QSqlDatabase& db) const
     QSqlQuery query(db);
     query.prepare(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE Token=?").arg(QLatin1String(table)));
     query.addBindValue(m_token);
+    const QuickWait quick(db);
     if (!query.exec() || !query.next()) {
         m_connectionLost = lostConnection(query, db);
+        m_heldUp = SqlDialect::fromDatabase(db).waitRanOut(query.lastError());
         return std::nullopt;
     }
+    m_heldUp = false;
     return query.value(0).toInt() == 1;
 }
 
 bool TillPresence::beat()
 {
     QSqlDatabase db = database();
-    if (m_registeredIn.isEmpty() || databaseKey(db) != m_registeredIn)
+    // A registration that failed since this till last had one (a full
+    // disk, a busy file): the beat tries it again, so that the till never
+    // stands still for other tills while it waits for its next claim. A
+    // till that never registered, or stopped, has no beat.
+    if (m_registeredIn.isEmpty())
+        return m_timer && db.isOpen() && registerAgain(db);
+    if (databaseKey(db) != m_registeredIn)
         return false;
     std::optional<bool> moved = db.isOpen() ? moveBeat(db) : std::nullopt;
     // A till at rest (at the login keypad, on the administrator's screens)
@@ -556,8 +619,18 @@ bool TillPresence::beat()
     }
     scheduleBeat(false);
     startAfresh(db);
+    return registerAgain(db);
+}
+
+bool TillPresence::registerAgain(const QSqlDatabase& db)
+{
+    // From the timer, in a preview or a question too: never asks, and
+    // waits no longer than a beat does.
+    const QuickWait quick(db);
     QSqlQuery ignored;
-    return registerIn(db, &ignored);
+    const bool registered = registerIn(db, &ignored, false);
+    scheduleBeat(!registered);
+    return registered;
 }
 
 bool TillPresence::reconnect(QSqlDatabase db)
@@ -598,6 +671,8 @@ void TillPresence::stop()
 bool TillPresence::isStopped(const QString& token, QSqlDatabase db)
 {
     const SqlDialect dialect = SqlDialect::fromDatabase(db);
+    // A file another till holds tells nothing: the till counts as running.
+    const QuickWait quick(db);
     QSqlQuery row(db);
     row.prepare(QStringLiteral("SELECT Pid,ProcStart,Machine,Beat,%2-Beat FROM %1 WHERE Token=?")
                     .arg(QLatin1String(table), dialect.epochSecondsNow()));

@@ -79,6 +79,10 @@ public:
     // How long the till waits for an old session of its own, just ended,
     // to let its lock go; else its next beat takes it.
     static constexpr int LockFreedMs = 2000;
+    // How long the till's own beat, or a look at its row, waits on SQLite
+    // for the file another till writes: held up longer, it tells nothing
+    // and is tried again later, never keeping the till standing.
+    static constexpr int QuickWaitMs = 1000;
 
     // This process's presence on connection `connectionName`.
     explicit TillPresence(const QString& connectionName = QLatin1String(QSqlDatabase::defaultConnection));
@@ -144,8 +148,9 @@ public:
     // The host a till's row names; empty when the row is gone.
     static QString hostOf(const QString& token, QSqlDatabase db = QSqlDatabase::database());
 
-    // The tables' statements, made on demand by ensure().
-    static bool createTables(QSqlDatabase db, QSqlQuery* failure);
+    // The tables' statements, made on demand by ensure(). Held up by
+    // another till's lock, they ask (HeldUp) when `asks`.
+    static bool createTables(QSqlDatabase db, QSqlQuery* failure, bool asks = true);
 
 private:
     enum class Standing
@@ -157,8 +162,10 @@ private:
 
     QSqlDatabase database() const;
     QString databaseKey(const QSqlDatabase& db) const;
-    bool registerIn(const QSqlDatabase& db, QSqlQuery* failure);
-    bool insertRow(const QSqlDatabase& db, QSqlQuery* failure);
+    bool registerIn(const QSqlDatabase& db, QSqlQuery* failure, bool asks = true);
+    // registerIn() from the beat: quietly, with short waits.
+    bool registerAgain(const QSqlDatabase& db);
+    bool insertRow(const QSqlDatabase& db, QSqlQuery* failure, bool asks);
     static bool hasSessionColumn(const QSqlDatabase& db);
     static void addSessionColumn(const QSqlDatabase& db);
     // Holds the session lock on this connection, ending an old session of
@@ -172,8 +179,9 @@ private:
     // Opens the connection anew for the beat (outside a transaction).
     bool reconnect(QSqlDatabase db);
     // Sets the row's beat to now: whether the row was there to move,
-    // nullopt when the statement failed.
-    std::optional<bool> moveBeat(const QSqlDatabase& db) const;
+    // nullopt when the statement failed. `quickly`: as the till's
+    // bookkeeping (QuickWaitMs), else as its registration (asking).
+    std::optional<bool> moveBeat(const QSqlDatabase& db, bool quickly = true) const;
     // The beat as written: the server's clock, else this till's own.
     QString beatValue(const QSqlDatabase& db, QVariantList* values) const;
     bool hasRow(const QSqlDatabase& db) const;
@@ -207,4 +215,7 @@ private:
     QElapsedTimer m_lastMoved;
     // Whether the last look at the row met a connection the server ended.
     mutable bool m_connectionLost = false;
+    // Whether the last move of the beat, or look at the row, was held up by
+    // another till's lock.
+    mutable bool m_heldUp = false;
 };

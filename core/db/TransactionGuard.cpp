@@ -86,13 +86,18 @@ bool TransactionGuard::commit()
         return false;
     end();
     StatementHook::beforeExec(QStringLiteral("COMMIT"));
+    ConnectionKeeper::writeSent(m_db);
     QSqlQuery answer(m_db);
-    if (m_db.commit() && !StatementHook::answerLost(answer, true))
+    if (m_db.commit() && !StatementHook::answerLost(answer, true)) {
+        SqlStatement::tellHeld(m_db);
         return true;
+    }
     // SQLite keeps the transaction open when a reader holds up the commit.
     while (HeldUp::waitAgain(m_db, m_db.lastError(), HeldUp::Point::Commit)) {
-        if (m_db.commit())
+        if (m_db.commit()) {
+            SqlStatement::tellHeld(m_db);
             return true;
+        }
     }
     // A commit whose answer was lost may have been made: nothing of it
     // runs again, and the next statement runs on a new connection.
@@ -100,6 +105,10 @@ bool TransactionGuard::commit()
     m_query = QSqlQuery(new FailedCommit(m_db.driver(), error));
     m_db.rollback();
     ConnectionKeeper::reopenAfter(m_db, error, false);
+    // Said, as every failed statement is (a full disk refuses the commit
+    // of writes it took).
+    SqlStatement::report(error, QStringLiteral("COMMIT"));
+    SqlStatement::tellHeld(m_db);
     return false;
 }
 
@@ -109,6 +118,7 @@ void TransactionGuard::rollback()
         return;
     end();
     m_db.rollback();
+    SqlStatement::tellHeld(m_db);
 }
 
 void TransactionGuard::end()

@@ -10,7 +10,11 @@
 class FaultAtStatement
 {
 public:
-    explicit FaultAtStatement(ServerOutage* outage = nullptr) : m_fault(outage) { s_current = this; }
+    explicit FaultAtStatement(ServerOutage* outage = nullptr, bool fullDisk = false)
+        : m_fault(outage, fullDisk)
+    {
+        s_current = this;
+    }
     ~FaultAtStatement()
     {
         StatementHook::set(nullptr);

@@ -1,17 +1,22 @@
 // Telling a till that stopped from one that runs, on every engine: a till
 // in a process of its own that is killed, a till that ended and said so, a
-// till whose beat stood still, and the claims they leave.
+// till whose beat stood still, and the claims they leave. On SQLite, a till
+// whose file another till holds, or whose disk is full.
 
+#include "FullDisk.h"
 #include "ServerOutage.h"
 #include "TcpForwarder.h"
 #include "TillFixture.h"
 #include "core/base/MessageBox.h"
+#include "core/db/HeldUp.h"
+#include "core/db/LockWaitLimit.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QThread>
 
 #include <QSqlError>
@@ -25,7 +30,11 @@ class TestTillPresence : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { TillFixture::isolateSettingsOnce(); }
+    void initTestCase()
+    {
+        QVERIFY(FullDisk::install());
+        TillFixture::isolateSettingsOnce();
+    }
     void init();
     void cleanup();
 
@@ -47,6 +56,10 @@ private slots:
     void ownOldSessionHoldsTheLock();
     void presenceWaitsForBusyFile_data() { sqliteOnly(); }
     void presenceWaitsForBusyFile();
+    void heldUpPresenceWaitsBriefly_data();
+    void heldUpPresenceWaitsBriefly();
+    void beatRegistersAgainAfterFullDisk_data() { sqliteOnly(); }
+    void beatRegistersAgainAfterFullDisk();
     void tillsOnOtherComputers_data();
     void tillsOnOtherComputers();
 
@@ -128,7 +141,7 @@ void TestTillPresence::cleanup()
 {
     TillPresence::setTakeOverLog({});
     MessageBox::resetTestHooks();
-    for (const QString& name : {QStringLiteral("second")}) {
+    for (const QString& name : {QStringLiteral("second"), QStringLiteral("holder")}) {
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
     }
@@ -485,6 +498,97 @@ void TestTillPresence::presenceWaitsForBusyFile()
     QVERIFY2(registered, qPrintable(failure.lastError().text()));
     reading.finish();
     QVERIFY(hasRow(till.token()));
+}
+
+void TestTillPresence::heldUpPresenceWaitsBriefly_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<QString>("step");
+    QTest::addColumn<QString>("holds");
+    const QString sqlite = QStringLiteral("sqlite");
+    // What another till holds: the file's write lock (its transaction), or
+    // the whole file (its commit under way).
+    QTest::newRow("beat, file written") << sqlite << "beat"
+                                        << "BEGIN IMMEDIATE";
+    QTest::newRow("claim, file committed") << sqlite << "claim"
+                                           << "BEGIN EXCLUSIVE";
+    QTest::newRow("registration, file committed") << sqlite << "registration"
+                                                  << "BEGIN EXCLUSIVE";
+}
+
+// Another till holds the SQLite file (frozen in its work, or a box up while
+// it holds it). The till's own bookkeeping keeps it waiting a moment only:
+// its beat, and the look at its row before a claim, give up after
+// QuickWaitMs and tell nothing (the beat is tried again, the claim goes on
+// to meet the lock and ask); its registration, which its claims need,
+// waits as any statement does and then asks Wait or Give Up, once. The
+// waits are SQLite's own, summed as it counts them.
+void TestTillPresence::heldUpPresenceWaitsBriefly()
+{
+    QFETCH(QString, step);
+    QFETCH(QString, holds);
+    QSqlDatabase second = m_fixture.openSecondConnection(QStringLiteral("second"));
+    QVERIFY(SqlDialect::prepareConnection(second));
+    TillPresence till(QStringLiteral("second"));
+    if (step != QLatin1String("registration"))
+        QVERIFY(till.ensure());
+    constexpr int kLimitMs = 2500; // the wait of an action's statement, shortened
+    const LockWaitLimit limit(second, kLimitMs);
+    int asked = 0;
+    HeldUp::setAsker([&asked] {
+        ++asked;
+        return HeldUp::Answer::GiveUp;
+    });
+    const auto askerBack = qScopeGuard([] {
+        HeldUp::setAsker({});
+        HeldUp::actionOver();
+    });
+
+    QSqlDatabase other = m_fixture.openSecondConnection(QStringLiteral("holder"));
+    QVERIFY2(QSqlQuery(other).exec(holds), qPrintable(holds));
+    const qint64 waitedBefore = FullDisk::waitedMs();
+    const bool done = step == QLatin1String("beat") ? till.beat() : till.ensure();
+    const qint64 waited = FullDisk::waitedMs() - waitedBefore;
+    QSqlQuery(other).exec(QStringLiteral("ROLLBACK"));
+
+    if (step == QLatin1String("registration")) {
+        QVERIFY(!done);
+        QCOMPARE(asked, 1);
+        QVERIFY2(waited <= kLimitMs, qPrintable(QString::number(waited)));
+        HeldUp::actionOver();
+        QVERIFY(till.ensure()); // the file free again
+        QVERIFY(hasRow(till.token()));
+        return;
+    }
+    QCOMPARE(asked, 0);
+    QVERIFY2(waited <= TillPresence::QuickWaitMs, qPrintable(QString::number(waited)));
+    // A beat that waited in vain is made up at the next; a claim goes on.
+    QCOMPARE(done, step == QLatin1String("claim"));
+    QVERIFY(till.beat());
+    QVERIFY(!TillPresence::isStopped(till.token()));
+}
+
+// A till taken over (its row removed) while the disk is full cannot
+// register afresh: its beat registers it once the disk has room again,
+// without waiting for its next claim, so it beats on for other tills.
+void TestTillPresence::beatRegistersAgainAfterFullDisk()
+{
+    QSqlDatabase second = m_fixture.openSecondConnection(QStringLiteral("second"));
+    TillPresence till(QStringLiteral("second"));
+    QVERIFY(till.ensure());
+    const QString old = till.token();
+    QVERIFY(TestDatabase::exec(QStringLiteral("DELETE FROM tillpresence WHERE Token=?"), {old}));
+
+    FullDisk::fill();
+    const auto diskBack = qScopeGuard([] { FullDisk::free(); });
+    QVERIFY(!till.beat());
+    QVERIFY(till.wasTakenOver());
+    FullDisk::free();
+
+    QVERIFY(till.beat());
+    QVERIFY(till.token() != old);
+    QVERIFY(hasRow(till.token()));
+    QVERIFY(!TillPresence::isStopped(till.token()));
 }
 
 void TestTillPresence::tillsOnOtherComputers_data()

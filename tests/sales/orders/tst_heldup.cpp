@@ -7,8 +7,11 @@
 // per statement, and what is on the screen stays.
 
 #include "OrderTill.h"
+#include "core/db/HeldUp.h"
 #include "core/db/LockWaitLimit.h"
+#include "core/db/SqlStatement.h"
 #include "core/db/TillPresence.h"
+#include "core/db/TransactionGuard.h"
 
 #include <memory>
 
@@ -29,6 +32,8 @@ private slots:
     void givenUpActionKeepsTheScreen();
     void waitedOutActionIsDone_data() { TestEnvironment::addEngineRows("engine"); }
     void waitedOutActionIsDone();
+    void heldUpInTransactionSaidOnceUndone_data();
+    void heldUpInTransactionSaidOnceUndone();
 };
 
 namespace {
@@ -175,6 +180,51 @@ void TestHeldUp::waitedOutActionIsDone()
     QVERIFY2(MessageBox::history().size() == 1, qPrintable(OrderTill::shownBoxes()));
     QCOMPARE(OrderTill::scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Code='B1'"), QStringLiteral("1"));
     QCOMPARE(till.window->VendListView->topLevelItemCount(), 0);
+}
+
+void TestHeldUp::heldUpInTransactionSaidOnceUndone_data()
+{
+    QTest::addColumn<QString>("engine");
+    for (const char* engine : {"mysql", "pgsql"})
+        QTest::newRow(engine) << QString::fromLatin1(engine);
+}
+
+// A statement held up inside a transaction (a server's row or table lock;
+// SQLite takes its lock at the start) fails; the box comes once the
+// transaction is undone, so no box waits with this till's locks held, and
+// only then says that this was not done. Held up outside a transaction
+// with nobody to ask, what the action wrote before stands: the box does not
+// say it was not done.
+void TestHeldUp::heldUpInTransactionSaidOnceUndone()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    const auto limit = shortWaits(engine);
+    QVERIFY(TillPresence::current().ensure());
+    Holder holder(till, engine);
+    QVERIFY(holder.holds());
+    const QString write = QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=0");
+    {
+        TransactionGuard transaction;
+        QVERIFY(transaction.isActive());
+        QVERIFY(!SqlStatement::run(write));
+        QVERIFY2(MessageBox::history().isEmpty(), qPrintable(OrderTill::shownBoxes()));
+    }
+    QVERIFY2(MessageBox::history().size() == 1, qPrintable(OrderTill::shownBoxes()));
+    QVERIFY2(MessageBox::history().first().text.contains(QLatin1String("This was not done")),
+             qPrintable(OrderTill::shownBoxes()));
+
+    QCoreApplication::processEvents(); // the action is over
+    MessageBox::clearHistory();
+    const HeldUp::AskedByCaller nobodyAsks;
+    QVERIFY(!SqlStatement::run(write));
+    QVERIFY2(MessageBox::history().size() == 1, qPrintable(OrderTill::shownBoxes()));
+    QVERIFY2(
+        MessageBox::history().first().text.startsWith(QLatin1String("Another till kept the database busy")),
+        qPrintable(OrderTill::shownBoxes()));
+    QVERIFY2(!MessageBox::history().first().text.contains(QLatin1String("not done")),
+             qPrintable(OrderTill::shownBoxes()));
 }
 
 QTEST_MAIN(TestHeldUp)

@@ -2,14 +2,16 @@
 // with the connection (the session cut right after it), at each write of
 // F7 (a table's order), F8 (a table's bill and a cash sale) and a payment,
 // on the server engines; for the order, the bill and the cash sale also
-// with the server out of reach from that write until the action ends. The
-// till never sends such a write again: the action says plainly that the
-// server could not be reached, and the waiter tries it again whole, also
-// after another till has meanwhile found this one stopped and removed its
-// presence (the till then runs under a new token). Whatever that leaves,
-// nothing is there twice (no line, ledger row, receipt, stock movement,
-// bill or docket on paper) and nothing is missing. A cash sale whose save
-// stood that way is billed before its screen is cleared.
+// with the server out of reach from that write until the action ends; and
+// a server killed right after it answered a write, so that the action's
+// next statement finds it gone. The till never sends such a write again:
+// the action says plainly that the server could not be reached, never that
+// it was not done (it may have been), and the waiter tries it again whole,
+// also after another till has meanwhile found this one stopped and removed
+// its presence (the till then runs under a new token). Whatever that
+// leaves, nothing is there twice (no line, ledger row, receipt, stock
+// movement, bill or docket on paper) and nothing is missing. A cash sale
+// whose save stood that way is billed before its screen is cleared.
 
 #include "OrderTill.h"
 #include "OrdersFixture.h"
@@ -84,17 +86,28 @@ bool allPlain(bool again = false)
     return true;
 }
 
+// Whether a box tells the waiter that the action was not done.
+bool saysNotDone()
+{
+    for (const MessageBox::Record& record : MessageBox::history()) {
+        if (record.text.contains(QLatin1String("was not done")))
+            return true;
+    }
+    return false;
+}
+
 // Counts the writes that commit as the server answers them (StatementHook):
 // each statement that writes outside a transaction, and each commit. At the
 // n-th, cuts the till's session and has the answer lost; with `staysAway`
-// the server is then out of reach until bringBack(). A run that ends before
-// it came through whole (StatementCountdown). Unarmed, it only counts, and
-// notes the write at which a step of the action is first seen done
-// (stepDone, the kitchen's paper out).
+// the server is then out of reach until bringBack(); or (`killed`) takes
+// the server away once it has answered. A run that ends before it came
+// through whole (StatementCountdown). Unarmed, it only counts, and notes the
+// write at which a step of the action is first seen done (stepDone, the
+// kitchen's paper out).
 class LoseAnswer
 {
 public:
-    explicit LoseAnswer(ServerOutage& outage) : m_outage(outage)
+    explicit LoseAnswer(ServerOutage& outage, bool killed = false) : m_outage(outage), m_killed(killed)
     {
         s_current = this;
         StatementHook::setAfter(&LoseAnswer::answered);
@@ -149,11 +162,16 @@ private:
         if (self->m_fired || !(self->m_reached ? self->m_reached() : atCount))
             return false;
         self->m_fired = true;
+        if (self->m_killed) {
+            self->m_outage.takeDown(); // the answer came; the next statement finds no server
+            return false;
+        }
         return self->m_staysAway ? self->m_outage.takeDown() : self->m_outage.cutSession();
     }
 
     static inline LoseAnswer* s_current = nullptr;
     ServerOutage& m_outage;
+    bool m_killed;
     StatementCountdown m_countdown;
     bool m_fired = false;
     bool m_staysAway = false;
@@ -230,6 +248,7 @@ void TestLostAnswer::writeAnswerLost_data()
     QTest::addColumn<int>("action");
     QTest::addColumn<bool>("staysAway");
     QTest::addColumn<bool>("takenOver");
+    QTest::addColumn<bool>("killed");
     const QList<QPair<const char*, Action>> actions = {{"table order", Action::TableOrder},
                                                        {"table bill", Action::TableBill},
                                                        {"cash sale", Action::CashSale},
@@ -240,15 +259,20 @@ void TestLostAnswer::writeAnswerLost_data()
                 const QString row = QStringLiteral("%1 %2").arg(QLatin1String(engine), QLatin1String(name));
                 if (takenOver) {
                     QTest::newRow(qPrintable(row + QStringLiteral(", then taken over")))
-                        << QString::fromLatin1(engine) << int(action) << false << true;
+                        << QString::fromLatin1(engine) << int(action) << false << true << false;
                     continue;
                 }
-                QTest::newRow(qPrintable(row)) << QString::fromLatin1(engine) << int(action) << false << false;
+                QTest::newRow(qPrintable(row)) << QString::fromLatin1(engine) << int(action) << false << false << false;
                 if (action != Action::Payment)
                     QTest::newRow(qPrintable(row + QStringLiteral(", then out of reach")))
-                        << QString::fromLatin1(engine) << int(action) << true << false;
+                        << QString::fromLatin1(engine) << int(action) << true << false << false;
             }
         }
+        // The server killed while F7 or a cash sale's F8 runs.
+        for (const auto& [name, action] : {actions.at(0), actions.at(2)})
+            QTest::newRow(qPrintable(
+                QStringLiteral("%1 %2, server killed").arg(QLatin1String(engine), QLatin1String(name))))
+                << QString::fromLatin1(engine) << int(action) << false << false << true;
     }
 }
 
@@ -258,6 +282,7 @@ void TestLostAnswer::writeAnswerLost()
     QFETCH(int, action);
     QFETCH(bool, staysAway);
     QFETCH(bool, takenOver);
+    QFETCH(bool, killed);
     const Action what = Action(action);
     OrderTill till;
     SET_UP_SHOP(till, engine);
@@ -271,7 +296,7 @@ void TestLostAnswer::writeAnswerLost()
                          till.printerFile(QStringLiteral("Receipt")));
     utility->resetDocPrint();
     ServerOutage outage(till.info());
-    LoseAnswer fault(outage);
+    LoseAnswer fault(outage, killed);
 
     // The action from its start, as the waiter takes it (again).
     const auto choose = [&] {
@@ -341,7 +366,10 @@ void TestLostAnswer::writeAnswerLost()
 
     int leftSending = 0; // runs whose docket's go-ahead stood unanswered and whose give-back failed
     for (int write = 1; write <= last; ++write) {
-        const QString at = QStringLiteral("answer to write %1 of %2 lost: ").arg(write).arg(writes);
+        const QString at = (killed ? QStringLiteral("server killed after write %1 of %2: ")
+                                   : QStringLiteral("answer to write %1 of %2 lost: "))
+                               .arg(write)
+                               .arg(writes);
         till.clearPrinted();
         MessageBox::clearHistory();
         prepare();
@@ -353,6 +381,7 @@ void TestLostAnswer::writeAnswerLost()
         QVERIFY2(!fault.ranWhole() || MessageBox::history().isEmpty(),
                  qPrintable(at + "came through whole, yet said: " + OrderTill::shownBoxes()));
         QVERIFY2(allPlain(), qPrintable(at + OrderTill::shownBoxes()));
+        QVERIFY2(!saysNotDone(), qPrintable(at + OrderTill::shownBoxes()));
         ConnectionKeeper::ensureOpen(QSqlDatabase::database());
         // Lines handed toward the printer and never printed: once the
         // database answers, the upkeep gives them back, unmarked, for the

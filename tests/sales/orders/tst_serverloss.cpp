@@ -3,10 +3,12 @@
 // network ends it), and the server out of reach for a while. The till
 // connects again by itself and is a running till again; while it cannot,
 // each action says so once, in plain words, and nothing is taken for "not
-// found".
+// found". On SQLite the same actions meet a file that cannot be written
+// and a full disk.
 
 #include "DatabaseFault.h"
 #include "FaultAtStatement.h"
+#include "FullDisk.h"
 #include "OrderTill.h"
 #include "OrdersFixture.h"
 #include "ServerOutage.h"
@@ -15,6 +17,7 @@
 #include "core/db/TillPresence.h"
 #include "sales/orders/ClaimRecovery.h"
 
+#include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
 
@@ -25,7 +28,11 @@ class TestServerLoss : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpTestApplication(); }
+    void initTestCase()
+    {
+        QVERIFY(FullDisk::install());
+        setUpTestApplication();
+    }
     void init() { MessageBox::clearHistory(); }
 
     void connectsAgainAfterSessionEnded_data();
@@ -37,13 +44,13 @@ private slots:
     void clientSearchReportsLostServer_data() { TestEnvironment::addEngineRows("engine"); }
     void clientSearchReportsLostServer();
     // Each action a function of its own, run side by side.
-    void orderFinishedAfterFault_data() { TestEnvironment::addEngineRows("engine"); }
+    void orderFinishedAfterFault_data() { addFaultRows(); }
     void orderFinishedAfterFault() { finishedAfterFault(QStringLiteral("order")); }
-    void billFinishedAfterFault_data() { TestEnvironment::addEngineRows("engine"); }
+    void billFinishedAfterFault_data() { addFaultRows(); }
     void billFinishedAfterFault() { finishedAfterFault(QStringLiteral("bill")); }
-    void cashSaleFinishedAfterFault_data() { TestEnvironment::addEngineRows("engine"); }
+    void cashSaleFinishedAfterFault_data() { addFaultRows(); }
     void cashSaleFinishedAfterFault() { finishedAfterFault(QStringLiteral("cash sale")); }
-    void paymentFinishedAfterFault_data() { TestEnvironment::addEngineRows("engine"); }
+    void paymentFinishedAfterFault_data() { addFaultRows(); }
     void paymentFinishedAfterFault();
     void billPrintedBeforePostingFailed_data() { TestEnvironment::addEngineRows("engine"); }
     void billPrintedBeforePostingFailed();
@@ -53,6 +60,7 @@ private slots:
     void lostStatementOutsideKeeperIsSaidPlainly();
 
 private:
+    static void addFaultRows();
     void finishedAfterFault(const QString& action);
 };
 
@@ -74,6 +82,11 @@ QStringList shownTexts()
 bool saysServerLost(const QString& text)
 {
     return text.contains(QLatin1String("database server cannot be reached"));
+}
+
+bool saysNotDone(const QString& text)
+{
+    return text.contains(QLatin1String("This was not done"));
 }
 
 #define SKIP_WITHOUT_SERVER(engine)                                                                          \
@@ -131,7 +144,72 @@ int occurrences(const QString& text, const QString& word)
     return static_cast<int>(text.count(word));
 }
 
+// A box in the database's own words: the driver's message over the failed
+// statement.
+bool showsStatement(const QString& text)
+{
+    static const QRegularExpression statement(
+        QStringLiteral("\\n\\s*(SELECT|INSERT|UPDATE|DELETE|BEGIN|COMMIT|ROLLBACK|CREATE|DROP|LOCK)\\b"),
+        QRegularExpression::CaseInsensitiveOption);
+    return statement.match(text).hasMatch();
+}
+
+// The boxes shown since the history was cleared that are in the database's
+// own words; empty when every one is plain.
+QString unplainBoxes()
+{
+    QStringList unplain;
+    for (const MessageBox::Record& record : MessageBox::history()) {
+        if (showsStatement(record.text))
+            unplain << record.text.left(80);
+    }
+    return unplain.join(QLatin1Char('|'));
+}
+
+// What the till holds while each of its boxes is up, on SQLite: another
+// till (a connection of its own) tries to write at once. A box waits for
+// the cashier; the file's write lock held meanwhile keeps every other till
+// from writing, and their actions wait on it.
+class LockUnderBox
+{
+public:
+    explicit LockUnderBox(OrderTill& till) : m_other(till.openSecondConnection(QStringLiteral("otherTill")))
+    {
+        QSqlQuery(m_other).exec(QStringLiteral("PRAGMA busy_timeout=0"));
+        MessageBox::setShownHook([this](const MessageBox::Record& box) {
+            QSqlQuery take(m_other);
+            if (take.exec(QStringLiteral("BEGIN IMMEDIATE")))
+                QSqlQuery(m_other).exec(QStringLiteral("ROLLBACK"));
+            else
+                held << box.text.left(80);
+        });
+    }
+    ~LockUnderBox() { MessageBox::setShownHook({}); }
+    LockUnderBox(const LockUnderBox&) = delete;
+    LockUnderBox& operator=(const LockUnderBox&) = delete;
+
+    QStringList held; // the boxes shown while the file was held
+
+private:
+    QSqlDatabase m_other;
+};
+
+// The boxes shown while the file was held (none on a server).
+QString heldUnderBox(const LockUnderBox* watch)
+{
+    return watch ? watch->held.join(QLatin1Char('|')) : QString();
+}
+
 } // namespace
+
+void TestServerLoss::addFaultRows()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("fullDisk");
+    for (const TestEngine& engine : TestEnvironment::engines())
+        QTest::newRow(qPrintable(engine.name)) << engine.name << false;
+    QTest::newRow("sqlite full disk") << QStringLiteral("sqlite") << true;
+}
 
 void TestServerLoss::connectsAgainAfterSessionEnded_data()
 {
@@ -182,16 +260,20 @@ void TestServerLoss::saysServerCannotBeReached()
     SET_UP_SHOP(till, engine);
     ServerOutage outage(till.info());
     till.enter(QStringLiteral("B1"));
+    QCoreApplication::processEvents(); // the action is over
     QVERIFY(outage.takeDown());
 
-    // Each action meets the server gone once, and says so once.
+    // Each action meets the server gone once, and says so once: that it
+    // was not done, as nothing of it reached the server.
     till.enter(QStringLiteral("C1"));
     QVERIFY2(MessageBox::history().size() == 1, qPrintable(OrderTill::shownBoxes()));
     QVERIFY2(saysServerLost(MessageBox::history().first().text), qPrintable(shownTexts().first()));
+    QVERIFY2(saysNotDone(MessageBox::history().first().text), qPrintable(shownTexts().first()));
     QCoreApplication::processEvents(); // the action is over
     till.window->orderInvoice();
     QVERIFY2(MessageBox::history().size() == 2, qPrintable(OrderTill::shownBoxes()));
     QVERIFY2(saysServerLost(MessageBox::history().last().text), qPrintable(shownTexts().last()));
+    QVERIFY2(saysNotDone(MessageBox::history().last().text), qPrintable(shownTexts().last()));
     QCOMPARE(till.window->VendListView->topLevelItemCount(), 1); // the order stays on the screen
 
     outage.bringBack();
@@ -253,16 +335,20 @@ void TestServerLoss::clientSearchReportsLostServer()
 // F7 on a table, F8 on a table and F8 on a cash sale, each of one cola
 // (bar, its docket on the label printer, stock kept), meet the database
 // failing at each of their statements in turn, until the action ends: the
-// SQLite file read-only, a server out of reach. What the action leaves is
-// whole or told: never on the screen and billed at once, and a bill not
-// posted is said. Then, once the database answers, the same till's next
-// action (F8 again, or its upkeep once the bill is on paper) finishes what
-// the failed one left: the cola billed and posted once, on one bill and
-// one docket, its stock taken once, no order left open or closed unposted,
-// and no claim of this till left over.
+// SQLite file read-only or its disk full, a server out of reach. What the
+// action leaves is whole or told: never on the screen and billed at once,
+// and a bill not posted is said. The till waits for nothing (no attempt at
+// the scratch table is made again), says it in plain words, and on SQLite
+// holds no lock while a box is up: the other tills go on meanwhile. Then,
+// once the database answers, the same till's next action (F8 again, or its
+// upkeep once the bill is on paper) finishes what the failed one left: the
+// cola billed and posted once, on one bill and one docket, its stock taken
+// once, no order left open or closed unposted, and no claim of this till
+// left over.
 void TestServerLoss::finishedAfterFault(const QString& action)
 {
     QFETCH(QString, engine);
+    QFETCH(bool, fullDisk);
     OrderTill till;
     SET_UP_SHOP(till, engine);
     QVERIFY(TillPresence::current().ensure());
@@ -270,10 +356,13 @@ void TestServerLoss::finishedAfterFault(const QString& action)
     std::unique_ptr<ServerOutage> outage;
     if (engine != QLatin1String("sqlite"))
         outage = std::make_unique<ServerOutage>(till.info());
-    FaultAtStatement fault(outage.get());
-    // A scratch table that cannot be taken is tried again without the
-    // second's wait between attempts.
-    ScratchTable::setSleeper([] {});
+    FaultAtStatement fault(outage.get(), fullDisk);
+    std::unique_ptr<LockUnderBox> lockUnderBox;
+    if (!outage)
+        lockUnderBox = std::make_unique<LockUnderBox>(till);
+    // Each wait for the scratch table counted, and not waited.
+    int pauses = 0;
+    ScratchTable::setSleeper([&pauses] { ++pauses; });
     const auto sleeperBack = qScopeGuard([] { ScratchTable::setSleeper({}); });
     constexpr int kCash = 1;
     const bool cash = action == QLatin1String("cash sale");
@@ -312,8 +401,16 @@ void TestServerLoss::finishedAfterFault(const QString& action)
         MessageBox::clearHistory();
         const int postedBefore = posted();
         const double stockBefore = stock();
+        pauses = 0;
+        if (lockUnderBox)
+            lockUnderBox->held.clear();
         runAction(statement);
         fault.lift();
+        QVERIFY2(pauses == 0,
+                 qPrintable(at + QStringLiteral("waited %1 times for the scratch table").arg(pauses)));
+        QVERIFY2(unplainBoxes().isEmpty(), qPrintable(at + "in the database's words: " + unplainBoxes()));
+        QVERIFY2(heldUnderBox(lockUnderBox.get()).isEmpty(),
+                 qPrintable(at + "the file held under: " + heldUnderBox(lockUnderBox.get())));
         // The test's own reads below go through the connection as the
         // till's do, which connects again once the server is back.
         if (outage)
@@ -346,16 +443,18 @@ void TestServerLoss::finishedAfterFault(const QString& action)
         QVERIFY2(w->VendListView->topLevelItemCount() == 0, qPrintable(at + "left on the screen; " + again));
         QVERIFY2(posted() == postedBefore + 1,
                  qPrintable(at + QStringLiteral("posted %1 times; ").arg(posted() - postedBefore) + again));
-        QVERIFY2(stock() == stockBefore - 1,
-                 qPrintable(at + QStringLiteral("stock taken %1 times; ").arg(stockBefore - stock()) + again));
+        QVERIFY2(
+            stock() == stockBefore - 1,
+            qPrintable(at + QStringLiteral("stock taken %1 times; ").arg(stockBefore - stock()) + again));
         QVERIFY2(scalar("SELECT COUNT(*) FROM Invoice WHERE Status<>'C'") == QStringLiteral("0"),
                  qPrintable(at + "an order stayed open; " + again));
-        QVERIFY2(scalar("SELECT COUNT(*) FROM Invoice WHERE MyNumber NOT IN (SELECT MyNumber FROM Journal)") ==
-                     QStringLiteral("0"),
-                 qPrintable(at + "a bill stayed unposted; " + again));
+        QVERIFY2(
+            scalar("SELECT COUNT(*) FROM Invoice WHERE MyNumber NOT IN (SELECT MyNumber FROM Journal)") ==
+                QStringLiteral("0"),
+            qPrintable(at + "a bill stayed unposted; " + again));
         QVERIFY2(scalar("SELECT COUNT(*) FROM tillclaims") == QStringLiteral("0"),
-                 qPrintable(at + "a claim was left: " +
-                            scalar("SELECT Kind FROM tillclaims") + QStringLiteral("; ") + again));
+                 qPrintable(at + "a claim was left: " + scalar("SELECT Kind FROM tillclaims") +
+                            QStringLiteral("; ") + again));
         QVERIFY2(occurrences(till.printed(QStringLiteral("Invoice")), QStringLiteral("COLA")) == 1,
                  qPrintable(at + QStringLiteral("bills: ") + till.printed(QStringLiteral("Invoice"))));
         QVERIFY2(occurrences(till.printed(QStringLiteral("Label")), QStringLiteral("COLA")) == 1,
@@ -371,22 +470,29 @@ void TestServerLoss::finishedAfterFault(const QString& action)
 void TestServerLoss::paymentFinishedAfterFault()
 {
     QFETCH(QString, engine);
+    QFETCH(bool, fullDisk);
     OrderTill till;
     SET_UP_SHOP(till, engine);
     QVERIFY(TillPresence::current().ensure());
     Sales* w = till.window;
     settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), till.printerFile(QStringLiteral("Receipt")));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"),
+                         till.printerFile(QStringLiteral("Receipt")));
     utility->resetDocPrint();
     std::unique_ptr<ServerOutage> outage;
     if (engine != QLatin1String("sqlite"))
         outage = std::make_unique<ServerOutage>(till.info());
-    FaultAtStatement fault(outage.get());
+    FaultAtStatement fault(outage.get(), fullDisk);
+    std::unique_ptr<LockUnderBox> lockUnderBox;
+    if (!outage)
+        lockUnderBox = std::make_unique<LockUnderBox>(till);
     QVERIFY(QSqlQuery().exec(QStringLiteral("UPDATE Inventory SET Quantity=1000 WHERE Code='K1'")));
     const auto count = [](const char* sql) { return scalar(QString::fromLatin1(sql)).toInt(); };
     const auto receipts = [&] { return count("SELECT COUNT(*) FROM Receipt"); };
     const auto payments = [&] { return count("SELECT COUNT(*) FROM Journal WHERE Description='R'"); };
-    const auto unpaid = [&] { return count("SELECT COUNT(*) FROM Journal WHERE Description='I' AND CrossRef=0"); };
+    const auto unpaid = [&] {
+        return count("SELECT COUNT(*) FROM Journal WHERE Description='I' AND CrossRef=0");
+    };
     const auto shows = [&] { return utility->toDouble(w->CashAmountEdit->text()) > 0.0; };
 
     // A billed cola on table 1, its balance typed as cash.
@@ -420,12 +526,17 @@ void TestServerLoss::paymentFinishedAfterFault()
         const int receiptsBefore = receipts();
         const int paymentsBefore = payments();
         const int unpaidBefore = unpaid();
+        if (lockUnderBox)
+            lockUnderBox->held.clear();
         fault.arm(statement);
         w->processReceipt();
         QCoreApplication::processEvents();
         fault.lift();
         if (outage)
             SqlStatement::scalar(QStringLiteral("SELECT 1"));
+        QVERIFY2(unplainBoxes().isEmpty(), qPrintable(at + "in the database's words: " + unplainBoxes()));
+        QVERIFY2(heldUnderBox(lockUnderBox.get()).isEmpty(),
+                 qPrintable(at + "the file held under: " + heldUnderBox(lockUnderBox.get())));
         const QString said = shownTexts().join(QLatin1Char('|'));
         QVERIFY2(!fault.ranWhole() || (said.isEmpty() && !shows() && receipts() == receiptsBefore + 1),
                  qPrintable(at + "came through whole, yet " + said));
@@ -444,13 +555,15 @@ void TestServerLoss::paymentFinishedAfterFault()
         QVERIFY2(!shows(), qPrintable(at + "the panel still shows the payment; " + again));
         QVERIFY2(receipts() == receiptsBefore + 1,
                  qPrintable(at + QStringLiteral("%1 receipts; ").arg(receipts() - receiptsBefore) + again));
-        QVERIFY2(payments() == paymentsBefore + 1,
-                 qPrintable(at + QStringLiteral("%1 payments posted; ").arg(payments() - paymentsBefore) + again));
+        QVERIFY2(
+            payments() == paymentsBefore + 1,
+            qPrintable(at + QStringLiteral("%1 payments posted; ").arg(payments() - paymentsBefore) + again));
         QVERIFY2(unpaid() == unpaidBefore - 1, qPrintable(at + "the bill is not paid once; " + again));
         QVERIFY2(scalar("SELECT COUNT(*) FROM tillclaims") == QStringLiteral("0"),
                  qPrintable(at + "a claim was left: " + scalar("SELECT Kind FROM tillclaims")));
         const QString printed = till.printed(QStringLiteral("Receipt"));
-        QVERIFY2(occurrences(printed, marker) == 1, qPrintable(at + QStringLiteral("receipts on paper: ") + printed));
+        QVERIFY2(occurrences(printed, marker) == 1,
+                 qPrintable(at + QStringLiteral("receipts on paper: ") + printed));
     }
 }
 
@@ -563,6 +676,7 @@ void TestServerLoss::everyActionSaysItPlainly()
         QCoreApplication::processEvents();
         till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
         action.ready();
+        QCoreApplication::processEvents(); // the items typed: then the key
         MessageBox::clearHistory();
         QVERIFY(outOfReach ? outage.takeDown() : outage.cutSession());
         action.run();
@@ -579,7 +693,8 @@ void TestServerLoss::everyActionSaysItPlainly()
         MessageBox::clearHistory();
         if (w->VendListView->topLevelItemCount() > 0)
             action.run();
-        QVERIFY2(MessageBox::history().isEmpty(), qPrintable(QLatin1String(action.name) + OrderTill::shownBoxes()));
+        QVERIFY2(MessageBox::history().isEmpty(),
+                 qPrintable(QLatin1String(action.name) + OrderTill::shownBoxes()));
         QCOMPARE(w->VendListView->topLevelItemCount(), 0);
     }
 }
