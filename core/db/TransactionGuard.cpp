@@ -6,36 +6,8 @@
 #include "core/db/SqlStatement.h"
 #include "core/db/StatementHook.h"
 
-#include <QSqlDriver>
 #include <QSqlError>
 #include <QSqlQuery>
-#include <QSqlResult>
-
-namespace {
-
-// A commit that failed, as a failed query: the connection keeps a commit's
-// error, not a query, and the error path takes queries.
-class FailedCommit : public QSqlResult
-{
-public:
-    FailedCommit(const QSqlDriver* driver, const QSqlError& error) : QSqlResult(driver)
-    {
-        setQuery(QStringLiteral("COMMIT"));
-        setLastError(error);
-    }
-
-protected:
-    QVariant data(int) override { return {}; }
-    bool isNull(int) override { return true; }
-    bool reset(const QString&) override { return false; }
-    bool fetch(int) override { return false; }
-    bool fetchFirst() override { return false; }
-    bool fetchLast() override { return false; }
-    int size() override { return -1; }
-    int numRowsAffected() override { return -1; }
-};
-
-} // namespace
 
 TransactionGuard::TransactionGuard(QSqlDatabase db) : m_db(db), m_query(db)
 {
@@ -102,7 +74,6 @@ bool TransactionGuard::commit()
     // A commit whose answer was lost may have been made: nothing of it
     // runs again, and the next statement runs on a new connection.
     const QSqlError error = answer.lastError().isValid() ? answer.lastError() : m_db.lastError();
-    m_query = QSqlQuery(new FailedCommit(m_db.driver(), error));
     m_db.rollback();
     ConnectionKeeper::reopenAfter(m_db, error, false);
     // Said, as every failed statement is (a full disk refuses the commit

@@ -16,10 +16,10 @@ public:
     // False when the transaction could not be started (a server out of
     // reach and a lock another till held too long are reported here).
     bool isActive() const { return m_active; }
+    // False after a failure, which is reported.
     bool commit();
     void rollback();
-    // The start or the commit that failed, with its failure, for
-    // SqlStatement::report.
+    // The start that failed, with its failure, for SqlStatement::report.
     const QSqlQuery& error() const { return m_query; }
 
 private:
@@ -28,6 +28,6 @@ private:
     void end();
 
     QSqlDatabase m_db;
-    QSqlQuery m_query; // the start, then a commit that failed, with its failure
+    QSqlQuery m_query; // the start
     bool m_active = false;
 };

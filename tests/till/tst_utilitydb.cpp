@@ -300,7 +300,8 @@ void TestUtilityDb::refusedWriteSaidPlainly()
 }
 
 // A commit the database refuses (a key checked only then) goes to the
-// error box as the failed commit it is, with the database's reason.
+// error box as the failed commit it is, with the database's reason, said
+// by the transaction itself and once.
 void TestUtilityDb::failedCommitSaidWithItsError()
 {
     const SqlDialect dialect = SqlDialect::fromDatabase();
@@ -316,7 +317,6 @@ void TestUtilityDb::failedCommitSaidWithItsError()
         QVERIFY(transaction.isActive());
         QVERIFY(SqlStatement::run(QStringLiteral("INSERT INTO KeyChild (parent) VALUES (1)")));
         QVERIFY(!transaction.commit());
-        SqlStatement::report(transaction.error());
     }
     if (dialect.isSqlite())
         QVERIFY(TestDatabase::exec(QStringLiteral("PRAGMA foreign_keys=OFF")));

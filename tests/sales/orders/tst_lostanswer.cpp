@@ -262,7 +262,8 @@ void TestLostAnswer::writeAnswerLost_data()
                         << QString::fromLatin1(engine) << int(action) << false << true << false;
                     continue;
                 }
-                QTest::newRow(qPrintable(row)) << QString::fromLatin1(engine) << int(action) << false << false << false;
+                QTest::newRow(qPrintable(row))
+                    << QString::fromLatin1(engine) << int(action) << false << false << false;
                 if (action != Action::Payment)
                     QTest::newRow(qPrintable(row + QStringLiteral(", then out of reach")))
                         << QString::fromLatin1(engine) << int(action) << true << false << false;
@@ -383,10 +384,12 @@ void TestLostAnswer::writeAnswerLost()
         QVERIFY2(allPlain(), qPrintable(at + OrderTill::shownBoxes()));
         QVERIFY2(!saysNotDone(), qPrintable(at + OrderTill::shownBoxes()));
         ConnectionKeeper::ensureOpen(QSqlDatabase::database());
-        // Lines handed toward the printer and never printed: once the
+        // Lines handed toward the printer and never printed (their
+        // go-ahead's answer lost, the server gone since): once the
         // database answers, the upkeep gives them back, unmarked, for the
-        // next docket to take.
-        if (const QStringList left = linesLeftSending(); !left.isEmpty()) {
+        // next docket to take. (A server killed after it answered may have
+        // let the paper out: the counts below check those.)
+        if (const QStringList left = staysAway ? linesLeftSending() : QStringList(); !left.isEmpty()) {
             ++leftSending;
             ClaimRecovery::recover();
             const QString lines = left.join(QLatin1Char(','));
