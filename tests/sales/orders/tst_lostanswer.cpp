@@ -88,9 +88,7 @@ bool allPlain(bool again = false)
 // each statement that writes outside a transaction, and each commit. At the
 // n-th, cuts the till's session and has the answer lost; with `staysAway`
 // the server is then out of reach until bringBack(). A run that ends before
-// it came through whole (StatementCountdown). Unarmed, it only counts, and
-// notes the write at which a step of the action is first seen done
-// (stepDone, the kitchen's paper out).
+// it came through whole (StatementCountdown). Unarmed, it only counts.
 class LoseAnswer
 {
 public:
@@ -113,12 +111,6 @@ public:
         m_staysAway = staysAway;
     }
     void bringBack() { m_outage.bringBack(); }
-    void watch(std::function<bool()> stepDone)
-    {
-        m_stepDone = std::move(stepDone);
-        m_stepEnd = 0;
-    }
-    int stepEnd() const { return m_stepEnd; }
     // At the first write after which `reached` holds.
     void armWhen(std::function<bool()> reached)
     {
@@ -144,8 +136,6 @@ private:
         if (!self || !writes || ConnectionKeeper::inTransaction(QSqlDatabase::database()))
             return false;
         const bool atCount = self->m_countdown.tick();
-        if (self->m_stepEnd == 0 && self->m_stepDone && self->m_stepDone())
-            self->m_stepEnd = self->m_countdown.seen();
         if (self->m_fired || !(self->m_reached ? self->m_reached() : atCount))
             return false;
         self->m_fired = true;
@@ -157,8 +147,6 @@ private:
     StatementCountdown m_countdown;
     bool m_fired = false;
     bool m_staysAway = false;
-    std::function<bool()> m_stepDone;
-    int m_stepEnd = 0;
     std::function<bool()> m_reached;
 };
 
@@ -243,7 +231,8 @@ void TestLostAnswer::writeAnswerLost_data()
                         << QString::fromLatin1(engine) << int(action) << false << true;
                     continue;
                 }
-                QTest::newRow(qPrintable(row)) << QString::fromLatin1(engine) << int(action) << false << false;
+                QTest::newRow(qPrintable(row))
+                    << QString::fromLatin1(engine) << int(action) << false << false;
                 if (action != Action::Payment)
                     QTest::newRow(qPrintable(row + QStringLiteral(", then out of reach")))
                         << QString::fromLatin1(engine) << int(action) << true << false;
@@ -322,25 +311,18 @@ void TestLostAnswer::writeAnswerLost()
         QCoreApplication::processEvents(); // the action is over
     };
 
-    // A clean run: how many writes the action sends, and which of them
-    // ends its last docket (the claims' end once the kitchen's is on paper).
+    // A clean run: how many writes the action sends.
     prepare();
     till.clearPrinted();
-    fault.watch([&] { return !till.printed(QStringLiteral("Kitchen")).isEmpty(); });
     fault.arm(0);
     act(false);
-    const int docketsEnd = fault.stepEnd();
-    fault.watch({});
     const int writes = fault.counted();
     QVERIFY2(MessageBox::history().isEmpty(), qPrintable(OrderTill::shownBoxes()));
     QVERIFY(writes > 0);
-    // The server gone for the rest of the action from each write of its
-    // dockets on: F7 whole, F8 up to the end of its docket step.
-    const int last = staysAway && what != Action::TableOrder ? docketsEnd : writes;
-    QVERIFY(last > 0);
 
-    int leftSending = 0; // runs whose docket's go-ahead stood unanswered and whose give-back failed
-    for (int write = 1; write <= last; ++write) {
+    int leftSending = 0;  // runs whose docket's go-ahead stood unanswered and whose give-back failed
+    int leftRecorded = 0; // the same of the bill: recorded as on paper, never printed
+    for (int write = 1; write <= writes; ++write) {
         const QString at = QStringLiteral("answer to write %1 of %2 lost: ").arg(write).arg(writes);
         till.clearPrinted();
         MessageBox::clearHistory();
@@ -354,6 +336,12 @@ void TestLostAnswer::writeAnswerLost()
                  qPrintable(at + "came through whole, yet said: " + OrderTill::shownBoxes()));
         QVERIFY2(allPlain(), qPrintable(at + OrderTill::shownBoxes()));
         ConnectionKeeper::ensureOpen(QSqlDatabase::database());
+        // A bill whose go-ahead stood unanswered, not printed: the till
+        // knows, and bills it anew once the database answers, rather than
+        // posting it as on paper.
+        if (till.printed(QStringLiteral("Invoice")).isEmpty() &&
+            count("SELECT COUNT(*) FROM tillclaims WHERE Kind='printed'") > 0)
+            ++leftRecorded;
         // Lines handed toward the printer and never printed: once the
         // database answers, the upkeep gives them back, unmarked, for the
         // next docket to take.
@@ -461,9 +449,11 @@ void TestLostAnswer::writeAnswerLost()
         QVERIFY2(missing.isEmpty(),
                  qPrintable(at + QStringLiteral("missing: ") + missing.join(QLatin1String(", "))));
     }
-    // The server gone from a docket's go-ahead on: the case above was met.
+    // The server gone from a go-ahead on: the cases above were met.
     if (staysAway)
         QVERIFY(leftSending > 0);
+    if (staysAway && (what == Action::TableBill || what == Action::CashSale))
+        QVERIFY(leftRecorded > 0);
 }
 
 // A bill's posting repeated (its claim and record written again, as by a
