@@ -27,7 +27,10 @@
 #include "sales/orders/PrintedBill.h"
 #include "sales/orders/UnsureDockets.h"
 
+#include <QTimer>
+
 #include <functional>
+#include <memory>
 
 class TestLostAnswer : public QObject
 {
@@ -47,6 +50,8 @@ private slots:
     void cashSaleSettledBeforeClear();
     void cashSaleKeptWhileDatabaseSilent_data();
     void cashSaleKeptWhileDatabaseSilent();
+    void paymentStoodFinishedAtAnotherTable_data();
+    void paymentStoodFinishedAtAnotherTable();
 };
 
 namespace {
@@ -724,6 +729,136 @@ void TestLostAnswer::cashSaleKeptWhileDatabaseSilent()
     QCOMPARE(w->VendListView->topLevelItemCount(), 0);
     checkSoldOnce(till, before);
     QCOMPARE(count("SELECT COUNT(*) FROM Journal WHERE Description='I'"), before.bills + 1);
+}
+
+void TestLostAnswer::paymentStoodFinishedAtAnotherTable_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("previewClosed");
+    for (const char* engine : {"mysql", "pgsql"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 printed").arg(QLatin1String(engine))))
+            << QString::fromLatin1(engine) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1 its preview closed").arg(QLatin1String(engine))))
+            << QString::fromLatin1(engine) << true;
+    }
+}
+
+// The payment of table 1's bill is taken, its answer lost; the cashier goes
+// on to table 2 and presses the payment key there. That press finishes
+// table 1's payment (its receipt on paper once; a closed preview withdraws
+// it, as any new receipt's) and takes nothing else: the cashier is told
+// what became of table 1's payment, and the panel stays on table 2 with its
+// figures, for the next press to take them, once.
+void TestLostAnswer::paymentStoodFinishedAtAnotherTable()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, previewClosed);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    Sales* w = till.window;
+    const auto printReceipts = [&](bool preview) {
+        settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
+        settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"),
+                             till.printerFile(QStringLiteral("Receipt")));
+        settings->writeEntry(QStringLiteral("/ReceiptPrinter/Preview"),
+                             preview ? QStringLiteral("ON") : QString());
+        utility->resetDocPrint();
+    };
+    printReceipts(false);
+    QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO Clients (Name) VALUES ('TABLE 2')")));
+    const int table2 = count("SELECT AccountNumber FROM Clients WHERE Name='TABLE 2'");
+    struct Table
+    {
+        int account;
+        QString name;
+        const char* item;
+    };
+    const Table tables[] = {{OrderTill::TableAccount, QStringLiteral("TABLE 1"), "B1"},
+                            {table2, QStringLiteral("TABLE 2"), "C1"}};
+    for (const Table& table : tables) {
+        till.chooseAccount(table.account, table.name);
+        till.enter(QString::fromLatin1(table.item));
+        w->processInvoice();
+        QCoreApplication::processEvents();
+    }
+    const auto paid = [](int account) {
+        return count("SELECT COUNT(*) FROM Journal WHERE Description='I' AND CrossRef<>0 AND AccountNumber=?",
+                     {account});
+    };
+    const auto onPanel = [&](const Table& table) {
+        till.chooseAccount(table.account, table.name);
+        w->refreshReceipt(table.account);
+        w->CashAmountEdit->setText(w->OutBalEdit->text());
+        return w->CashAmountEdit->text();
+    };
+    const QString marker = QStringLiteral("Thanks for this payment.");
+    const int keypads = till.nextCustomer->keypadsShown;
+    MessageBox::clearHistory();
+    till.clearPrinted();
+
+    ServerOutage outage(till.info());
+    LoseAnswer fault(outage);
+    onPanel(tables[0]);
+    fault.armWhen([] { return count("SELECT COUNT(*) FROM Receipt") > 0; });
+    w->processReceipt();
+    QCoreApplication::processEvents();
+    fault.disarm();
+    QVERIFY(fault.fired());
+    QVERIFY2(allPlain(), qPrintable(OrderTill::shownBoxes()));
+    QVERIFY(ConnectionKeeper::ensureOpen(QSqlDatabase::database()));
+    const int stood = count("SELECT MyNumber FROM Receipt");
+    QVERIFY(stood > 0);
+    QVERIFY(till.printed(QStringLiteral("Receipt")).isEmpty());
+
+    // Table 2, its balance typed as cash.
+    const QString typed = onPanel(tables[1]);
+    MessageBox::clearHistory();
+    std::unique_ptr<QTimer> closer;
+    if (previewClosed) {
+        printReceipts(true);
+        closer = std::make_unique<QTimer>();
+        QObject::connect(closer.get(), &QTimer::timeout, w, [&closer] {
+            if (auto* preview = qobject_cast<DocPrint*>(QApplication::activeModalWidget())) {
+                closer->stop();
+                preview->pushButton4->click();
+            }
+        });
+        closer->start(10);
+    }
+    w->processReceipt();
+    QCoreApplication::processEvents();
+    closer.reset();
+    printReceipts(false);
+    QCOMPARE(MessageBox::history().size(), 1);
+    const QString told = MessageBox::history().first().text;
+    const QString said = previewClosed ? QStringLiteral("take it again on TABLE 1")
+                                       : QStringLiteral("it is finished now with receipt # %1").arg(stood);
+    QVERIFY2(told.contains(QLatin1String("The payment of TABLE 1 was taken")) && told.contains(said) &&
+                 told.contains(QLatin1String("press again")),
+             qPrintable(told));
+    QCOMPARE(occurrences(till.printed(QStringLiteral("Receipt")), marker), previewClosed ? 0 : 1);
+    QCOMPARE(paid(OrderTill::TableAccount), previewClosed ? 0 : 1);
+    QCOMPARE(paid(table2), 0);
+    QCOMPARE(utility->account(), table2);
+    QCOMPARE(w->NameComboBox->currentText(), QStringLiteral("TABLE 2"));
+    QCOMPARE(w->CashAmountEdit->text(), typed);
+    QCOMPARE(w->PayListView->topLevelItemCount(), 1);
+    QCOMPARE(till.nextCustomer->keypadsShown, keypads);
+
+    MessageBox::clearHistory();
+    w->processReceipt();
+    QCoreApplication::processEvents();
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(OrderTill::shownBoxes()));
+    QCOMPARE(paid(OrderTill::TableAccount), previewClosed ? 0 : 1);
+    QCOMPARE(paid(table2), 1);
+    const int receipts = previewClosed ? 1 : 2;
+    QCOMPARE(count("SELECT COUNT(*) FROM Receipt"), receipts);
+    QCOMPARE(count("SELECT COUNT(*) FROM Journal WHERE Description='R'"), receipts);
+    QCOMPARE(occurrences(till.printed(QStringLiteral("Receipt")), marker), receipts);
+    // A withdrawn receipt's number goes to the next one taken.
+    if (previewClosed)
+        QCOMPARE(count("SELECT MyNumber FROM Receipt"), stood);
 }
 
 QTEST_MAIN(TestLostAnswer)
