@@ -17,6 +17,7 @@
 #include "sales/orders/InvoiceRecords.h"
 #include "sales/orders/OrderLine.h"
 #include "sales/orders/OrderSaver.h"
+#include "sales/orders/UnsureBills.h"
 #include "sales/orders/UnsureDockets.h"
 #include "till/Utility.h"
 
@@ -192,6 +193,10 @@ void ClaimRecovery::finishOwn()
     for (const TillClaims::Claim& claim : std::as_const(lines))
         held << qMakePair(claim.item, claim.line);
     UnsureDockets::keepOnly(held);
+    QList<int> billsHeld;
+    for (const TillClaims::Claim& claim : std::as_const(bills))
+        billsHeld << claim.item;
+    UnsureBills::keepOnly(billsHeld);
     finishBills(bills);
     finishDocketLines(lines, true);
 }
@@ -243,20 +248,34 @@ bool ClaimRecovery::finishOwnBill(int invoice)
     const auto printed = PrintedBill::find(invoice, own, &failure);
     if (!printed)
         return false; // tried again at the next look
-    if (printed->invoice != 0)
+    // A record says the bill may be on paper, unless this till knows it
+    // never went out (its go-ahead committed, the answer lost, and giving
+    // it back failed).
+    const bool notOut = UnsureBills::notOut(invoice);
+    if (printed->invoice != 0 && !notOut)
         return InvoicePosting::postPrinted(*printed, own);
-    // Not on paper: open again, as a print that fails gives it back. A cash
-    // sale keeps its own claim, for the save that takes it apart.
+    // Not on paper: open again, as a print that fails gives it back, its
+    // record dropped. A cash sale keeps its own claim, for the save that
+    // takes it apart.
     TransactionGuard transaction;
     const auto ended = TillClaims::remove(kBill, invoice, {0}, &failure);
     if (!ended)
         return finish(transaction, false, failure);
-    if (*ended == 0)
+    if (*ended == 0) {
+        UnsureBills::forget(invoice);
         return false;
-    SqlStatement reopen(QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=? AND Status='C'"),
-                        {invoice});
-    reopen.keepFailureIn(&failure);
-    return finish(transaction, reopen.exec(), failure);
+    }
+    bool done = printed->invoice == 0 || PrintedBill::drop(invoice, own, &failure).has_value();
+    if (done) {
+        SqlStatement reopen(QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=? AND Status='C'"),
+                            {invoice});
+        reopen.keepFailureIn(&failure);
+        done = reopen.exec();
+    }
+    if (!finish(transaction, done, failure))
+        return false;
+    UnsureBills::forget(invoice);
+    return true;
 }
 
 void ClaimRecovery::recoverDocketLines(int invoice, bool sendsBilled)

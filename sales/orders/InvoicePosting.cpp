@@ -21,6 +21,7 @@
 #include "sales/orders/InvoiceReopening.h"
 #include "sales/orders/KitchenDocket.h"
 #include "sales/orders/ScratchLines.h"
+#include "sales/orders/UnsureBills.h"
 #include "sales/orders/UnsureDockets.h"
 #include "sales/orders/VoidCommand.h"
 #include "till/Utility.h"
@@ -192,6 +193,16 @@ InvoicePosting::Claim InvoicePosting::claim(int invoice, bool reprint)
 
 void InvoicePosting::giveBack(int invoice)
 {
+    // Not on paper: should the give-back fail (the database gone, the
+    // go-ahead's record perhaps standing with its answer lost), this till
+    // knows, and gives the bill back once the database answers instead of
+    // posting it as printed.
+    if (!giveBackClaim(invoice))
+        UnsureBills::noteNotOut(invoice);
+}
+
+bool InvoicePosting::giveBackClaim(int invoice)
+{
     // Only a claim that is still this till's: one taken over from it
     // meanwhile is the other till's to end.
     QSqlQuery failure;
@@ -200,16 +211,18 @@ void InvoicePosting::giveBack(int invoice)
     if (!removed) {
         transaction.rollback();
         SqlStatement::report(failure);
-        return;
+        return false;
     }
     if (*removed == 0)
-        return;
+        return true;
     // A print that failed after its go-ahead takes its record back.
     if (PrintedBill::drop(invoice, TillPresence::current().token()) &&
         SqlStatement::run(QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=? AND Status='C'"),
                           {invoice}) &&
-        transaction.isActive())
-        transaction.commit();
+        (!transaction.isActive() || transaction.commit()))
+        return true;
+    transaction.rollback();
+    return false;
 }
 
 bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, double* tax1, double* tax2,
@@ -251,6 +264,9 @@ bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, doub
     if (printing) {
         switch (claim(invoice, reprint)) {
         case Claim::Taken:
+            // Open again: what this till knew of an earlier print of it is
+            // settled.
+            UnsureBills::forget(invoice);
             claimed = true;
             break;
         case Claim::Posted:

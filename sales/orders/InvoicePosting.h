@@ -116,7 +116,10 @@ private:
     static Claim claim(int invoice, bool reprint);
     // 'P' to 'C' with this till's claim row; Elsewhere when not open.
     static Claim takeOpen(int invoice);
+    // The claim given back (its record dropped, the invoice open again);
+    // what fails is kept in UnsureBills.
     static void giveBack(int invoice);
+    static bool giveBackClaim(int invoice);
 
     bool askTendered(int invoice, double* tendered, bool* missing);
     // Takes the next sequence number for a document about to be printed;

@@ -19,6 +19,7 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QCoreApplication>
 #include <QLineEdit>
 #include <QStatusBar>
@@ -187,9 +188,33 @@ bool ReceiptProcessor::settleUnsurePayment()
     *m_heldNumber = -1;
     const int number = unsure->item;
     const Taken taken = std::any_cast<Taken>(unsure->detail);
-    finish(number, taken,
-           ReceiptDocument::build(number, true, taken.receipt.tendered, taken.change, taken.tip));
+    const ReceiptDocument::Built document =
+        ReceiptDocument::build(number, true, taken.receipt.tendered, taken.change, taken.tip);
+    // The panel still on its account shows the payment that stood.
+    if (taken.receipt.account == utility->account())
+        finish(number, taken, document);
+    else
+        finishForAnother(number, taken, document);
     return false;
+}
+
+void ReceiptProcessor::finishForAnother(int number, const Taken& taken,
+                                        const ReceiptDocument::Built& document)
+{
+    const Recorded recorded = record(number, taken, document);
+    if (recorded == Recorded::Stands)
+        utility->openCashDrawer();
+    const QString stood =
+        recorded == Recorded::Withdrawn
+            ? tr("The payment of %1 was taken before the connection to the database was lost. Its receipt's "
+                 "preview was closed, so that payment is withdrawn: take it again on %1.")
+                  .arg(taken.accountName)
+            : tr("The payment of %1 was taken before the connection to the database was lost: it is finished "
+                 "now with receipt # %2, change due %3.")
+                  .arg(taken.accountName, QString::number(number), utility->formatNumber(taken.change, 2));
+    MessageBox::warning(m_form, QStringLiteral("Brovanel - Receipt"),
+                        stood + QStringLiteral("\n\n") +
+                            tr("The payment on the screen was not taken: press again to take it."));
 }
 
 void ReceiptProcessor::process(bool fromSnapScan)
@@ -268,7 +293,8 @@ void ReceiptProcessor::process(bool fromSnapScan)
         m_panel->refreshReceipt(account);
         return;
     }
-    const Taken done{receipt, change, tip, everythingSettled, semperCharge, sale};
+    const Taken done{
+        receipt, change, tip, everythingSettled, semperCharge, sale, m_form->NameComboBox->currentText()};
     if (taken == ReceiptStore::Failed) {
         // Maybe taken with its answer lost: settled by its key.
         UnsureActions::Entry entry;
@@ -285,33 +311,41 @@ void ReceiptProcessor::process(bool fromSnapScan)
     finish(number, done, document);
 }
 
-void ReceiptProcessor::finish(int number, const Taken& taken, const ReceiptDocument::Built& document)
+ReceiptProcessor::Recorded ReceiptProcessor::record(int number, const Taken& taken,
+                                                    const ReceiptDocument::Built& document)
 {
-    const ReceiptStore::Receipt& receipt = taken.receipt;
-    m_form->statusBar()->clearMessage();
     const ReceiptRecorder::Outcome printed = ReceiptRecorder::printNew(number, document);
     if (printed == ReceiptRecorder::Withdrawn) {
-        // The panel keeps its figures; F8 again takes them under this number.
+        // The next payment press takes the panel's figures under this number.
         *m_heldNumber = number;
-        return;
+        return Recorded::Withdrawn;
     }
 
     utility->logAction(QStringLiteral("Process Receipt"),
                        QStringLiteral("Rec #%1 Tend: %2  Change:%3  Tip: %4")
                            .arg(number)
-                           .arg(QString::number(receipt.tendered), QString::number(taken.change),
+                           .arg(QString::number(taken.receipt.tendered), QString::number(taken.change),
                                 QString::number(taken.tip)),
                        QString(), '0');
 
     if (taken.semperCharge && !postToSemper(taken.sale, number)) {
         SemperSession::showFailure();
-        // The payment stands: the panel is readied so it cannot be taken again.
-        readyForNext(taken.everythingSettled, receipt.account);
-        return;
+        return Recorded::SemperFailed;
     }
+    return Recorded::Stands;
+}
 
+void ReceiptProcessor::finish(int number, const Taken& taken, const ReceiptDocument::Built& document)
+{
+    m_form->statusBar()->clearMessage();
+    const Recorded recorded = record(number, taken, document);
+    if (recorded == Recorded::Withdrawn)
+        return; // the panel keeps its figures
     const QString waiter = utility->waiter();
-    readyForNext(taken.everythingSettled, receipt.account);
+    // The payment stands: the panel is readied so it cannot be taken again.
+    readyForNext(taken.everythingSettled, taken.receipt.account);
+    if (recorded == Recorded::SemperFailed)
+        return;
     utility->openCashDrawer();
     showChange(taken.change, taken.tip, waiter);
 }

@@ -45,6 +45,7 @@ public:
         bool everythingSettled = false;
         bool semperCharge = false;
         SemperPosting::Sale sale;
+        QString accountName; // as the panel showed it
     };
 
 private:
@@ -59,9 +60,17 @@ private:
     void readyForNext(bool everythingSettled, int account);
     void showChange(double change, double tip, const QString& waiter);
 
-    // What a payment does once its rows are written: the receipt printed
-    // (a closed preview withdraws it), the log, Semper, the window readied,
-    // the drawer and the change.
+    enum class Recorded
+    {
+        Withdrawn, // its preview closed: the rows are gone, the number kept
+        Stands,
+        SemperFailed // it stands; the charge to Semper failed (shown)
+    };
+    // A payment whose rows are written: its receipt printed (a closed
+    // preview withdraws it), the log and Semper.
+    Recorded record(int number, const Taken& taken, const ReceiptDocument::Built& document);
+    // What a payment does once its rows are written: record(), the window
+    // readied, the drawer and the change.
     void finish(int number, const Taken& taken, const ReceiptDocument::Built& document);
     // A payment that failed may have been taken with its answer lost (the
     // connection dropped): it waits among the till's unsure actions, and
@@ -70,6 +79,10 @@ private:
     // when the panel's payment is to be taken now; false when that one was
     // finished or the look failed (reported).
     bool settleUnsurePayment();
+    // A payment that stood, finished at a press for another account: the
+    // panel keeps that account's figures, which this press did not take,
+    // and the cashier is told.
+    void finishForAnother(int number, const Taken& taken, const ReceiptDocument::Built& document);
 
     QPointer<SalesGui> m_form;
     TenderPanel* m_panel;

@@ -29,7 +29,10 @@
 #include "sales/orders/PrintedBill.h"
 #include "sales/orders/UnsureDockets.h"
 
+#include <QTimer>
+
 #include <functional>
+#include <memory>
 
 class TestLostAnswer : public QObject
 {
@@ -49,6 +52,8 @@ private slots:
     void cashSaleSettledBeforeClear();
     void cashSaleKeptWhileDatabaseSilent_data();
     void cashSaleKeptWhileDatabaseSilent();
+    void paymentStoodFinishedAtAnotherTable_data();
+    void paymentStoodFinishedAtAnotherTable();
 };
 
 namespace {
@@ -101,9 +106,7 @@ bool saysNotDone()
 // n-th, cuts the till's session and has the answer lost; with `staysAway`
 // the server is then out of reach until bringBack(); or (`killed`) takes
 // the server away once it has answered. A run that ends before it came
-// through whole (StatementCountdown). Unarmed, it only counts, and notes the
-// write at which a step of the action is first seen done (stepDone, the
-// kitchen's paper out).
+// through whole (StatementCountdown). Unarmed, it only counts.
 class LoseAnswer
 {
 public:
@@ -126,12 +129,6 @@ public:
         m_staysAway = staysAway;
     }
     void bringBack() { m_outage.bringBack(); }
-    void watch(std::function<bool()> stepDone)
-    {
-        m_stepDone = std::move(stepDone);
-        m_stepEnd = 0;
-    }
-    int stepEnd() const { return m_stepEnd; }
     // At the first write after which `reached` holds.
     void armWhen(std::function<bool()> reached)
     {
@@ -157,8 +154,6 @@ private:
         if (!self || !writes || ConnectionKeeper::inTransaction(QSqlDatabase::database()))
             return false;
         const bool atCount = self->m_countdown.tick();
-        if (self->m_stepEnd == 0 && self->m_stepDone && self->m_stepDone())
-            self->m_stepEnd = self->m_countdown.seen();
         if (self->m_fired || !(self->m_reached ? self->m_reached() : atCount))
             return false;
         self->m_fired = true;
@@ -175,8 +170,6 @@ private:
     StatementCountdown m_countdown;
     bool m_fired = false;
     bool m_staysAway = false;
-    std::function<bool()> m_stepDone;
-    int m_stepEnd = 0;
     std::function<bool()> m_reached;
 };
 
@@ -348,25 +341,18 @@ void TestLostAnswer::writeAnswerLost()
         QCoreApplication::processEvents(); // the action is over
     };
 
-    // A clean run: how many writes the action sends, and which of them
-    // ends its last docket (the claims' end once the kitchen's is on paper).
+    // A clean run: how many writes the action sends.
     prepare();
     till.clearPrinted();
-    fault.watch([&] { return !till.printed(QStringLiteral("Kitchen")).isEmpty(); });
     fault.arm(0);
     act(false);
-    const int docketsEnd = fault.stepEnd();
-    fault.watch({});
     const int writes = fault.counted();
     QVERIFY2(MessageBox::history().isEmpty(), qPrintable(OrderTill::shownBoxes()));
     QVERIFY(writes > 0);
-    // The server gone for the rest of the action from each write of its
-    // dockets on: F7 whole, F8 up to the end of its docket step.
-    const int last = staysAway && what != Action::TableOrder ? docketsEnd : writes;
-    QVERIFY(last > 0);
 
-    int leftSending = 0; // runs whose docket's go-ahead stood unanswered and whose give-back failed
-    for (int write = 1; write <= last; ++write) {
+    int leftSending = 0;  // runs whose docket's go-ahead stood unanswered and whose give-back failed
+    int leftRecorded = 0; // the same of the bill: recorded as on paper, never printed
+    for (int write = 1; write <= writes; ++write) {
         const QString at = (killed ? QStringLiteral("server killed after write %1 of %2: ")
                                    : QStringLiteral("answer to write %1 of %2 lost: "))
                                .arg(write)
@@ -384,6 +370,12 @@ void TestLostAnswer::writeAnswerLost()
         QVERIFY2(allPlain(), qPrintable(at + OrderTill::shownBoxes()));
         QVERIFY2(!saysNotDone(), qPrintable(at + OrderTill::shownBoxes()));
         ConnectionKeeper::ensureOpen(QSqlDatabase::database());
+        // A bill whose go-ahead stood unanswered, not printed: the till
+        // knows, and bills it anew once the database answers, rather than
+        // posting it as on paper.
+        if (till.printed(QStringLiteral("Invoice")).isEmpty() &&
+            count("SELECT COUNT(*) FROM tillclaims WHERE Kind='printed'") > 0)
+            ++leftRecorded;
         // Lines handed toward the printer and never printed (their
         // go-ahead's answer lost, the server gone since): once the
         // database answers, the upkeep gives them back, unmarked, for the
@@ -493,9 +485,11 @@ void TestLostAnswer::writeAnswerLost()
         QVERIFY2(missing.isEmpty(),
                  qPrintable(at + QStringLiteral("missing: ") + missing.join(QLatin1String(", "))));
     }
-    // The server gone from a docket's go-ahead on: the case above was met.
+    // The server gone from a go-ahead on: the cases above were met.
     if (staysAway)
         QVERIFY(leftSending > 0);
+    if (staysAway && (what == Action::TableBill || what == Action::CashSale))
+        QVERIFY(leftRecorded > 0);
 }
 
 // A bill's posting repeated (its claim and record written again, as by a
@@ -766,6 +760,136 @@ void TestLostAnswer::cashSaleKeptWhileDatabaseSilent()
     QCOMPARE(w->VendListView->topLevelItemCount(), 0);
     checkSoldOnce(till, before);
     QCOMPARE(count("SELECT COUNT(*) FROM Journal WHERE Description='I'"), before.bills + 1);
+}
+
+void TestLostAnswer::paymentStoodFinishedAtAnotherTable_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("previewClosed");
+    for (const char* engine : {"mysql", "pgsql"}) {
+        QTest::newRow(qPrintable(QStringLiteral("%1 printed").arg(QLatin1String(engine))))
+            << QString::fromLatin1(engine) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1 its preview closed").arg(QLatin1String(engine))))
+            << QString::fromLatin1(engine) << true;
+    }
+}
+
+// The payment of table 1's bill is taken, its answer lost; the cashier goes
+// on to table 2 and presses the payment key there. That press finishes
+// table 1's payment (its receipt on paper once; a closed preview withdraws
+// it, as any new receipt's) and takes nothing else: the cashier is told
+// what became of table 1's payment, and the panel stays on table 2 with its
+// figures, for the next press to take them, once.
+void TestLostAnswer::paymentStoodFinishedAtAnotherTable()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, previewClosed);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    Sales* w = till.window;
+    const auto printReceipts = [&](bool preview) {
+        settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
+        settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"),
+                             till.printerFile(QStringLiteral("Receipt")));
+        settings->writeEntry(QStringLiteral("/ReceiptPrinter/Preview"),
+                             preview ? QStringLiteral("ON") : QString());
+        utility->resetDocPrint();
+    };
+    printReceipts(false);
+    QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO Clients (Name) VALUES ('TABLE 2')")));
+    const int table2 = count("SELECT AccountNumber FROM Clients WHERE Name='TABLE 2'");
+    struct Table
+    {
+        int account;
+        QString name;
+        const char* item;
+    };
+    const Table tables[] = {{OrderTill::TableAccount, QStringLiteral("TABLE 1"), "B1"},
+                            {table2, QStringLiteral("TABLE 2"), "C1"}};
+    for (const Table& table : tables) {
+        till.chooseAccount(table.account, table.name);
+        till.enter(QString::fromLatin1(table.item));
+        w->processInvoice();
+        QCoreApplication::processEvents();
+    }
+    const auto paid = [](int account) {
+        return count("SELECT COUNT(*) FROM Journal WHERE Description='I' AND CrossRef<>0 AND AccountNumber=?",
+                     {account});
+    };
+    const auto onPanel = [&](const Table& table) {
+        till.chooseAccount(table.account, table.name);
+        w->refreshReceipt(table.account);
+        w->CashAmountEdit->setText(w->OutBalEdit->text());
+        return w->CashAmountEdit->text();
+    };
+    const QString marker = QStringLiteral("Thanks for this payment.");
+    const int keypads = till.nextCustomer->keypadsShown;
+    MessageBox::clearHistory();
+    till.clearPrinted();
+
+    ServerOutage outage(till.info());
+    LoseAnswer fault(outage);
+    onPanel(tables[0]);
+    fault.armWhen([] { return count("SELECT COUNT(*) FROM Receipt") > 0; });
+    w->processReceipt();
+    QCoreApplication::processEvents();
+    fault.disarm();
+    QVERIFY(fault.fired());
+    QVERIFY2(allPlain(), qPrintable(OrderTill::shownBoxes()));
+    QVERIFY(ConnectionKeeper::ensureOpen(QSqlDatabase::database()));
+    const int stood = count("SELECT MyNumber FROM Receipt");
+    QVERIFY(stood > 0);
+    QVERIFY(till.printed(QStringLiteral("Receipt")).isEmpty());
+
+    // Table 2, its balance typed as cash.
+    const QString typed = onPanel(tables[1]);
+    MessageBox::clearHistory();
+    std::unique_ptr<QTimer> closer;
+    if (previewClosed) {
+        printReceipts(true);
+        closer = std::make_unique<QTimer>();
+        QObject::connect(closer.get(), &QTimer::timeout, w, [&closer] {
+            if (auto* preview = qobject_cast<DocPrint*>(QApplication::activeModalWidget())) {
+                closer->stop();
+                preview->pushButton4->click();
+            }
+        });
+        closer->start(10);
+    }
+    w->processReceipt();
+    QCoreApplication::processEvents();
+    closer.reset();
+    printReceipts(false);
+    QCOMPARE(MessageBox::history().size(), 1);
+    const QString told = MessageBox::history().first().text;
+    const QString said = previewClosed ? QStringLiteral("take it again on TABLE 1")
+                                       : QStringLiteral("it is finished now with receipt # %1").arg(stood);
+    QVERIFY2(told.contains(QLatin1String("The payment of TABLE 1 was taken")) && told.contains(said) &&
+                 told.contains(QLatin1String("press again")),
+             qPrintable(told));
+    QCOMPARE(occurrences(till.printed(QStringLiteral("Receipt")), marker), previewClosed ? 0 : 1);
+    QCOMPARE(paid(OrderTill::TableAccount), previewClosed ? 0 : 1);
+    QCOMPARE(paid(table2), 0);
+    QCOMPARE(utility->account(), table2);
+    QCOMPARE(w->NameComboBox->currentText(), QStringLiteral("TABLE 2"));
+    QCOMPARE(w->CashAmountEdit->text(), typed);
+    QCOMPARE(w->PayListView->topLevelItemCount(), 1);
+    QCOMPARE(till.nextCustomer->keypadsShown, keypads);
+
+    MessageBox::clearHistory();
+    w->processReceipt();
+    QCoreApplication::processEvents();
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(OrderTill::shownBoxes()));
+    QCOMPARE(paid(OrderTill::TableAccount), previewClosed ? 0 : 1);
+    QCOMPARE(paid(table2), 1);
+    const int receipts = previewClosed ? 1 : 2;
+    QCOMPARE(count("SELECT COUNT(*) FROM Receipt"), receipts);
+    QCOMPARE(count("SELECT COUNT(*) FROM Journal WHERE Description='R'"), receipts);
+    QCOMPARE(occurrences(till.printed(QStringLiteral("Receipt")), marker), receipts);
+    // A withdrawn receipt's number goes to the next one taken.
+    if (previewClosed)
+        QCOMPARE(count("SELECT MyNumber FROM Receipt"), stood);
 }
 
 QTEST_MAIN(TestLostAnswer)
