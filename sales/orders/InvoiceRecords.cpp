@@ -12,6 +12,10 @@
 #include "sales/orders/UnsureDockets.h"
 #include "till/Utility.h"
 
+#include <QSqlRecord>
+
+#include <algorithm>
+
 std::optional<int> InvoiceRecords::openInvoice(int account)
 {
     const auto number = SqlStatement::scalar(
@@ -39,6 +43,31 @@ std::optional<bool> InvoiceRecords::exists(int invoice)
     if (!found)
         return std::nullopt;
     return found->isValid();
+}
+
+std::optional<bool> InvoiceRecords::closedWithLines(int invoice, int account,
+                                                    const QList<QPair<QString, double>>& lines)
+{
+    const auto stored = SqlStatement::rows(
+        QStringLiteral("SELECT InvoiceItem.Code, InvoiceItem.Quantity FROM Invoice, InvoiceItem WHERE "
+                       "Invoice.MyNumber=? AND Invoice.AccountNumber=? AND Invoice.Status='C' AND "
+                       "InvoiceItem.InvoiceNumber=Invoice.MyNumber"),
+        {invoice, account});
+    if (!stored)
+        return std::nullopt;
+    // Quantities to the thousandth, as they are kept.
+    const auto key = [](const QString& code, double quantity) {
+        return qMakePair(code.trimmed(), qRound64(quantity * 1000));
+    };
+    QList<QPair<QString, qint64>> found;
+    for (const QSqlRecord& row : *stored)
+        found << key(row.value(0).toString(), SqlNumber::toDouble(row.value(1)));
+    QList<QPair<QString, qint64>> wanted;
+    for (const auto& [code, quantity] : lines)
+        wanted << key(code, quantity);
+    std::sort(found.begin(), found.end());
+    std::sort(wanted.begin(), wanted.end());
+    return !found.isEmpty() && found == wanted;
 }
 
 InvoiceRecords::Totals InvoiceRecords::totals(int invoice)

@@ -3,6 +3,7 @@
 #include "sales/orders/OrderLine.h"
 
 #include <QList>
+#include <QPair>
 #include <QString>
 
 #include <optional>
@@ -20,6 +21,12 @@ public:
     // Whether an invoice numbered `invoice` stands, in any state; nullopt
     // after a reported failure.
     static std::optional<bool> exists(int invoice);
+    // Whether `invoice` is a bill of the account, closed, whose lines are
+    // `lines` (code and quantity, in any order): a sale billed elsewhere,
+    // told from another invoice that came to have its number. nullopt
+    // after a reported failure.
+    static std::optional<bool> closedWithLines(int invoice, int account,
+                                               const QList<QPair<QString, double>>& lines);
 
     struct Totals
     {

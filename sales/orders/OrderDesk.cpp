@@ -1160,8 +1160,8 @@ void OrderDesk::keepDocketMarks(const QList<OrderLine>& stored)
     const auto same = [](const OrderLine& line, const QTreeWidgetItem* item) {
         return line.text(OrderLine::MyDate).left(10) == item->text(OrderLine::MyDate).left(10) &&
                line.text(OrderLine::Code) == item->text(OrderLine::Code) &&
-               line.text(OrderLine::Description).compare(item->text(OrderLine::Description),
-                                                         Qt::CaseInsensitive) == 0;
+               line.text(OrderLine::Description)
+                       .compare(item->text(OrderLine::Description), Qt::CaseInsensitive) == 0;
     };
     for (const OrderLine& line : stored) {
         const auto match = std::find_if(onScreen.begin(), onScreen.end(),
@@ -1304,9 +1304,40 @@ bool OrderDesk::takeBackSavedSale()
         keepDocketMarks(*stored);
         return true;
     }
-    // Gone meanwhile (removed by a till that found this one stopped before
-    // any of it was sent): the screen's lines are saved anew.
+    // Billed by a till that found this one stopped (it found the bill
+    // recorded as printed): the screen's lines are that bill's. Else gone
+    // meanwhile (removed by such a till before any of it was sent): the
+    // screen's lines are saved anew.
+    const std::optional<bool> billed = billedElsewhere(sale, detail.account);
+    if (!billed)
+        return false;
+    if (*billed) {
+        dropSaleBilledElsewhere(sale);
+        return false;
+    }
     return true;
+}
+
+std::optional<bool> OrderDesk::billedElsewhere(int sale, int account) const
+{
+    QList<QPair<QString, double>> lines;
+    for (int row = 0; row < m_form->VendListView->topLevelItemCount(); ++row) {
+        const QTreeWidgetItem* line = m_form->VendListView->topLevelItem(row);
+        lines << qMakePair(line->text(OrderLine::Code), number(line->text(OrderLine::Quantity)));
+    }
+    return InvoiceRecords::closedWithLines(sale, account, lines);
+}
+
+void OrderDesk::dropSaleBilledElsewhere(int sale)
+{
+    resetOrderEntry();
+    m_form->VendListView->clear();
+    pendingTotal();
+    MessageBox::warning(m_form, salesTr("Brovanel - Sales"),
+                        salesTr("Cash sale # %1 was billed at another till while this till could not reach "
+                                "the database, and its lines leave the screen.\nIts bill may not have been "
+                                "printed: reprint it from the documents list if the customer has none.")
+                            .arg(sale));
 }
 
 bool OrderDesk::takeBackFromCopy()

@@ -173,6 +173,12 @@ private:
     // stored sale apart first (from the cash account, whichever account the
     // screen shows now), so it is neither left open nor saved twice.
     bool takeBackSavedSale();
+    // The cash sale `sale`, not open any more, billed by a till that found
+    // this one stopped (its bill recorded as printed here): the screen's
+    // lines are that bill's; nullopt after a reported failure.
+    std::optional<bool> billedElsewhere(int sale, int account) const;
+    // Its lines leave the screen, and the waiter is told to see to its bill.
+    void dropSaleBilledElsewhere(int sale);
     // The saved cash sale billed before the screen is cleared (its own
     // account and mode), or kept as an open order and named.
     bool billSavedSale(const UnsureActions::Entry& sale);

@@ -27,6 +27,7 @@
 #include "sales/orders/InvoicePosting.h"
 #include "sales/orders/InvoiceRecords.h"
 #include "sales/orders/PrintedBill.h"
+#include "sales/orders/UnsureBills.h"
 #include "sales/orders/UnsureDockets.h"
 
 #include <QTimer>
@@ -54,6 +55,11 @@ private slots:
     void cashSaleKeptWhileDatabaseSilent();
     void paymentStoodFinishedAtAnotherTable_data();
     void paymentStoodFinishedAtAnotherTable();
+    void cashSaleBilledByTakingTill_data() { serverRows(); }
+    void cashSaleBilledByTakingTill();
+
+private:
+    static void serverRows();
 };
 
 namespace {
@@ -130,9 +136,9 @@ public:
     }
     void bringBack() { m_outage.bringBack(); }
     // At the first write after which `reached` holds.
-    void armWhen(std::function<bool()> reached)
+    void armWhen(std::function<bool()> reached, bool staysAway = false)
     {
-        arm(0);
+        arm(0, staysAway);
         m_reached = std::move(reached);
     }
     void disarm()
@@ -890,6 +896,71 @@ void TestLostAnswer::paymentStoodFinishedAtAnotherTable()
     // A withdrawn receipt's number goes to the next one taken.
     if (previewClosed)
         QCOMPARE(count("SELECT MyNumber FROM Receipt"), stood);
+}
+
+void TestLostAnswer::serverRows()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::newRow("mysql") << QStringLiteral("mysql");
+    QTest::newRow("pgsql") << QStringLiteral("pgsql");
+}
+
+// A cash sale's bill recorded as printed, the answer lost and the server
+// gone for the rest of F8: the bill never printed, and the sale's lines stay
+// on the screen. Another till that finds this one stopped meanwhile cannot
+// know that: it posts the bill as printed. F8 again at this till bills
+// nothing twice: the screen's lines are that bill's, and the till says so.
+void TestLostAnswer::cashSaleBilledByTakingTill()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    Sales* w = till.window;
+    const QSqlDatabase other = till.openSecondConnection(QStringLiteral("takingTill"));
+    ServerOutage outage(till.info());
+    LoseAnswer fault(outage);
+    const Tally before = Tally::now();
+
+    till.chooseAccount(kCash, QStringLiteral("CASH"));
+    till.enter(QStringLiteral("B1"));
+    till.enter(QStringLiteral("K1"));
+    fault.armWhen([] { return count("SELECT COUNT(*) FROM tillclaims WHERE Kind='printed'") > 0; }, true);
+    w->processInvoice();
+    QCoreApplication::processEvents();
+    fault.disarm();
+    fault.bringBack();
+    QVERIFY(fault.fired());
+    QVERIFY2(allPlain(), qPrintable(OrderTill::shownBoxes()));
+    QCOMPARE(w->VendListView->topLevelItemCount(), 2);
+    QVERIFY(till.printed(QStringLiteral("Invoice")).isEmpty());
+    QVERIFY(ConnectionKeeper::ensureOpen(QSqlDatabase::database()));
+    const int sale = count("SELECT Item FROM tillclaims WHERE Kind='printed'");
+    QVERIFY(sale > 0);
+
+    // The other till finds this one stopped and hands its bill back, as
+    // printed: what this till knew of it is not the other till's.
+    const QString token = TillPresence::current().token();
+    QVERIFY(TillFixture::ageBeat(token, other));
+    QVERIFY(TillPresence::isStopped(token, other));
+    UnsureBills::forget(sale);
+    MessageBox::clearHistory();
+    ClaimRecovery::recover();
+    QCOMPARE(count("SELECT COUNT(*) FROM Journal WHERE Description='I'"), before.bills + 1);
+
+    MessageBox::clearHistory();
+    w->processInvoice();
+    QCoreApplication::processEvents();
+    const Tally after = Tally::now();
+    QCOMPARE(after.bills, before.bills + 1);
+    QCOMPARE(after.burgers - before.burgers, 1);
+    QCOMPARE(after.colas - before.colas, 1);
+    QCOMPARE(qRound(before.colaStock - after.colaStock), 1);
+    QCOMPARE(after.open, before.open);
+    QCOMPARE(w->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(MessageBox::history().size(), 1);
+    QVERIFY2(MessageBox::history().first().text.contains(QStringLiteral("# %1").arg(sale)),
+             qPrintable(OrderTill::shownBoxes()));
 }
 
 QTEST_MAIN(TestLostAnswer)
