@@ -109,7 +109,7 @@ void UnsureActions::finishAll()
     // A finisher may keep or forget entries: each is looked up again.
     const QList<Entry> now = state().entries;
     for (const Entry& kept : now) {
-        if (indexOf(kept.key) < 0)
+        if (kept.ownLoop || indexOf(kept.key) < 0)
             continue;
         Entry entry = state().entries.at(indexOf(kept.key));
         QSqlQuery quiet;

@@ -41,6 +41,10 @@ public:
         QString till;             // the token the till ran under when they stood, once learnt
         QList<QStringList> lines; // the lines it wrote, each its columns
         std::any detail;          // what else settling it takes, the kind's own
+        // Settled by a loop of its own that knows the claims it stands for
+        // (a docket's or a bill's paper, ClaimRecovery): finishAll() leaves
+        // it be.
+        bool ownLoop = false;
     };
 
     // Keeps `entry`, replacing one of the same key.

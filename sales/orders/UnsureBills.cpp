@@ -12,26 +12,15 @@ QString keyOf(int invoice)
     return QStringLiteral("bill %1").arg(invoice);
 }
 
-// The notes are settled by the bill loop (ClaimRecovery), which knows the
-// claims they stand for; the loop over every unsure action leaves them be.
-void keepThroughTheLoop()
-{
-    static const bool installed = [] {
-        UnsureActions::setFinisher(kKind, [](const UnsureActions::Entry&) { return false; });
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
 } // namespace
 
 void UnsureBills::noteNotOut(int invoice)
 {
-    keepThroughTheLoop();
     UnsureActions::Entry entry;
     entry.kind = kKind;
     entry.key = keyOf(invoice);
     entry.marked = false;
+    entry.ownLoop = true; // ClaimRecovery's, which knows the claim
     entry.stood = false;
     entry.item = invoice;
     entry.till = TillPresence::current().token();

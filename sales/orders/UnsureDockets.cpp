@@ -14,28 +14,17 @@ QString keyOf(int invoice, int line)
     return QStringLiteral("docket %1/%2").arg(invoice).arg(line);
 }
 
-// The notes are settled by the docket loop (ClaimRecovery), which knows the
-// rows they stand for; the loop over every unsure action leaves them be.
-void keepThroughTheLoop()
-{
-    static const bool installed = [] {
-        UnsureActions::setFinisher(kKind, [](const UnsureActions::Entry&) { return false; });
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
 } // namespace
 
 void UnsureDockets::note(int invoice, const QList<int>& lines, Paper paper)
 {
-    keepThroughTheLoop();
     const QString till = TillPresence::current().token();
     for (int line : lines) {
         UnsureActions::Entry entry;
         entry.kind = kKind;
         entry.key = keyOf(invoice, line);
         entry.marked = false;
+        entry.ownLoop = true; // ClaimRecovery's, which knows the rows
         if (paper != Paper::Unknown)
             entry.stood = paper == Paper::Out;
         entry.item = invoice;
