@@ -122,27 +122,17 @@ std::optional<int> TillClaims::turn(const QString& fromKind, const QString& toKi
 std::optional<QList<int>> TillClaims::held(const QString& kind, int item, const QList<int>& lines,
                                            QSqlQuery* failure, QSqlDatabase db)
 {
-    if (lines.isEmpty())
-        return QList<int>();
-    QVariantList values = {kind, item, TillPresence::current().token()};
-    for (int line : lines)
-        values << line;
-    SqlStatement rows(
-        QStringLiteral("SELECT Line FROM %1 WHERE Kind=? AND Item=? AND Till=? AND Line IN (%2)")
-            .arg(kTable, marks(lines.size())),
-        values, db);
-    if (failure)
-        rows.keepFailureIn(failure);
-    if (!rows.exec())
-        return std::nullopt;
-    QList<int> kept;
-    while (rows.next())
-        kept << rows.value(0).toInt();
-    return kept;
+    return ownLines(kind, item, lines, false, failure, db);
 }
 
 std::optional<QList<int>> TillClaims::lockHeld(const QString& kind, int item, const QList<int>& lines,
                                                QSqlQuery* failure, QSqlDatabase db)
+{
+    return ownLines(kind, item, lines, true, failure, db);
+}
+
+std::optional<QList<int>> TillClaims::ownLines(const QString& kind, int item, const QList<int>& lines,
+                                               bool locked, QSqlQuery* failure, QSqlDatabase db)
 {
     if (lines.isEmpty())
         return QList<int>();
@@ -151,11 +141,13 @@ std::optional<QList<int>> TillClaims::lockHeld(const QString& kind, int item, co
         values << line;
     const QString ownRows =
         QStringLiteral(" WHERE Kind=? AND Item=? AND Till=? AND Line IN (%1)").arg(marks(lines.size()));
-    if (!run(QStringLiteral("UPDATE %1 SET Since=Since").arg(kTable) + ownRows, values, failure, db))
-        return std::nullopt;
-    SqlStatement rows(QStringLiteral("SELECT Line FROM %1").arg(kTable) + ownRows +
-                          SqlDialect::fromDatabase(db).lockingRead(),
-                      values, db);
+    QString read = QStringLiteral("SELECT Line FROM %1").arg(kTable) + ownRows;
+    if (locked) {
+        if (!run(QStringLiteral("UPDATE %1 SET Since=Since").arg(kTable) + ownRows, values, failure, db))
+            return std::nullopt;
+        read += SqlDialect::fromDatabase(db).lockingRead();
+    }
+    SqlStatement rows(read, values, db);
     if (failure)
         rows.keepFailureIn(failure);
     if (!rows.exec())

@@ -153,4 +153,7 @@ private:
                                               QSqlDatabase db);
     static std::optional<QList<Claim>> findKinds(const QStringList& kinds, int item, QSqlQuery* failure,
                                                  QSqlDatabase db);
+    // held() and, `locked`, lockHeld().
+    static std::optional<QList<int>> ownLines(const QString& kind, int item, const QList<int>& lines,
+                                              bool locked, QSqlQuery* failure, QSqlDatabase db);
 };

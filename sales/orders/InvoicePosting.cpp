@@ -370,9 +370,7 @@ void InvoicePosting::sendDockets(int invoice, bool atOnce, const QList<int>& cla
 {
     QList<int> unsent = claimedHere;
     for (int role : {1, 2}) {
-        const QString modeKey =
-            QLatin1Char('/') + KitchenDocket::roleName(role) + QStringLiteral("Printer/Mode");
-        if (settings->text(modeKey) == QLatin1String("off"))
+        if (KitchenDocket::roleOff(role))
             continue;
         const KitchenDocket::Docket docket = KitchenDocket::build(invoice, role, atOnce, unsent);
         for (int line : docket.lines)
@@ -393,9 +391,7 @@ void InvoicePosting::sendRepeats(int invoice, const QList<int>& lines, const Kit
 {
     QList<int> left = lines;
     for (int role : {1, 2}) {
-        const QString modeKey =
-            QLatin1Char('/') + KitchenDocket::roleName(role) + QStringLiteral("Printer/Mode");
-        if (settings->text(modeKey) == QLatin1String("off"))
+        if (KitchenDocket::roleOff(role))
             continue;
         const std::optional<KitchenDocket::Docket> docket =
             KitchenDocket::buildRepeat(invoice, role, left, first);

@@ -115,6 +115,12 @@ QString KitchenDocket::roleName(int role)
     return role == 1 ? QStringLiteral("Label") : QStringLiteral("Kitchen");
 }
 
+bool KitchenDocket::roleOff(int role)
+{
+    return settings->text(QLatin1Char('/') + roleName(role) + QStringLiteral("Printer/Mode")) ==
+           QLatin1String("off");
+}
+
 KitchenDocket::Docket KitchenDocket::build(int invoice, int role, bool atOnce, const QList<int>& claimedHere)
 {
     Docket docket;

@@ -96,6 +96,8 @@ public:
 
     // The docket's printer role name and its preview setting's group.
     static QString roleName(int role);
+    // Whether the printer of `role` is set off (its dockets not sent).
+    static bool roleOff(int role);
 
 private:
     static QString compose(const Docket& docket);

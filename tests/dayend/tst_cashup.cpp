@@ -257,6 +257,24 @@ void backUpTo(const QString& path)
     }
 }
 
+// A day whose bill 300 was counted at 125 and changed to 145 since, backed
+// up to `path` while the change's reversal waits for the next cash up.
+TestStep backUpPendingReversal(const QString& engineName, const QString& path)
+{
+    TillFixture till;
+    const TestStep ready = till.setUp(engineName);
+    if (!ready.ok)
+        return ready;
+    QTemporaryDir printed;
+    printBillsTo(printed);
+    billCountedAt125();
+    changeBill(300, kOwing, 0.0, pricedLine(QStringLiteral("WINE"), 20.0, 8.0, false));
+    if (!QTest::currentTestFailed())
+        backUpTo(path);
+    return QTest::currentTestFailed() ? TestStep::failed(QStringLiteral("no backup with a pending reversal"))
+                                      : TestStep::done();
+}
+
 // Answers the next date dialog with `day`.
 void answerDateDialog(const QDate& day)
 {
@@ -990,19 +1008,7 @@ void TestCashUp::restoredBackupCarriesPendingReversal()
     QTemporaryDir dir;
     const QString withReversal = dir.filePath(QStringLiteral("with.qbk"));
     const QString older = dir.filePath(QStringLiteral("older.qbk"));
-    {
-        TillFixture till;
-        TEST_REQUIRE(till.setUp(engineName));
-        QTemporaryDir printed;
-        printBillsTo(printed);
-        billCountedAt125();
-        changeBill(300, kOwing, 0.0, pricedLine(QStringLiteral("WINE"), 20.0, 8.0, false));
-        if (QTest::currentTestFailed())
-            return;
-        backUpTo(withReversal);
-        if (QTest::currentTestFailed())
-            return;
-    }
+    TEST_REQUIRE(backUpPendingReversal(engineName, withReversal));
     QFile file(withReversal);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QByteArray olderText;
@@ -1101,19 +1107,7 @@ void TestCashUp::restoredReversalCountsOnce()
     QTemporaryDir dir;
     const QString named = dir.filePath(QStringLiteral("named.qbk"));
     const QString unnamed = dir.filePath(QStringLiteral("unnamed.qbk"));
-    {
-        TillFixture till;
-        TEST_REQUIRE(till.setUp(engineName));
-        QTemporaryDir printed;
-        printBillsTo(printed);
-        billCountedAt125();
-        changeBill(300, kOwing, 0.0, pricedLine(QStringLiteral("WINE"), 20.0, 8.0, false));
-        if (QTest::currentTestFailed())
-            return;
-        backUpTo(named);
-        if (QTest::currentTestFailed())
-            return;
-    }
+    TEST_REQUIRE(backUpPendingReversal(engineName, named));
     QFile file(named);
     QVERIFY(file.open(QIODevice::ReadOnly));
     QString text = QString::fromUtf8(file.readAll());

@@ -89,6 +89,15 @@ void TestEnvironment::addEngineRows(const char* column)
         QTest::newRow(qPrintable(candidate.name)) << candidate.name;
 }
 
+void TestEnvironment::addServerRows(const char* column)
+{
+    QTest::addColumn<QString>(column);
+    for (const TestEngine& candidate : engines()) {
+        if (candidate.name != QLatin1String("sqlite"))
+            QTest::newRow(qPrintable(candidate.name)) << candidate.name;
+    }
+}
+
 bool TestEnvironment::serversRequired()
 {
     return qEnvironmentVariableIntValue("BROVANEL_TEST_REQUIRE_SERVERS") == 1;

@@ -32,6 +32,8 @@ public:
     static TestEngine engine(const QString& name);
     // A data column `column` with one row per engine, named after it.
     static void addEngineRows(const char* column = "engineName");
+    // The same for the database servers alone (every engine but SQLite).
+    static void addServerRows(const char* column = "engineName");
     static bool serversRequired();
 
     // Points XDG_CONFIG_HOME (and the data and documents folders) at a

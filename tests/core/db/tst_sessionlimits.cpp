@@ -30,17 +30,16 @@ private slots:
 
     void silentNetworkEndsTheWait_data();
     void silentNetworkEndsTheWait();
-    void restOfActionFailsAtOnce_data() { serverRows(); }
+    void restOfActionFailsAtOnce_data() { TestEnvironment::addServerRows(); }
     void restOfActionFailsAtOnce();
-    void slowAnswerIsWaitedFor_data() { serverRows(); }
+    void slowAnswerIsWaitedFor_data() { TestEnvironment::addServerRows(); }
     void slowAnswerIsWaitedFor();
     void vanishedSessionIsEnded_data();
     void vanishedSessionIsEnded();
-    void sessionOpenedByQtIsTakenIn_data() { serverRows(); }
+    void sessionOpenedByQtIsTakenIn_data() { TestEnvironment::addServerRows(); }
     void sessionOpenedByQtIsTakenIn();
 
 private:
-    static void serverRows();
     // A connection named "till" through `network`, readied as the till's.
     QSqlDatabase tillThrough(const TcpForwarder& network);
 
@@ -56,15 +55,6 @@ const QString kTill = QStringLiteral("till");
 constexpr int kLiftMs = 60000;
 
 } // namespace
-
-void TestSessionLimits::serverRows()
-{
-    QTest::addColumn<QString>("engineName");
-    for (const TestEngine& engine : TestEnvironment::engines()) {
-        if (engine.name != QLatin1String("sqlite"))
-            QTest::newRow(engine.name.toLatin1()) << engine.name;
-    }
-}
 
 void TestSessionLimits::init()
 {

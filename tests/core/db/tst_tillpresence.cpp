@@ -370,11 +370,7 @@ void TestTillPresence::claimSoonAfterBeatOnlyReads()
 
 void TestTillPresence::beatAfterOutageTakesLockAgain_data()
 {
-    QTest::addColumn<QString>("engineName");
-    for (const TestEngine& engine : TestEnvironment::engines()) {
-        if (engine.name != QLatin1String("sqlite"))
-            QTest::newRow(engine.name.toLatin1()) << engine.name;
-    }
+    TestEnvironment::addServerRows();
 }
 
 // A till whose server restarted while it sent nothing else (at the login

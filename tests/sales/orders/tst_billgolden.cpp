@@ -161,10 +161,11 @@ void useInvoicePrinter(OrderTill& till, const QString& format)
     till.clearPrinted();
 }
 
-// What the invoice printer produced: the page's HTML, or the slip's bytes.
-QByteArray printedDocument(OrderTill& till, const QString& format)
+// What the printer of `role` produced: the page's HTML, or the slip's bytes.
+QByteArray printedDocument(OrderTill& till, const QString& format,
+                           const QString& role = QStringLiteral("Invoice"))
 {
-    QFile file(till.printerFile(QStringLiteral("Invoice")));
+    QFile file(till.printerFile(role));
     if (!file.open(QIODevice::ReadOnly))
         return {};
     const QByteArray bytes = file.readAll();
@@ -310,16 +311,8 @@ void TestBillGolden::docket()
     till.clearPrinted();
     till.window->orderInvoice();
 
-    QFile file(till.printerFile(QStringLiteral("Label")));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    QByteArray printed = GoldenFile::visible(bytes);
-    if (format == QLatin1String("html")) {
-        QVERIFY(bytes.startsWith("%PDF"));
-        printed = utility->docPrint->previewText().toUtf8();
-    }
-    GoldenFile::compare(printed, QStringLiteral("tests/sales/orders/golden"),
-                        QStringLiteral("docket.") + format);
+    GoldenFile::compare(printedDocument(till, format, QStringLiteral("Label")),
+                        QStringLiteral("tests/sales/orders/golden"), QStringLiteral("docket.") + format);
 }
 
 // The label docket of the fixed order printed again by the till that took
@@ -349,15 +342,8 @@ void TestBillGolden::repeatDocket()
     till.clearPrinted();
     ClaimRecovery::recover();
 
-    QFile file(till.printerFile(QStringLiteral("Label")));
-    QVERIFY(file.open(QIODevice::ReadOnly));
-    const QByteArray bytes = file.readAll();
-    QByteArray printed = GoldenFile::visible(bytes);
-    if (format == QLatin1String("html")) {
-        QVERIFY(bytes.startsWith("%PDF"));
-        printed = utility->docPrint->previewText().toUtf8();
-    }
-    GoldenFile::compare(printed, QStringLiteral("tests/sales/orders/golden"),
+    GoldenFile::compare(printedDocument(till, format, QStringLiteral("Label")),
+                        QStringLiteral("tests/sales/orders/golden"),
                         QStringLiteral("docket-repeat.") + format);
 }
 

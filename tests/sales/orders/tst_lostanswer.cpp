@@ -51,15 +51,12 @@ private slots:
     void takenApartUnprinted();
     void cashSaleSettledBeforeClear_data();
     void cashSaleSettledBeforeClear();
-    void cashSaleKeptWhileDatabaseSilent_data();
+    void cashSaleKeptWhileDatabaseSilent_data() { TestEnvironment::addServerRows("engine"); }
     void cashSaleKeptWhileDatabaseSilent();
     void paymentStoodFinishedAtAnotherTable_data();
     void paymentStoodFinishedAtAnotherTable();
-    void cashSaleBilledByTakingTill_data() { serverRows(); }
+    void cashSaleBilledByTakingTill_data() { TestEnvironment::addServerRows("engine"); }
     void cashSaleBilledByTakingTill();
-
-private:
-    static void serverRows();
 };
 
 namespace {
@@ -728,13 +725,6 @@ void TestLostAnswer::cashSaleSettledBeforeClear()
     }
 }
 
-void TestLostAnswer::cashSaleKeptWhileDatabaseSilent_data()
-{
-    QTest::addColumn<QString>("engine");
-    QTest::newRow("mysql") << QStringLiteral("mysql");
-    QTest::newRow("pgsql") << QStringLiteral("pgsql");
-}
-
 // While the database cannot say whether the sale stood, its lines stay on
 // the screen and the till says why; once it answers, F5 bills it.
 void TestLostAnswer::cashSaleKeptWhileDatabaseSilent()
@@ -896,13 +886,6 @@ void TestLostAnswer::paymentStoodFinishedAtAnotherTable()
     // A withdrawn receipt's number goes to the next one taken.
     if (previewClosed)
         QCOMPARE(count("SELECT MyNumber FROM Receipt"), stood);
-}
-
-void TestLostAnswer::serverRows()
-{
-    QTest::addColumn<QString>("engine");
-    QTest::newRow("mysql") << QStringLiteral("mysql");
-    QTest::newRow("pgsql") << QStringLiteral("pgsql");
 }
 
 // A cash sale's bill recorded as printed, the answer lost and the server
