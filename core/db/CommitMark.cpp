@@ -5,7 +5,6 @@
 #include "core/db/SqlStatement.h"
 #include "core/db/TillPresence.h"
 
-#include <QDateTime>
 #include <QHash>
 #include <QStringList>
 #include <QUuid>
@@ -28,6 +27,12 @@ struct Removals
     // mark is known to have stood.
     QHash<QString, QStringList> removedBy;
 };
+
+int& keepForTests()
+{
+    static int seconds = 0;
+    return seconds;
+}
 
 Removals& removals()
 {
@@ -53,6 +58,21 @@ QString marks(qsizetype count)
 
 } // namespace
 
+int CommitMark::keepSeconds()
+{
+    return keepForTests() > 0 ? keepForTests() : KeepDays * 24 * 3600;
+}
+
+int CommitMark::sureSeconds()
+{
+    return keepSeconds() - keepSeconds() / 7;
+}
+
+void CommitMark::setKeepForTests(int seconds)
+{
+    keepForTests() = seconds;
+}
+
 QString CommitMark::newKey()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -70,9 +90,9 @@ bool CommitMark::write(const QString& key, const QString& kind, int item, QSqlQu
             return false;
     }
     const TillPresence& till = TillPresence::current();
-    if (!run(QStringLiteral("INSERT INTO %1 (ActionKey,Kind,Item,Till,Made) VALUES (?,?,?,?,?)").arg(kTable),
-             {key, kind, item, till.token(), SqlDialect::dateTimeText(QDateTime::currentDateTime())}, failure,
-             db))
+    if (!run(QStringLiteral("INSERT INTO %1 (ActionKey,Kind,Item,Till,Made) VALUES (?,?,?,?,%2)")
+                 .arg(kTable, SqlDialect::fromDatabase(db).utcDateTimeNow()),
+             {key, kind, item, till.token()}, failure, db))
         return false;
     // Gone once this mark is known to stand; until then still to remove.
     removals().removedBy.insert(key, removing);
@@ -112,11 +132,19 @@ void CommitMark::settled(const QString& key, bool stoodThere)
         kept.learnt << key;
 }
 
+void CommitMark::untold(const QString& key)
+{
+    Removals& kept = removals();
+    for (const QString& gone : kept.removedBy.take(key))
+        kept.learnt.removeAll(gone);
+}
+
 void CommitMark::removeOld(QSqlDatabase db)
 {
-    const QString before = SqlDialect::dateTimeText(QDateTime::currentDateTime().addDays(-KeepDays));
     QSqlQuery ignored;
-    run(QStringLiteral("DELETE FROM %1 WHERE Made<?").arg(kTable), {before}, &ignored, db);
+    run(QStringLiteral("DELETE FROM %1 WHERE Made<%2")
+            .arg(kTable, SqlDialect::fromDatabase(db).utcDateTimeBefore()),
+        {keepSeconds()}, &ignored, db);
 }
 
 void CommitMark::forgetForTests()

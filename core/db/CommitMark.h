@@ -19,19 +19,31 @@
 //
 // One row of the table `tillactions` (made with the claims' tables by
 // TillPresence::ensure()): ActionKey, Kind (what the action was), Item
-// (what it wrote: the invoice, the receipt), Till (the token it ran under,
-// for whoever reads the table; never looked up by it) and Made (when, by
-// the writing till's clock). A mark goes once its till knows the outcome:
-// the next mark this till writes removes it, by its key, in its own
-// transaction. A mark whose till never learns it (the till stopped) is
-// removed once it is KeepDays old, by any till (removeOld()): never because
+// (what it wrote: the invoice, the receipt), Till (the token it ran under:
+// the till that wrote it reads it back to find what it left under that
+// token, a cash sale's edit copy; nothing is judged by it) and Made (when,
+// by the database's clock in UTC: the server's on MariaDB and PostgreSQL,
+// on SQLite the clock of the computer that writes). A mark goes once its
+// till knows the outcome: the next mark this till writes removes it, by
+// its key, in its own transaction. A mark whose till never learns it (the
+// till stopped) is removed once it is KeepDays old on that same clock, by
+// any till (removeOld()): never by a till's own clock, and never because
 // its till counts as stopped, since a till judged stopped may be alive and
-// still ask for it.
+// still ask for it. A till that asks after so long cannot take a mark it
+// does not find for writes that did not stand (UnsureActions).
 class CommitMark
 {
 public:
     static constexpr const char* table = "tillactions";
     static constexpr int KeepDays = 7;
+    // How long a mark is kept, in seconds: KeepDays (tests shorten it).
+    static int keepSeconds();
+    // How long after its action a mark not found surely means writes that
+    // did not stand: the keep less a seventh (a day), for the action's own
+    // length before it was found unsure, the drift between the database's
+    // clock and the till's and a server clock set forward meanwhile.
+    static int sureSeconds();
+    static void setKeepForTests(int seconds); // 0: KeepDays again
 
     // A key for one action.
     static QString newKey();
@@ -57,7 +69,12 @@ public:
     // The action of `key` is settled: whether its writes stood. A mark
     // that stood is removed with the next one's writing.
     static void settled(const QString& key, bool stoodThere);
-    // Removes the marks older than KeepDays, quietly: for the upkeep.
+    // The action of `key` was unsure for longer than sureSeconds() and its
+    // mark is not found: no look can tell any more. The marks its writing
+    // removed, older still, are removeOld()'s either way.
+    static void untold(const QString& key);
+    // Removes the marks older than the keep on the database's clock,
+    // quietly: for the upkeep.
     static void removeOld(QSqlDatabase db = QSqlDatabase::database());
 
     // Tests: forgets which marks are to be removed (a database dropped).

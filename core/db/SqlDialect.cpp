@@ -556,6 +556,34 @@ QString SqlDialect::epochSecondsNow() const
     return QStringLiteral("CAST(EXTRACT(EPOCH FROM CURRENT_TIMESTAMP) AS BIGINT)");
 }
 
+QString SqlDialect::utcDateTimeNow() const
+{
+    switch (m_kind) {
+    case MySql:
+        return QStringLiteral("DATE_FORMAT(UTC_TIMESTAMP(),'%Y-%m-%d %H:%i:%s')");
+    case Sqlite:
+        return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S','now')");
+    case PostgreSql:
+        break;
+    }
+    return QStringLiteral("to_char(CURRENT_TIMESTAMP AT TIME ZONE 'UTC','YYYY-MM-DD HH24:MI:SS')");
+}
+
+QString SqlDialect::utcDateTimeBefore() const
+{
+    switch (m_kind) {
+    case MySql:
+        return QStringLiteral("DATE_FORMAT(UTC_TIMESTAMP() - INTERVAL ? SECOND,'%Y-%m-%d %H:%i:%s')");
+    case Sqlite:
+        return QStringLiteral("strftime('%Y-%m-%d %H:%M:%S','now','-'||CAST(? AS INTEGER)||' seconds')");
+    case PostgreSql:
+        break;
+    }
+    return QStringLiteral(
+        "to_char((CURRENT_TIMESTAMP AT TIME ZONE 'UTC') - CAST(? AS INTEGER)*INTERVAL '1 second',"
+        "'YYYY-MM-DD HH24:MI:SS')");
+}
+
 std::optional<bool> SqlDialect::takeSessionLock(QSqlQuery& query, const QString& name) const
 {
     switch (m_kind) {

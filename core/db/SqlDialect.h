@@ -182,6 +182,12 @@ public:
     // clocks say. SQLite has no server: there it is the clock of the
     // machine that runs the statement.
     QString epochSecondsNow() const;
+    // The database's clock as "yyyy-MM-dd hh:mm:ss" in UTC, as an
+    // expression: a time every till writes and compares alike, whatever its
+    // own clock and zone, and that sorts as text. utcDateTimeBefore() is
+    // that clock less the seconds bound to its one ? placeholder.
+    QString utcDateTimeNow() const;
+    QString utcDateTimeBefore() const;
     // Whether epochSecondsNow() is one clock for every till (a server's);
     // on SQLite each computer sharing the file reads its own.
     bool hasSharedClock() const { return m_kind != Sqlite; }

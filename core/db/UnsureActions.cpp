@@ -4,6 +4,8 @@
 
 #include <QHash>
 
+#include <ctime>
+
 namespace {
 
 struct State
@@ -26,6 +28,12 @@ qsizetype indexOf(const QString& key)
             return at;
     }
     return -1;
+}
+
+// Whether the mark of `entry`, had it stood, may be gone by now.
+bool mayHaveAgedOut(const UnsureActions::Entry& entry)
+{
+    return UnsureActions::clockMs() - entry.unsureSince >= qint64(CommitMark::sureSeconds()) * 1000;
 }
 
 } // namespace
@@ -79,11 +87,18 @@ void UnsureActions::forget(const QString& key)
 
 bool UnsureActions::learn(Entry* entry, QSqlQuery* failure)
 {
-    if (entry->stood || !entry->marked)
+    if (entry->stood || entry->untold || !entry->marked)
         return true;
     const std::optional<CommitMark::Found> mark = CommitMark::look(entry->key, failure);
     if (!mark)
         return false;
+    if (mark->item == 0 && mayHaveAgedOut(*entry)) {
+        entry->untold = true;
+        CommitMark::untold(entry->key);
+        if (indexOf(entry->key) >= 0)
+            keep(*entry);
+        return true;
+    }
     entry->stood = mark->item > 0;
     if (mark->item > 0) {
         entry->item = mark->item;
@@ -119,6 +134,15 @@ void UnsureActions::finishAll()
         if (finisher ? finisher(entry) : entry.stood == std::optional<bool>(false))
             forget(entry.key);
     }
+}
+
+qint64 UnsureActions::clockMs()
+{
+    // Neither set by anyone nor stopped by a sleeping computer, unlike the
+    // wall clock and the monotonic one.
+    timespec now{};
+    clock_gettime(CLOCK_BOOTTIME, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1000000;
 }
 
 void UnsureActions::clearForTests()

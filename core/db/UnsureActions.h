@@ -37,6 +37,14 @@ public:
         bool marked = true;
         // Whether its writes stood: unknown until learnt.
         std::optional<bool> stood;
+        // When it was found unsure, on the till's own clock that nobody
+        // sets and that runs on while the computer sleeps (ms).
+        qint64 unsureSince = clockMs();
+        // Unsure for so long that its mark, had it stood, may have been
+        // removed (CommitMark::sureSeconds()) and no mark is found: its
+        // outcome cannot be learnt any more. The kind's own code says so
+        // and lets the waiter decide; stood stays unknown.
+        bool untold = false;
         int item = 0;             // what its writes went to (the invoice, the receipt), once known
         QString till;             // the token the till ran under when they stood, once learnt
         QList<QStringList> lines; // the lines it wrote, each its columns
@@ -61,7 +69,9 @@ public:
 
     // Learns whether the writes of `entry` stood (its mark), and keeps
     // what it learnt: false after a failure, kept in *failure when one is
-    // given, else reported. An entry known already is left as it is.
+    // given, else reported. An entry known already is left as it is. A
+    // mark not found says the writes did not stand only while the entry
+    // is younger than CommitMark::sureSeconds(); older, it is untold.
     static bool learn(Entry* entry, QSqlQuery* failure = nullptr);
 
     // Settles an entry when it can: true when it did (forgotten then).
@@ -71,6 +81,9 @@ public:
     // Learns and settles what it can of every entry; stops at the first
     // look the database fails (quietly).
     static void finishAll();
+
+    // The till's clock for unsureSince, in milliseconds (CLOCK_BOOTTIME).
+    static qint64 clockMs();
 
     // Tests: forgets every entry.
     static void clearForTests();

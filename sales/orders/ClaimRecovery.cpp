@@ -154,14 +154,15 @@ void ClaimRecovery::recoverNowAndThen()
 
 void ClaimRecovery::recover(int invoice)
 {
-    // Marks no till will ask for any more (their tills stopped before they
-    // learnt them): a look at most once an hour.
+    // This till's own marks are looked for first; then those no till will
+    // ask for any more (their tills stopped before they learnt them): a
+    // look at most once an hour.
+    finishOwn();
     static QElapsedTimer sinceMarksRemoved;
     if (!sinceMarksRemoved.isValid() || sinceMarksRemoved.elapsed() > 3600 * 1000) {
         sinceMarksRemoved.start();
         CommitMark::removeOld();
     }
-    finishOwn();
     recoverOrders(invoice);
     recoverDocketLines(invoice);
 }

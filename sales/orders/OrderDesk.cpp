@@ -1275,10 +1275,43 @@ bool OrderDesk::settleUnsureSave()
             continue;
         if (!UnsureActions::learn(&*unsure))
             return false;
+        if (unsure->untold) {
+            tellUntold(*unsure);
+            return false;
+        }
         if (finishUnsureSave(*unsure))
             UnsureActions::forget(unsure->key);
     }
     return true;
+}
+
+void OrderDesk::tellUntold(const UnsureActions::Entry& entry, bool linesLeave)
+{
+    UnsureActions::forget(entry.key);
+    const bool linesStay = !linesLeave && std::any_cast<UnsureSave>(entry.detail).onScreen;
+    const QString why = salesTr("it could not ask the database for so long that the database no longer "
+                                "keeps the answer.");
+    QString text;
+    if (entry.kind == kSaleBack) {
+        text = salesTr("This till cannot tell whether cash sale # %1 was taken back onto the screen: %2\n"
+                       "Check cash sale # %1 in Change Invoice.")
+                   .arg(QString::number(entry.item), why);
+        if (linesStay)
+            text += QLatin1Char(' ') + salesTr("The lines on the screen are its lines: check it before you "
+                                               "save them again.");
+    } else {
+        QStringList names;
+        for (const QStringList& line : entry.lines)
+            names << QStringLiteral("%1 %2").arg(line.value(OrderLine::Quantity),
+                                                 line.value(OrderLine::Description));
+        text = salesTr("This till cannot tell whether the order of %1 was saved: %2\n"
+                       "Check the open orders in Change Invoice.")
+                   .arg(names.join(QLatin1String(", ")), why);
+        if (linesStay)
+            text += QLatin1Char(' ') + salesTr("Its lines stay on the screen and were not saved now: press "
+                                               "again to save them, or clear them.");
+    }
+    MessageBox::warning(m_form, salesTr("Brovanel - Sales"), text);
 }
 
 bool OrderDesk::takeBackSavedSale()
@@ -1347,6 +1380,10 @@ bool OrderDesk::takeBackFromCopy()
         return true;
     if (!UnsureActions::learn(&*back))
         return false;
+    if (back->untold) {
+        tellUntold(*back);
+        return false;
+    }
     UnsureActions::forget(back->key);
     const UnsureSave detail = std::any_cast<UnsureSave>(back->detail);
     if (!*back->stood) {
@@ -1409,6 +1446,10 @@ bool OrderDesk::settleBeforeClear()
                         "sale on the screen was saved.\nIts lines stay on the screen: clear them "
                         "again, or bill them, once the database answers."));
             return false;
+        }
+        if (sale->untold) {
+            tellUntold(*sale, true); // the lines leave the screen, as asked
+            continue;
         }
         if (kind == kSaleBack) {
             UnsureActions::forget(sale->key);

@@ -169,6 +169,11 @@ private:
     // the save's own key and the save settled. False after a reported
     // failure: nothing is saved then.
     bool settleUnsureSave();
+    // A save no look can settle any more (its mark may have been removed
+    // meanwhile, UnsureActions::Entry::untold): the waiter is told what to
+    // check and decides; nothing is saved now. Forgets it. `linesLeave`:
+    // the screen is being cleared.
+    void tellUntold(const UnsureActions::Entry& entry, bool linesLeave = false);
     // A saved cash sale's lines stay on the screen: the next save takes the
     // stored sale apart first (from the cash account, whichever account the
     // screen shows now), so it is neither left open nor saved twice.

@@ -182,6 +182,17 @@ bool ReceiptProcessor::settleUnsurePayment()
     if (!UnsureActions::learn(&*unsure))
         return false;
     UnsureActions::forget(unsure->key);
+    if (unsure->untold) {
+        const Taken taken = std::any_cast<Taken>(unsure->detail);
+        MessageBox::warning(
+            m_form, QStringLiteral("Brovanel - Receipt"),
+            tr("This till cannot tell whether the payment of %1 (tendered %2) was taken: it could not ask "
+               "the database for so long that the database no longer keeps the answer.\n"
+               "Check the receipts of %1 in its account history. The payment on the screen was not taken "
+               "now: press again to take it.")
+                .arg(taken.accountName, utility->formatNumber(taken.receipt.tendered, 2)));
+        return false;
+    }
     if (!*unsure->stood)
         return true;
     // Taken, its answer lost: finished now, never taken twice.

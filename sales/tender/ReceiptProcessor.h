@@ -77,7 +77,8 @@ private:
     // the next payment asks for its mark by its own key first, and finishes
     // it when it was taken (the till's loop forgets one that was not). True
     // when the panel's payment is to be taken now; false when that one was
-    // finished or the look failed (reported).
+    // finished, when no look can tell any more (the cashier is told what
+    // to check and decides) or the look failed (reported).
     bool settleUnsurePayment();
     // A payment that stood, finished at a press for another account: the
     // panel keeps that account's figures, which this press did not take,

@@ -6,12 +6,13 @@
 #include "TillFixture.h"
 #include "core/base/MessageBox.h"
 #include "core/db/CommitMark.h"
+#include "core/db/SqlDialect.h"
 #include "core/db/TillPresence.h"
 #include "core/db/TransactionGuard.h"
 #include "core/db/UnsureActions.h"
 
-#include <QDateTime>
 #include <QSqlQuery>
+#include <QThread>
 #include <QtTest>
 
 class TestCommitMark : public QObject
@@ -27,6 +28,8 @@ private slots:
     void foundByKeyAfterTakeOver();
     void marksGoOnceKnown_data() { TillFixture::addEngineRows(); }
     void marksGoOnceKnown();
+    void untoldPastTheKeep_data() { TillFixture::addEngineRows(); }
+    void untoldPastTheKeep();
 
 private:
     TillFixture m_fixture;
@@ -125,7 +128,7 @@ void TestCommitMark::foundByKeyAfterTakeOver()
 
 // A mark whose outcome the till has learnt goes with the next mark's
 // writing, only once that writing stands; one no till learnt goes once it
-// is KeepDays old.
+// is older than the keep by the database's clock.
 void TestCommitMark::marksGoOnceKnown()
 {
     const QString first = CommitMark::newKey();
@@ -143,13 +146,46 @@ void TestCommitMark::marksGoOnceKnown()
     QCOMPARE(marks(), QStringList{second});
 
     QVERIFY(writeMark(third, 4));
-    QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE tillactions SET Made=? WHERE ActionKey=?"),
-                               {QDateTime::currentDateTime()
-                                    .addDays(-CommitMark::KeepDays - 1)
-                                    .toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")),
-                                second}));
+    // Aged on the database's clock, as it wrote them.
+    const QString aged = QStringLiteral("UPDATE tillactions SET Made=%1 WHERE ActionKey=?")
+                             .arg(SqlDialect::fromDatabase().utcDateTimeBefore());
+    QVERIFY(TestDatabase::exec(aged, {CommitMark::keepSeconds() - 60, third}));
+    QVERIFY(TestDatabase::exec(aged, {CommitMark::keepSeconds() + 60, second}));
     CommitMark::removeOld();
     QCOMPARE(marks(), QStringList{third});
+}
+
+// A mark not found says the action's writes did not stand only while the
+// action has been unsure for less than the keep (less its margin): later,
+// the mark may have been removed, and the look tells nothing. A mark found
+// tells at any age.
+void TestCommitMark::untoldPastTheKeep()
+{
+    const struct KeepBack
+    {
+        ~KeepBack() { CommitMark::setKeepForTests(0); }
+    } keepBack;
+    CommitMark::setKeepForTests(1);
+    const QString written = CommitMark::newKey();
+    QVERIFY(writeMark(written, 7));
+    UnsureActions::keep(unsure(written));
+    UnsureActions::Entry young = unsure(CommitMark::newKey());
+    QVERIFY(UnsureActions::learn(&young));
+    QCOMPARE(young.stood, std::optional<bool>(false));
+    QVERIFY(!young.untold);
+
+    UnsureActions::Entry old = unsure(CommitMark::newKey());
+    UnsureActions::keep(old);
+    QThread::msleep(1100);
+    QVERIFY(UnsureActions::learn(&old));
+    QVERIFY(old.untold);
+    QCOMPARE(old.stood, std::nullopt);
+    QVERIFY(UnsureActions::findKey(old.key)->untold); // kept as learnt
+    std::optional<UnsureActions::Entry> found = UnsureActions::findKey(written);
+    QVERIFY(UnsureActions::learn(&*found));
+    QCOMPARE(found->stood, std::optional<bool>(true));
+    QCOMPARE(found->item, 7);
+    QVERIFY(!found->untold);
 }
 
 QTEST_MAIN(TestCommitMark)

@@ -18,7 +18,9 @@
 #include "ServerOutage.h"
 #include "StatementCountdown.h"
 #include "TestDatabase.h"
+#include "core/db/CommitMark.h"
 #include "core/db/ConnectionKeeper.h"
+#include "core/db/SqlDialect.h"
 #include "core/db/StatementHook.h"
 #include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
@@ -30,8 +32,10 @@
 #include "sales/orders/UnsureBills.h"
 #include "sales/orders/UnsureDockets.h"
 
+#include <QThread>
 #include <QTimer>
 
+#include <ctime>
 #include <functional>
 #include <memory>
 
@@ -57,6 +61,8 @@ private slots:
     void paymentStoodFinishedAtAnotherTable();
     void cashSaleBilledByTakingTill_data() { TestEnvironment::addServerRows("engine"); }
     void cashSaleBilledByTakingTill();
+    void markGoneWhileUnsure_data();
+    void markGoneWhileUnsure();
 };
 
 namespace {
@@ -160,6 +166,8 @@ private:
         if (self->m_fired || !(self->m_reached ? self->m_reached() : atCount))
             return false;
         self->m_fired = true;
+        if (SqlDialect::fromDatabase().isSqlite())
+            return true; // no server: the answer is only taken away
         if (self->m_killed) {
             self->m_outage.takeDown(); // the answer came; the next statement finds no server
             return false;
@@ -944,6 +952,134 @@ void TestLostAnswer::cashSaleBilledByTakingTill()
     QCOMPARE(MessageBox::history().size(), 1);
     QVERIFY2(MessageBox::history().first().text.contains(QStringLiteral("# %1").arg(sale)),
              qPrintable(OrderTill::shownBoxes()));
+}
+
+void TestLostAnswer::markGoneWhileUnsure_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("payment");
+    QTest::addColumn<bool>("clockAhead");
+    for (const TestEngine& candidate : TestEnvironment::engines()) {
+        const QString& engine = candidate.name;
+        QTest::newRow(qPrintable(engine + QStringLiteral(" order, unsure past the keep")))
+            << engine << false << false;
+        QTest::newRow(qPrintable(engine + QStringLiteral(" part payment, unsure past the keep")))
+            << engine << true << false;
+        QTest::newRow(qPrintable(engine + QStringLiteral(" order, another till's clock ahead")))
+            << engine << false << true;
+    }
+}
+
+// F7 of table 1, or a part payment of its bill, stands while its answer is
+// lost, and another till's upkeep removes old marks before this till asks
+// again. Either this till was out of reach for longer than the marks are
+// kept (shortened here to a second), or the other till's clock is further
+// ahead than the keep (an hour here): a mark is judged on the database's
+// clock alone, so the second stays. Nothing is done twice: a mark past the
+// keep is never read as "not done"; the till says it cannot tell and what
+// to check, and leaves the rest to the waiter.
+void TestLostAnswer::markGoneWhileUnsure()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, payment);
+    QFETCH(bool, clockAhead);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    Sales* w = till.window;
+    const QSqlDatabase other = till.openSecondConnection(QStringLiteral("otherTill"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"),
+                         till.printerFile(QStringLiteral("Receipt")));
+    utility->resetDocPrint();
+    const struct KeepBack
+    {
+        ~KeepBack() { CommitMark::setKeepForTests(0); }
+    } keepBack;
+    CommitMark::setKeepForTests(clockAhead ? 3600 : 1);
+    const QString part = utility->formatNumber(20.0, 2);
+    const auto press = [&] {
+        till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+        if (payment) {
+            w->refreshReceipt(OrderTill::TableAccount);
+            w->CashAmountEdit->setText(part);
+            w->processReceipt();
+        } else {
+            w->orderInvoice();
+        }
+        QCoreApplication::processEvents();
+    };
+    if (payment) { // a bill to pay in part
+        till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+        till.enter(QStringLiteral("B1"));
+        w->processInvoice();
+        QCoreApplication::processEvents();
+    } else {
+        till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+        till.enter(QStringLiteral("B1"));
+        till.enter(QStringLiteral("K1"));
+    }
+    MessageBox::clearHistory();
+    const Tally before = Tally::now();
+
+    ServerOutage outage(till.info());
+    LoseAnswer fault(outage);
+    fault.armWhen([payment] {
+        return payment ? count("SELECT COUNT(*) FROM Receipt") > 0
+                       : count("SELECT COUNT(*) FROM InvoiceItem WHERE Code='B1'") > 0;
+    });
+    press();
+    fault.disarm();
+    QVERIFY(fault.fired());
+    QVERIFY(ConnectionKeeper::ensureOpen(QSqlDatabase::database()));
+    const Tally stood = Tally::now();
+    QCOMPARE(stood.burgers - before.burgers, payment ? 0 : 1);
+    QCOMPARE(stood.receipts - before.receipts, payment ? 1 : 0);
+
+    // Nothing reaches the database from this till meanwhile (no upkeep
+    // runs); the other till removes the marks it finds old.
+    if (clockAhead) {
+        const QByteArray zone = qgetenv("TZ");
+        qputenv("TZ", "<+14>-14");
+        tzset();
+        CommitMark::removeOld(other);
+        if (zone.isNull())
+            qunsetenv("TZ");
+        else
+            qputenv("TZ", zone);
+        tzset();
+        QCOMPARE(count("SELECT COUNT(*) FROM tillactions"), 1);
+    } else {
+        QThread::msleep(2100);
+        CommitMark::removeOld(other);
+        QCOMPARE(count("SELECT COUNT(*) FROM tillactions"), 0);
+    }
+
+    MessageBox::clearHistory();
+    press();
+    const Tally after = Tally::now();
+    QCOMPARE(after.burgers - before.burgers, payment ? 0 : 1);
+    QCOMPARE(after.colas - before.colas, payment ? 0 : 1);
+    QCOMPARE(after.receipts - before.receipts, payment ? 1 : 0);
+    QCOMPARE(after.payments - before.payments, payment ? 1 : 0);
+    if (clockAhead) { // found: the lines saved leave the screen
+        QCOMPARE(w->VendListView->topLevelItemCount(), 0);
+        for (const MessageBox::Record& record : MessageBox::history())
+            QVERIFY2(record.text == QLatin1String("There are no Items to process"),
+                     qPrintable(OrderTill::shownBoxes()));
+        return;
+    }
+    QCOMPARE(MessageBox::history().size(), 1);
+    const QString told = MessageBox::history().first().text;
+    const QString what =
+        payment ? QStringLiteral("whether the payment of TABLE 1 (tendered %1) was taken").arg(part)
+                : QStringLiteral("whether the order of 1 BURGER, 1 COLA 330ML was saved");
+    QVERIFY2(told.contains(QLatin1String("cannot tell ") + what) &&
+                 told.contains(payment ? QLatin1String("Check the receipts of TABLE 1")
+                                       : QLatin1String("Check the open orders")),
+             qPrintable(told));
+    if (!payment)
+        QCOMPARE(w->VendListView->topLevelItemCount(), 2); // for the waiter to save, or clear
 }
 
 QTEST_MAIN(TestLostAnswer)
