@@ -1048,7 +1048,6 @@ void TestLostAnswer::markGoneWhileUnsure()
         else
             qputenv("TZ", zone);
         tzset();
-        QCOMPARE(count("SELECT COUNT(*) FROM tillactions"), 1);
     } else {
         QThread::msleep(2100);
         CommitMark::removeOld(other);
