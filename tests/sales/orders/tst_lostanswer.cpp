@@ -115,7 +115,9 @@ bool saysNotDone()
 // n-th, cuts the till's session and has the answer lost; with `staysAway`
 // the server is then out of reach until bringBack(); or (`killed`) takes
 // the server away once it has answered. A run that ends before it came
-// through whole (StatementCountdown). Unarmed, it only counts.
+// through whole (StatementCountdown). Unarmed, it only counts. On SQLite,
+// which has no server, the answer is only taken away: the till takes the
+// committed write as failed.
 class LoseAnswer
 {
 public:
