@@ -198,16 +198,23 @@ std::optional<QList<TillClaims::Claim>> TillClaims::unfinished(const QStringList
     return leftBy(kinds, item, !actionRunning(), db);
 }
 
-std::optional<QList<TillClaims::Claim>> TillClaims::ofThisTill(QSqlDatabase db)
+std::optional<QList<TillClaims::Claim>> TillClaims::ofThisTill(QSqlQuery* failure, QSqlDatabase db)
 {
     SqlStatement rows(QStringLiteral("SELECT Kind,Item,Line,Till,Host,Since FROM %1 WHERE Till=? "
                                      "ORDER BY Kind,Item,Line")
                           .arg(kTable),
                       {TillPresence::current().token()}, db);
-    QSqlQuery ignored;
-    rows.keepFailureIn(&ignored);
-    if (!rows.exec())
+    QSqlQuery failed;
+    rows.keepFailureIn(&failed);
+    if (!rows.exec()) {
+        // No table: this till never claimed anything here (its presence,
+        // which makes the table, comes first).
+        if (db.isOpen() && !db.tables().isEmpty() && !db.tables().contains(kTable, Qt::CaseInsensitive))
+            return QList<Claim>();
+        if (failure)
+            *failure = std::move(failed);
         return std::nullopt;
+    }
     QList<Claim> claims;
     while (rows.next())
         claims << Claim{rows.value(0).toString(), rows.value(1).toInt(),    rows.value(2).toInt(),

@@ -48,6 +48,11 @@ public:
     // An older release's name for the same state, which it took for "on
     // paper" and ended unprinted: read, and taken over, as the one above.
     static constexpr const char* printedDocket = "docket printed";
+    // A stopped till's cash sale kept as an open order no till claims
+    // (Line 0): the row names the till that kept it until that till has
+    // named the sale in a box, so that a till stopping between the two
+    // leaves it for the next till to name.
+    static constexpr const char* keptSale = "kept sale";
 
     // While one lives, an action of this till runs: its claims are its own.
     class Action
@@ -122,8 +127,11 @@ public:
     // and this till's own while no action of this till runs.
     static std::optional<QList<Claim>> unfinished(const QStringList& kinds, int item = 0,
                                                   QSqlDatabase db = QSqlDatabase::database());
-    // This till's rows of every kind, quietly; nullopt after a failure.
-    static std::optional<QList<Claim>> ofThisTill(QSqlDatabase db = QSqlDatabase::database());
+    // This till's rows of every kind (none before the table is made);
+    // nullopt after a failure, kept in *failure, never reported here: the
+    // caller says it or stays quiet.
+    static std::optional<QList<Claim>> ofThisTill(QSqlQuery* failure,
+                                                  QSqlDatabase db = QSqlDatabase::database());
     // Moves the rows of `kind` on `item` that name `fromTill` to this till:
     // the number moved (0: another till was first), nullopt after a failure.
     static std::optional<int> takeOver(const QString& kind, int item, const QString& fromTill,

@@ -119,7 +119,7 @@ void UnsureActions::setFinisher(const QString& kind, Finisher finisher)
         state().finishers.remove(kind);
 }
 
-void UnsureActions::finishAll()
+bool UnsureActions::finishAll(QSqlQuery* failure)
 {
     // A finisher may keep or forget entries: each is looked up again.
     const QList<Entry> now = state().entries;
@@ -127,13 +127,13 @@ void UnsureActions::finishAll()
         if (kept.ownLoop || indexOf(kept.key) < 0)
             continue;
         Entry entry = state().entries.at(indexOf(kept.key));
-        QSqlQuery quiet;
-        if (!learn(&entry, &quiet))
-            return; // the database still fails: at a later round
+        if (!learn(&entry, failure))
+            return false; // the database still fails: at a later round
         const Finisher finisher = state().finishers.value(entry.kind);
         if (finisher ? finisher(entry) : entry.stood == std::optional<bool>(false))
             forget(entry.key);
     }
+    return true;
 }
 
 qint64 UnsureActions::clockMs()

@@ -79,8 +79,9 @@ public:
     // Installs the finisher of `kind` (an empty one removes it).
     static void setFinisher(const QString& kind, Finisher finisher);
     // Learns and settles what it can of every entry; stops at the first
-    // look the database fails (quietly).
-    static void finishAll();
+    // look the database fails: false then, the failure kept in *failure
+    // (said by the caller, or not at all by the upkeep).
+    static bool finishAll(QSqlQuery* failure);
 
     // The till's clock for unsureSince, in milliseconds (CLOCK_BOOTTIME).
     static qint64 clockMs();

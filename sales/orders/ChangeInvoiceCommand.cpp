@@ -3,6 +3,7 @@
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/db/Rights.h"
+#include "core/db/SqlStatement.h"
 #include "sales/orders/ClaimRecovery.h"
 #include "sales/orders/DocumentNumber.h"
 #include "sales/orders/InvoiceReopening.h"
@@ -41,6 +42,10 @@ void ChangeInvoiceCommand::openOrderOrNotFound(int invoice, const QString& typed
 
 void ChangeInvoiceCommand::run()
 {
+    // A failure said before the bill is taken back (a look of this press,
+    // the database gone) stops the press: nothing of it is done after
+    // that box.
+    const quint64 saidBefore = SqlStatement::reportedFailures();
     if (!Rights::check(m_parent, utility->currentUser, Right::VoidInvoice))
         return;
     if (m_hooks.orderInProgress()) {
@@ -67,7 +72,9 @@ void ChangeInvoiceCommand::run()
     // back to its table, and is changed as the open order it is now; so
     // does an order a stopped till was editing.
     ClaimRecovery::recoverOrders(invoice);
-    const std::optional<int> account = InvoiceReopening::postedAccount(invoice);
+    const std::optional<int> account = SqlStatement::reportedFailures() == saidBefore
+                                           ? InvoiceReopening::postedAccount(invoice)
+                                           : std::nullopt;
     if (!account) {
         m_statusBar->clearMessage();
         return;

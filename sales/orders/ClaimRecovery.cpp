@@ -40,6 +40,7 @@ const QString kBill = QString::fromLatin1(TillClaims::bill);
 const QString kDocket = QString::fromLatin1(TillClaims::docket);
 const QString kSendingDocket = QString::fromLatin1(TillClaims::sendingDocket);
 const QString kPrintedDocket = QString::fromLatin1(TillClaims::printedDocket);
+const QString kKeptSale = QString::fromLatin1(TillClaims::keptSale);
 
 // Docket lines handed toward the printer: this release's kind and an older
 // release's name for it.
@@ -156,8 +157,9 @@ void ClaimRecovery::recover(int invoice)
 {
     // This till's own marks are looked for first; then those no till will
     // ask for any more (their tills stopped before they learnt them): a
-    // look at most once an hour.
-    finishOwn();
+    // look at most once an hour. The upkeep's looks fail without a word.
+    QSqlQuery quiet;
+    finishOwn(&quiet);
     static QElapsedTimer sinceMarksRemoved;
     if (!sinceMarksRemoved.isValid() || sinceMarksRemoved.elapsed() > 3600 * 1000) {
         sinceMarksRemoved.start();
@@ -165,16 +167,26 @@ void ClaimRecovery::recover(int invoice)
     }
     recoverOrders(invoice);
     recoverDocketLines(invoice);
+    nameKeptSales();
 }
 
-void ClaimRecovery::finishOwn()
+bool ClaimRecovery::finishOwn(QSqlQuery* failure)
 {
     if (TillClaims::actionRunning())
-        return; // its claims are the running action's
-    UnsureActions::finishAll();
-    const auto own = TillClaims::ofThisTill();
-    if (!own)
-        return; // the database still fails
+        return true; // its claims are the running action's
+    const quint64 saidBefore = SqlStatement::reportedFailures();
+    QSqlQuery failed;
+    std::optional<QList<TillClaims::Claim>> own;
+    if (UnsureActions::finishAll(&failed))
+        own = TillClaims::ofThisTill(&failed);
+    if (!own) {
+        // The database still fails: said once, unless a step said it.
+        if (failure)
+            *failure = std::move(failed);
+        else if (SqlStatement::reportedFailures() == saidBefore)
+            SqlStatement::report(failed);
+        return false;
+    }
     QList<TillClaims::Claim> bills;
     QList<TillClaims::Claim> lines;
     bool scratch = false;
@@ -200,6 +212,7 @@ void ClaimRecovery::finishOwn()
     UnsureBills::keepOnly(billsHeld);
     finishBills(bills);
     finishDocketLines(lines, true);
+    return SqlStatement::reportedFailures() == saidBefore;
 }
 
 void ClaimRecovery::recoverOrders(int invoice)
@@ -482,14 +495,14 @@ bool ClaimRecovery::closeChangedBill(const PostedBill& posted)
     return result == OrderSaver::Saved;
 }
 
-std::optional<int> ClaimRecovery::saveBack(const EditCopy::Copy& copy, const char* what)
+std::optional<int> ClaimRecovery::saveBack(const OrderSaver::Order& order, int invoice, const char* what)
 {
     int saved = 0;
     bool usedKept = false;
     QString refusal;
-    const OrderSaver::Result result = OrderSaver::save(orderOf(copy), &saved, &usedKept, &refusal);
+    const OrderSaver::Result result = OrderSaver::save(order, &saved, &usedKept, &refusal);
     if (result == OrderSaver::LevelRefused)
-        qWarning("The %s of invoice %d could not be put back: %s", what, copy.invoice, qPrintable(refusal));
+        qWarning("The %s of invoice %d could not be put back: %s", what, invoice, qPrintable(refusal));
     if (result != OrderSaver::Saved)
         return std::nullopt;
     return saved;
@@ -499,16 +512,20 @@ bool ClaimRecovery::keepCashSaleCopy(const EditCopy::Copy& copy, const QString& 
 {
     // Saved back as an open order of its own, claimed by no till, with its
     // stock: a cashier bills it (Change Invoice finds it by its number).
-    const std::optional<int> saved = saveBack(copy, "cash sale");
+    // Its kept-sale row, saved with it, stands until the box has named it.
+    OrderSaver::Order order = orderOf(copy);
+    order.keptSale = true;
+    const std::optional<int> saved = saveBack(order, copy.invoice, "cash sale");
     if (!saved)
         return false;
     tellCashSaleKept(*saved, names, copy.host);
+    keptSaleNamed(*saved);
     return true;
 }
 
 bool ClaimRecovery::putBackEdit(const EditCopy::Copy& copy)
 {
-    if (!saveBack(copy, "order"))
+    if (!saveBack(orderOf(copy), copy.invoice, "order"))
         return false;
     TillPresence::logTakeOver(tr("Invoice # %1 put back after an edit").arg(copy.invoice), copy.host);
     return true;
@@ -570,13 +587,16 @@ bool ClaimRecovery::keepCashSale(TransactionGuard& transaction, int invoice, con
                                  const QString& host)
 {
     // An open order again, claimed by no till (the claim went with the
-    // hand-back), its lines and stock as they are.
+    // hand-back), its lines and stock as they are; its kept-sale row
+    // stands until the box has named it.
     QSqlQuery failure;
     SqlStatement reopen(QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=?"), {invoice});
     reopen.keepFailureIn(&failure);
-    if (!finish(transaction, reopen.exec(), failure))
+    const bool done = reopen.exec() && TillClaims::add(kKeptSale, invoice, {0}, &failure);
+    if (!finish(transaction, done, failure))
         return false;
     tellCashSaleKept(invoice, names, host);
+    keptSaleNamed(invoice);
     return true;
 }
 
@@ -603,7 +623,8 @@ bool ClaimRecovery::keepOwnCashSale(int invoice)
         if (!status || status->isEmpty() || status->value(0).toString() != QLatin1String("P"))
             return false;
         const auto read = linesOfSale(invoice, &failure);
-        if (!read || !TillClaims::removeEvery(kBill, invoice, &failure)) {
+        if (!read || !TillClaims::removeEvery(kBill, invoice, &failure) ||
+            !TillClaims::add(kKeptSale, invoice, {0}, &failure)) {
             lock.rollback();
             SqlStatement::report(failure);
             return false;
@@ -620,18 +641,20 @@ bool ClaimRecovery::keepOwnCashSale(int invoice)
         tr("Cash sale # %1 could not be billed before the screen was cleared:\n%2\n\nIt is kept as an open "
            "order: bill it with Change Invoice, invoice number %1.")
             .arg(QString::number(invoice), namesOf(lines)));
+    keptSaleNamed(invoice);
     return true;
 }
 
-void ClaimRecovery::tellCashSaleKept(int invoice, const QString& names, const QString& host)
+void ClaimRecovery::tellCashSaleKept(int invoice, const QString& names, const QString& host, bool sent)
 {
     TillPresence::logTakeOver(tr("Cash sale # %1 of a stopped till kept to be billed").arg(invoice), host);
     const QString till = host.isEmpty() ? tr("A till that stopped") : tr("Till %1, which stopped,").arg(host);
+    const QString left = sent ? tr("%1 left cash sale # %2 unbilled after it had gone to the kitchen or bar:")
+                              : tr("%1 left cash sale # %2 unbilled:");
     MessageBox::information(
         mainWidget(), tr("Brovanel"),
-        tr("%1 left cash sale # %2 unbilled after it had gone to the kitchen or bar:\n%3\n\nIt is kept as "
-           "an open order: bill it with Change Invoice, invoice number %2.")
-            .arg(till, QString::number(invoice), names));
+        left.arg(till, QString::number(invoice)) + QStringLiteral("\n") + names + QStringLiteral("\n\n") +
+            tr("It is kept as an open order: bill it with Change Invoice, invoice number %1.").arg(invoice));
 }
 
 bool ClaimRecovery::removeCashSale(int invoice, bool tookStock)
@@ -729,6 +752,54 @@ bool ClaimRecovery::reopenUnclaimedBill(int invoice)
     if (!reopen.exec() || reopen.rowsAffected() != 1)
         return false;
     TillPresence::logTakeOver(tr("Invoice # %1 reopened").arg(invoice), QString());
+    return true;
+}
+
+void ClaimRecovery::keptSaleNamed(int invoice)
+{
+    // Should this fail, the row is this till's own: the upkeep removes it.
+    QSqlQuery quiet;
+    TillClaims::remove(kKeptSale, invoice, {}, &quiet);
+}
+
+void ClaimRecovery::nameKeptSales()
+{
+    const auto kept = TillClaims::unfinished({kKeptSale});
+    if (!kept)
+        return;
+    const QString own = TillPresence::current().token();
+    for (const TillClaims::Claim& claim : *kept) {
+        // This process named it right after keeping it: only its end failed.
+        if (claim.till == own)
+            keptSaleNamed(claim.item);
+        else
+            nameKeptSale(claim);
+    }
+}
+
+bool ClaimRecovery::nameKeptSale(const TillClaims::Claim& claim)
+{
+    // Taken over first, so that one till names it; the sale read with it.
+    QSqlQuery failure;
+    TransactionGuard transaction;
+    const auto moved = TillClaims::takeOver(kKeptSale, claim.item, claim.till, &failure);
+    if (!moved)
+        return finish(transaction, false, failure);
+    if (*moved == 0) {
+        transaction.rollback();
+        return false; // another till was first
+    }
+    std::optional<QSqlRecord> status;
+    std::optional<QList<SaleLine>> lines;
+    if (SqlStatement::firstRow(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {claim.item},
+                               &status, &failure))
+        lines = linesOfSale(claim.item, &failure);
+    if (!finish(transaction, lines.has_value(), failure))
+        return false;
+    // Billed or removed since, it is no open sale to name any more.
+    if (status && !status->isEmpty() && status->value(0).toString() == QLatin1String("P"))
+        tellCashSaleKept(claim.item, namesOf(*lines), claim.host, anySent(*lines));
+    keptSaleNamed(claim.item);
     return true;
 }
 

@@ -82,8 +82,12 @@ public:
     // till's own left over from its earlier actions.
     static void recover(int invoice = 0);
     // This till's own claims left over from its earlier actions: one
-    // statement when there are none. Quiet while the database fails.
-    static void finishOwn();
+    // statement when there are none. It is an action's first look at the
+    // database: false when the database failed it, or failed a step of it
+    // that said so; the action then stops, so that nothing of the press is
+    // done after the box. The failure of a look is kept in *failure when
+    // one is given (the upkeep stays quiet), else said.
+    static bool finishOwn(QSqlQuery* failure = nullptr);
     // What a stopped till held that makes an order open again: an order it
     // was editing and a bill it was printing (on `invoice` only, when given).
     static void recoverOrders(int invoice = 0);
@@ -157,13 +161,22 @@ private:
     // nothing of it was sent, else saved back as such an open order.
     static bool dropCashSaleCopy(const EditCopy::Copy& copy);
     static bool keepCashSaleCopy(const EditCopy::Copy& copy, const QString& names);
-    // The action log line and a box that names the sale and its lines.
-    static void tellCashSaleKept(int invoice, const QString& names, const QString& host);
+    // The action log line and a box that names the sale and its lines
+    // (`sent`: one of them went to a kitchen or bar).
+    static void tellCashSaleKept(int invoice, const QString& names, const QString& host, bool sent = true);
     static bool putBackEdit(const EditCopy::Copy& copy);
-    // The order a stopped till's copy holds saved back under its number,
-    // with its stock (`what` names it in the log's warning): its number,
-    // nullopt when it was not saved.
-    static std::optional<int> saveBack(const EditCopy::Copy& copy, const char* what);
+    // `order`, a stopped till's copy of `invoice` (orderOf), saved back
+    // under its number, with its stock (`what` names it in the log's
+    // warning): its number, nullopt when it was not saved.
+    static std::optional<int> saveBack(const OrderSaver::Order& order, int invoice, const char* what);
+    // A kept cash sale's row (TillClaims::keptSale) ends once a box of this
+    // till has named the sale.
+    static void keptSaleNamed(int invoice);
+    // Kept cash sales whose till stopped before its box named them: named
+    // here (while still open), their rows ended; this till's own rows,
+    // whose end failed, ended.
+    static void nameKeptSales();
+    static bool nameKeptSale(const TillClaims::Claim& claim);
     // The order a copy holds, to be saved back with its stock under its
     // own number, only while the copy is still there.
     static OrderSaver::Order orderOf(const EditCopy::Copy& copy);

@@ -204,10 +204,13 @@ void InvoicePosting::giveBack(int invoice)
 bool InvoicePosting::giveBackClaim(int invoice)
 {
     // Only a claim that is still this till's: one taken over from it
-    // meanwhile is the other till's to end.
+    // meanwhile is the other till's to end. A cash sale keeps its own row
+    // until it is taken apart onto the screen: a till that stops in
+    // between leaves a claimed sale, removed or kept and named by the next
+    // till, never an open one nobody names.
     QSqlQuery failure;
     TransactionGuard transaction;
-    const auto removed = TillClaims::remove(QString::fromLatin1(TillClaims::bill), invoice, {}, &failure);
+    const auto removed = TillClaims::remove(QString::fromLatin1(TillClaims::bill), invoice, {0}, &failure);
     if (!removed) {
         transaction.rollback();
         SqlStatement::report(failure);
@@ -231,9 +234,10 @@ bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, doub
     const int mode = utility->documentMode;
     const bool printing = !computeOnly && modePrints(mode);
     // What an earlier action of this till left unfinished is finished
-    // first; the claims made from here on are this action's own.
-    if (!computeOnly)
-        ClaimRecovery::finishOwn();
+    // first; the claims made from here on are this action's own. A first
+    // look the database failed stops the print.
+    if (!computeOnly && !ClaimRecovery::finishOwn())
+        return false;
     const TillClaims::Action action;
     // An order (F7) shows no document and asks no figures: it only sends
     // its dockets, so its bill is not built (a scratch table made and

@@ -1041,6 +1041,9 @@ void OrderDesk::dropTakenOverEdit()
 
 bool OrderDesk::saveOrder()
 {
+    // A failure said before the save (a look of this press, the database
+    // gone) stops the press: nothing of it is done after that box.
+    const quint64 saidBefore = SqlStatement::reportedFailures();
     if (utility->account() == -1) {
         const int answer = MessageBox::ask(m_form, QMessageBox::Warning, salesTr("Marnoki - Sales"),
                                            salesTr("You have not selected a client for this Invoice.\nDo you "
@@ -1057,7 +1060,8 @@ bool OrderDesk::saveOrder()
     // first (a bill stuck claimed is open again, docket lines that never
     // went out are offered again); the claims made from here on are this
     // action's own.
-    ClaimRecovery::finishOwn();
+    if (!ClaimRecovery::finishOwn())
+        return false;
     const TillClaims::Action action;
     if (!settleUnsureSave() || !takeBackSavedSale())
         return false;
@@ -1067,6 +1071,8 @@ bool OrderDesk::saveOrder()
     order.claimsCashSale = cash;
     if (!cash)
         ClaimRecovery::recoverOrders(); // the table's bill or order a stopped till held is open again
+    if (SqlStatement::reportedFailures() != saidBefore)
+        return false;
 
     int invoice = 0;
     bool usedKept = false;
@@ -1480,7 +1486,8 @@ bool OrderDesk::settleBeforeClear()
 bool OrderDesk::billSavedSale(const UnsureActions::Entry& sale)
 {
     // A bill of it left claimed here is posted as printed, or open again.
-    ClaimRecovery::finishOwn();
+    if (!ClaimRecovery::finishOwn())
+        return false;
     const auto status =
         SqlStatement::scalar(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {sale.item});
     if (!status)

@@ -39,7 +39,7 @@ OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* used
 {
     *usedKept = false;
     const bool endsEdit = order.keptNumber > 0;
-    const bool claims = order.claimsCashSale;
+    const bool claims = order.claimsCashSale || order.keptSale;
     const bool marks = !order.actionKey.isEmpty();
     QStringList tables = {QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"), QStringLiteral("Returns"),
                           QStringLiteral("Inventory")};
@@ -101,10 +101,13 @@ OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* used
         }
     }
     if ((closes && !closeAgain(order, *invoice)) ||
-        (claims && !TillClaims::add(QString::fromLatin1(TillClaims::bill), *invoice,
-                                    {order.takesStock ? CashSaleClaimLine : CashQuoteClaimLine})) ||
+        (order.claimsCashSale &&
+         !TillClaims::add(QString::fromLatin1(TillClaims::bill), *invoice,
+                          {order.takesStock ? CashSaleClaimLine : CashQuoteClaimLine})) ||
+        (order.keptSale && !TillClaims::add(QString::fromLatin1(TillClaims::keptSale), *invoice, {0})) ||
         (marks && !CommitMark::write(order.actionKey,
-                                     QString::fromLatin1(claims ? CashSaleKind : OrderSaveKind), *invoice))) {
+                                     QString::fromLatin1(order.claimsCashSale ? CashSaleKind : OrderSaveKind),
+                                     *invoice))) {
         *usedKept = false;
         return Failed;
     }

@@ -63,6 +63,10 @@ public:
         // invoice of its own.
         PostedBill closesAs;
         bool claimsCashSale = false; // a cash sale: claimed by this till from its save on
+        // A stopped till's cash sale saved back to be named and billed:
+        // its kept-sale row (TillClaims::keptSale), naming this till, is
+        // written with it.
+        bool keptSale = false;
         // The key of the action that saves (CommitMark), its mark written
         // with the save for the invoice the lines go to (empty: none): a
         // save whose answer was lost is found to have stood by its key.

@@ -6,6 +6,7 @@
 #include "core/base/SettingsKeys.h"
 #include "core/db/CommitMark.h"
 #include "core/db/SqlNumber.h"
+#include "core/db/SqlStatement.h"
 #include "core/db/TillPresence.h"
 #include "core/db/UnsureActions.h"
 #include "sales/form/SalesGui.h"
@@ -230,6 +231,10 @@ void ReceiptProcessor::finishForAnother(int number, const Taken& taken,
 
 void ReceiptProcessor::process(bool fromSnapScan)
 {
+    // A failure said before the payment is taken (a look of this press,
+    // the database gone) stops the press: nothing of it is done after
+    // that box.
+    const quint64 saidBefore = SqlStatement::reportedFailures();
     if (!settleUnsurePayment())
         return;
     WaitCursor cursor;
@@ -281,7 +286,7 @@ void ReceiptProcessor::process(bool fromSnapScan)
     const SemperPosting::Sale sale = semperCharge ? semperSale(semperEntry, settled) : SemperPosting::Sale();
 
     // The mark lives in the claims table, made with the till's presence.
-    if (!TillPresence::current().ensure())
+    if (SqlStatement::reportedFailures() != saidBefore || !TillPresence::current().ensure())
         return;
     receipt.actionKey = CommitMark::newKey();
     ReceiptStore store;

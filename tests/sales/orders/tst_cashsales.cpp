@@ -4,9 +4,20 @@
 // its own: F7 keeps exactly this till's lines on the screen, F8 bills them
 // alone, and the number a reloaded order keeps never stops the till.
 
+#include "DocketPaper.h"
 #include "OrderTill.h"
 #include "OrdersFixture.h"
+#include "ServerOutage.h"
+#include "core/db/ConnectionKeeper.h"
+#include "core/db/SqlStatement.h"
+#include "core/db/StatementHook.h"
+#include "core/db/TillPresence.h"
+#include "core/db/UnsureActions.h"
+#include "sales/orders/ClaimRecovery.h"
 #include "sales/orders/OrderLine.h"
+
+#include <algorithm>
+#include <memory>
 
 class TestCashSales : public QObject
 {
@@ -21,6 +32,8 @@ private slots:
     void otherTillsCashOrderStaysItsOwn();
     void changedCashBillComesBack_data() { TestEnvironment::addEngineRows("engine"); }
     void changedCashBillComesBack();
+    void unbilledSaleOfStoppedTillIsNamed_data() { TestEnvironment::addEngineRows("engine"); }
+    void unbilledSaleOfStoppedTillIsNamed();
 };
 
 namespace {
@@ -40,6 +53,53 @@ void ringUpCashSale(OrderTill& till, const QStringList& codes)
         till.enter(code);
     till.window->orderInvoice();
 }
+
+// The database fails from the first statement after a bill is given back
+// (its status 'C' back to 'P' committed), until lifted: the taking back
+// apart of a cash sale whose bill did not print fails. A server is out of
+// reach (`outage`), else the SQLite file refuses every write.
+class FaultAfterGiveBack
+{
+public:
+    explicit FaultAfterGiveBack(ServerOutage* outage)
+    {
+        s_outage = outage;
+        s_step = 0;
+        StatementHook::setTracer(&FaultAfterGiveBack::traced);
+    }
+    ~FaultAfterGiveBack() { lift(); }
+
+    bool fired() const { return s_step == 3; }
+    void lift()
+    {
+        StatementHook::setTracer(nullptr);
+        if (s_step == 3 && s_outage)
+            s_outage->bringBack();
+        else if (s_step == 3)
+            QSqlQuery().exec(QStringLiteral("PRAGMA query_only=0"));
+        s_step = 4;
+    }
+
+private:
+    static void traced(const QString& statement)
+    {
+        if (s_step == 0 && statement.startsWith(QLatin1String("UPDATE Invoice SET Status='P'"))) {
+            s_step = 1;
+        } else if (s_step == 1 && statement == QLatin1String("COMMIT")) {
+            s_step = 2;
+        } else if (s_step == 2) {
+            s_step = 3;
+            StatementHook::setTracer(nullptr); // the statements below are the test's own
+            if (s_outage)
+                QVERIFY(s_outage->takeDown());
+            else
+                QVERIFY(QSqlQuery().exec(QStringLiteral("PRAGMA query_only=1")));
+        }
+    }
+
+    static inline ServerOutage* s_outage = nullptr;
+    static inline int s_step = 0;
+};
 
 } // namespace
 
@@ -136,6 +196,59 @@ void TestCashSales::changedCashBillComesBack()
     QCOMPARE(w->keptInvoiceNumber, bill.toInt());
     QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE Description='I'"), QStringLiteral("0"));
     QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber=100"), QStringLiteral("1"));
+}
+
+// F8 of a cash sale whose bill does not print (its preview closed) gives
+// the bill back, then takes the sale back onto the screen. A till that
+// stops in between (here the database fails at the taking back, and the
+// till is gone before it tries again) leaves a sale the next till finds:
+// its cola went to the bar, so it is kept as an open order and named in a
+// box; never an open sale nobody names.
+void TestCashSales::unbilledSaleOfStoppedTillIsNamed()
+{
+    QFETCH(QString, engine);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    Sales* w = till.window;
+    QVERIFY(TillPresence::current().ensure());
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Preview"), QStringLiteral("ON"));
+    std::unique_ptr<ServerOutage> outage;
+    if (engine != QLatin1String("sqlite"))
+        outage = std::make_unique<ServerOutage>(till.info());
+    till.chooseAccount(kCash, QStringLiteral("CASH"));
+    till.enter(QStringLiteral("K1"));
+    {
+        FaultAfterGiveBack fault(outage.get());
+        PreviewAnswerer closes(false);
+        w->processInvoice();
+        QCOMPARE(closes.shown, 1);
+        QVERIFY(fault.fired());
+    }
+    QVERIFY(ConnectionKeeper::ensureOpen(QSqlDatabase::database())); // the server back
+    const QString sale = scalar("SELECT MyNumber FROM Invoice WHERE AccountNumber=?", {kCash});
+    QVERIFY(sale.toInt() > 0);
+    QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {sale}), QStringLiteral("P"));
+    QCOMPARE(DocketPaper::plain(till.printed(QStringLiteral("Label")), QStringLiteral("COLA 330ML")), 1);
+
+    // The till is gone: what it held names a till no longer there, and
+    // what it knew went with it.
+    QVERIFY(SqlStatement::run(QStringLiteral("UPDATE tillclaims SET Till='gone' WHERE Till=?"),
+                              {TillPresence::current().token()}));
+    UnsureActions::clearForTests();
+    w->VendListView->clear();
+    w->keptInvoiceNumber = -1;
+    MessageBox::clearHistory();
+    ClaimRecovery::recover(); // the next till's upkeep
+
+    QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {sale}), QStringLiteral("P"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims WHERE Kind<>'scratch'"), QStringLiteral("0"));
+    const QList<MessageBox::Record> told = MessageBox::history();
+    QVERIFY2(std::any_of(told.cbegin(), told.cend(),
+                         [&](const MessageBox::Record& box) {
+                             return box.text.contains(QStringLiteral("cash sale # %1 ").arg(sale)) &&
+                                    box.text.contains(QLatin1String("\n1 COLA 330ML\n"));
+                         }),
+             qPrintable(OrderTill::shownBoxes()));
 }
 
 QTEST_MAIN(TestCashSales)

@@ -14,7 +14,9 @@
 //   stock moved exactly for the lines saved;
 //   a cash sale is billed once, or gone with its stock while nothing of it
 //   went to a kitchen or bar, or else kept open to be billed with its lines
-//   and stock, and the next till says so; never left claimed.
+//   and stock, and the next till says so; never left claimed. The till
+//   keeping a stopped till's cash sale dies anywhere too: the sale is
+//   named all the same, by it or by the next till.
 
 #include "CrashTill.h"
 #include "DocketPaper.h"
@@ -23,8 +25,11 @@
 #include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
 #include "sales/orders/ClaimRecovery.h"
+#include "sales/orders/EditCopy.h"
+#include "sales/orders/InvoiceRecords.h"
 #include "sales/orders/InvoiceReopening.h"
 #include "sales/orders/OrderDesk.h"
+#include "sales/orders/OrderSaver.h"
 
 #include <QDirIterator>
 #include <QSqlRecord>
@@ -188,6 +193,8 @@ private slots:
     void cashSaleDiesAnywhere();
     void handBackDiesAnywhere_data() { TestEnvironment::addEngineRows("engine"); }
     void handBackDiesAnywhere();
+    void keptSaleNamedAnywhere_data();
+    void keptSaleNamedAnywhere();
 
 public:
     static CrashRun::ChildAction child(const QString& name);
@@ -265,6 +272,25 @@ CrashRun::ChildAction TestCrashOrders::child(const QString& name)
             armAtPoint();
             ClaimRecovery::recover();
         });
+    }
+    if (name == QLatin1String("keep")) {
+        // The upkeep meets a stopped till's cash sale that went to the bar,
+        // and keeps it, the action log on (a write between the keeping and
+        // the box). Each box it shows goes to <folder>/boxes.txt.
+        return [](const TestDatabaseInfo& info, const QString& folder) {
+            CrashTill till;
+            if (!till.start(info, folder).ok)
+                return 3;
+            MessageBox::setShownHook([folder](const MessageBox::Record& box) {
+                QFile file(folder + QStringLiteral("/boxes.txt"));
+                if (file.open(QIODevice::Append))
+                    file.write(box.text.toUtf8() + "\n\f\n");
+            });
+            utility->logActions = true;
+            armAtPoint();
+            ClaimRecovery::recover();
+            return 0;
+        };
     }
     if (name == QLatin1String("edit")) {
         // The order taken apart onto the screen, and the till gone with it.
@@ -821,6 +847,124 @@ void TestCrashOrders::handBackDiesAnywhere()
     QVERIFY2(run.runEveryPoint(handBack), qPrintable(run.error()));
     qInfo("hand-back of a billed order's docket lines on %s: %d crash points", qPrintable(engine),
           run.points());
+}
+
+void TestCrashOrders::keptSaleNamedAnywhere_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("saved");
+    const QStringList engines = [] {
+        QStringList names;
+        for (const TestEngine& engine : TestEnvironment::engines())
+            names << engine.name;
+        return names;
+    }();
+    for (const QString& engine : engines) {
+        QTest::newRow(qPrintable(engine + QStringLiteral(" on the screen"))) << engine << false;
+        QTest::newRow(qPrintable(engine + QStringLiteral(" saved"))) << engine << true;
+    }
+}
+
+// A stopped till left a cash sale whose cola went to the bar: on its
+// screen (its copy), or saved and claimed. The till that keeps it as an
+// open order dies at each point of its upkeep; whatever it did, the sale is
+// kept once and named: by that till when its upkeep came through, else by
+// the next till (again, should the first have died right after its box).
+void TestCrashOrders::keptSaleNamedAnywhere()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, saved);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    const QString root = m_dir.filePath(engine + (saved ? QStringLiteral("-kept") : QStringLiteral("-copy")));
+    CrashRun run(till.info(), root);
+    int sale = 0;
+    CrashRun::Action keep;
+    keep.name = QStringLiteral("keep");
+    keep.prepare = [&](int point) {
+        printNextTo(run.childFolder(point) + QStringLiteral("/next"));
+        const QString name = QStringLiteral("KEPT %1").arg(point);
+        if (!SqlStatement::run(QStringLiteral("INSERT INTO Clients (Name) VALUES (?)"), {name}) ||
+            !SqlStatement::run(QStringLiteral("UPDATE Personel SET CashAcc=? WHERE Name='ANN'"),
+                               {accountOf(name)}))
+            return false;
+        const int cash = utility->cashAccount();
+        // F7: the cola on its docket, the sale back on the screen.
+        till.chooseAccount(cash, QStringLiteral("CASH"));
+        till.enter(QStringLiteral("K1"));
+        till.window->orderInvoice();
+        sale = till.window->keptInvoiceNumber;
+        const std::optional<EditCopy::Copy> copy = EditCopy::ofThisTill(sale);
+        if (sale <= 0 || !copy)
+            return false;
+        if (saved) {
+            // Saved again and claimed, as F8 saves it before its bill.
+            OrderSaver::Order order;
+            order.account = cash;
+            order.waiter = QStringLiteral("ANN");
+            order.keptNumber = sale;
+            order.when = QDateTime::currentDateTime();
+            order.joinsOpenInvoice = false;
+            order.claimsCashSale = true;
+            for (const QStringList& stored : copy->lines)
+                order.lines << InvoiceRecords::lineFromStored(stored);
+            int invoice = 0;
+            bool usedKept = false;
+            QString refusal;
+            if (OrderSaver::save(order, &invoice, &usedKept, &refusal) != OrderSaver::Saved ||
+                invoice != sale)
+                return false;
+        }
+        // The till that had it is gone.
+        till.window->VendListView->clear();
+        till.window->keptInvoiceNumber = -1;
+        till.window->holdsEditCopy = false;
+        MessageBox::clearHistory();
+        const QString own = TillPresence::current().token();
+        return SqlStatement::run(QStringLiteral("UPDATE tilledits SET Till='gone' WHERE Till=?"), {own}) &&
+               SqlStatement::run(QStringLiteral("UPDATE tillclaims SET Till='gone' WHERE Till=?"), {own});
+    };
+    const auto namesSale = [&](const QString& text) {
+        return text.contains(QStringLiteral("cash sale # %1 ").arg(sale)) &&
+               text.contains(QStringLiteral("\n1 ") + kCola + QLatin1Char('\n'));
+    };
+    keep.check = [&](int point, bool finished) {
+        QStringList faults;
+        QFile childBoxes(run.childFolder(point) + QStringLiteral("/boxes.txt"));
+        const bool childNamed =
+            childBoxes.open(QIODevice::ReadOnly) && namesSale(QString::fromUtf8(childBoxes.readAll()));
+        if (finished && !childNamed)
+            faults << QStringLiteral("the whole upkeep did not name the sale");
+        ClaimRecovery::recover(); // as the next till's upkeep does
+        faults << CrashRun::expect(
+            QStringLiteral("the sale"),
+            CrashRun::text(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {sale}),
+            QStringLiteral("P"));
+        faults << CrashRun::expect(
+            QStringLiteral("claims left"),
+            QString::number(count(QStringLiteral("SELECT COUNT(*) FROM tillclaims WHERE Kind<>'scratch'"))),
+            QStringLiteral("0"));
+        faults << CrashRun::expect(QStringLiteral("copies left"),
+                                   QString::number(count(QStringLiteral("SELECT COUNT(*) FROM tilledits"))),
+                                   QStringLiteral("0"));
+        // Named once by one of the two; by both at most when the dying
+        // till had shown its box and not yet ended its row.
+        const QList<MessageBox::Record> told = MessageBox::history();
+        const auto named = std::count_if(told.cbegin(), told.cend(),
+                                         [&](const MessageBox::Record& box) { return namesSale(box.text); });
+        if (childNamed ? named > (finished ? 0 : 1) : named != 1)
+            faults << QStringLiteral("the sale named %1 times by the dying till and %2 times by the next")
+                          .arg(childNamed ? 1 : 0)
+                          .arg(named);
+        // Out of the way of the next run.
+        for (const char* statement :
+             {"DELETE FROM InvoiceItem WHERE InvoiceNumber=?", "DELETE FROM Invoice WHERE MyNumber=?"})
+            SqlStatement::run(QString::fromLatin1(statement), {sale});
+        return faults;
+    };
+    QVERIFY2(run.runEveryPoint(keep), qPrintable(run.error()));
+    qInfo("keeping a stopped till's cash sale on %s: %d crash points", qPrintable(engine), run.points());
 }
 
 int main(int argc, char** argv)

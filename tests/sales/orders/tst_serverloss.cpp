@@ -12,11 +12,14 @@
 #include "OrderTill.h"
 #include "OrdersFixture.h"
 #include "ServerOutage.h"
+#include "core/db/ConnectionKeeper.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/StatementHook.h"
 #include "core/db/TillPresence.h"
 #include "sales/orders/ClaimRecovery.h"
 
+#include <QInputDialog>
+#include <QMessageBox>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTimer>
@@ -58,6 +61,8 @@ private slots:
     void everyActionSaysItPlainly();
     void lostStatementOutsideKeeperIsSaidPlainly_data() { TestEnvironment::addEngineRows("engine"); }
     void lostStatementOutsideKeeperIsSaidPlainly();
+    void nothingDoneAfterNotDone_data();
+    void nothingDoneAfterNotDone();
 
 private:
     static void addFaultRows();
@@ -719,6 +724,149 @@ void TestServerLoss::lostStatementOutsideKeeperIsSaidPlainly()
         saysServerLost(MessageBox::history().first().text) ||
             MessageBox::history().first().text.contains(QLatin1String("connection to the database server")),
         qPrintable(OrderTill::shownBoxes()));
+}
+
+void TestServerLoss::nothingDoneAfterNotDone_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("action");
+    for (const char* engine : {"mysql", "pgsql"}) {
+        for (const char* action : {"F7 of a table", "F8 of a table", "F8 of a cash sale", "Change Invoice"})
+            QTest::newRow(
+                qPrintable(QStringLiteral("%1 %2").arg(QLatin1String(engine), QLatin1String(action))))
+                << QString::fromLatin1(engine) << QString::fromLatin1(action);
+    }
+}
+
+// The server stops at each statement of a press, from its first look on,
+// and is back before the box is answered (from a timer, the box really
+// shown): a box that says "This was not done" is never followed by the
+// thing done, neither in the database (the order saved, the bill posted
+// or taken back) nor on paper (a docket, a bill). The next press does it.
+void TestServerLoss::nothingDoneAfterNotDone()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, action);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    Sales* w = till.window;
+    constexpr int kCash = 1;
+    const bool change = action == QLatin1String("Change Invoice");
+    int bill = 0;
+    if (change) {
+        till.enter(QStringLiteral("B1"));
+        w->processInvoice();
+        bill = scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Journal WHERE Description='I'")).toInt();
+        QVERIFY(bill > 0);
+        utility->currentUser = QStringLiteral("Admin");
+        // Its first statement would be the log's row, a write: its box
+        // could never say "not done".
+        utility->logActions = false;
+    }
+    ServerOutage outage(till.info());
+    FaultAtStatement fault(&outage);
+    // Back while the box stands; the box answered as a cashier does.
+    MessageBox::setAutoAnswer(false);
+    MessageBox::setShownHook([&](const MessageBox::Record& box) {
+        if (saysServerLost(box.text))
+            fault.lift();
+    });
+    QTimer answer;
+    connect(&answer, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+            answerWithDefault(box);
+        } else if (auto* input = qobject_cast<QInputDialog*>(modal)) {
+            input->setTextValue(QString::number(bill));
+            input->accept();
+        }
+    });
+    answer.start(10);
+    const auto restore = qScopeGuard([] {
+        MessageBox::setShownHook({});
+        MessageBox::setAutoAnswer(true);
+    });
+    // What a press does, as the database and the paper show it.
+    const auto done = [&] {
+        ConnectionKeeper::ensureOpen(QSqlDatabase::database()); // a connection the press lost
+        return QStringList{scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")),
+                           scalar(QStringLiteral("SELECT COUNT(*) FROM Journal")),
+                           scalar(QStringLiteral("SELECT COUNT(*) FROM tilledits")),
+                           till.printed(QStringLiteral("Kitchen")),
+                           till.printed(QStringLiteral("Label")),
+                           till.printed(QStringLiteral("Invoice"))};
+    };
+    // Counts, and the paper's length.
+    const auto summary = [](const QStringList& state) {
+        QStringList figures = state.mid(0, 3);
+        for (const QString& paper : state.mid(3))
+            figures << QString::number(paper.size());
+        return figures.join(QLatin1Char('/'));
+    };
+    const auto ready = [&] {
+        if (change) {
+            if (w->VendListView->topLevelItemCount() > 0)
+                w->F5clearAll(); // the bill closed again as it was
+            return;
+        }
+        if (w->VendListView->topLevelItemCount() > 0)
+            return; // not done: the lines wait for the next press
+        if (action == QLatin1String("F8 of a cash sale")) {
+            till.chooseAccount(kCash, QStringLiteral("CASH"));
+            till.enter(QStringLiteral("K1"));
+        } else {
+            till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+            till.enter(QStringLiteral("B1"));
+        }
+    };
+    const auto press = [&] {
+        if (change)
+            w->editBill();
+        else if (action == QLatin1String("F7 of a table"))
+            w->orderInvoice();
+        else
+            w->processInvoice();
+    };
+    int saidNotDone = 0;
+    for (int statement = 1; statement < 200; ++statement) {
+        ready();
+        QCoreApplication::processEvents();                 // the items typed: then the key
+        QTRY_VERIFY(!ConnectionKeeper::wroteThisAction()); // the last press is over
+        QVERIFY(!change || w->VendListView->topLevelItemCount() == 0);
+        const QStringList before = done();
+        MessageBox::clearHistory();
+        fault.arm(statement);
+        press();
+        fault.lift();
+        QCoreApplication::processEvents(); // the action is over
+        if (!fault.fired())
+            break; // the press came through before the statement
+        const QList<MessageBox::Record> told = MessageBox::history();
+        const bool notDone = std::any_of(told.cbegin(), told.cend(),
+                                         [](const MessageBox::Record& box) { return saysNotDone(box.text); });
+        if (!notDone) {
+            if (!told.isEmpty())
+                break; // something was sent: the box says it may be done
+            continue;
+        }
+        ++saidNotDone;
+        const QStringList after = done();
+        QVERIFY2(after == before,
+                 qPrintable(QStringLiteral("%1 done after \"not done\", the server gone at statement %2: %3 "
+                                           "(rows, ledger, copies and paper %4 -> %5)")
+                                .arg(action)
+                                .arg(statement)
+                                .arg(OrderTill::shownBoxes(), summary(before), summary(after))));
+    }
+    QVERIFY(saidNotDone > 0);
+    // Pressed again with the server there, it is done.
+    ready();
+    QCoreApplication::processEvents();
+    const QStringList before = done();
+    press();
+    QCoreApplication::processEvents();
+    QVERIFY(done() != before);
 }
 
 QTEST_MAIN(TestServerLoss)
