@@ -182,6 +182,11 @@ public:
     // clocks say. SQLite has no server: there it is the clock of the
     // machine that runs the statement.
     QString epochSecondsNow() const;
+    // The statement that reads how many seconds ago the server started, by
+    // its own clock (MariaDB's Uptime, PostgreSQL's postmaster start): a
+    // restart ends every session and frees every session lock. Empty on
+    // SQLite, which has no server.
+    QString serverUptimeQuery() const;
     // Whether epochSecondsNow() is one clock for every till (a server's);
     // on SQLite each computer sharing the file reads its own.
     bool hasSharedClock() const { return m_kind != Sqlite; }
