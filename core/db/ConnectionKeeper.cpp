@@ -1,5 +1,6 @@
 #include "core/db/ConnectionKeeper.h"
 
+#include "core/db/PresenceClock.h"
 #include "core/db/SessionLimits.h"
 #include "core/db/SqlDialect.h"
 
@@ -187,6 +188,7 @@ bool ConnectionKeeper::reopen(QSqlDatabase db)
 void ConnectionKeeper::takeIn(QSqlDatabase db)
 {
     state().lost.remove(db.connectionName());
+    PresenceClock::cameBack(db.connectionName());
     if (!SqlDialect::prepareConnection(db))
         qWarning("Letters beyond A to Z will not compare in capitals on this SQLite connection");
     if (state().reopened) {
@@ -194,6 +196,11 @@ void ConnectionKeeper::takeIn(QSqlDatabase db)
         state().reopened(db);
         state().reopening = false;
     }
+}
+
+bool ConnectionKeeper::isUnprepared(const QSqlDatabase& db)
+{
+    return db.isOpen() && !sessionPrepared(db);
 }
 
 void ConnectionKeeper::prepared(const QSqlDatabase& db)

@@ -19,7 +19,9 @@
 // again stays closed; the next statement tries again, except after an
 // attempt that waited out the connect time (SessionLimits: a network gone
 // silent): that one is not made again in the same action. The till hears
-// of each new connection, to take its presence and session lock again.
+// of each new connection, to take its presence and session lock again, and
+// PresenceClock notes when it came back (it judges no other till's beat
+// by the time it could not see it).
 //
 // Qt also opens a closed connection by itself, for any statement that names
 // it (QSqlDatabase::database() opens it), and such a session has none of
@@ -70,6 +72,9 @@ public:
     // Kept by SqlDialect::prepareConnection: the session `db` has now is
     // prepared, and from now on the keeper sees that each new one is.
     static void prepared(const QSqlDatabase& db);
+    // Whether `db` is open on a session the keeper did not prepare (Qt
+    // opened it by itself): a session just opened anew.
+    static bool isUnprepared(const QSqlDatabase& db);
     // The driver frees the session of native handle `handle` (libpq says
     // so): one opened later at the same address is a new session.
     static void sessionEnded(const void* handle);

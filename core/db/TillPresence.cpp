@@ -4,9 +4,11 @@
 #include "core/db/ConnectionKeeper.h"
 #include "core/db/HeldUp.h"
 #include "core/db/LockWaitLimit.h"
+#include "core/db/PresenceClock.h"
 #include "core/db/SessionLimits.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/StoppedJudgement.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
@@ -21,6 +23,10 @@
 #include <QThread>
 #include <QTimer>
 #include <QUuid>
+
+#include <algorithm>
+
+#include <unistd.h>
 
 namespace {
 
@@ -129,7 +135,7 @@ bool exec(QSqlQuery& query, const QSqlDatabase& db, bool asks, QSqlQuery* failur
 struct Sighting
 {
     qint64 beat = 0;
-    qint64 since = 0; // clockMillis() when the beat was seen to change
+    qint64 since = 0; // PresenceClock::nowMs() when the beat was seen to change
 };
 
 QHash<QString, Sighting>& sightings()
@@ -138,29 +144,17 @@ QHash<QString, Sighting>& sightings()
     return seen;
 }
 
-qint64& clockAdvance()
+// How long the reader has watched the beat of `till` stand still, by its
+// own clock, from the moment it first saw that value.
+qint64 stillSeconds(const QString& till, qint64 beat)
 {
-    static qint64 seconds = 0;
-    return seconds;
-}
-
-qint64 clockMillis()
-{
-    static QElapsedTimer clock; // monotonic: a clock set by hand moves it not
-    if (!clock.isValid())
-        clock.start();
-    return clock.elapsed() + clockAdvance() * 1000;
-}
-
-bool beatStoodStill(const QString& till, qint64 beat)
-{
-    const qint64 now = clockMillis();
+    const qint64 now = PresenceClock::nowMs();
     const auto seen = sightings().constFind(till);
     if (seen == sightings().cend() || seen->beat != beat) {
         sightings().insert(till, {beat, now});
-        return false;
+        return 0;
     }
-    return now - seen->since > qint64(TillPresence::staleAfter()) * 1000;
+    return (now - seen->since) / 1000;
 }
 
 QString firstLine(const QString& path)
@@ -169,6 +163,21 @@ QString firstLine(const QString& path)
     if (!file.open(QIODevice::ReadOnly))
         return {};
     return QString::fromLatin1(file.readLine(256)).trimmed();
+}
+
+// The number of this process's process namespace ("pid:[4026531836]"):
+// a till in a container or a sandboxed package shares the machine and boot
+// ids of the computer, not its process numbers. Empty when unknown.
+QString processNamespace()
+{
+    char link[64] = {};
+    const ssize_t length = ::readlink("/proc/self/ns/pid", link, sizeof link - 1);
+    if (length <= 0)
+        return {};
+    const QString text = QString::fromLatin1(link, length);
+    const qsizetype open = text.indexOf(QLatin1Char('['));
+    const qsizetype close = text.indexOf(QLatin1Char(']'));
+    return open >= 0 && close > open ? text.mid(open + 1, close - open - 1) : QString();
 }
 
 } // namespace
@@ -196,9 +205,15 @@ QString TillPresence::thisMachine()
         QString id = firstLine(QStringLiteral("/etc/machine-id"));
         if (id.isEmpty())
             id = firstLine(QStringLiteral("/var/lib/dbus/machine-id"));
-        const QString boot = firstLine(QStringLiteral("/proc/sys/kernel/random/boot_id"));
-        // Without a boot id, no two tills are known to share a computer.
-        return boot.isEmpty() ? QString() : id + QLatin1Char('/') + boot;
+        // Without its dashes: the three fit the column (80).
+        const QString boot =
+            firstLine(QStringLiteral("/proc/sys/kernel/random/boot_id")).remove(QLatin1Char('-'));
+        const QString space = processNamespace();
+        // Without a boot id or a namespace, no two tills are known to share
+        // their process numbers.
+        if (boot.isEmpty() || space.isEmpty())
+            return QString();
+        return id + QLatin1Char('/') + boot + QLatin1Char('/') + space;
     }();
     return machine;
 }
@@ -668,6 +683,47 @@ void TillPresence::stop()
     SqlDialect::fromDatabase(db).freeSessionLock(lock, lockName(m_token));
 }
 
+namespace {
+
+std::optional<qint64> serverUpSeconds(const QSqlDatabase& db)
+{
+    const QString statement = SqlDialect::fromDatabase(db).serverUptimeQuery();
+    if (statement.isEmpty())
+        return std::nullopt;
+    QSqlQuery uptime(db);
+    if (!uptime.exec(statement) || !uptime.next() || uptime.value(0).isNull())
+        return std::nullopt;
+    // Tests move this process's clock on: the server then came back that
+    // much earlier too.
+    return uptime.value(0).toLongLong() + PresenceClock::advancedSeconds();
+}
+
+qint64 quietSeconds(qint64 beatAge, const QSqlDatabase& db)
+{
+    // Only a beat old enough to stop a till is weighed against the
+    // server's and this connection's coming back.
+    if (beatAge <= std::min(TillPresence::staleAfter(), TillPresence::FreeLockAfter))
+        return beatAge;
+    std::optional<qint64> connected = PresenceClock::secondsSinceCameBack(db.connectionName());
+    if (ConnectionKeeper::isUnprepared(db))
+        connected = 0; // opened by Qt just now
+    return StoppedJudgement::quietSeconds(beatAge, serverUpSeconds(db), connected);
+}
+
+StoppedJudgement::Lock lockOf(const QString& token, const QSqlDatabase& db)
+{
+    const SqlDialect dialect = SqlDialect::fromDatabase(db);
+    if (!dialect.hasSessionLocks())
+        return StoppedJudgement::Lock::NoLocks;
+    QSqlQuery lock(db);
+    const std::optional<bool> held = dialect.sessionLockHeld(lock, lockName(token));
+    if (!held)
+        return StoppedJudgement::Lock::Unknown;
+    return *held ? StoppedJudgement::Lock::Held : StoppedJudgement::Lock::Free;
+}
+
+} // namespace
+
 bool TillPresence::isStopped(const QString& token, QSqlDatabase db)
 {
     const SqlDialect dialect = SqlDialect::fromDatabase(db);
@@ -680,31 +736,28 @@ bool TillPresence::isStopped(const QString& token, QSqlDatabase db)
     if (!row.exec())
         return false;
     const QString seenAs = db.databaseName() + QLatin1Char('|') + token;
-    if (!row.next()) {
+    StoppedJudgement::Evidence evidence;
+    evidence.rowFound = row.next();
+    if (!evidence.rowFound)
         sightings().remove(seenAs);
-        return true;
-    }
-    const qint64 beat = row.value(3).toLongLong();
-    const qint64 beatAge = row.value(4).toLongLong(); // by the server's clock
-    bool stopped = dialect.hasSharedClock() ? beatAge > staleAfter() : beatStoodStill(seenAs, beat);
-    // A till of this computer whose process is gone has stopped, whatever
-    // its lock and beat say: a till started again after a crash finds its
-    // predecessor at once, on every engine.
-    if (!stopped && !thisMachine().isEmpty() && row.value(2).toString() == thisMachine()) {
-        const qint64 pid = row.value(0).toLongLong();
-        const QString started = row.value(1).toString();
-        stopped = started.isEmpty() ? processStart(pid).isEmpty() : processStart(pid) != started;
-    }
-    // A lock freed by a restarted server or a network cut names a till
-    // that connects again and beats in a moment: it counts once the beat
-    // has stood still as well.
-    if (!stopped && dialect.hasSessionLocks() && beatAge > FreeLockAfter) {
-        QSqlQuery lock(db);
-        const std::optional<bool> held = dialect.sessionLockHeld(lock, lockName(token));
-        stopped = held && !*held;
+    const qint64 beat = evidence.rowFound ? row.value(3).toLongLong() : 0;
+    if (evidence.rowFound) {
+        // By the server's clock; on SQLite by how long this till saw it stand still.
+        const qint64 age = dialect.hasSharedClock() ? row.value(4).toLongLong() : stillSeconds(seenAs, beat);
+        evidence.quietSeconds = quietSeconds(age, db);
+        evidence.sameProcessSpace = !thisMachine().isEmpty() && row.value(2).toString() == thisMachine();
+        if (evidence.sameProcessSpace) {
+            const QString started = row.value(1).toString();
+            const QString now = processStart(row.value(0).toLongLong());
+            evidence.processGone = started.isEmpty() ? now.isEmpty() : now != started;
+        }
     }
     row.finish();
-    return stopped && removeStopped(token, beat, db);
+    const StoppedJudgement judgement(staleAfter(), FreeLockAfter);
+    const StoppedJudgement::Rule rule = judgement.decidingRule(evidence, [&] { return lockOf(token, db); });
+    if (!StoppedJudgement::stops(rule))
+        return false;
+    return !evidence.rowFound || removeStopped(token, beat, db);
 }
 
 bool TillPresence::removeStopped(const QString& token, qint64 beat, const QSqlDatabase& db)
@@ -744,7 +797,7 @@ int TillPresence::staleAfter()
 
 void TillPresence::advanceClockForTests(int seconds)
 {
-    clockAdvance() += seconds;
+    PresenceClock::advanceForTests(seconds);
 }
 
 void TillPresence::setTakeOverLog(TakeOverLog log)

@@ -23,25 +23,20 @@ class QTimer;
 // beat), Machine (thisMachine()) and Session (the server session that
 // holds its lock); the last two are columns added to a table an older till
 // made (Session only where the till's user may alter it). The till also
-// holds a session lock named after its token where the engine has them. A
-// till is stopped when
-//   - its row is gone (it ended and said so, or another till found it
-//     stopped), or
-//   - its beat has not moved for staleAfter() seconds (the machine switched
-//     off or cut off: a server may keep its connection for hours): by the
-//     server's clock on MariaDB and PostgreSQL; on SQLite, where each
-//     computer sharing the file has its own clock, by the reader's own
-//     clock, from the moment it saw the beat last change, or
-//   - on MariaDB and PostgreSQL, its session lock is free (its connection
-//     ended, which the server sees the moment a till is killed) and its
-//     beat, by the server's clock, has not moved for FreeLockAfter
-//     seconds: a restarted server or a cut network frees the lock of a
-//     till that runs on, which connects again within a second or so and
-//     beats; or
-//   - it ran on this computer in this boot (same machine and boot id: two
-//     computers imaged from one disk share their host name) and its
-//     process is gone, on every engine: a till started again after a crash
-//     takes over from its predecessor at once.
+// holds a session lock named after its token where the engine has them.
+// Whether a till has stopped is weighed by StoppedJudgement, in its order:
+// its row gone; its beat stood still staleAfter() seconds; its session lock
+// held (it runs); it ran in this process space (same machine id, boot id
+// and process namespace: two computers imaged from one disk share their
+// host name, a container shares the computer's ids but not its process
+// numbers) and its process is gone; its lock free and its beat still for
+// FreeLockAfter seconds. A beat's age is by the server's clock on MariaDB
+// and PostgreSQL; on SQLite, where each computer sharing the file has its
+// own clock, by the reader's own clock from the moment it saw the beat
+// last change. It counts from the later of the beat and the moment the
+// server started or this till's connection was opened anew: a restarted
+// server or a cut network frees the lock, and ages the beat, of every till
+// that runs on, and each connects again and beats within RetrySeconds.
 // A till that cannot be told for sure (a failing statement) counts as
 // running: nothing is taken from it. The till that finds another stopped
 // removes its row, so a till that was only slow learns, from its own row
@@ -52,9 +47,11 @@ class QTimer;
 // beat that fails (the server gone) is tried again every RetrySeconds, and
 // the first one that gets through takes the session lock again: a till
 // that was cut off beats, and holds its lock, a moment after it is
-// connected again, well within FreeLockAfter: by its upkeep or its next
-// action, or by the beat itself, which opens a connection that was lost
-// (outside a transaction) for a till that sends nothing else.
+// connected again, well within FreeLockAfter of the server's coming back:
+// by its upkeep or its next action, or by the beat itself, which opens a
+// connection that was lost (outside a transaction) for a till that sends
+// nothing else; after an attempt that took half the connect time or more
+// (a network gone silent), only once a beat.
 // A till never removes its own row while it runs. When its lock is held
 // by another session, that is an old session of its own, which the server
 // keeps after a network cut (until SessionLimits ends it): the till runs
@@ -72,7 +69,7 @@ public:
     static constexpr int DefaultStaleAfter = 300;
     // Two beats: a running till's beat is at most one beat old, and one
     // that fell into an outage of the server is made up RetrySeconds after
-    // it is back.
+    // it is back (the age counts from then).
     static constexpr int FreeLockAfter = 2 * BeatSeconds;
     static constexpr int RetrySeconds = 5;
     static constexpr int FreshSeconds = 15;
@@ -121,8 +118,9 @@ public:
 
     QString token() const { return m_token; }
     QString host() const { return m_host; }
-    // This computer as the tills tell computers apart: its machine id and
-    // the id of its current boot.
+    // This computer as the tills tell process spaces apart: its machine
+    // id, the id of its current boot and this process's process namespace;
+    // empty when one is unknown.
     static QString thisMachine();
 
     // Whether the till of `token` has stopped, as this connection sees it.

@@ -207,8 +207,13 @@ bool TillFixture::ageBeatPastFreeLock(const QString& token, const QSqlDatabase& 
 {
     if (!SqlDialect::fromDatabase(db).hasSessionLocks())
         return true;
-    return TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-? WHERE Token=?"),
-                              {TillPresence::FreeLockAfter + 5, token}, db.connectionName());
+    if (!TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-? WHERE Token=?"),
+                            {TillPresence::FreeLockAfter + 5, token}, db.connectionName()))
+        return false;
+    // As long for this till: the server's start and this till's own last
+    // connection are that much older too.
+    TillPresence::advanceClockForTests(TillPresence::FreeLockAfter + 5);
+    return true;
 }
 
 bool TillFixture::ageBeat(const QString& token, const QSqlDatabase& db)
@@ -216,8 +221,10 @@ bool TillFixture::ageBeat(const QString& token, const QSqlDatabase& db)
     if (!TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-? WHERE Token=?"),
                             {TillPresence::staleAfter() + 5, token}, db.connectionName()))
         return false;
-    if (SqlDialect::fromDatabase(db).hasSharedClock())
+    if (SqlDialect::fromDatabase(db).hasSharedClock()) {
+        TillPresence::advanceClockForTests(TillPresence::staleAfter() + 5); // as ageBeatPastFreeLock()
         return true;
+    }
     TillPresence::isStopped(token, db); // the beat as it stands now
     TillPresence::advanceClockForTests(TillPresence::staleAfter() + 1);
     return true;

@@ -81,10 +81,13 @@ public:
     static bool waitUntilStopped(const QString& token, const QSqlDatabase& db = QSqlDatabase::database());
     // On MariaDB and PostgreSQL: sets the beat of the till of `token` back
     // past TillPresence::FreeLockAfter and short of staleAfter(), so its
-    // session lock decides whether it runs. Nothing on SQLite.
+    // session lock decides whether it runs; this process's clock moves on
+    // as long (the server's start and this till's last reconnect lie that
+    // much further back). Nothing on SQLite.
     static bool ageBeatPastFreeLock(const QString& token, const QSqlDatabase& db = QSqlDatabase::database());
     // Makes the beat of the till of `token` stand still past the limit as
-    // a till on `db` sees it: set back by the server's clock, and on SQLite,
+    // a till on `db` sees it: set back by the server's clock (and this
+    // process's clock moved on as long), and on SQLite,
     // where a beat counts by whether it moved, seen once and this process's
     // clock moved on. Every other till seen before then looks stale too
     // until it beats again.

@@ -62,6 +62,10 @@ private slots:
     void beatRegistersAgainAfterFullDisk();
     void tillsOnOtherComputers_data();
     void tillsOnOtherComputers();
+    void runningTillThroughLongOutage_data();
+    void runningTillThroughLongOutage();
+    void tillInItsOwnProcessNamespace_data() { TillFixture::addEngineRows(); }
+    void tillInItsOwnProcessNamespace();
 
 private:
     static void sqliteOnly();
@@ -98,7 +102,9 @@ std::optional<int> runChildIfStarted()
         QThread::sleep(1);
 }
 
-QString childToken(QProcess& child, const TestDatabaseInfo& info)
+// The child's token, once it registered. `wrapper`: the command the child
+// is started under (its program, then its arguments).
+QString childToken(QProcess& child, const TestDatabaseInfo& info, const QStringList& wrapper = {})
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QLatin1String(kChild), QStringLiteral("1"));
@@ -108,7 +114,10 @@ QString childToken(QProcess& child, const TestDatabaseInfo& info)
     environment.insert(QStringLiteral("BROVANEL_PRESENCE_PASSWORD"), info.password);
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.start(QCoreApplication::applicationFilePath(), {});
+    if (wrapper.isEmpty())
+        child.start(QCoreApplication::applicationFilePath(), {});
+    else
+        child.start(wrapper.first(), wrapper.mid(1) << QCoreApplication::applicationFilePath());
     const QDeadlineTimer deadline(60000);
     while (!child.canReadLine() && !deadline.hasExpired() && child.state() != QProcess::NotRunning)
         child.waitForReadyRead(200);
@@ -148,11 +157,11 @@ void TestTillPresence::cleanup()
     m_fixture.tearDown();
 }
 
-// A till killed in its own process on this computer is stopped at once on
-// every engine, its process gone, though its beat is fresh (and on a server
-// its session may not have ended yet): a till started again after a crash
-// takes over its predecessor's work without waiting. (A till of another
-// computer is judged by its lock and beat: stoppedTills.)
+// A till killed in its own process on this computer is stopped on every
+// engine once its process is gone (and on a server its session with it),
+// though its beat is fresh: a till started again after a crash takes over
+// its predecessor's work without waiting. (A till of another computer is
+// judged by its lock and beat: stoppedTills.)
 void TestTillPresence::killedTillIsStopped()
 {
     QProcess child;
@@ -163,7 +172,9 @@ void TestTillPresence::killedTillIsStopped()
 
     child.kill();
     QVERIFY(child.waitForFinished(10000));
-    QVERIFY(TillPresence::isStopped(token));
+    // On a server its lock says it runs until the server has seen its
+    // session end, a moment after the process.
+    QTRY_VERIFY_WITH_TIMEOUT(TillPresence::isStopped(token), 10000);
     QVERIFY(!hasRow(token));
     QVERIFY(!TillPresence::isStopped(TillPresence::current().token()));
 }
@@ -596,6 +607,11 @@ void TestTillPresence::tillsOnOtherComputers_data()
     for (const TestEngine& engine : TestEnvironment::engines()) {
         const QByteArray name = engine.name == sqlite ? QByteArray() : engine.name.toLatin1() + ' ';
         QTest::newRow(name + "this computer, process gone") << engine.name << "this computer" << true;
+        // Its lock outweighs its process: a process of another namespace,
+        // or one whose number was taken again.
+        if (engine.name != sqlite)
+            QTest::newRow(name + "this computer, process gone, its session holds its lock")
+                << engine.name << "lock held" << false;
     }
     QTest::newRow("imaged from the same disk") << sqlite << "imaged" << false;
     QTest::newRow("this computer before a restart") << sqlite << "rebooted" << false;
@@ -610,7 +626,8 @@ void TestTillPresence::tillsOnOtherComputers_data()
 // it moves on this till's own clock, whatever the writer's clock says. A
 // table an older till made gets the new column, and works for both. On a
 // server too a till of this computer whose process is gone has stopped,
-// though its session still holds its lock and its beat is fresh.
+// though its beat is fresh, once its session has ended; while its session
+// holds its lock, it runs.
 void TestTillPresence::tillsOnOtherComputers()
 {
     QFETCH(QString, how);
@@ -651,8 +668,12 @@ void TestTillPresence::tillsOnOtherComputers()
     } else if (!older.isEmpty()) {
         QVERIFY(!TillPresence::isStopped(older));
     }
+    // Its session ends with its process.
+    ServerOutage session(m_fixture.info(), QStringLiteral("second"));
+    if (how == QLatin1String("this computer") && SqlDialect::fromDatabase(second).hasSessionLocks())
+        QVERIFY(session.cutSession());
     QCOMPARE(TillPresence::isStopped(other.token()), stopped);
-    if (stopped)
+    if (stopped || how == QLatin1String("lock held"))
         return;
 
     // A beat that moves keeps it running, one that stands still stops it,
@@ -665,6 +686,96 @@ void TestTillPresence::tillsOnOtherComputers()
     QVERIFY(!TillPresence::isStopped(other.token()));
     TillPresence::advanceClockForTests(20);
     QVERIFY(TillPresence::isStopped(other.token()));
+}
+
+void TestTillPresence::runningTillThroughLongOutage_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<int>("outage");
+    QTest::addColumn<bool>("comesBack");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        if (engine.name == QLatin1String("sqlite"))
+            continue;
+        const QByteArray name = engine.name.toLatin1();
+        const int twoBeats = TillPresence::FreeLockAfter + 5;
+        const int pastStale = TillPresence::DefaultStaleAfter + 5;
+        QTest::newRow(name + " two minutes, it comes back") << engine.name << twoBeats << true;
+        QTest::newRow(name + " two minutes, it does not") << engine.name << twoBeats << false;
+        QTest::newRow(name + " five minutes, it comes back") << engine.name << pastStale << true;
+        QTest::newRow(name + " five minutes, it does not") << engine.name << pastStale << false;
+    }
+}
+
+// The server is away longer than a till takes to count as stopped (a server
+// machine restarted): every session ends, every lock is free, every beat is
+// as old as the outage. The first till back takes no running till for
+// stopped: another till's beat counts from the moment this one came back,
+// and every till has the time to connect and beat again; one that does not
+// counts as stopped a lock's time after this one came back.
+void TestTillPresence::runningTillThroughLongOutage()
+{
+    QFETCH(int, outage);
+    QFETCH(bool, comesBack);
+    TillPresence::setStaleAfter(0);
+    QSqlDatabase second = m_fixture.openSecondConnection(QStringLiteral("second"));
+    TillPresence other(QStringLiteral("second"));
+    QVERIFY(other.ensure());
+    // (The server tells when it started, for a till not connected then.)
+    const QVariant uptime = TestDatabase::scalar(SqlDialect::fromDatabase(second).serverUptimeQuery(), {},
+                                                 QStringLiteral("second"));
+    QVERIFY(!uptime.isNull() && uptime.toLongLong() >= 0);
+    for (const QString& name :
+         {QString::fromLatin1(QSqlDatabase::defaultConnection), QStringLiteral("second")}) {
+        ServerOutage session(m_fixture.info(), name);
+        QVERIFY(session.cutSession());
+    }
+    m_fixture.openSecondConnection(QStringLiteral("holder"));
+    QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-?"), {outage},
+                               QStringLiteral("holder")));
+
+    QVERIFY(TillPresence::current().ensure()); // this till is back
+    QVERIFY(!TillPresence::current().wasTakenOver());
+    QVERIFY(!TillPresence::isStopped(other.token()));
+    if (comesBack) {
+        QVERIFY(other.beat());
+        QVERIFY(!other.wasTakenOver());
+    }
+    TillPresence::advanceClockForTests(TillPresence::FreeLockAfter + 1);
+    QCOMPARE(TillPresence::isStopped(other.token()), !comesBack);
+    QCOMPARE(hasRow(other.token()), comesBack);
+}
+
+// A till in a process namespace of its own on this computer (a container,
+// a sandboxed package) shares the machine and boot ids, not the process
+// numbers: its number here names another process, or none. It is not
+// judged by its process, on any engine, and is found stopped by its lock
+// and beat once it is killed.
+void TestTillPresence::tillInItsOwnProcessNamespace()
+{
+    const QStringList ownNamespace = {QStringLiteral("unshare"),         QStringLiteral("--user"),
+                                      QStringLiteral("--map-root-user"), QStringLiteral("--pid"),
+                                      QStringLiteral("--fork"),          QStringLiteral("--mount-proc"),
+                                      QStringLiteral("--kill-child")};
+    if (QProcess::execute(ownNamespace.first(), ownNamespace.mid(1) << QStringLiteral("true")) != 0)
+        QSKIP("this computer gives a user no process namespace of its own");
+    QProcess child;
+    const QString token = childToken(child, m_fixture.info(), ownNamespace);
+    QVERIFY2(!token.isEmpty(), "the child till did not start");
+    const QVariant pid =
+        TestDatabase::scalar(QStringLiteral("SELECT Pid FROM tillpresence WHERE Token=?"), {token});
+    QCOMPARE(pid.toLongLong(), 1); // the first process of its namespace; here, another
+    QVERIFY(!TillPresence::isStopped(token));
+    QVERIFY(hasRow(token));
+
+    child.kill();
+    QVERIFY(child.waitForFinished(10000));
+    if (SqlDialect::fromDatabase(QSqlDatabase::database()).hasSessionLocks()) {
+        QVERIFY(TillFixture::waitUntilStopped(token));
+    } else {
+        QVERIFY(!TillPresence::isStopped(token));
+        QVERIFY(TillFixture::ageBeat(token));
+        QVERIFY(TillPresence::isStopped(token));
+    }
 }
 
 int main(int argc, char** argv)

@@ -262,6 +262,15 @@ std::optional<int> runChildIfStarted()
         ClaimRecovery::recover();
         return 0;
     }
+    if (action == QLatin1String("recover-back")) {
+        // Its own session ended too, by the same outage: it connects again
+        // first, as the first till back after a server restart.
+        ServerOutage outage(info);
+        if (!outage.cutSession() || !TillPresence::current().ensure())
+            return 4;
+        ClaimRecovery::recover();
+        return 0;
+    }
     if (action == QLatin1String("recover-dies")) {
         // Killed once the hand-back of docket lines is committed, before
         // their docket is printed: nothing flushed, nothing rolled back.
@@ -938,14 +947,19 @@ void TestStoppedTill::cutOffTillKeepsItsClaims_data()
 {
     QTest::addColumn<QString>("engine");
     QTest::addColumn<QString>("action");
+    QTest::addColumn<bool>("longOutage");
     for (const TestEngine& engine : TestEnvironment::engines()) {
         if (engine.name == QLatin1String("sqlite"))
             continue;
         const QByteArray name = engine.name.toLatin1();
-        QTest::newRow(name + " bill at the table") << engine.name << "bill";
-        QTest::newRow(name + " docket") << engine.name << "docket";
-        QTest::newRow(name + " cash sale") << engine.name << "cash";
-        QTest::newRow(name + " edit") << engine.name << "edit";
+        QTest::newRow(name + " bill at the table") << engine.name << "bill" << false;
+        QTest::newRow(name + " docket") << engine.name << "docket" << false;
+        QTest::newRow(name + " cash sale") << engine.name << "cash" << false;
+        QTest::newRow(name + " edit") << engine.name << "edit" << false;
+        // The server away longer than a till takes to count as stopped (a
+        // server machine restarted): every lock free, every beat as old.
+        QTest::newRow(name + " docket, server away two minutes") << engine.name << "docket" << true;
+        QTest::newRow(name + " cash sale, server away two minutes") << engine.name << "cash" << true;
     }
 }
 
@@ -974,15 +988,20 @@ QString heldByThisTill()
 // In the middle of this till's action, the server ends its session (as a
 // restart or a cut network does) and another till, a process of its own,
 // runs its upkeep before this till connects again: what this till held,
-// and what it holds after (the same when nothing was taken).
-QStringList otherTillRecoversWhileCutOff(OrderTill& till, const QString& folder)
+// and what it holds after (the same when nothing was taken). After a long
+// outage this till's beat is past FreeLockAfter, and the other till's
+// session ended too: it connects again first.
+QStringList otherTillRecoversWhileCutOff(OrderTill& till, const QString& folder, bool longOutage)
 {
     till.openSecondConnection(QStringLiteral("lookingTill"));
     const QString before = heldByThisTill();
     ServerOutage outage(till.info());
     if (!outage.cutSession())
         return {before, QStringLiteral("the session was not cut")};
-    ChildTill other(till.info(), folder, QStringLiteral("recover"), 0);
+    if (longOutage && !TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-?"),
+                                          {TillPresence::FreeLockAfter + 5}, QStringLiteral("lookingTill")))
+        return {before, QStringLiteral("the beat was not set back")};
+    ChildTill other(till.info(), folder, QLatin1String(longOutage ? "recover-back" : "recover"), 0);
     if (other.finish() != 0)
         return {before, QStringLiteral("the other till's upkeep failed")};
     return {before, heldByThisTill()};
@@ -991,19 +1010,22 @@ QStringList otherTillRecoversWhileCutOff(OrderTill& till, const QString& folder)
 } // namespace
 
 // A till whose session the server ended (a restart, a cut network) runs on:
-// its session lock is free, but its beat is fresh. Another till's upkeep
-// that runs before it connects again takes nothing of what it holds: a bill
-// it prints, the lines of its docket, an order it took apart for editing,
-// its cash sale. It then finishes its action as if nothing had happened.
+// its session lock is free, but its beat is fresh, or (a server away past
+// the limit) as old as the outage, which counts against no till. Another
+// till's upkeep that runs before it connects again takes nothing of what it
+// holds: a bill it prints, the lines of its docket, an order it took apart
+// for editing, its cash sale. It then finishes its action as if nothing had
+// happened, every docket line on paper once and marked so.
 void TestStoppedTill::cutOffTillKeepsItsClaims()
 {
     QFETCH(QString, engine);
     QFETCH(QString, action);
+    QFETCH(bool, longOutage);
     OrderTill till;
     SET_UP_SHOP(till, engine);
     QTemporaryDir folder;
     QStringList held;
-    const auto cutOff = [&] { held = otherTillRecoversWhileCutOff(till, folder.path()); };
+    const auto cutOff = [&] { held = otherTillRecoversWhileCutOff(till, folder.path(), longOutage); };
     if (action == QLatin1String("cash")) {
         for (const char* role : {"Kitchen", "Label"})
             settings->writeEntry(QStringLiteral("/%1Printer/Mode").arg(QLatin1String(role)),
