@@ -41,6 +41,7 @@ private slots:
     void existingServerDatabase_data();
     void existingServerDatabase();
     void failedRestoreIsNoSuccess();
+    void restoreOverSalesGoesBack();
     void runCannotBeClosed();
     void hostileNameGoesBack();
 
@@ -404,6 +405,52 @@ void TestGuiInstall::failedRestoreIsNoSuccess()
     QTRY_COMPARE(wizard.currentPage(), wizard.page_6);
     QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBName"), QStringLiteral("none")),
              wizard.DBNameEdit->text());
+}
+
+// A restore over a database that holds sales says so, writes nothing and
+// goes back to the tasks.
+void TestGuiInstall::restoreOverSalesGoesBack()
+{
+    const QString path = m_home + QStringLiteral("/trading.db");
+    {
+        InstallRequest request;
+        request.driverName = QStringLiteral("QSQLITE");
+        request.databaseName = path;
+        request.updateSettings = false;
+        DatabaseInstaller installer(QStringLiteral("prepare"));
+        QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Done);
+        QSqlQuery sale(QSqlDatabase::database(QStringLiteral("prepare")));
+        QVERIFY(sale.exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                                         "MyNumber) VALUES (1, 'I', '2024-05-02', 12.50, 300)")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("prepare"));
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), QStringLiteral("QSQLITE"));
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBName"), path);
+    const QString backup = m_home + QStringLiteral("/day.qbk");
+    QFile file(backup);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("REPLACE INTO Journal (AccountNumber,Description,MyDate,Amount,MyNumber) VALUES "
+               "(1,'I','2024-05-02',12.50,300)\n");
+    file.close();
+
+    GUIInstall wizard;
+    wizard.show();
+    wizard.next();
+    wizard.next();
+    wizard.next();
+    QTRY_COMPARE(m_boxes.size(), 1); // "already exists": Continue
+    wizard.checkBox3->setChecked(true);
+    answerNextFileDialog(backup);
+    wizard.next();
+    QTRY_COMPARE(m_boxes.size(), 3); // the refusal, then the tasks page's question again
+    QCOMPARE(m_boxes.at(1).icon, QMessageBox::Warning);
+    QCOMPARE(m_boxes.at(1).caption, QStringLiteral("Restore Database"));
+    QVERIFY2(m_boxes.at(1).text.contains(QLatin1String("Journal (1 row(s))")), qPrintable(m_boxes.at(1).text));
+    QTRY_COMPARE(wizard.currentPage(), wizard.page_4);
+    QVERIFY(wizard.isVisible());
+    QCOMPARE(countRows(path, QStringLiteral("Journal")), 1);
+    QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBUser"), QStringLiteral("none")),
+             QStringLiteral("none"));
 }
 
 void TestGuiInstall::runCannotBeClosed()

@@ -809,6 +809,18 @@ void TestInstallRun::failedOpenSaysWhy_data()
         << "pgsql"
         << "password"
         << "Create Database <1>" << created.arg(QLatin1String("postgreSQL")) << refused.arg("postgres");
+    // A restore looks at the database first: one it cannot open is not
+    // taken for a new one.
+    const QString looked = QStringLiteral("The Brovanel database could not be opened to see whether it "
+                                          "already holds sales,\nso nothing was restored.\nThis wizard "
+                                          "has no option but to terminate\n\n");
+    QTest::newRow("mysql: wrong password, restoring") << "mysql"
+                                                      << "restore password"
+                                                      << "Restore Database" << looked << refused.arg("root");
+    QTest::newRow("pgsql: wrong password, restoring")
+        << "pgsql"
+        << "restore password"
+        << "Restore Database" << looked << refused.arg("postgres");
     QTest::newRow("mysql: no such database") << "mysql"
                                              << "database"
                                              << "Open Database" << opened << missing;
@@ -844,8 +856,10 @@ void TestInstallRun::failedOpenSaysWhy()
     if (breakWith == QLatin1String("port")) {
         request.server = QStringLiteral("localhost");
         request.port = 1; // nobody listens
-    } else if (breakWith == QLatin1String("password")) {
+    } else if (breakWith.endsWith(QLatin1String("password"))) {
         request.adminPassword = QStringLiteral("admin-secret'\\2");
+        request.restore = breakWith.startsWith(QLatin1String("restore"));
+        request.backupFile = m_dir.filePath(QStringLiteral("never-read.qbk"));
     } else if (breakWith == QLatin1String("database")) {
         request.create = false; // "Continue" with a database that is not there
         request.databaseName = QStringLiteral("nosuchbrovanel");
