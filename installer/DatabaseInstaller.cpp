@@ -205,8 +205,8 @@ bool DatabaseInstaller::createOnMySql(const InstallRequest& request)
             tr("Create Database"),
             tr("The Brovanel database could not be created\nas it was unable to connect to the MySQL\n"
                "server using the details provided\nThis wizard has no option but to terminate"));
-    if (request.setServerSqlMode)
-        executeUnchecked(QStringLiteral("SET @@global.sql_mode='MYSQL40'"));
+    // The server's SQL mode stays as it is: it is every database's on that
+    // server, and the till works in the server's own.
     const QString database = m_dialect.quoteIdentifier(request.databaseName);
     // utf8mb4 whatever the server's default, so names in any script survive.
     execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET utf8mb4").arg(database));

@@ -42,6 +42,7 @@ private slots:
     void existingServerDatabase();
     void failedRestoreIsNoSuccess();
     void restoreOverSalesGoesBack();
+    void newServerDatabaseKeepsServerMode();
     void runCannotBeClosed();
     void hostileNameGoesBack();
 
@@ -451,6 +452,63 @@ void TestGuiInstall::restoreOverSalesGoesBack()
     QCOMPARE(countRows(path, QStringLiteral("Journal")), 1);
     QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBUser"), QStringLiteral("none")),
              QStringLiteral("none"));
+}
+
+// A new database on a MariaDB server leaves the server's SQL mode, which
+// every other database there shares, as it was.
+void TestGuiInstall::newServerDatabaseKeepsServerMode()
+{
+    const TestEngine engine = TestEnvironment::mysql();
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
+    const auto serverMode = [&engine] {
+        QString mode;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(engine.qtDriver, QStringLiteral("server"));
+            db.setHostName(engine.host);
+            db.setPort(engine.port);
+            db.setUserName(engine.adminUser);
+            db.setPassword(engine.adminPassword);
+            QSqlQuery query(db);
+            if (db.open() && query.exec(QStringLiteral("SELECT @@GLOBAL.sql_mode")) && query.next())
+                mode = query.value(0).toString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("server"));
+        return mode;
+    };
+    const QString before = serverMode();
+    QVERIFY(!before.isNull());
+    TestDatabaseInfo info;
+    info.engine = engine;
+    info.databaseName = TestEnvironment::uniqueDatabaseName(QStringLiteral("mode"));
+    info.user = QStringLiteral("u") + info.databaseName;
+    info.password = QStringLiteral("pw'\\mode");
+    auto dropLater = qScopeGuard([&] {
+        QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).close();
+        TestDatabase::drop(info);
+    });
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), engine.specDriver);
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBPport"), QString::number(engine.port));
+
+    GUIInstall wizard;
+    wizard.show();
+    wizard.next();
+    wizard.DBServerEdit->setText(engine.host);
+    wizard.DBNameEdit->setText(info.databaseName);
+    wizard.DBUserEdit->setText(info.user);
+    wizard.DBPasswordEdit->setText(info.password);
+    wizard.next();
+    QTRY_COMPARE(wizard.LineEdit2->text(), QStringLiteral("root"));
+    wizard.LineEdit2->setText(engine.adminUser);
+    wizard.LineEdit3->setText(engine.adminPassword);
+    wizard.next();
+    QTRY_VERIFY(wizard.CheckBox1->isChecked());
+    wizard.next();
+    QTRY_COMPARE(wizard.currentPage(), wizard.page_6);
+    QVERIFY(m_boxes.isEmpty());
+    const QString after = serverMode();
+    if (after != before) // put it back for the tests beside this one
+        TestDatabase::execAsAdministrator(info, {QStringLiteral("SET GLOBAL sql_mode = '%1'").arg(before)});
+    QCOMPARE(after, before);
 }
 
 void TestGuiInstall::runCannotBeClosed()
