@@ -147,7 +147,7 @@ DatabaseInstaller::Outcome DatabaseInstaller::checkRestoreTarget(const InstallRe
                       "sales,\nso nothing was restored.\nThis wizard has no option but to terminate"));
         return Outcome::Fatal;
     }
-    HeldSales held(m_db);
+    HeldSales held(m_db, m_dialect);
     QString failure;
     const bool read = held.read(&failure);
     m_db.close();

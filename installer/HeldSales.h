@@ -1,5 +1,7 @@
 #pragma once
 
+#include "InstallDialect.h"
+
 #include <QList>
 #include <QSqlDatabase>
 #include <QString>
@@ -16,7 +18,7 @@
 class HeldSales
 {
 public:
-    explicit HeldSales(const QSqlDatabase& database);
+    HeldSales(const QSqlDatabase& database, const InstallDialect& dialect);
 
     // Counts the rows of each sales table the database has (a table it
     // lacks holds none). False with `failure` when one cannot be counted.
@@ -29,6 +31,10 @@ public:
     static QStringList tables();
 
 private:
+    // The first value `sql` answers; false with `failure` when it fails.
+    bool count(const QString& sql, qlonglong* value, QString* failure) const;
+
     QSqlDatabase m_database;
+    InstallDialect m_dialect;
     QList<std::pair<QString, qlonglong>> m_held;
 };

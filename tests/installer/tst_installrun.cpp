@@ -50,6 +50,7 @@ private slots:
     void indexesAddedToAnOlderDatabase();
     void restoreReplacesFirstRows();
     void unreadableBackupStopsTheRun();
+    void unreadableDatabaseIsNotRestoredInto();
     void administratorAsUserKeepsItsPassword_data();
     void administratorAsUserKeepsItsPassword();
     void hostileNamesAreRefused_data();
@@ -695,6 +696,29 @@ void TestInstallRun::unreadableBackupStopsTheRun()
     QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Fatal);
     QCOMPARE(installer.fatalCaption(), QStringLiteral("Restore Database"));
     QVERIFY(installer.fatalText().contains(request.backupFile));
+    QVERIFY(!QFile::exists(InstallSettings::filePath()));
+}
+
+// A database whose tables cannot be listed is not taken for an empty one:
+// the restore stops before it writes anything.
+void TestInstallRun::unreadableDatabaseIsNotRestoredInto()
+{
+    const QByteArray garbage(4096, 'x');
+    const QString database = writeBackup(QStringLiteral("garbage.db"), garbage);
+    InstallRequest request;
+    request.driverName = QStringLiteral("QSQLITE");
+    request.databaseName = database;
+    request.restore = true;
+    request.backupFile = writeBackup(QStringLiteral("one.qbk"),
+                                     "REPLACE INTO Clients (Name,AccountNumber) VALUES ('CASH',1)\n");
+    DatabaseInstaller installer(kConnection);
+    QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Fatal);
+    QCOMPARE(installer.fatalCaption(), QStringLiteral("Restore Database"));
+    QVERIFY2(installer.fatalText().contains(QLatin1String("could not be read")),
+             qPrintable(installer.fatalText()));
+    QFile file(database);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), garbage);
     QVERIFY(!QFile::exists(InstallSettings::filePath()));
 }
 
