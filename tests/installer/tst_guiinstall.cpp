@@ -446,7 +446,8 @@ void TestGuiInstall::restoreOverSalesGoesBack()
     QTRY_COMPARE(m_boxes.size(), 3); // the refusal, then the tasks page's question again
     QCOMPARE(m_boxes.at(1).icon, QMessageBox::Warning);
     QCOMPARE(m_boxes.at(1).caption, QStringLiteral("Restore Database"));
-    QVERIFY2(m_boxes.at(1).text.contains(QLatin1String("Journal (1 row(s))")), qPrintable(m_boxes.at(1).text));
+    QVERIFY2(m_boxes.at(1).text.contains(QLatin1String("Journal (1 row(s))")),
+             qPrintable(m_boxes.at(1).text));
     QTRY_COMPARE(wizard.currentPage(), wizard.page_4);
     QVERIFY(wizard.isVisible());
     QCOMPARE(countRows(path, QStringLiteral("Journal")), 1);
