@@ -1,6 +1,7 @@
 #include "DatabaseInstaller.h"
 
 #include "BackupReplay.h"
+#include "HeldSales.h"
 #include "InstallObserver.h"
 #include "InstallSchema.h"
 #include "InstallSettings.h"
@@ -98,6 +99,11 @@ DatabaseInstaller::Outcome DatabaseInstaller::run(const InstallRequest& request)
     if (!m_db.isValid())
         m_db = QSqlDatabase::addDatabase(m_dialect.qtDriver(), m_connectionName);
 
+    if (request.restore) {
+        const Outcome checked = checkRestoreTarget(request);
+        if (checked != Outcome::Done)
+            return checked;
+    }
     if (request.create && !createDatabase(request))
         return Outcome::Fatal;
     if (!connectAsUser(request) || !upgradeSchema(request))
@@ -119,6 +125,55 @@ DatabaseInstaller::Outcome DatabaseInstaller::run(const InstallRequest& request)
     if (request.updateSettings && !writeSettings(request))
         return Outcome::Fatal;
     return Outcome::Done;
+}
+
+DatabaseInstaller::Outcome DatabaseInstaller::checkRestoreTarget(const InstallRequest& request)
+{
+    if (m_dialect.isSqlite() && !QFileInfo::exists(request.databaseName))
+        return Outcome::Done; // opening it would make the file
+    const bool opened = opensAsAdministrator(request, m_dialect)
+                            ? openAs(request.databaseName, request.adminName, request.adminPassword)
+                            : openAs(request.databaseName, request.user, request.password);
+    if (!opened) {
+        // A database still to be made (or, by hand, to be made during the
+        // run) holds nothing; the run's own open says why another fails.
+        const bool madeLater =
+            m_dialect.openFailure(m_db.lastError()) == InstallDialect::OpenFailure::NoDatabase ||
+            (request.create && m_dialect.creation() == InstallDialect::Creation::ByHand);
+        if (madeLater)
+            return Outcome::Done;
+        failToOpen(tr("Restore Database"),
+                   tr("The Brovanel database could not be opened to see whether it already holds "
+                      "sales,\nso nothing was restored.\nThis wizard has no option but to terminate"));
+        return Outcome::Fatal;
+    }
+    HeldSales held(m_db, m_dialect);
+    QString failure;
+    const bool read = held.read(&failure);
+    m_db.close();
+    if (!read) {
+        fail(tr("Restore Database"),
+             tr("The Brovanel database could not be read to see whether it already holds sales,\nso "
+                "nothing was restored.\nThis wizard has no option but to terminate\n\nThe database's "
+                "answer: %1")
+                 .arg(failure));
+        return Outcome::Fatal;
+    }
+    if (!held.any())
+        return Outcome::Done;
+    fail(tr("Restore Database"),
+         tr("The Brovanel database %1 already holds sales: %2.\n"
+            "A backup is restored only into a new or emptied database: restored over the rows it came\n"
+            "from, its ledger rows would stand twice and the next cash up would count those bills "
+            "again.\nNothing was restored or changed. Choose a new database name, or empty this one "
+            "first.")
+             .arg(request.databaseName, held.listed()));
+    return Outcome::Refused;
+}
+
+bool DatabaseInstaller::opensAsAdministrator(const InstallRequest& request, const InstallDialect& dialect)
+{
+    return request.create && dialect.creation() != InstallDialect::Creation::SqliteFile;
 }
 
 bool DatabaseInstaller::createDatabase(const InstallRequest& request)
@@ -150,8 +205,8 @@ bool DatabaseInstaller::createOnMySql(const InstallRequest& request)
             tr("Create Database"),
             tr("The Brovanel database could not be created\nas it was unable to connect to the MySQL\n"
                "server using the details provided\nThis wizard has no option but to terminate"));
-    if (request.setServerSqlMode)
-        executeUnchecked(QStringLiteral("SET @@global.sql_mode='MYSQL40'"));
+    // The server's SQL mode stays as it is: it is every database's on that
+    // server, and the till works in the server's own.
     const QString database = m_dialect.quoteIdentifier(request.databaseName);
     // utf8mb4 whatever the server's default, so names in any script survive.
     execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET utf8mb4").arg(database));

@@ -21,6 +21,7 @@ public:
         Done,             // every step and statement succeeded
         StatementsFailed, // the run finished, but some statements failed
         Fatal,            // a connection or the backup file failed; the run stopped
+        Refused,          // a restore over a database that holds sales: nothing was done
     };
 
     explicit DatabaseInstaller(const QString& connectionName, InstallObserver* observer = nullptr);
@@ -28,7 +29,7 @@ public:
     Outcome run(const InstallRequest& request);
 
     int failedStatements() const { return m_failures; }
-    // Caption and text of the failure that stopped the run.
+    // Caption and text of the failure or refusal that stopped the run.
     QString fatalCaption() const { return m_fatalCaption; }
     QString fatalText() const { return m_fatalText; }
 
@@ -37,6 +38,11 @@ public:
     static QString validate(const InstallRequest& request);
 
 private:
+    // A backup goes only into a database without sales (HeldSales), looked
+    // at before anything is written: Done when it may, else why not.
+    Outcome checkRestoreTarget(const InstallRequest& request);
+    // The credentials the run opens the database itself with.
+    static bool opensAsAdministrator(const InstallRequest& request, const InstallDialect& dialect);
     bool createDatabase(const InstallRequest& request);
     static bool userIsAdministrator(const InstallRequest& request);
     bool createOnMySql(const InstallRequest& request);

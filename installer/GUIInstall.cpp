@@ -560,6 +560,12 @@ bool GUIInstall::doInstall()
                                    nullptr, installer.failedStatements()),
                                 {}, 0, -1, Qt::PlainText);
         return false;
+    case DatabaseInstaller::Outcome::Refused:
+        // Nothing was done: back to the tasks, to choose another database
+        // or no restore.
+        InstallMessageBox::show(this, QMessageBox::Warning, installer.fatalCaption(), installer.fatalText(),
+                                {}, 0, -1, Qt::PlainText);
+        return false;
     case DatabaseInstaller::Outcome::Fatal:
         break;
     }

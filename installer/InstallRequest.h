@@ -19,9 +19,4 @@ struct InstallRequest
     bool updateSettings = true;
     bool restore = false;
     QString backupFile;
-
-    // MySQL: relax the server's SQL mode for the till's statements, as a
-    // first installation on a dedicated server does. Changes the whole
-    // server, so shared servers (tests) leave it off.
-    bool setServerSqlMode = true;
 };

@@ -177,8 +177,10 @@ bool Startup::openDatabase(QWidget* splash)
         const QSqlError error = db.lastError();
         const QString reason =
             OpenFailureText::reason(dialect, error, {host, port, db.userName(), db.databaseName()});
+        // The till's own words, then why; the driver's message says neither.
         MessageBox::critical(splash, QStringLiteral("Brovanel"),
-                             error.driverText() + error.databaseText() + QStringLiteral("\n\n") + reason);
+                             appText("Brovanel could not connect to its database.") + QStringLiteral("\n\n") +
+                                 reason);
         return false;
     }
     if (!SqlDialect::prepareConnection(db))

@@ -12,6 +12,7 @@
 
 #include "BackupLine.h"
 #include "DatabaseInstaller.h"
+#include "InstallSchema.h"
 #include "core/base/MessageBox.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
@@ -81,6 +82,8 @@ private slots:
     void reversalsOfAnEarlierRelease();
     void restoredReversalCountsOnce_data() { TillFixture::addEngineRows(); }
     void restoredReversalCountsOnce();
+    void restoreOnlyIntoNewDatabase_data() { TillFixture::addEngineRows(); }
+    void restoreOnlyIntoNewDatabase();
 };
 
 namespace {
@@ -273,6 +276,19 @@ TestStep backUpPendingReversal(const QString& engineName, const QString& path)
         backUpTo(path);
     return QTest::currentTestFailed() ? TestStep::failed(QStringLiteral("no backup with a pending reversal"))
                                       : TestStep::done();
+}
+
+// The rows of every table a backup holds, counted on `connection`.
+QMap<QString, qlonglong> rowCounts(const QString& connection = {})
+{
+    QMap<QString, qlonglong> counts;
+    for (const QString& table : InstallSchema::tableNames()) {
+        if (BackupWriter::isBackedUp(table))
+            counts.insert(
+                table, TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table, {}, connection)
+                           .toLongLong());
+    }
+    return counts;
 }
 
 // Answers the next date dialog with `day`.
@@ -1098,9 +1114,8 @@ void TestCashUp::reversalsOfAnEarlierRelease()
 // A backup with a pending reversal, its change named or not (a backup of a
 // table an earlier release made), restored into a database whose reversal
 // table an earlier release made: the day counts the changed bill by its
-// difference. Restored a second time over its database, it makes the
-// reversal once. (The second restore adds the ledger's rows, which have no
-// key, once more: a backup is restored into a new database.)
+// difference. Restored a second time over its database, it is refused and
+// the day counts the same.
 void TestCashUp::restoredReversalCountsOnce()
 {
     QFETCH(QString, engineName);
@@ -1150,7 +1165,9 @@ void TestCashUp::restoredReversalCountsOnce()
             request.backupFile = backup;
             {
                 DatabaseInstaller installer(connection);
-                QVERIFY2(installer.run(request) == DatabaseInstaller::Outcome::Done,
+                const DatabaseInstaller::Outcome expected =
+                    twice ? DatabaseInstaller::Outcome::Refused : DatabaseInstaller::Outcome::Done;
+                QVERIFY2(installer.run(request) == expected,
                          qPrintable(QStringLiteral("%1: %2 statements failed %3")
                                         .arg(what)
                                         .arg(installer.failedStatements())
@@ -1160,15 +1177,67 @@ void TestCashUp::restoredReversalCountsOnce()
             TillFixture restored;
             TEST_REQUIRE(restored.attach(info, dir.filePath(QStringLiteral("home"))));
             QVERIFY2(DayEndRows::count(QStringLiteral("billreversals")) == 1, qPrintable(what));
-            const QStringList counted = runCashUp(0).at(1).column(QStringLiteral("amount"));
-            if (twice)
-                QVERIFY2(counted.count(moneyList({-125}).first()) == 1,
-                         qPrintable(what + counted.join(QLatin1Char(' '))));
-            else
-                QCOMPARE(counted, moneyList({-125, 145}));
+            QCOMPARE(runCashUp(0).at(1).column(QStringLiteral("amount")), moneyList({-125, 145}));
             QVERIFY2(runCashUp(0).at(1).items.isEmpty(), qPrintable(what));
         }
     }
+}
+
+// A backup restored over the database it was taken from (the same backup
+// again, or last night's over today's) is refused before anything is
+// written, whether the wizard is to make the database too or not: every row
+// stays as it was. Into a new database the same backup is whole, and its
+// cash up counts the day as the first database's does.
+void TestCashUp::restoreOnlyIntoNewDatabase()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QVERIFY(addTrading(3, 2));
+    QTemporaryDir dir;
+    const QString backup = dir.filePath(QStringLiteral("day.qbk"));
+    backUpTo(backup);
+    const QMap<QString, qlonglong> taken = rowCounts();
+    QVERIFY(taken.value(QStringLiteral("Journal")) > 0);
+
+    for (const bool create : {false, true}) {
+        InstallRequest request = TestDatabase::installRequest(till.info());
+        request.create = create;
+        request.updateSettings = false;
+        request.restore = true;
+        request.backupFile = backup;
+        const QString connection = QStringLiteral("over");
+        DatabaseInstaller::Outcome outcome = DatabaseInstaller::Outcome::Done;
+        QString caption;
+        QString text;
+        {
+            DatabaseInstaller installer(connection);
+            outcome = installer.run(request);
+            caption = installer.fatalCaption();
+            text = installer.fatalText();
+        }
+        QSqlDatabase::removeDatabase(connection);
+        QCOMPARE(rowCounts(), taken);
+        QCOMPARE(outcome, DatabaseInstaller::Outcome::Refused);
+        QCOMPARE(caption, QStringLiteral("Restore Database"));
+        for (const char* held :
+             {"Invoice (", "InvoiceItem (", "Journal (", "Receipt (", "new or emptied database"})
+            QVERIFY2(text.contains(QLatin1String(held)), qPrintable(text));
+    }
+    const QList<PrintedDocument> counted = runCashUp(0);
+    QCOMPARE(counted.size(), 5);
+
+    const QString connection = QStringLiteral("restored");
+    TestDatabaseInfo info;
+    QString error;
+    QVERIFY2(TestDatabase::create(TestEnvironment::engine(engineName), dir.path(), connection, &info, &error,
+                                  backup),
+             qPrintable(error));
+    auto release = qScopeGuard([&] { TestDatabase::release(connection, &info); });
+    QCOMPARE(rowCounts(connection), taken);
+    TillFixture restored;
+    TEST_REQUIRE(restored.attach(info, dir.filePath(QStringLiteral("home"))));
+    QCOMPARE(contents(runCashUp(0)), contents(counted));
 }
 
 QTEST_MAIN(TestCashUp)

@@ -41,6 +41,8 @@ private slots:
     void existingServerDatabase_data();
     void existingServerDatabase();
     void failedRestoreIsNoSuccess();
+    void restoreOverSalesGoesBack();
+    void newServerDatabaseKeepsServerMode();
     void runCannotBeClosed();
     void hostileNameGoesBack();
 
@@ -404,6 +406,110 @@ void TestGuiInstall::failedRestoreIsNoSuccess()
     QTRY_COMPARE(wizard.currentPage(), wizard.page_6);
     QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBName"), QStringLiteral("none")),
              wizard.DBNameEdit->text());
+}
+
+// A restore over a database that holds sales says so, writes nothing and
+// goes back to the tasks.
+void TestGuiInstall::restoreOverSalesGoesBack()
+{
+    const QString path = m_home + QStringLiteral("/trading.db");
+    {
+        InstallRequest request;
+        request.driverName = QStringLiteral("QSQLITE");
+        request.databaseName = path;
+        request.updateSettings = false;
+        DatabaseInstaller installer(QStringLiteral("prepare"));
+        QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Done);
+        QSqlQuery sale(QSqlDatabase::database(QStringLiteral("prepare")));
+        QVERIFY(sale.exec(QStringLiteral("INSERT INTO Journal (AccountNumber, Description, MyDate, Amount, "
+                                         "MyNumber) VALUES (1, 'I', '2024-05-02', 12.50, 300)")));
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("prepare"));
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), QStringLiteral("QSQLITE"));
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBName"), path);
+    const QString backup = m_home + QStringLiteral("/day.qbk");
+    QFile file(backup);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("REPLACE INTO Journal (AccountNumber,Description,MyDate,Amount,MyNumber) VALUES "
+               "(1,'I','2024-05-02',12.50,300)\n");
+    file.close();
+
+    GUIInstall wizard;
+    wizard.show();
+    wizard.next();
+    wizard.next();
+    wizard.next();
+    QTRY_COMPARE(m_boxes.size(), 1); // "already exists": Continue
+    wizard.checkBox3->setChecked(true);
+    answerNextFileDialog(backup);
+    wizard.next();
+    QTRY_COMPARE(m_boxes.size(), 3); // the refusal, then the tasks page's question again
+    QCOMPARE(m_boxes.at(1).icon, QMessageBox::Warning);
+    QCOMPARE(m_boxes.at(1).caption, QStringLiteral("Restore Database"));
+    QVERIFY2(m_boxes.at(1).text.contains(QLatin1String("Journal (1 row(s))")),
+             qPrintable(m_boxes.at(1).text));
+    QTRY_COMPARE(wizard.currentPage(), wizard.page_4);
+    QVERIFY(wizard.isVisible());
+    QCOMPARE(countRows(path, QStringLiteral("Journal")), 1);
+    QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBUser"), QStringLiteral("none")),
+             QStringLiteral("none"));
+}
+
+// A new database on a MariaDB server leaves the server's SQL mode, which
+// every other database there shares, as it was.
+void TestGuiInstall::newServerDatabaseKeepsServerMode()
+{
+    const TestEngine engine = TestEnvironment::mysql();
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
+    const auto serverMode = [&engine] {
+        QString mode;
+        {
+            QSqlDatabase db = QSqlDatabase::addDatabase(engine.qtDriver, QStringLiteral("server"));
+            db.setHostName(engine.host);
+            db.setPort(engine.port);
+            db.setUserName(engine.adminUser);
+            db.setPassword(engine.adminPassword);
+            QSqlQuery query(db);
+            if (db.open() && query.exec(QStringLiteral("SELECT @@GLOBAL.sql_mode")) && query.next())
+                mode = query.value(0).toString();
+        }
+        QSqlDatabase::removeDatabase(QStringLiteral("server"));
+        return mode;
+    };
+    const QString before = serverMode();
+    QVERIFY(!before.isNull());
+    TestDatabaseInfo info;
+    info.engine = engine;
+    info.databaseName = TestEnvironment::uniqueDatabaseName(QStringLiteral("mode"));
+    info.user = QStringLiteral("u") + info.databaseName;
+    info.password = QStringLiteral("pw'\\mode");
+    auto dropLater = qScopeGuard([&] {
+        QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).close();
+        TestDatabase::drop(info);
+    });
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), engine.specDriver);
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBPport"), QString::number(engine.port));
+
+    GUIInstall wizard;
+    wizard.show();
+    wizard.next();
+    wizard.DBServerEdit->setText(engine.host);
+    wizard.DBNameEdit->setText(info.databaseName);
+    wizard.DBUserEdit->setText(info.user);
+    wizard.DBPasswordEdit->setText(info.password);
+    wizard.next();
+    QTRY_COMPARE(wizard.LineEdit2->text(), QStringLiteral("root"));
+    wizard.LineEdit2->setText(engine.adminUser);
+    wizard.LineEdit3->setText(engine.adminPassword);
+    wizard.next();
+    QTRY_VERIFY(wizard.CheckBox1->isChecked());
+    wizard.next();
+    QTRY_COMPARE(wizard.currentPage(), wizard.page_6);
+    QVERIFY(m_boxes.isEmpty());
+    const QString after = serverMode();
+    if (after != before) // put it back for the tests beside this one
+        TestDatabase::execAsAdministrator(info, {QStringLiteral("SET GLOBAL sql_mode = '%1'").arg(before)});
+    QCOMPARE(after, before);
 }
 
 void TestGuiInstall::runCannotBeClosed()

@@ -50,6 +50,7 @@ private slots:
     void indexesAddedToAnOlderDatabase();
     void restoreReplacesFirstRows();
     void unreadableBackupStopsTheRun();
+    void unreadableDatabaseIsNotRestoredInto();
     void administratorAsUserKeepsItsPassword_data();
     void administratorAsUserKeepsItsPassword();
     void hostileNamesAreRefused_data();
@@ -698,6 +699,29 @@ void TestInstallRun::unreadableBackupStopsTheRun()
     QVERIFY(!QFile::exists(InstallSettings::filePath()));
 }
 
+// A database whose tables cannot be listed is not taken for an empty one:
+// the restore stops before it writes anything.
+void TestInstallRun::unreadableDatabaseIsNotRestoredInto()
+{
+    const QByteArray garbage(4096, 'x');
+    const QString database = writeBackup(QStringLiteral("garbage.db"), garbage);
+    InstallRequest request;
+    request.driverName = QStringLiteral("QSQLITE");
+    request.databaseName = database;
+    request.restore = true;
+    request.backupFile = writeBackup(QStringLiteral("one.qbk"),
+                                     "REPLACE INTO Clients (Name,AccountNumber) VALUES ('CASH',1)\n");
+    DatabaseInstaller installer(kConnection);
+    QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Fatal);
+    QCOMPARE(installer.fatalCaption(), QStringLiteral("Restore Database"));
+    QVERIFY2(installer.fatalText().contains(QLatin1String("could not be read")),
+             qPrintable(installer.fatalText()));
+    QFile file(database);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    QCOMPARE(file.readAll(), garbage);
+    QVERIFY(!QFile::exists(InstallSettings::filePath()));
+}
+
 void TestInstallRun::administratorAsUserKeepsItsPassword_data()
 {
     QTest::addColumn<QString>("engineName");
@@ -809,6 +833,18 @@ void TestInstallRun::failedOpenSaysWhy_data()
         << "pgsql"
         << "password"
         << "Create Database <1>" << created.arg(QLatin1String("postgreSQL")) << refused.arg("postgres");
+    // A restore looks at the database first: one it cannot open is not
+    // taken for a new one.
+    const QString looked = QStringLiteral("The Brovanel database could not be opened to see whether it "
+                                          "already holds sales,\nso nothing was restored.\nThis wizard "
+                                          "has no option but to terminate\n\n");
+    QTest::newRow("mysql: wrong password, restoring") << "mysql"
+                                                      << "restore password"
+                                                      << "Restore Database" << looked << refused.arg("root");
+    QTest::newRow("pgsql: wrong password, restoring")
+        << "pgsql"
+        << "restore password"
+        << "Restore Database" << looked << refused.arg("postgres");
     QTest::newRow("mysql: no such database") << "mysql"
                                              << "database"
                                              << "Open Database" << opened << missing;
@@ -844,8 +880,10 @@ void TestInstallRun::failedOpenSaysWhy()
     if (breakWith == QLatin1String("port")) {
         request.server = QStringLiteral("localhost");
         request.port = 1; // nobody listens
-    } else if (breakWith == QLatin1String("password")) {
+    } else if (breakWith.endsWith(QLatin1String("password"))) {
         request.adminPassword = QStringLiteral("admin-secret'\\2");
+        request.restore = breakWith.startsWith(QLatin1String("restore"));
+        request.backupFile = m_dir.filePath(QStringLiteral("never-read.qbk"));
     } else if (breakWith == QLatin1String("database")) {
         request.create = false; // "Continue" with a database that is not there
         request.databaseName = QStringLiteral("nosuchbrovanel");

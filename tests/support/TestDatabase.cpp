@@ -216,7 +216,6 @@ InstallRequest TestDatabase::installRequest(const TestDatabaseInfo& info)
     request.databaseName = info.databaseName;
     request.user = info.user;
     request.password = info.password;
-    request.setServerSqlMode = false; // the servers are shared; leave them as they are
     return request;
 }
 

@@ -221,7 +221,7 @@ void TestStartup::failures_data()
                                          << "file" << -1 << "does not exist";
     QTest::newRow("no site table") << "QSQLITE3"
                                    << "table" << 1 << "SysInfo";
-    // A connection refused: the driver's words, then why in plain words.
+    // A connection refused: the till's own words, then why in plain words.
     QTest::newRow("wrong password") << "QPSQL7"
                                     << "password" << -1 << "\n\nThe server refused the login of the user \"u";
     QTest::newRow("mysql wrong password")
@@ -229,6 +229,9 @@ void TestStartup::failures_data()
         << "password" << -1 << "\n\nThe server refused the login of the user \"u";
     QTest::newRow("nothing at the port")
         << "QMYSQL3"
+        << "port" << -1 << "\n\nNo database server answers at localhost, port 1: it is not running there";
+    QTest::newRow("pgsql nothing at the port")
+        << "QPSQL7"
         << "port" << -1 << "\n\nNo database server answers at localhost, port 1: it is not running there";
     QTest::newRow("no such database")
         << "QPSQL7"
@@ -273,9 +276,14 @@ void TestStartup::failures()
     QCOMPARE(MessageBox::history().size(), 1);
     const QString shown = MessageBox::history().at(0).text;
     QVERIFY2(shown.contains(message), qPrintable(shown));
-    if (message.startsWith(QLatin1String("\n\n"))) // the driver's own words come first
-        QVERIFY2(shown.startsWith(SqlDialect::qtDriverName(driver) + QStringLiteral(": Unable to connect")),
+    if (message.startsWith(QLatin1String("\n\n"))) { // the till's own words come first, then only plain ones
+        QVERIFY2(shown.startsWith(QStringLiteral("Brovanel could not connect to its database.") + message),
                  qPrintable(shown));
+        for (const char* driverWords :
+             {"QMYSQL", "QPSQL", "Unable to connect", "Can't connect", "Access denied",
+              "authentication failed", "Connection refused", "(115)"})
+            QVERIFY2(!shown.contains(QLatin1String(driverWords)), qPrintable(shown));
+    }
     QVERIFY(!shown.contains(QLatin1String("not-the-password")));
     if (result == -1)
         QCOMPARE(MessageBox::history().at(0).caption, QStringLiteral("Brovanel"));
