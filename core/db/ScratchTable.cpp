@@ -388,12 +388,15 @@ void ScratchTable::force(QSqlDatabase db, LockWaitLimit* limit)
     // from a live one, keeps it: shared, its lines would be another's.
     const TillPresence& till = TillPresence::of(db);
     const std::optional<ScratchClaim::Holder> holder = ScratchClaim::holder(db);
-    const bool freed = holder ? takeOverFrom(*holder, db, till) : dropUnclaimed(db, till, limit);
-    if (!freed)
+    bool connectionLost = false; // said by the next attempt, which connects again
+    const bool freed =
+        holder ? takeOverFrom(*holder, db, till) : dropUnclaimed(db, till, limit, &connectionLost);
+    if (!freed && !connectionLost)
         tellStillHeld();
 }
 
-bool ScratchTable::dropUnclaimed(QSqlDatabase db, const TillPresence& till, LockWaitLimit* limit)
+bool ScratchTable::dropUnclaimed(QSqlDatabase db, const TillPresence& till, LockWaitLimit* limit,
+                                 bool* connectionLost)
 {
     // Under this till's own claim, so that the table dropped is none that
     // another till took meanwhile: its claim would stand in the way. A
@@ -402,17 +405,23 @@ bool ScratchTable::dropUnclaimed(QSqlDatabase db, const TillPresence& till, Lock
     // wait runs out.
     const bool inTransaction = createsInTransaction(db);
     QSqlQuery query(db);
-    if (inTransaction && !beginWrite(query, db, limit))
+    if (inTransaction && !beginWrite(query, db, limit)) {
+        *connectionLost = connectionGone(query, db);
         return false;
-    const bool claimed = ScratchClaim::take(till, query);
-    StatementHook::beforeExec(QStringLiteral("DROP TABLE IF EXISTS temp"));
-    const bool dropped = claimed && query.exec(QStringLiteral("DROP TABLE IF EXISTS temp"));
-    // Where each statement commits by itself, a claim left by a failure
-    // is this till's own, which its next attempt takes back.
-    const bool released = claimed && ScratchClaim::remove(db, till.token());
+    }
+    bool done = ScratchClaim::take(till, query);
+    const bool claimed = done;
+    if (claimed) {
+        StatementHook::beforeExec(QStringLiteral("DROP TABLE IF EXISTS temp"));
+        done = query.exec(QStringLiteral("DROP TABLE IF EXISTS temp"));
+        // Where each statement commits by itself, a claim left by a
+        // failure is this till's own, which its next attempt takes back.
+        done = ScratchClaim::remove(db, till.token()) && done;
+    }
+    *connectionLost = !done && connectionGone(query, db);
     if (inTransaction)
-        return endWrite(db, dropped && released) && dropped && released;
-    return dropped && released;
+        done = endWrite(db, done) && done;
+    return done;
 }
 
 void ScratchTable::tellStillHeld()

@@ -145,7 +145,9 @@ private:
     static void force(QSqlDatabase db, LockWaitLimit* limit);
     // Drops a table left without a claim, under a claim of this till's
     // own taken for it: true when no table nor claim stands in the way now.
-    static bool dropUnclaimed(QSqlDatabase db, const TillPresence& till, LockWaitLimit* limit);
+    // *connectionLost tells a failure that met a lost connection.
+    static bool dropUnclaimed(QSqlDatabase db, const TillPresence& till, LockWaitLimit* limit,
+                              bool* connectionLost);
     // Tells the waiter that Force took nothing from the holder.
     static void tellStillHeld();
     // Removes this till's claim and then drops the table: true when both
