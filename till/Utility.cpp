@@ -237,9 +237,14 @@ bool Utility::sqlError(const QSqlError& error, const QString& statement)
 {
     const QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
     const SqlDialect dialect = SqlDialect::fromDatabase(db);
-    // A lost server is said in plain words, once for the action that met it,
+    // A server that did not answer within the answer limit, and a lost
+    // one, are said in plain words, once for the action that met them,
     // also where the statement failed before the till knew (a statement
     // outside SqlStatement).
+    if (ConnectionKeeper::answerTimedOut()) {
+        sayOnceThisAction(&m_serverLostShown, noAnswerText());
+        return true;
+    }
     if (ConnectionKeeper::isLost() || dialect.lostConnection(error)) {
         sayOnceThisAction(&m_serverLostShown, serverLostText());
         return true;
@@ -326,6 +331,17 @@ QString Utility::serverLostText()
     return tr(
         "The connection to the database server was lost.\nThe till connects again by itself: try again. "
         "What was done before the connection went is not done twice.");
+}
+
+QString Utility::noAnswerText()
+{
+    // The statement the limit cut was not sent again; a write the action
+    // sent before (or the one cut) may have been done.
+    if (!ConnectionKeeper::wroteThisAction())
+        return tr("The database server did not answer in time.\nThis was not done. The server may be very "
+                  "busy, or out of reach: try again in a moment; the till connects again by itself.");
+    return tr("The database server did not answer in time.\nWhat this till sent before may have been done: "
+              "try again in a moment, and it is not done twice.");
 }
 
 QString Utility::sqlQuote(QString text, bool upper) const

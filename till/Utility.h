@@ -73,6 +73,9 @@ public:
     // says the action was not done only when nothing of it can have reached
     // the server: no write or commit of the action was sent.
     static QString serverLostText();
+    // What the till says when the server did not answer a statement within
+    // the answer limit (SessionLimits): the statement is not sent again.
+    static QString noAnswerText();
     // What the till says when another till's lock held a statement up for
     // longer than the engine waits, where it could not ask (HeldUp). Only a
     // statement inside a transaction, which was undone with it, says that

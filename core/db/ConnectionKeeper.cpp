@@ -20,6 +20,7 @@ struct KeeperState
 {
     QHash<QString, int> openTransactions; // by connection name
     QSet<QString> lost;                   // connections whose server is not reached
+    QSet<QString> timedOut;               // lost ones whose last statement the answer limit cut
     QHash<QString, QDeadlineTimer> held;  // connections not to be opened again before then
     // The native handle of the session each connection was last prepared
     // for; null while it is closed. Only connections once prepared are here.
@@ -135,6 +136,31 @@ bool ConnectionKeeper::reopenAfter(QSqlDatabase db, const QSqlError& error, bool
     return reopen(db);
 }
 
+bool ConnectionKeeper::answerRanOut(QSqlDatabase db, const QSqlError& error, qint64 waitedMs)
+{
+    // The client library's wait and this till's clock may part by a
+    // moment; a statement that failed sooner met a server that said it was
+    // going (a restart, a reset).
+    constexpr qint64 clockSlackMs = 200;
+    const SqlDialect dialect = SqlDialect::fromDatabase(db);
+    if (dialect.isSqlite() || waitedMs < SessionLimits::answerSeconds() * 1000 - clockSlackMs ||
+        !(dialect.lostConnection(error) || !db.isOpen()))
+        return false;
+    const QString name = db.connectionName();
+    state().lost.insert(name);
+    state().timedOut.insert(name);
+    // A transaction open on it is ended by its owner, which closes it then.
+    if (!inTransaction(db) && !state().reopening)
+        closeConnection(db);
+    holdForThisAction(name);
+    return true;
+}
+
+bool ConnectionKeeper::answerTimedOut(const QString& connectionName)
+{
+    return state().timedOut.contains(connectionName);
+}
+
 bool ConnectionKeeper::onlyReads(const QString& statement)
 {
     return statement.trimmed().startsWith(QLatin1String("SELECT"), Qt::CaseInsensitive);
@@ -189,6 +215,7 @@ void ConnectionKeeper::takeIn(QSqlDatabase db)
 {
     state().lost.remove(db.connectionName());
     PresenceClock::cameBack(db.connectionName());
+    state().timedOut.remove(db.connectionName());
     if (!SqlDialect::prepareConnection(db))
         qWarning("Letters beyond A to Z will not compare in capitals on this SQLite connection");
     if (state().reopened) {
@@ -220,6 +247,8 @@ void ConnectionKeeper::answered(const QSqlDatabase& db)
 {
     if (!state().lost.isEmpty())
         state().lost.remove(db.connectionName());
+    if (!state().timedOut.isEmpty())
+        state().timedOut.remove(db.connectionName());
 }
 
 void ConnectionKeeper::writeSent(const QSqlDatabase& db)

@@ -10,7 +10,8 @@
 // statement stays "server has gone away").
 //
 // A read that failed on a lost connection is run once more on a new one
-// only when no transaction or table lock was open on it: inside one the
+// only when no transaction or table lock was open on it, and the answer
+// limit did not cut it (answerRanOut): inside a transaction the
 // whole transaction was lost with the connection, and its caller reports the
 // failure. A write is never run again: the server may have committed it and
 // only its answer was lost. Its action fails and is tried again whole; the
@@ -45,6 +46,20 @@ public:
     static bool reopenAfter(QSqlDatabase db, const QSqlError& error, bool reads);
     // Whether a statement only reads, so that it may run again.
     static bool onlyReads(const QString& statement);
+    // After a statement on `db` failed with `error` once it had waited
+    // `waitedMs` for its answer: whether the answer limit
+    // (SessionLimits::answerSeconds) cut it. A slow server and a lost one
+    // look alike to the limit, so such a statement is never sent again,
+    // read or write: a long report would run twice on the server and fail
+    // after twice the limit. The connection is closed (at the end of a
+    // transaction open on it), the rest of the action fails at once, as
+    // after a connection attempt that waited out its limit, and the box
+    // says the server did not answer in time.
+    static bool answerRanOut(QSqlDatabase db, const QSqlError& error, qint64 waitedMs);
+    // Whether the last statement on the connection named `connectionName`
+    // was cut by the answer limit (for the message).
+    static bool
+    answerTimedOut(const QString& connectionName = QLatin1String(QSqlDatabase::defaultConnection));
     // Before a statement: opens `db` again when an earlier attempt left it
     // closed, outside a transaction; false when it still cannot be opened.
     static bool ensureOpen(QSqlDatabase db);

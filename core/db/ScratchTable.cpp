@@ -381,20 +381,55 @@ bool ScratchTable::holdTaken(QSqlQuery& query, const QSqlDatabase& db, bool inTr
 
 void ScratchTable::force(QSqlDatabase db, LockWaitLimit* limit)
 {
-    const SqlDialect dialect = SqlDialect::fromDatabase(db);
+    // The cashier cannot see whether the holder still works: Force takes
+    // the table only from a holder that counts as stopped (as any attempt
+    // would), and drops a table that no claim holds (left by a till of an
+    // older version, or made by hand). A live holder, or one not yet told
+    // from a live one, keeps it: shared, its lines would be another's.
+    const TillPresence& till = TillPresence::of(db);
+    const std::optional<ScratchClaim::Holder> holder = ScratchClaim::holder(db);
+    bool connectionLost = false; // said by the next attempt, which connects again
+    const bool freed =
+        holder ? takeOverFrom(*holder, db, till) : dropUnclaimed(db, till, limit, &connectionLost);
+    if (!freed && !connectionLost)
+        tellStillHeld();
+}
+
+bool ScratchTable::dropUnclaimed(QSqlDatabase db, const TillPresence& till, LockWaitLimit* limit,
+                                 bool* connectionLost)
+{
+    // Under this till's own claim, so that the table dropped is none that
+    // another till took meanwhile: its claim would stand in the way. A
+    // holder alive inside the database (its claim or table in a
+    // transaction it has not ended) holds this till up until the attempt's
+    // wait runs out.
     const bool inTransaction = createsInTransaction(db);
-    QSqlQuery drop(db);
-    const bool began = !inTransaction || beginWrite(drop, db, limit);
-    const bool dropped = began && drop.exec(QStringLiteral("DROP TABLE temp"));
-    if (inTransaction && began)
-        endWrite(db, dropped);
-    // A holder alive inside the database (frozen in its transaction) keeps
-    // what it holds whatever this till answers: it waits on, and asks again.
-    if (dialect.waitRanOut(drop.lastError()))
-        return;
-    if (!dropped && exists(db))
-        SqlStatement::report(drop);
-    ScratchClaim::remove(db);
+    QSqlQuery query(db);
+    if (inTransaction && !beginWrite(query, db, limit)) {
+        *connectionLost = connectionGone(query, db);
+        return false;
+    }
+    bool done = ScratchClaim::take(till, query);
+    const bool claimed = done;
+    if (claimed) {
+        StatementHook::beforeExec(QStringLiteral("DROP TABLE IF EXISTS temp"));
+        done = query.exec(QStringLiteral("DROP TABLE IF EXISTS temp"));
+        // Where each statement commits by itself, a claim left by a
+        // failure is this till's own, which its next attempt takes back.
+        done = ScratchClaim::remove(db, till.token()) && done;
+    }
+    *connectionLost = !done && connectionGone(query, db);
+    if (inTransaction)
+        done = endWrite(db, done) && done;
+    return done;
+}
+
+void ScratchTable::tellStillHeld()
+{
+    MessageBox::information(mainWidget(), tr("Brovanel"),
+                            tr("Another till holds the temporary system resource and may still be working "
+                               "with it: nothing was taken from it.\nBrovanel waits until that till gives it "
+                               "up, or has stopped long enough to take it over."));
 }
 
 bool ScratchTable::takeOverFrom(const ScratchClaim::Holder& holder, QSqlDatabase db, const TillPresence& till)

@@ -19,7 +19,8 @@ class TillPresence;
 // attempt until the holder gives them up; when the holder has stopped (a
 // till killed or switched off while it held them) the waiting till drops
 // the table and the claim and takes them, with a line in the action log.
-// After a long wait for a live holder it asks whether to force the table.
+// After a long wait for a live holder it asks whether to force the table;
+// Force takes nothing from a holder that may still work (see force()).
 //
 // acquire() takes the table only when this till's own claim and CREATE
 // succeeded, so a till that loses the race between the test and the
@@ -138,9 +139,17 @@ private:
     // Commits (or rolls back) what beginWrite() began: whether the statement
     // went through.
     static bool endWrite(const QSqlDatabase& db, bool commit);
-    // Force: drops the table and the claim whoever holds them, unless the
-    // holder is alive inside the database.
+    // Force: takes the table over from a holder that counts as stopped, or
+    // drops a table no claim holds; a holder that may still work keeps it,
+    // and the waiter is told so.
     static void force(QSqlDatabase db, LockWaitLimit* limit);
+    // Drops a table left without a claim, under a claim of this till's
+    // own taken for it: true when no table nor claim stands in the way now.
+    // *connectionLost tells a failure that met a lost connection.
+    static bool dropUnclaimed(QSqlDatabase db, const TillPresence& till, LockWaitLimit* limit,
+                              bool* connectionLost);
+    // Tells the waiter that Force took nothing from the holder.
+    static void tellStillHeld();
     // Removes this till's claim and then drops the table: true when both
     // were done, false when the claim was no longer this till's (nothing
     // dropped), nullopt after a failure.

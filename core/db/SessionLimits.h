@@ -14,8 +14,13 @@
 //   - a till waits a bounded time to connect and for the answer to a
 //     statement, then takes the connection as lost: ConnectionKeeper's
 //     rules hold (a write is never sent again) and the plain box follows.
-// Only a server that is gone or cut off reaches these limits: each is well
-// above what the tills themselves wait for.
+// Each limit is well above what the tills themselves wait for, so a server
+// that is gone or cut off is what reaches them, but silence alone cannot
+// tell it from one that works on a statement for longer (a long report
+// on a slow server): that statement is cut all the same. A statement the
+// answer limit cut is never sent again, read or write
+// (ConnectionKeeper::answerRanOut), and the box says that the server did
+// not answer in time.
 class SessionLimits
 {
 public:

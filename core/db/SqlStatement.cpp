@@ -6,6 +6,7 @@
 #include "core/db/StatementHook.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QSqlError>
 #include <QThread>
 #include <QTimer>
@@ -131,13 +132,16 @@ bool SqlStatement::attempt()
 bool SqlStatement::exec()
 {
     ConnectionKeeper::ensureOpen(m_db);
+    QElapsedTimer waited;
+    waited.start();
     bool ok = attempt();
     // A read outside a transaction runs once more on a new connection when
     // the server had ended the old one (restarted, or the session killed);
     // inside one the whole transaction is lost, and the caller reports it.
     // A write never runs again: the server may have committed it before
-    // the connection went, and its action is tried again whole.
-    if (!ok &&
+    // the connection went, and its action is tried again whole. Nor does a
+    // statement the answer limit cut: a slow server would run it twice.
+    if (!ok && !ConnectionKeeper::answerRanOut(m_db, m_query.lastError(), waited.elapsed()) &&
         ConnectionKeeper::reopenAfter(m_db, m_query.lastError(), ConnectionKeeper::onlyReads(m_text))) {
         const bool forwardOnly = m_query.isForwardOnly();
         m_query = QSqlQuery(m_db);

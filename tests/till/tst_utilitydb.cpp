@@ -2,6 +2,8 @@
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
+#include "core/db/ConnectionKeeper.h"
+#include "core/db/SessionLimits.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
@@ -41,6 +43,8 @@ private slots:
     void refusedWriteSaidPlainly();
     void failedCommitSaidWithItsError_data() { TillFixture::addEngineRows(); }
     void failedCommitSaidWithItsError();
+    void answerOutrunningTheLimitNotSentAgain_data() { TillFixture::addEngineRows(); }
+    void answerOutrunningTheLimitNotSentAgain();
     void dialectStatements_data() { TillFixture::addEngineRows(); }
     void dialectStatements();
 
@@ -63,6 +67,7 @@ void TestUtilityDb::init()
 
 void TestUtilityDb::cleanup()
 {
+    SessionLimits::setForTests(0, 0, 0);
     if (QTest::currentTestFailed()) {
         for (const MessageBox::Record& r : MessageBox::history())
             qWarning("box: %s | %s", qPrintable(r.caption), qPrintable(r.text));
@@ -324,6 +329,48 @@ void TestUtilityDb::failedCommitSaidWithItsError()
     const QString text = MessageBox::history().first().text;
     QVERIFY2(text.endsWith(QLatin1String("\nCOMMIT")) && text.size() > 10, qPrintable(text));
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM KeyChild")).toInt(), 0);
+}
+
+// A read that runs longer than the answer limit (a second here) is cut by
+// it and never sent again: it runs once on the server (each run moves a
+// sequence, which no rollback takes back), the action fails after one
+// limit, not two, and the box says that the server did not answer in
+// time, not the driver's words. The next action connects again.
+void TestUtilityDb::answerOutrunningTheLimitNotSentAgain()
+{
+    const SqlDialect dialect = SqlDialect::fromDatabase();
+    if (dialect.isSqlite())
+        QSKIP("SQLite has no server to wait for");
+    QVERIFY(TestDatabase::exec(dialect.isMySql() ? QStringLiteral("CREATE SEQUENCE runs NOCACHE")
+                                                 : QStringLiteral("CREATE SEQUENCE runs")));
+    const QString nextRun =
+        dialect.isMySql() ? QStringLiteral("NEXTVAL(runs)") : QStringLiteral("nextval('runs')");
+    SessionLimits::setForTests(1, 0, 0);
+    QVERIFY(TillFixture::reconnectOn(QSqlDatabase::database(), m_fixture.info().engine.port));
+    MessageBox::clearHistory();
+    QCoreApplication::processEvents(); // what the set-up wrote is another action's
+
+    const QString sleep = dialect.isMySql() ? QStringLiteral("SLEEP(3)") : QStringLiteral("pg_sleep(3)");
+    QVERIFY(!SqlStatement::scalar(QStringLiteral("SELECT ") + nextRun + QStringLiteral(", ") + sleep));
+    QVERIFY(m_fixture.runElsewhere({}));
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT ") + nextRun, {}, QStringLiteral("other")).toInt(),
+             2);
+    QCOMPARE(MessageBox::history().size(), 1);
+    const QString said = MessageBox::history().first().text;
+    QVERIFY2(
+        said.startsWith(QLatin1String("The database server did not answer in time.\nThis was not done.")),
+        qPrintable(said));
+    QVERIFY(ConnectionKeeper::answerTimedOut());
+    // The rest of the action fails at once, said no more (on a handle that
+    // does not open the connection by itself).
+    const QSqlDatabase closed = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+    QVERIFY(!SqlStatement::scalar(QStringLiteral("SELECT 1"), {}, closed));
+    QCOMPARE(MessageBox::history().size(), 1);
+
+    QCoreApplication::processEvents(); // the action is over
+    QCOMPARE(SqlStatement::scalar(QStringLiteral("SELECT 7")).value_or(QVariant()).toInt(), 7);
+    QVERIFY(!ConnectionKeeper::answerTimedOut());
+    QCOMPARE(MessageBox::history().size(), 1);
 }
 
 void TestUtilityDb::dialectStatements()

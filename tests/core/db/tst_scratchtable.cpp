@@ -52,6 +52,8 @@ private slots:
     void stoppedHoldersTableIsTakenOver();
     void frozenHolderIsAskedAbout_data() { TillFixture::addEngineRows(); }
     void frozenHolderIsAskedAbout();
+    void forceTakesNothingFromALiveHolder_data() { TillFixture::addEngineRows(); }
+    void forceTakesNothingFromALiveHolder();
     void takenOnANewConnection_data() { TillFixture::addEngineRows(); }
     void takenOnANewConnection();
 
@@ -62,6 +64,8 @@ private:
 namespace {
 
 const QString kColumns = QStringLiteral("MyNumber INTEGER");
+// The box after a Force that took nothing from the holder.
+const char* const kNothingTaken = "Another till holds the temporary system resource";
 
 bool holdsItAlone(const QSqlDatabase& db, const QString& index);
 
@@ -414,6 +418,10 @@ void TestScratchTable::frozenHolderIsAskedAbout()
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box)
             return;
+        if (box->buttons().size() == 1) { // Force took nothing: told
+            box->buttons().first()->click();
+            return;
+        }
         const QString answer = ++asked == 1 ? QStringLiteral("Force") : QStringLiteral("Wait");
         if (asked == 2) {
             child.kill();
@@ -436,8 +444,54 @@ void TestScratchTable::frozenHolderIsAskedAbout()
     QVERIFY(!ranOut);
     QVERIFY(held);
     QVERIFY(asked >= 2);
+    int told = 0;
+    for (const MessageBox::Record& box : MessageBox::history()) {
+        if (box.text.startsWith(QLatin1String(kNothingTaken)))
+            ++told;
+        else
+            QVERIFY2(box.text.startsWith(QLatin1String("Brovanel has been waiting")), qPrintable(box.text));
+    }
+    QCOMPARE(told, 1); // after the Force
+    QVERIFY(!ScratchTable::exists());
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM tillclaims")).toInt(), 0);
+}
+
+// Force answered while another till holds the table with its lines copied
+// in (the long way, where nothing inside the database tells that it
+// works): nothing is taken from it. The holder still reads exactly its own
+// lines under its own claim, the waiter is told that nothing was taken,
+// waits on and takes the table once the holder gives it up.
+void TestScratchTable::forceTakesNothingFromALiveHolder()
+{
+    QVERIFY(m_fixture.holdScratchElsewhere(kColumns));
+    const QString other = QStringLiteral("other");
+    QSqlDatabase holder = QSqlDatabase::database(other, false);
+    QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO temp (MyNumber) VALUES (1),(2),(3),(4),(5)"), {},
+                               other));
+    // Every question answered Force (its default button).
+    MessageBox::clearHistory();
+    int sleeps = 0;
+    std::optional<int> linesAfterForce;
+    std::optional<bool> stillOwn;
+    ScratchTable::setSleeper([&] {
+        if (++sleeps != ScratchTable::AskAfter + 3)
+            return;
+        linesAfterForce =
+            TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM temp"), {}, other).toInt();
+        stillOwn = ScratchTable::isOwn(holder);
+        m_fixture.releaseScratchElsewhere();
+    });
+
+    QVERIFY(ScratchTable::acquire(kColumns));
+    QCOMPARE(linesAfterForce, std::optional<int>(5));
+    QCOMPARE(stillOwn, std::optional<bool>(true));
+    QVERIFY(holdsItAlone(QSqlDatabase::database(), QStringLiteral("1")));
+    QVERIFY(ScratchTable::release());
+    QStringList said;
     for (const MessageBox::Record& box : MessageBox::history())
-        QVERIFY2(box.text.startsWith(QLatin1String("Brovanel has been waiting")), qPrintable(box.text));
+        said << box.text.left(30);
+    QCOMPARE(said, QStringList({QStringLiteral("Brovanel has been waiting quit"),
+                                QString::fromLatin1(kNothingTaken).left(30)}));
     QVERIFY(!ScratchTable::exists());
     QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM tillclaims")).toInt(), 0);
 }

@@ -1,7 +1,8 @@
 // A till's server session over a network that goes silent without a word
 // (TcpForwarder: nothing is passed on, nothing is closed): the till waits a
 // bounded time to connect and for an answer, but never cuts an answer that
-// merely takes its time; and the server ends a vanished till's session,
+// comes within that time, however long it takes, nor a connection left
+// idle; and the server ends a vanished till's session,
 // with its transaction and its locks, within a bound of its own. On
 // MariaDB and PostgreSQL, with the limits made short.
 
@@ -133,8 +134,8 @@ void TestSessionLimits::silentNetworkEndsTheWait()
 }
 
 // With the network silent, an action's first statement waits out its
-// answer and one attempt to connect again; the action's later statements
-// fail at once, without another attempt, until the action is over (the
+// answer and is not sent again; the action's later statements fail at
+// once, without an attempt to connect, until the action is over (the
 // event loop runs again).
 void TestSessionLimits::restOfActionFailsAtOnce()
 {
@@ -154,6 +155,7 @@ void TestSessionLimits::restOfActionFailsAtOnce()
     network.stall(kLiftMs);
     QVERIFY(!read());
     const int attempts = network.accepted();
+    QCOMPARE(attempts, 1); // the till's connection only: nothing sent again
     QVERIFY(!read());
     QCOMPARE(network.accepted(), attempts);
     QTest::qWait(10); // the action is over
@@ -161,9 +163,10 @@ void TestSessionLimits::restOfActionFailsAtOnce()
     QCOMPARE(network.accepted(), attempts + 1);
 }
 
-// A statement that takes its time, and a connection left idle (after a
-// statement the server refused) past the wait's length: neither is taken
-// for a silent network.
+// A statement that takes its time within the limit, and a connection left
+// idle (after a statement the server refused) past the wait's length:
+// neither is taken for a silent network. (One that outruns the limit is
+// cut and not sent again: tst_utilitydb.)
 void TestSessionLimits::slowAnswerIsWaitedFor()
 {
     constexpr int kAnswerSeconds = 6;
