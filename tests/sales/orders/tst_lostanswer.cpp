@@ -383,19 +383,16 @@ void TestLostAnswer::writeAnswerLost()
             ++leftRecorded;
         // Lines handed toward the printer and never printed (their
         // go-ahead's answer lost, the server gone since): once the
-        // database answers, the upkeep gives them back, unmarked, for the
-        // next docket to take. (A server killed after it answered may have
-        // let the paper out: the counts below check those.)
+        // database answers, the upkeep gives them back, unmarked, and
+        // sends them at once on a docket of their own, the order being
+        // this till's to send. (A server killed after it answered may have
+        // let the paper out.) What is marked as sent is on paper: the
+        // counts below check it.
         if (const QStringList left = staysAway ? linesLeftSending() : QStringList(); !left.isEmpty()) {
             ++leftSending;
             ClaimRecovery::recover();
-            const QString lines = left.join(QLatin1Char(','));
             QVERIFY2(linesLeftSending().isEmpty(),
-                     qPrintable(at + "still handed toward the printer: " + lines));
-            QVERIFY2(
-                count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE Printed<>0 AND MyNumber IN (%1)")
-                          .arg(lines)) == 0,
-                qPrintable(at + "marked as sent, never printed: " + lines));
+                     qPrintable(at + "still handed toward the printer: " + left.join(QLatin1Char(','))));
         }
         if (takenOver) {
             // Cut off past the limit, as a till whose network went: the

@@ -887,7 +887,10 @@ void TestStoppedTill::docketKilledInItsPrint()
     QVERIFY(TillPresence::current().ensure());
     QTemporaryDir folder;
     QCOMPARE(mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("Kitchen.prn"))).constData(), 0600), 0);
-    const QString sending = QStringLiteral("SELECT COUNT(*) FROM tillclaims WHERE Kind='docket sending'");
+    // The burger's, the kitchen's docket coming after the bar's.
+    const QString sending =
+        QStringLiteral("SELECT COUNT(*) FROM tillclaims WHERE Kind='docket sending' AND Line IN "
+                       "(SELECT MyNumber FROM InvoiceItem WHERE Code='B1')");
     {
         ChildTill other(till.info(), folder.path(), QStringLiteral("order-now"), 0);
         QVERIFY(other.waitForRows(sending, QStringLiteral("1")));
