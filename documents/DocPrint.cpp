@@ -300,6 +300,7 @@ void DocPrint::resetDocumentState()
     m_handled = false;
     m_refused = false;
     m_goAhead = nullptr;
+    m_atPrinter = nullptr;
     m_withdrawn = false;
     m_autoActionFailed = false;
     m_lastFailure.clear();
@@ -322,11 +323,13 @@ void DocPrint::setPreview(const QString& text)
     fitPreviewWidth();
 }
 
-void DocPrint::loadDocument(const QString& text, std::function<bool()> goAhead)
+void DocPrint::loadDocument(const QString& text, std::function<bool()> goAhead,
+                            std::function<bool()> atPrinter)
 {
     comboBox1->setCurrentIndex(0);
     resetDocumentState();
     m_goAhead = std::move(goAhead);
+    m_atPrinter = std::move(atPrinter);
     setupPrinters();
 
     static const QRegularExpression strayAmpersand(QStringLiteral("&(?!\\b(amp|lt|gt)\\b;)"));
@@ -472,6 +475,16 @@ bool DocPrint::mayGoOut()
     if (m_withdrawn)
         return false;
     if (!m_goAhead || m_goAhead())
+        return true;
+    m_withdrawn = true;
+    return false;
+}
+
+bool DocPrint::stillGoesOut()
+{
+    if (m_withdrawn)
+        return false;
+    if (!m_atPrinter || m_atPrinter())
         return true;
     m_withdrawn = true;
     return false;
@@ -679,11 +692,14 @@ void DocPrint::reportNoPrinter(int role)
     printError(text);
 }
 
-bool DocPrint::printRawJob(const QByteArray& printerName, const QByteArray& bytes)
+bool DocPrint::printRawJob(const QByteArray& printerName, const QByteArray& bytes,
+                           const std::function<bool()>& atPrinter)
 {
     RawPrinter::Step failed = RawPrinter::Step::None;
-    if (RawPrinter::printJob(printerName, bytes, &failed))
+    if (RawPrinter::printJob(printerName, bytes, &failed, atPrinter))
         return true;
+    if (failed == RawPrinter::Step::Withdrawn)
+        return false; // nothing went out, and nothing failed
     const QString name = QString::fromLocal8Bit(printerName);
     switch (failed) {
     case RawPrinter::Step::Open:
@@ -704,6 +720,7 @@ bool DocPrint::printRawJob(const QByteArray& printerName, const QByteArray& byte
     case RawPrinter::Step::Write:
     case RawPrinter::Step::Close:
     case RawPrinter::Step::None:
+    case RawPrinter::Step::Withdrawn:
         printError(tr("Error writing to printer %1").arg(name));
         break;
     }
@@ -714,8 +731,11 @@ bool DocPrint::printRawCopies(const QByteArray& printerName)
 {
     const int copies = qMax(1, currentPrinter->copyCount());
     const QByteArray bytes = slipText.toLatin1();
+    // Asked before the first copy only: once one is on paper, the rest
+    // follow it.
+    const auto atPrinter = [this] { return stillGoesOut(); };
     for (int copy = 0; copy < copies; ++copy) {
-        if (!printRawJob(printerName, bytes))
+        if (!printRawJob(printerName, bytes, copy == 0 ? atPrinter : std::function<bool()>()))
             return false;
     }
     return true;
@@ -726,6 +746,8 @@ bool DocPrint::printSlipToFile()
     const QString fileName = currentPrinter->outputFileName();
     QFile file(fileName);
     slipBytes = slipText.toLatin1();
+    if (!stillGoesOut())
+        return false;
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate) || file.write(slipBytes) != slipBytes.size() ||
         !file.flush()) {
         printError(tr("Error creating slip printer file %1").arg(fileName));
@@ -747,13 +769,15 @@ bool DocPrint::printPages()
             return false;
         }
         const std::unique_ptr<QPrinter> job = jobPrinter(*currentPrinter);
-        return paintPages(job.get(), job->printerName());
+        return stillGoesOut() && paintPages(job.get(), job->printerName());
     }
 
     // A PDF file goes through a file of our own: the printer's own file
     // output never says that a write failed (a full disk). The role's own
     // path keeps every document (PrintFile); a file chosen in the set-up
     // dialog is the one the user named.
+    if (!stillGoesOut())
+        return false;
     QFile file;
     const bool rolePath = fileName == m_targets[m_currentRole];
     file.setFileName(fileName);

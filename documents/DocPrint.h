@@ -33,7 +33,12 @@ public:
     // document whose paper and records must agree (a bill and its claim)
     // goes out only while they still can. A no sends nothing, closes the
     // preview and makes run() return 0; withdrawn() tells it.
-    void loadDocument(const QString& text, std::function<bool()> goAhead = {});
+    // `atPrinter`, when given, is asked once the printer is open, right
+    // before the first bytes go to it: a document held since its goAhead
+    // (a printer that blocks, a till frozen) goes out only while its
+    // records still let it. A no withdraws it as above.
+    void loadDocument(const QString& text, std::function<bool()> goAhead = {},
+                      std::function<bool()> atPrinter = {});
     // The last document was stopped by its goAhead check.
     bool withdrawn() const { return m_withdrawn; }
     // 1 when the document was printed, processed, mailed or handled
@@ -149,7 +154,9 @@ private:
     // Printing: each returns true only when the document really went out.
     bool printDocument();
     bool printRawCopies(const QByteArray& printerName);
-    bool printRawJob(const QByteArray& printerName, const QByteArray& bytes);
+    // `atPrinter`: asked once the printer is open (RawPrinter::printJob).
+    bool printRawJob(const QByteArray& printerName, const QByteArray& bytes,
+                     const std::function<bool()>& atPrinter = {});
     bool printSlipToFile();
     bool printPages();
     // Lays the preview out in pages on `device`; false after a reported failure.
@@ -176,6 +183,9 @@ private:
     bool m_withdrawn = false; // the goAhead check said no: nothing went out
     // Asks the document's goAhead check; a no withdraws the document.
     bool mayGoOut();
+    std::function<bool()> m_atPrinter;
+    // Asks the document's atPrinter check; a no withdraws the document.
+    bool stillGoesOut();
     bool m_unattended = false;
     bool m_autoActionFailed = false; // unattended: the automatic action did not go out
     QString m_lastFailure;

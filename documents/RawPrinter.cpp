@@ -139,7 +139,8 @@ bool RawPrinter::close()
     return complete;
 }
 
-bool RawPrinter::printJob(const QByteArray& printerName, const QByteArray& bytes, Step* failedStep)
+bool RawPrinter::printJob(const QByteArray& printerName, const QByteArray& bytes, Step* failedStep,
+                          const std::function<bool()>& mayWrite)
 {
     RawPrinter printer;
     Step failed = Step::None;
@@ -147,6 +148,8 @@ bool RawPrinter::printJob(const QByteArray& printerName, const QByteArray& bytes
         failed = Step::Open;
     else if (!printer.startDocument(QStringLiteral("Velkora")))
         failed = Step::StartDocument;
+    else if (mayWrite && !mayWrite())
+        failed = Step::Withdrawn;
     else if (!printer.startPage())
         failed = Step::StartPage;
     else if (!printer.write(bytes))

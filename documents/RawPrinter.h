@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include <functional>
+
 // A raw print job in the spooler's steps: open, start document, start page,
 // write, end page, end document, close; each returns success. A name that
 // starts with "/" is a file or device (e.g. /dev/usb/lp0) that the bytes are
@@ -20,7 +22,8 @@ public:
         Write,
         EndPage,
         EndDocument,
-        Close
+        Close,
+        Withdrawn // the check before the bytes said no: nothing written
     };
 
     RawPrinter();
@@ -38,8 +41,11 @@ public:
     bool close();
 
     // One whole job; on failure `failedStep` names the step that failed and
-    // no later step but the close was tried.
-    static bool printJob(const QByteArray& printerName, const QByteArray& bytes, Step* failedStep = nullptr);
+    // no later step but the close was tried. `mayWrite`, when given, is
+    // asked once the printer is open and its job made, before a byte goes:
+    // a no writes nothing (a queue's job is cancelled before it has any).
+    static bool printJob(const QByteArray& printerName, const QByteArray& bytes, Step* failedStep = nullptr,
+                         const std::function<bool()>& mayWrite = {});
 
 private:
     bool isDevice() const { return m_name.startsWith('/'); }

@@ -21,6 +21,7 @@
 #include "core/devices/CustomerPole.h"
 #include "core/devices/DevicePorts.h"
 #include "core/widgets/NumEntry.h"
+#include "till/LostWriteNote.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -309,8 +310,9 @@ QString Utility::heldUpText(bool inTransaction)
 
 QString Utility::storageRefusedText()
 {
-    return tr("The database cannot store anything now: its disk is full, or it is read-only.\nTell the "
-              "administrator; once it can store again, try again.");
+    return LostWriteNote::withNote(
+        tr("The database cannot store anything now: its disk is full, or it is read-only.\nTell the "
+           "administrator; once it can store again, try again."));
 }
 
 QString Utility::serverLostText()
@@ -323,14 +325,15 @@ QString Utility::serverLostText()
         return tr("The database server cannot be reached.\nThis was not done. Check that the server runs and "
                   "that this till is on its network; the till connects again by itself at the next action.");
     if (!open)
-        return tr("The database server cannot be reached.\nWhat this till sent before the connection went "
-                  "may have been done: try again once the server runs, and it is not done twice. Check that "
-                  "the server runs and that this till is on its network.");
+        return LostWriteNote::withNote(
+            tr("The database server cannot be reached.\nWhat this till sent before the connection went "
+               "may have been done: try again once the server runs, and it is not done twice. Check that "
+               "the server runs and that this till is on its network."));
     // The answer may be what was lost, after the server had done it: the
     // till does not tell the waiter it was not done; trying again finds it.
-    return tr(
-        "The connection to the database server was lost.\nThe till connects again by itself: try again. "
-        "What was done before the connection went is not done twice.");
+    return LostWriteNote::withNote(
+        tr("The connection to the database server was lost.\nThe till connects again by itself: try again. "
+           "What was done before the connection went is not done twice."));
 }
 
 QString Utility::noAnswerText()

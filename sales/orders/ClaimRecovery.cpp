@@ -212,7 +212,30 @@ bool ClaimRecovery::finishOwn(QSqlQuery* failure)
     UnsureBills::keepOnly(billsHeld);
     finishBills(bills);
     finishDocketLines(lines, true);
+    sendUnsentDockets();
     return SqlStatement::reportedFailures() == saidBefore;
+}
+
+void ClaimRecovery::sendUnsentDockets()
+{
+    const QList<int> orders = UnsureDockets::unsentOrders();
+    if (orders.isEmpty())
+        return;
+    // Printed without a preview, and never over the waiter's open one.
+    if (InvoicePosting::documentPrinterBusy())
+        return;
+    const TillClaims::Action action;
+    for (int order : orders) {
+        // An order being billed, or a cash sale on a till's screen, is that
+        // till's: its bill or its next save sends its lines.
+        const auto onAScreen = TillClaims::find(kBill, order);
+        if (!onAScreen)
+            return; // tried again at the next look
+        if (!onAScreen->isEmpty())
+            continue;
+        if (!InvoicePosting::sendDockets(order, true))
+            return;
+    }
 }
 
 void ClaimRecovery::recoverOrders(int invoice)

@@ -71,7 +71,10 @@ class TransactionGuard;
 // out are offered again (sent at once when the order is billed), also
 // those handed toward the printer whose print this till knows did not come
 // through (UnsureDockets); those it knows went out only end their claims.
-// A scratch table claim this till failed to give up is given up.
+// A scratch table claim this till failed to give up is given up. Last, an
+// order whose lines this till saved and whose dockets it could not send
+// (UnsureDockets) has its unsent lines printed at once, without a preview,
+// unless a till holds the order on its screen (a bill or cash sale claimed).
 class ClaimRecovery
 {
 public:
@@ -127,6 +130,10 @@ private:
     // over by this till), finished as their kind says.
     static void finishBills(const QList<TillClaims::Claim>& claims);
     static void finishDocketLines(const QList<TillClaims::Claim>& claims, bool sendsBilled);
+    // The orders whose lines this till saved and whose dockets it could
+    // not send (UnsureDockets): their unsent lines printed at once,
+    // claimed as any docket's.
+    static void sendUnsentDockets();
     // A bill of this till's left claimed: posted as printed when it went
     // on paper, else open again.
     static bool finishOwnBill(int invoice);

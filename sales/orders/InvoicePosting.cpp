@@ -370,20 +370,24 @@ void InvoicePosting::tellClaimLost(const QString& text)
     MessageBox::warning(mainWidget(), tr("Brovanel - Print Bill"), text);
 }
 
-void InvoicePosting::sendDockets(int invoice, bool atOnce, const QList<int>& claimedHere)
+bool InvoicePosting::sendDockets(int invoice, bool atOnce, const QList<int>& claimedHere)
 {
     QList<int> unsent = claimedHere;
+    bool settled = true;
     for (int role : {1, 2}) {
         if (KitchenDocket::roleOff(role))
             continue;
         const KitchenDocket::Docket docket = KitchenDocket::build(invoice, role, atOnce, unsent);
         for (int line : docket.lines)
             unsent.removeAll(line);
-        sendDocket(docket);
+        settled = sendDocket(docket) && !docket.failed && settled;
     }
     // No docket has them (their printer is off now): claimed no longer.
     if (!unsent.isEmpty())
-        KitchenDocket::giveBack(invoice, unsent);
+        settled = KitchenDocket::giveBack(invoice, unsent) && settled;
+    if (settled)
+        UnsureDockets::forgetUnsent(invoice);
+    return settled;
 }
 
 bool InvoicePosting::documentPrinterBusy()
@@ -411,7 +415,7 @@ void InvoicePosting::sendRepeats(int invoice, const QList<int>& lines, const Kit
         KitchenDocket::giveBack(invoice, left);
 }
 
-void InvoicePosting::sendDocket(KitchenDocket::Docket docket)
+bool InvoicePosting::sendDocket(KitchenDocket::Docket docket)
 {
     bool told = false;
     UnsureDockets::forget(docket.invoice, docket.lines);
@@ -428,18 +432,26 @@ void InvoicePosting::sendDocket(KitchenDocket::Docket docket)
                 held = docket.lines;
             return recorded;
         };
-        utility->docPrint->loadDocument(docket.text, allStillClaimed);
+        // Held between the go-ahead and the paper (a printer that blocks,
+        // a frozen till), it may have been taken for stopped meanwhile and
+        // its lines printed at another till as a possible repeat: asked
+        // again once the printer is open. Paper of its own after that
+        // repeat, plain or marked, would be cooked a second time.
+        std::optional<QList<int>> stillHanded;
+        const auto stillHandedHere = [&] { return KitchenDocket::stillHanded(docket, &stillHanded); };
+        utility->docPrint->loadDocument(docket.text, allStillClaimed, stillHandedHere);
         const bool printed = utility->docPrint->run(false) != 0;
         if (!utility->docPrint->withdrawn()) {
-            if (printed)
-                endSent(docket);
-            else
-                giveBackUnsent(docket);
-            return;
+            if (!printed)
+                return giveBackUnsent(docket);
+            endSent(docket);
+            return true;
         }
+        if (recorded)
+            return withdrawnAtPrinter(docket, stillHanded);
         if (!held) { // the check failed (reported): nothing printed, whatever it recorded
             giveBackUnsent(docket);
-            return;
+            return false;
         }
         if (!told)
             tellClaimLost(tr("Lines of the docket of invoice # %1 were taken over by another till while this "
@@ -448,6 +460,25 @@ void InvoicePosting::sendDocket(KitchenDocket::Docket docket)
         told = true;
         docket = KitchenDocket::narrowed(docket, *held);
     }
+    return true;
+}
+
+bool InvoicePosting::withdrawnAtPrinter(const KitchenDocket::Docket& docket,
+                                        const std::optional<QList<int>>& stillHanded)
+{
+    if (!stillHanded) { // the look failed (reported): nothing printed
+        giveBackUnsent(docket);
+        return false;
+    }
+    if (stillHanded->size() < docket.lines.size())
+        tellClaimLost(tr("Lines of the docket of invoice # %1 were taken over by another till while this "
+                         "till was not answering: they were not printed here.")
+                          .arg(docket.invoice));
+    if (stillHanded->isEmpty())
+        return true;
+    // Not printed here, though still this till's: the next round sends them.
+    giveBackUnsent(KitchenDocket::narrowed(docket, *stillHanded));
+    return false;
 }
 
 void InvoicePosting::endSent(const KitchenDocket::Docket& docket)
@@ -458,17 +489,19 @@ void InvoicePosting::endSent(const KitchenDocket::Docket& docket)
         UnsureDockets::note(docket.invoice, docket.lines, UnsureDockets::Paper::Out);
 }
 
-void InvoicePosting::giveBackUnsent(const KitchenDocket::Docket& docket)
+bool InvoicePosting::giveBackUnsent(const KitchenDocket::Docket& docket)
 {
     // A possible repeat stays claimed here and is printed again at the next
     // round: its lines may never have reached the kitchen.
     if (docket.repeat)
-        return;
+        return true;
     // Not on paper: should the give-back fail, this till knows, and gives
     // the lines back once the database answers (the go-ahead's record may
     // stand, its answer lost).
-    if (!KitchenDocket::giveBack(docket.invoice, docket.lines))
-        UnsureDockets::note(docket.invoice, docket.lines, UnsureDockets::Paper::NotOut);
+    if (KitchenDocket::giveBack(docket.invoice, docket.lines))
+        return true;
+    UnsureDockets::note(docket.invoice, docket.lines, UnsureDockets::Paper::NotOut);
+    return false;
 }
 
 bool InvoicePosting::post(int invoice, bool claimed, int sequence, const QString& email, double total,

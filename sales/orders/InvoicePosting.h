@@ -74,8 +74,10 @@ public:
     // Sends the order's lines not yet on a docket, a docket for each printer
     // role that is not off; `atOnce`: printed without their preview.
     // `claimedHere`: lines already marked and claimed by this till (taken
-    // over from a stopped one) that go too.
-    static void sendDockets(int invoice, bool atOnce = false, const QList<int>& claimedHere = {});
+    // over from a stopped one) that go too. False when the database failed
+    // on the way (reported) and lines may be left unsent; true forgets
+    // that this till owed the order its dockets (UnsureDockets).
+    static bool sendDockets(int invoice, bool atOnce = false, const QList<int>& claimedHere = {});
     // Prints `lines` again, claimed here and handed toward the printer
     // before by a till that stopped: at once, on a docket of their own for
     // each printer role that is not off, marked as a possible repeat of
@@ -127,12 +129,20 @@ private:
     static int drawSequence();
     // Gives an unused number back, unless another till drew after it.
     static void returnSequence(int sequence);
-    // Prints a docket, or the part of it still claimed by this till.
-    static void sendDocket(KitchenDocket::Docket docket);
+    // Prints a docket, or the part of it still claimed by this till; false
+    // when the database failed on the way, or lines still this till's
+    // were given back unprinted.
+    static bool sendDocket(KitchenDocket::Docket docket);
+    // A docket withdrawn at its printer's opening: taken over meanwhile,
+    // its lines are another till's to print (told); those still this
+    // till's are given back unprinted.
+    static bool withdrawnAtPrinter(const KitchenDocket::Docket& docket,
+                                   const std::optional<QList<int>>& stillHanded);
     // The docket's claims ended once it is on paper, or given back when it
     // is not; what fails is kept in UnsureDockets.
     static void endSent(const KitchenDocket::Docket& docket);
-    static void giveBackUnsent(const KitchenDocket::Docket& docket);
+    // False when the database failed (noted).
+    static bool giveBackUnsent(const KitchenDocket::Docket& docket);
     // Tells the waiter that a claim this till relied on is another till's
     // now; the caller shows what the database holds.
     static void tellClaimLost(const QString& text);

@@ -128,6 +128,7 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role, bool atOnce, c
     // The claims below name this till; lines that a stopped till's docket
     // never sent are offered again first, to this docket (and the order's
     // next role's), not on one of their own.
+    docket.failed = true; // until the lines are claimed
     if (!TillPresence::current().ensure())
         return docket;
     ClaimRecovery::recoverDocketLines(invoice, false);
@@ -136,10 +137,14 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role, bool atOnce, c
     // and on MySQL a handful of commits). Read without it, the lines may
     // change before the docket takes them, as they may after.
     const auto anyToSend = linesToSend(invoice, role, claimedHere);
-    if (!anyToSend || anyToSend->isEmpty())
+    if (!anyToSend)
+        return docket;
+    docket.failed = false;
+    if (anyToSend->isEmpty())
         return docket;
     docket.invoice = invoice;
     docket.role = role;
+    docket.failed = true;
     if (!readHead(&docket))
         return docket;
 
@@ -176,6 +181,7 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role, bool atOnce, c
     const auto rows = ScratchLines::read(invoice, false, QLatin1String(lineColumns), claimWanted);
     if (!rows)
         return docket;
+    docket.failed = false;
 
     docket.rows = mine;
     for (const QSqlRecord& row : std::as_const(mine))
@@ -388,6 +394,12 @@ bool KitchenDocket::recordIfClaimed(const Docket& docket, std::optional<QList<in
                 ? stillHeld
                 : TillClaims::held(QString::fromLatin1(TillClaims::docket), docket.invoice, docket.lines);
     return false;
+}
+
+bool KitchenDocket::stillHanded(const Docket& docket, std::optional<QList<int>>* held)
+{
+    *held = TillClaims::held(QString::fromLatin1(TillClaims::sendingDocket), docket.invoice, docket.lines);
+    return *held && (*held)->size() == docket.lines.size();
 }
 
 bool KitchenDocket::sent(int invoice, const QList<int>& lines)

@@ -61,6 +61,9 @@ public:
         // A possible repeat: when and by which till (its host) the lines
         // were first handed toward the printer. Empty on a first docket.
         std::optional<FirstSent> repeat;
+        // The database failed while it was built (reported): lines meant
+        // for it may be left unsent.
+        bool failed = false;
     };
 
     // `atOnce`: the docket prints without its preview (no waiter asked for
@@ -89,6 +92,13 @@ public:
     // this till's (*held: those that are) or after a reported failure
     // (*held empty: the record may stand all the same, its answer lost).
     static bool recordIfClaimed(const Docket& docket, std::optional<QList<int>>* held);
+    // Asked again once the printer is open, right before the bytes go: a
+    // till held since the go-ahead (frozen, a printer that blocks) may
+    // have been taken for stopped, and its lines printed at another till
+    // as a possible repeat. True while every line is still handed toward
+    // the printer by this till; *held: those that are, nullopt after a
+    // reported failure.
+    static bool stillHanded(const Docket& docket, std::optional<QList<int>>* held);
     // The docket went out: its lines stay marked and its claims end.
     static bool sent(int invoice, const QList<int>& lines);
     // The line at the head of a possible repeat, as the cook reads it.

@@ -18,6 +18,8 @@
 #include "sales/orders/OrderLine.h"
 #include "sales/orders/OrderSaver.h"
 #include "sales/orders/OrderWindow.h"
+#include "sales/orders/UnsureDockets.h"
+#include "till/LostWriteNote.h"
 #include "till/Utility.h"
 
 #include <QApplication>
@@ -1039,6 +1041,12 @@ void OrderDesk::dropTakenOverEdit()
     TillPresence::current().forgetTakeOver();
 }
 
+QString OrderDesk::kitchenNote()
+{
+    return salesTr("What of the order was saved reaches the kitchen and bar once the database answers again: "
+                   "this till sends its dockets by itself.");
+}
+
 bool OrderDesk::saveOrder()
 {
     // A failure said before the save (a look of this press, the database
@@ -1074,6 +1082,11 @@ bool OrderDesk::saveOrder()
     if (SqlStatement::reportedFailures() != saidBefore)
         return false;
 
+    // A table's order sends its lines to the kitchen and bar after its
+    // save: should the database fail in between (or the save's answer be
+    // lost), this till sends them by itself once it answers, and says so.
+    const bool sendsDockets = !cash && sendsDocketsIn(utility->documentMode);
+    const LostWriteNote note(sendsDockets ? kitchenNote() : QString());
     int invoice = 0;
     bool usedKept = false;
     QString refusal;
@@ -1109,6 +1122,9 @@ bool OrderDesk::saveOrder()
         m_window->keptPosting = PostedBill();
     }
 
+    // Owed until its dockets are sent (InvoicePosting::sendDockets).
+    if (sendsDockets)
+        UnsureDockets::noteUnsent(invoice);
     const bool printed = utility->printInvoice(invoice, false);
     if (!printed && cash) {
         // Exactly the invoice saved just now back onto the screen: the cash
@@ -1238,6 +1254,9 @@ bool OrderDesk::finishUnsureSave(const UnsureActions::Entry& entry)
     }
     if (!*entry.stood)
         return true; // nothing was written: the next save saves the screen's lines
+    // Saved, its dockets never sent: this till sends them (ClaimRecovery).
+    if (entry.kind == kOrderSave && sendsDocketsIn(detail.mode))
+        UnsureDockets::noteUnsent(entry.item);
     // The save ended the edit of the order on the screen: its copy is gone.
     if (detail.endedEdit && detail.onScreen) {
         m_window->keptInvoiceNumber = -1;
@@ -1539,6 +1558,9 @@ bool OrderDesk::placeOrder(bool clearAfter)
         m_form->WaiterEdit->setFocus();
         return true; // nothing failed: F8 bills what the table has saved
     }
+    // The next customer follows a table's order: a failure it meets comes
+    // after the order's save too.
+    const LostWriteNote note(cashSale() ? QString() : kitchenNote());
     turnLinesOver(true);
     utility->setOrderMode(true);
     const bool saved = saveOrder();

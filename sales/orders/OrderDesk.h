@@ -192,6 +192,12 @@ private:
     // till finishes that claim at its next action, and the sale stays on
     // the screen for its next save.
     static bool stuckSale(int invoice);
+    // Whether a save in document `mode` sends the order's dockets: an
+    // order (F7) and a bill (F8), not a quote or a refund.
+    static bool sendsDocketsIn(int mode) { return mode == 0 || mode == 3; }
+    // What the box of a failure after a table's save adds: this till sends
+    // its dockets by itself (UnsureDockets, ClaimRecovery).
+    static QString kitchenNote();
     // The screen's lines are the sale as it was saved (and any added
     // since): the docket marks the stored sale got meanwhile go onto the
     // same lines, so that no line is sent twice.

@@ -8,10 +8,16 @@
 namespace {
 
 const QString kKind = QStringLiteral("docket paper");
+const QString kUnsent = QStringLiteral("docket unsent");
 
 QString keyOf(int invoice, int line)
 {
     return QStringLiteral("docket %1/%2").arg(invoice).arg(line);
+}
+
+QString unsentKey(int invoice)
+{
+    return QStringLiteral("docket unsent %1").arg(invoice);
 }
 
 } // namespace
@@ -57,4 +63,30 @@ void UnsureDockets::keepOnly(const QList<QPair<int, int>>& lines)
         if (!held.contains({entry.item, entry.lines.first().value(0).toInt()}))
             UnsureActions::forget(entry.key);
     }
+}
+
+void UnsureDockets::noteUnsent(int invoice)
+{
+    UnsureActions::Entry entry;
+    entry.kind = kUnsent;
+    entry.key = unsentKey(invoice);
+    entry.marked = false;
+    entry.ownLoop = true; // ClaimRecovery's, which sends them
+    entry.item = invoice;
+    UnsureActions::keep(entry);
+}
+
+QList<int> UnsureDockets::unsentOrders()
+{
+    QList<int> orders;
+    for (const UnsureActions::Entry& entry : UnsureActions::entries()) {
+        if (entry.kind == kUnsent)
+            orders << entry.item;
+    }
+    return orders;
+}
+
+void UnsureDockets::forgetUnsent(int invoice)
+{
+    UnsureActions::forget(unsentKey(invoice));
 }

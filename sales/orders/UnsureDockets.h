@@ -18,6 +18,13 @@
 // Each note names the till token it was made under: a till that was taken
 // over and started afresh holds none of those rows any more. The notes are
 // kept among the till's unsure actions (UnsureActions), one per line.
+//
+// It also keeps the orders whose lines this till saved and whose dockets
+// it may not have sent (the save's answer lost, or the database failing
+// after it): their lines wait unsent and unclaimed, and no docket comes
+// for them until the table is touched again. The same loop sends them at
+// once (ClaimRecovery), claimed as any docket's, so no line goes out
+// twice; such a note names no token, as the lines are no till's yet.
 class UnsureDockets
 {
 public:
@@ -34,4 +41,10 @@ public:
     // Keeps only the notes of `lines` (invoice, line): the rows this till
     // still holds.
     static void keepOnly(const QList<QPair<int, int>>& lines);
+
+    // `invoice` has lines this till saved whose docket it may not have sent.
+    static void noteUnsent(int invoice);
+    static QList<int> unsentOrders();
+    // Its dockets were built and settled.
+    static void forgetUnsent(int invoice);
 };

@@ -158,6 +158,12 @@ void TestRawPrinter::fileTargetTakesEveryJob()
 {
     const QByteArray path = QFile::encodeName(m_dir.filePath(QStringLiteral("slip.prn")));
     QVERIFY(RawPrinter::printJob(path, job));
+    // Withdrawn once the printer is open: nothing of it is written.
+    Step step = Step::None;
+    int asked = 0;
+    QVERIFY(!RawPrinter::printJob(path, "withdrawn", &step, [&asked] { return ++asked < 0; }));
+    QCOMPARE(step, Step::Withdrawn);
+    QCOMPARE(asked, 1);
     QVERIFY(RawPrinter::printJob(path, "second"));
     QCOMPARE(readFile(QFile::decodeName(path)), job + "second");
 
@@ -206,6 +212,10 @@ void TestRawPrinter::cupsQueueGetsTheBytesUnchanged()
     QVERIFY2(lpadmin.exitCode() == 0, lpadmin.readAll().constData());
 
     QVERIFY(RawPrinter::printJob("Slip80", job));
+    // A job withdrawn once the queue took it is cancelled, nothing sent.
+    Step step = Step::None;
+    QVERIFY(!RawPrinter::printJob("Slip80", "withdrawn", &step, [] { return false; }));
+    QCOMPARE(step, Step::Withdrawn);
     QVERIFY(RawPrinter::printJob("Slip80", "copy two"));
     QTRY_COMPARE_WITH_TIMEOUT(slipPrinter.jobs(), 2, 60000);
     QCOMPARE(slipPrinter.received(), job + "copy two");

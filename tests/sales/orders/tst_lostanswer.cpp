@@ -49,6 +49,8 @@ private slots:
 
     void writeAnswerLost_data();
     void writeAnswerLost();
+    void orderSentWithoutItsTable_data();
+    void orderSentWithoutItsTable();
     void postedOnce_data() { TestEnvironment::addEngineRows("engine"); }
     void postedOnce();
     void takenApartUnprinted_data() { TestEnvironment::addEngineRows("engine"); }
@@ -391,19 +393,16 @@ void TestLostAnswer::writeAnswerLost()
             ++leftRecorded;
         // Lines handed toward the printer and never printed (their
         // go-ahead's answer lost, the server gone since): once the
-        // database answers, the upkeep gives them back, unmarked, for the
-        // next docket to take. (A server killed after it answered may have
-        // let the paper out: the counts below check those.)
+        // database answers, the upkeep gives them back, unmarked, and
+        // sends them at once on a docket of their own, the order being
+        // this till's to send. (A server killed after it answered may have
+        // let the paper out.) What is marked as sent is on paper: the
+        // counts below check it.
         if (const QStringList left = staysAway ? linesLeftSending() : QStringList(); !left.isEmpty()) {
             ++leftSending;
             ClaimRecovery::recover();
-            const QString lines = left.join(QLatin1Char(','));
             QVERIFY2(linesLeftSending().isEmpty(),
-                     qPrintable(at + "still handed toward the printer: " + lines));
-            QVERIFY2(
-                count(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE Printed<>0 AND MyNumber IN (%1)")
-                          .arg(lines)) == 0,
-                qPrintable(at + "marked as sent, never printed: " + lines));
+                     qPrintable(at + "still handed toward the printer: " + left.join(QLatin1Char(','))));
         }
         if (takenOver) {
             // Cut off past the limit, as a till whose network went: the
@@ -503,6 +502,72 @@ void TestLostAnswer::writeAnswerLost()
         QVERIFY(leftSending > 0);
     if (staysAway && (what == Action::TableBill || what == Action::CashSale))
         QVERIFY(leftRecorded > 0);
+}
+
+void TestLostAnswer::orderSentWithoutItsTable_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("staysAway");
+    for (const char* engine : {"mysql", "pgsql"}) {
+        QTest::newRow(engine) << QString::fromLatin1(engine) << false;
+        QTest::newRow(qPrintable(QStringLiteral("%1, then out of reach").arg(QLatin1String(engine))))
+            << QString::fromLatin1(engine) << true;
+    }
+}
+
+// F7 of a burger and a cola for table 1 whose save commits and whose answer
+// is lost: the box says that the kitchen gets the order once the server is
+// back, and so it does, by the till's upkeep, with nobody touching the table
+// again; the lines leave the screen. The table's next F7 sends only its own
+// new line.
+void TestLostAnswer::orderSentWithoutItsTable()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, staysAway);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    ServerOutage outage(till.info());
+    LoseAnswer fault(outage);
+    till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    till.enter(QStringLiteral("B1"));
+    till.enter(QStringLiteral("K1"));
+    till.clearPrinted();
+    fault.armWhen(
+        [] {
+            QSqlQuery burgers;
+            return burgers.exec(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem WHERE Code='B1'")) &&
+                   burgers.next() && burgers.value(0).toInt() > 0;
+        },
+        staysAway);
+    till.window->orderInvoice();
+    QCoreApplication::processEvents(); // the action is over
+    fault.disarm();
+    fault.bringBack();
+    QVERIFY(fault.fired());
+    QVERIFY2(allPlain() && !saysNotDone(), qPrintable(OrderTill::shownBoxes()));
+    bool toldKitchen = false;
+    for (const MessageBox::Record& record : MessageBox::history())
+        toldKitchen =
+            toldKitchen || record.text.contains(QLatin1String("reaches the kitchen and bar once the "
+                                                              "database answers again"));
+    QVERIFY2(toldKitchen, qPrintable(MessageBox::history().value(0).text));
+    QVERIFY(!till.printed(QStringLiteral("Kitchen")).contains(QLatin1String("BURGER")));
+
+    MessageBox::clearHistory();
+    ClaimRecovery::recover(); // the upkeep
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(OrderTill::shownBoxes()));
+    QCOMPARE(till.window->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(occurrences(till.printed(QStringLiteral("Kitchen")), QStringLiteral("BURGER")), 1);
+    QCOMPARE(occurrences(till.printed(QStringLiteral("Label")), QStringLiteral("COLA")), 1);
+    QCOMPARE(count("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=0"), 0);
+    QCOMPARE(count("SELECT COUNT(*) FROM tillclaims"), 0);
+
+    till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    till.enter(QStringLiteral("C1"));
+    till.window->orderInvoice();
+    QCOMPARE(occurrences(till.printed(QStringLiteral("Kitchen")), QStringLiteral("BURGER")), 1);
+    QCOMPARE(occurrences(till.printed(QStringLiteral("Kitchen")), QStringLiteral("CHIPS")), 1);
 }
 
 // A bill's posting repeated (its claim and record written again, as by a

@@ -49,6 +49,8 @@ private slots:
     // Each action a function of its own, run side by side.
     void orderFinishedAfterFault_data() { addFaultRows(); }
     void orderFinishedAfterFault() { finishedAfterFault(QStringLiteral("order")); }
+    void orderSentWithoutItsTable_data() { addFaultRows(); }
+    void orderSentWithoutItsTable();
     void billFinishedAfterFault_data() { addFaultRows(); }
     void billFinishedAfterFault() { finishedAfterFault(QStringLiteral("bill")); }
     void cashSaleFinishedAfterFault_data() { addFaultRows(); }
@@ -464,6 +466,97 @@ void TestServerLoss::finishedAfterFault(const QString& action)
                  qPrintable(at + QStringLiteral("bills: ") + till.printed(QStringLiteral("Invoice"))));
         QVERIFY2(occurrences(till.printed(QStringLiteral("Label")), QStringLiteral("COLA")) == 1,
                  qPrintable(at + QStringLiteral("dockets: ") + till.printed(QStringLiteral("Label"))));
+    }
+}
+
+// F7 of a burger and a cola for table 1 meeting the database failing from
+// each of its statements on. Once the database answers, the till's upkeep
+// alone, nobody touching the table again, brings what was saved to the
+// kitchen and bar, once, and says nothing; the box of the failure told the
+// waiter so. What was not saved stays on the screen, sent by the next F7.
+void TestServerLoss::orderSentWithoutItsTable()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, fullDisk);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    Sales* w = till.window;
+    std::unique_ptr<ServerOutage> outage;
+    if (engine != QLatin1String("sqlite"))
+        outage = std::make_unique<ServerOutage>(till.info());
+    FaultAtStatement fault(outage.get(), fullDisk);
+    QVERIFY(QSqlQuery().exec(QStringLiteral("UPDATE Inventory SET Quantity=1000 WHERE Code='K1'")));
+    const auto burgers = [] { return scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Code='B1'").toInt(); };
+    const auto order = [&](int statement) {
+        till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+        if (w->VendListView->topLevelItemCount() == 0) {
+            till.enter(QStringLiteral("B1"));
+            till.enter(QStringLiteral("K1"));
+        }
+        fault.arm(statement);
+        w->orderInvoice();
+        fault.lift();
+        QCoreApplication::processEvents(); // the action is over
+    };
+    // The statements of a whole F7, and where its save commits: a fault
+    // before then leaves the lines on the screen, as tested elsewhere.
+    // From there on to the end of its last docket's claims, and one more.
+    static int traced = 0;
+    static int saveCommit = 0;
+    static int docketsEnded = 0;
+    static bool markWritten = false;
+    traced = saveCommit = docketsEnded = 0;
+    markWritten = false;
+    StatementHook::setTracer([](const QString& text) {
+        ++traced;
+        markWritten = markWritten || text.startsWith(QLatin1String("INSERT INTO tillactions"));
+        if (markWritten && saveCommit == 0 && text == QLatin1String("COMMIT"))
+            saveCommit = traced;
+        if (text.startsWith(QLatin1String("DELETE FROM tillclaims WHERE Kind IN")))
+            docketsEnded = traced;
+    });
+    order(0);
+    StatementHook::setTracer(nullptr);
+    QVERIFY2(saveCommit > 0 && docketsEnded > saveCommit + 10,
+             "the order ran fewer statements than expected");
+
+    for (int statement = saveCommit; statement <= docketsEnded + 1; ++statement) {
+        const QString at = QStringLiteral("fault at statement %1: ").arg(statement);
+        till.clearPrinted();
+        MessageBox::clearHistory();
+        const int before = burgers();
+        order(statement);
+        const QString said = OrderTill::shownBoxes();
+        bool toldKitchen = false;
+        for (const MessageBox::Record& record : MessageBox::history())
+            toldKitchen = toldKitchen || record.text.contains(QLatin1String("reaches the kitchen"));
+        const bool sentByItself = till.printed(QStringLiteral("Kitchen")).contains(QLatin1String("BURGER"));
+        MessageBox::clearHistory();
+        ClaimRecovery::recover(); // the upkeep
+        QVERIFY2(MessageBox::history().isEmpty(),
+                 qPrintable(at + "the upkeep said " + OrderTill::shownBoxes()));
+        const QString kitchen = till.printed(QStringLiteral("Kitchen"));
+        const QString bar = till.printed(QStringLiteral("Label"));
+        if (burgers() == before) {
+            // Not saved: on the screen still, and nowhere else.
+            QVERIFY2(w->VendListView->topLevelItemCount() == 2, qPrintable(at + said));
+            QVERIFY2(!kitchen.contains(QLatin1String("BURGER")), qPrintable(at + kitchen));
+            order(0);
+        } else {
+            QVERIFY2(w->VendListView->topLevelItemCount() == 0,
+                     qPrintable(at + "left on the screen; " + said));
+            // A box before the docket went says who sends it.
+            QVERIFY2(sentByItself || said.isEmpty() || toldKitchen, qPrintable(at + said));
+        }
+        QVERIFY2(occurrences(till.printed(QStringLiteral("Kitchen")), QStringLiteral("BURGER")) == 1,
+                 qPrintable(at + said + QStringLiteral("; kitchen: ") + kitchen));
+        QVERIFY2(occurrences(till.printed(QStringLiteral("Label")), QStringLiteral("COLA")) == 1,
+                 qPrintable(at + said + QStringLiteral("; bar: ") + bar));
+        QVERIFY2(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=0") == QStringLiteral("0"),
+                 qPrintable(at + "a line left unsent; " + said));
+        QVERIFY2(scalar("SELECT COUNT(*) FROM tillclaims") == QStringLiteral("0"),
+                 qPrintable(at + "a claim was left: " + scalar("SELECT Kind FROM tillclaims")));
     }
 }
 

@@ -29,6 +29,12 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include <cerrno>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -54,6 +60,8 @@ private slots:
     void docketKilledInItsPrint();
     void possibleRepeatPrintedMarked_data();
     void possibleRepeatPrintedMarked();
+    void heldAtItsPrinterTakenOver_data();
+    void heldAtItsPrinterTakenOver();
     void staleBeatStopsTill_data() { TestEnvironment::addEngineRows("engine"); }
     void staleBeatStopsTill();
     void cutOffTillKeepsItsClaims_data();
@@ -135,7 +143,10 @@ public:
     // when it crashed or did not end in time.
     int finish()
     {
-        if (!m_process.waitForFinished(120000) || m_process.exitStatus() != QProcess::NormalExit)
+        // It may have ended already, seen by an event loop of this till's.
+        if (m_process.state() != QProcess::NotRunning && !m_process.waitForFinished(120000))
+            return -1;
+        if (m_process.error() == QProcess::FailedToStart || m_process.exitStatus() != QProcess::NormalExit)
             return -1;
         return m_process.exitCode();
     }
@@ -221,6 +232,97 @@ void watchBeatsStandStill()
     TillPresence::advanceClockForTests(TillPresence::staleAfter() + 1);
 }
 
+// The pipe a held till prints to, which nobody reads until it is released.
+constexpr const char* kHeldPrinter = "held.prn";
+
+// Everything written to the pipe `path` until its writer closes it; with
+// `atMostMs`, what came before then (0: nobody read it).
+QByteArray drainPipe(const QString& path, int atMostMs = -1)
+{
+    const int pipe = ::open(QFile::encodeName(path).constData(), O_RDONLY | (atMostMs < 0 ? 0 : O_NONBLOCK));
+    if (pipe < 0)
+        return {};
+    QByteArray paper;
+    const QDeadlineTimer deadline(atMostMs < 0 ? QDeadlineTimer::Forever : QDeadlineTimer(atMostMs));
+    char chunk[4096];
+    for (;;) {
+        const ssize_t n = ::read(pipe, chunk, sizeof chunk);
+        if (n > 0)
+            paper.append(chunk, n);
+        else if (n == 0 || errno != EAGAIN || deadline.hasExpired())
+            break;
+        else
+            QThread::msleep(10);
+    }
+    ::close(pipe);
+    return paper;
+}
+
+// The other till's side of a till held at its printer: once that till's
+// go-ahead stands (its docket lines handed toward the printer, or its bill
+// recorded as printed, `what`) and it stays in its print (its printer a
+// pipe nobody reads), its beat stands still past the limit; this till
+// finds it stopped and finishes its claims (a docket printed again here,
+// marked as a possible repeat; a bill posted as printed). Then the held
+// till's printer opens: what it prints is kept in "held-paper".
+int takeOverHeldTill(const QString& folder, const QString& what)
+{
+    const QString kind = what == QLatin1String("bill") ? QStringLiteral("printed")
+                                                       : QString::fromLatin1(TillClaims::sendingDocket);
+    const QString holderSql = QStringLiteral("SELECT Till FROM tillclaims WHERE Kind=?");
+    QDeadlineTimer deadline(60000);
+    QString held;
+    while ((held = scalar(holderSql, {kind})) == QLatin1String("<none>") && !deadline.hasExpired())
+        QTest::qWait(20);
+    int exitCode = 6; // the held till never got its go-ahead
+    if (held != QLatin1String("<none>") && TillFixture::ageBeat(held)) {
+        deadline.setRemainingTime(60000);
+        const QString heldRows = QStringLiteral("SELECT COUNT(*) FROM tillclaims WHERE Till=?");
+        while (scalar(heldRows, {held}) != QLatin1String("0") && !deadline.hasExpired()) {
+            ClaimRecovery::recover();
+            QTest::qWait(50);
+        }
+        exitCode = scalar(heldRows, {held}) == QLatin1String("0") ? 0 : 7;
+    }
+    const QByteArray paper = drainPipe(folder + QLatin1Char('/') + QLatin1String(kHeldPrinter));
+    QSaveFile kept(folder + QStringLiteral("/held-paper"));
+    kept.open(QIODevice::WriteOnly);
+    kept.write(paper);
+    kept.commit();
+    return exitCode;
+}
+
+// Reads the held till's pipe itself should the other till not have read it
+// within a few minutes (it failed): the held till's print then ends, and
+// the test fails on what it finds instead of waiting for good.
+class PipeRescue
+{
+public:
+    explicit PipeRescue(const QString& path)
+        : m_thread([this, path] {
+              std::unique_lock lock(m_mutex);
+              if (!m_ended.wait_for(lock, std::chrono::minutes(3), [this] { return m_over; }))
+                  drainPipe(path, 10000);
+          })
+    {
+    }
+    ~PipeRescue()
+    {
+        {
+            std::lock_guard lock(m_mutex);
+            m_over = true;
+        }
+        m_ended.notify_all();
+        m_thread.join();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_ended;
+    bool m_over = false;
+    std::thread m_thread;
+};
+
 // The child's side: attaches a till to the database, then prints the bill
 // of the invoice, or orders for table 1, with every preview left open; or
 // ("put-back-edits") runs its upkeep until no order copy is left, counting a till
@@ -281,6 +383,8 @@ std::optional<int> runChildIfStarted()
         ClaimRecovery::recover();
         return 0;
     }
+    if (action == QLatin1String("take-over-held"))
+        return takeOverHeldTill(folder, qEnvironmentVariable("BROVANEL_STOPPED_TILL_HOW"));
     if (action.endsWith(QLatin1String("-now"))) {
         for (const char* role : {"Invoice", "Kitchen", "Label"})
             settings->writeEntry(QStringLiteral("/%1Printer/Preview").arg(QLatin1String(role)), QString());
@@ -792,7 +896,10 @@ void TestStoppedTill::docketKilledInItsPrint()
     QVERIFY(TillPresence::current().ensure());
     QTemporaryDir folder;
     QCOMPARE(mkfifo(QFile::encodeName(folder.filePath(QStringLiteral("Kitchen.prn"))).constData(), 0600), 0);
-    const QString sending = QStringLiteral("SELECT COUNT(*) FROM tillclaims WHERE Kind='docket sending'");
+    // The burger's, the kitchen's docket coming after the bar's.
+    const QString sending =
+        QStringLiteral("SELECT COUNT(*) FROM tillclaims WHERE Kind='docket sending' AND Line IN "
+                       "(SELECT MyNumber FROM InvoiceItem WHERE Code='B1')");
     {
         ChildTill other(till.info(), folder.path(), QStringLiteral("order-now"), 0);
         QVERIFY(other.waitForRows(sending, QStringLiteral("1")));
@@ -904,6 +1011,84 @@ void TestStoppedTill::possibleRepeatPrintedMarked()
     ClaimRecovery::recover();
     QCOMPARE(till.printed(QStringLiteral("Kitchen")), kitchen);
     QCOMPARE(till.printed(QStringLiteral("Label")), bar);
+}
+
+void TestStoppedTill::heldAtItsPrinterTakenOver_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("what");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QByteArray name = engine.name.toLatin1();
+        QTest::newRow(name + " docket") << engine.name << "docket";
+        QTest::newRow(name + " bill") << engine.name << "bill";
+    }
+}
+
+// This till's F7 (F8) gets its docket's (bill's) go-ahead and then stands
+// in its print: its printer, a pipe, is not read (a printer that blocks, a
+// frozen till). Meanwhile its beat stands still past the limit and the
+// other till takes over: it prints the burger again, marked as a possible
+// repeat (posts the bill as printed, and prints nothing). When this till's
+// printer opens at last, it looks again: its docket's lines are the other
+// till's now, so it prints nothing of them and says so; the bill, which
+// nobody else prints, goes on paper once, its posting left to the other
+// till. No burger is cooked twice, no bill posted twice, nothing claimed.
+void TestStoppedTill::heldAtItsPrinterTakenOver()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, what);
+    const bool bill = what == QLatin1String("bill");
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    QTemporaryDir folder;
+    const QString pipe = folder.filePath(QLatin1String(kHeldPrinter));
+    QCOMPARE(mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    settings->writeEntry(bill ? QStringLiteral("/InvoicePrinter/PrinterName")
+                              : QStringLiteral("/KitchenPrinter/PrinterName"),
+                         pipe);
+    utility->resetDocPrint();
+    till.clearPrinted();
+    MessageBox::clearHistory();
+    {
+        ChildTill other(till.info(), folder.path(), QStringLiteral("take-over-held"), 0, what);
+        const PipeRescue rescue(pipe);
+        till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+        till.enter(QStringLiteral("B1"));
+        if (bill)
+            till.window->processInvoice();
+        else
+            till.window->orderInvoice();
+        QCOMPARE(other.finish(), 0);
+    }
+    QFile keptPaper(folder.filePath(QStringLiteral("held-paper")));
+    QVERIFY(keptPaper.open(QIODevice::ReadOnly));
+    const QString here = QString::fromLatin1(keptPaper.readAll());
+    const QString there = childPrinted(folder.path(), bill ? "Invoice" : "Kitchen");
+    const int invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
+    if (bill) {
+        QVERIFY2(there.isEmpty(), qPrintable(there));
+        QCOMPARE(here.count(QLatin1String("BURGER")), 1);
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE Description='I' AND MyNumber=?", {invoice}),
+                 QStringLiteral("1"));
+        QCOMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(
+            MessageBox::history().first().text,
+            QStringLiteral("Invoice # %1 was taken over by another till and is posted there").arg(invoice));
+        // Its docket went before the bill, once.
+        QCOMPARE(till.printed(QStringLiteral("Kitchen")).count(QLatin1String("BURGER")), 1);
+    } else {
+        QCOMPARE(DocketPaper::repeated(there, QStringLiteral("BURGER")), 1);
+        QCOMPARE(DocketPaper::plain(there, QStringLiteral("BURGER")), 0);
+        QVERIFY2(!here.contains(QLatin1String("BURGER")), qPrintable(here));
+        QCOMPARE(MessageBox::history().size(), 1);
+        QCOMPARE(MessageBox::history().first().text,
+                 QStringLiteral("Lines of the docket of invoice # %1 were taken over by another till while "
+                                "this till was not answering: they were not printed here.")
+                     .arg(invoice));
+        QCOMPARE(scalar("SELECT Printed FROM InvoiceItem WHERE Code='B1'"), QStringLiteral("1"));
+    }
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
 }
 
 // A till whose beat has stood still too long counts as stopped even while
