@@ -1558,9 +1558,15 @@ bool OrderDesk::placeOrder(bool clearAfter)
         m_form->WaiterEdit->setFocus();
         return true; // nothing failed: F8 bills what the table has saved
     }
+    // The press's first look (whose account this is) failing was said:
+    // nothing of the press is done after that box.
+    const quint64 saidBefore = SqlStatement::reportedFailures();
+    const bool cash = cashSale();
+    if (SqlStatement::reportedFailures() != saidBefore)
+        return false;
     // The next customer follows a table's order: a failure it meets comes
     // after the order's save too.
-    const LostWriteNote note(cashSale() ? QString() : kitchenNote());
+    const LostWriteNote note(cash ? QString() : kitchenNote());
     turnLinesOver(true);
     utility->setOrderMode(true);
     const bool saved = saveOrder();
