@@ -1191,41 +1191,47 @@ void TestCashUp::restoredReversalCountsOnce()
 void TestCashUp::restoreOnlyIntoNewDatabase()
 {
     QFETCH(QString, engineName);
-    TillFixture till;
-    TEST_REQUIRE(till.setUp(engineName));
-    QVERIFY(addTrading(3, 2));
     QTemporaryDir dir;
     const QString backup = dir.filePath(QStringLiteral("day.qbk"));
-    backUpTo(backup);
-    const QMap<QString, qlonglong> taken = rowCounts();
-    QVERIFY(taken.value(QStringLiteral("Journal")) > 0);
+    QMap<QString, qlonglong> taken;
+    QList<PrintedDocument> counted;
+    // The first till ends before the restored one starts: one till's
+    // services at a time.
+    {
+        TillFixture till;
+        TEST_REQUIRE(till.setUp(engineName));
+        QVERIFY(addTrading(3, 2));
+        backUpTo(backup);
+        taken = rowCounts();
+        QVERIFY(taken.value(QStringLiteral("Journal")) > 0);
 
-    for (const bool create : {false, true}) {
-        InstallRequest request = TestDatabase::installRequest(till.info());
-        request.create = create;
-        request.updateSettings = false;
-        request.restore = true;
-        request.backupFile = backup;
-        const QString connection = QStringLiteral("over");
-        DatabaseInstaller::Outcome outcome = DatabaseInstaller::Outcome::Done;
-        QString caption;
-        QString text;
-        {
-            DatabaseInstaller installer(connection);
-            outcome = installer.run(request);
-            caption = installer.fatalCaption();
-            text = installer.fatalText();
+        for (const bool create : {false, true}) {
+            InstallRequest request = TestDatabase::installRequest(till.info());
+            request.create = create;
+            request.updateSettings = false;
+            request.restore = true;
+            request.backupFile = backup;
+            const QString connection = QStringLiteral("over");
+            DatabaseInstaller::Outcome outcome = DatabaseInstaller::Outcome::Done;
+            QString caption;
+            QString text;
+            {
+                DatabaseInstaller installer(connection);
+                outcome = installer.run(request);
+                caption = installer.fatalCaption();
+                text = installer.fatalText();
+            }
+            QSqlDatabase::removeDatabase(connection);
+            QCOMPARE(rowCounts(), taken);
+            QCOMPARE(outcome, DatabaseInstaller::Outcome::Refused);
+            QCOMPARE(caption, QStringLiteral("Restore Database"));
+            for (const char* held :
+                 {"Invoice (", "InvoiceItem (", "Journal (", "Receipt (", "new or emptied database"})
+                QVERIFY2(text.contains(QLatin1String(held)), qPrintable(text));
         }
-        QSqlDatabase::removeDatabase(connection);
-        QCOMPARE(rowCounts(), taken);
-        QCOMPARE(outcome, DatabaseInstaller::Outcome::Refused);
-        QCOMPARE(caption, QStringLiteral("Restore Database"));
-        for (const char* held :
-             {"Invoice (", "InvoiceItem (", "Journal (", "Receipt (", "new or emptied database"})
-            QVERIFY2(text.contains(QLatin1String(held)), qPrintable(text));
+        counted = runCashUp(0);
+        QCOMPARE(counted.size(), 5);
     }
-    const QList<PrintedDocument> counted = runCashUp(0);
-    QCOMPARE(counted.size(), 5);
 
     const QString connection = QStringLiteral("restored");
     TestDatabaseInfo info;
