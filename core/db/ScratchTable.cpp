@@ -496,8 +496,9 @@ bool ScratchTable::Brief::release()
     QSqlQuery query(m_db);
     StatementHook::beforeExec(QStringLiteral("DROP TABLE temp"));
     const bool dropped = query.exec(QStringLiteral("DROP TABLE temp"));
-    const std::optional<int> removed =
-        dropped ? ScratchClaim::removeOwn(m_db, TillPresence::of(m_db).token()) : std::nullopt;
+    // Rows of its own claim removed; -1 when unknown (the drop or the delete failed).
+    const int removed =
+        dropped ? ScratchClaim::removeOwn(m_db, TillPresence::of(m_db).token()).value_or(-1) : -1;
     if (removed == 1) {
         ConnectionKeeper::transactionEnded(m_db);
         ConnectionKeeper::writeSent(m_db);

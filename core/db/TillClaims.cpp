@@ -207,9 +207,13 @@ std::optional<QList<TillClaims::Claim>> TillClaims::ofThisTill(QSqlQuery* failur
     QSqlQuery failed;
     rows.keepFailureIn(&failed);
     if (!rows.exec()) {
-        // No table: this till never claimed anything here (its presence,
-        // which makes the table, comes first).
-        if (db.isOpen() && !db.tables().isEmpty() && !db.tables().contains(kTable, Qt::CaseInsensitive))
+        // The database answers, and the table is missing or this till never
+        // had its row here (its presence, which makes the table, comes
+        // before any claim): nothing is this till's. Another till may have
+        // made the table since the look, on a new database.
+        const QStringList tables = db.isOpen() ? db.tables() : QStringList();
+        if (!tables.isEmpty() && (!tables.contains(kTable, Qt::CaseInsensitive) ||
+                                  !TillPresence::current().hasRegisteredIn(db)))
             return QList<Claim>();
         if (failure)
             *failure = std::move(failed);

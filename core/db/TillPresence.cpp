@@ -239,6 +239,11 @@ TillPresence& TillPresence::of(const QSqlDatabase& db)
     return *presence;
 }
 
+bool TillPresence::hasRegisteredIn(const QSqlDatabase& db) const
+{
+    return m_tokenRegisteredIn.contains(databaseKey(db));
+}
+
 QSqlDatabase TillPresence::database() const
 {
     return QSqlDatabase::database(m_connection, false);
@@ -413,6 +418,7 @@ bool TillPresence::registerIn(const QSqlDatabase& db, QSqlQuery* failure, bool a
     if (!holdLock(db, failure))
         return false;
     m_registeredIn = databaseKey(db);
+    m_tokenRegisteredIn.insert(m_registeredIn);
     m_lastMoved.start();
     startBeat();
     return true;
@@ -423,6 +429,7 @@ void TillPresence::startAfresh(const QSqlDatabase& db)
     QSqlQuery lock(db);
     SqlDialect::fromDatabase(db).freeSessionLock(lock, lockName(m_token));
     m_token = QUuid::createUuid().toString(QUuid::Id128);
+    m_tokenRegisteredIn.clear();
     m_takenOver = true;
     m_lastMoved.invalidate();
 }

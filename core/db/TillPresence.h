@@ -2,6 +2,7 @@
 
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QVariantList>
@@ -118,6 +119,10 @@ public:
 
     QString token() const { return m_token; }
     QString host() const { return m_host; }
+    // Whether this till, under its present token, has had its row in db's
+    // database: a claim names a till with a row, so until then it holds
+    // nothing there.
+    bool hasRegisteredIn(const QSqlDatabase& db) const;
     // This computer as the tills tell process spaces apart: its machine
     // id, the id of its current boot and this process's process namespace;
     // empty when one is unknown.
@@ -203,6 +208,7 @@ private:
     QString m_machine;
     qint64 m_clockOffset = 0;
     QString m_registeredIn; // the database the row is written in
+    QSet<QString> m_tokenRegisteredIn; // every database this token had its row in
     bool m_takenOver = false;
     std::unique_ptr<QTimer> m_timer;
     bool m_beatFailed = false;  // the last beat did not get through

@@ -17,6 +17,7 @@
 #include <QDeadlineTimer>
 #include <QProcess>
 #include <QScopeGuard>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <QSqlError>
@@ -66,6 +67,8 @@ private slots:
     void runningTillThroughLongOutage();
     void tillInItsOwnProcessNamespace_data() { TillFixture::addEngineRows(); }
     void tillInItsOwnProcessNamespace();
+    void claimsOfTillWithoutItsRow_data() { sqliteOnly(); }
+    void claimsOfTillWithoutItsRow();
 
 private:
     static void sqliteOnly();
@@ -150,7 +153,7 @@ void TestTillPresence::cleanup()
 {
     TillPresence::setTakeOverLog({});
     MessageBox::resetTestHooks();
-    for (const QString& name : {QStringLiteral("second"), QStringLiteral("holder")}) {
+    for (const QString& name : {QStringLiteral("second"), QStringLiteral("holder"), QStringLiteral("newer")}) {
         QSqlDatabase::database(name, false).close();
         QSqlDatabase::removeDatabase(name);
     }
@@ -776,6 +779,31 @@ void TestTillPresence::tillInItsOwnProcessNamespace()
         QVERIFY(TillFixture::ageBeat(token));
         QVERIFY(TillPresence::isStopped(token));
     }
+}
+
+// Several tills started on a new database make the claims table together:
+// a till's look at its own claims may fail on a table missing in that
+// instant and there the next. A till that never had its row in a database
+// holds nothing there, so a failed look that the database answered is no
+// failure for it; for a till with its row it is. (The table is made
+// unreadable here by a missing column, the instant's fault without the
+// timing.)
+void TestTillPresence::claimsOfTillWithoutItsRow()
+{
+    const QString unreadable = QStringLiteral("CREATE TABLE tillclaims (Kind VARCHAR(16), Item INTEGER)");
+    QTemporaryDir dir;
+    QSqlDatabase newer = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("newer"));
+    newer.setDatabaseName(dir.filePath(QStringLiteral("newer.db")));
+    QVERIFY(newer.open());
+    QVERIFY(QSqlQuery(newer).exec(unreadable));
+    QSqlQuery failure;
+    const auto none = TillClaims::ofThisTill(&failure, newer);
+    QVERIFY2(none && none->isEmpty(), qPrintable(failure.lastError().text()));
+
+    QVERIFY(TestDatabase::exec(QStringLiteral("DROP TABLE tillclaims")));
+    QVERIFY(TestDatabase::exec(unreadable));
+    QVERIFY(!TillClaims::ofThisTill(&failure));
+    QVERIFY(failure.lastError().isValid());
 }
 
 int main(int argc, char** argv)
