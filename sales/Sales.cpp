@@ -540,7 +540,7 @@ void Sales::closeEvent(QCloseEvent* event)
 
     m_closing = true;
     upkeepTimer->stop();
-    m_orderDesk->discardTakenOrder();
+    m_orderDesk->discardTakenOrder(true);
     doSizeChanges();
     saveLayout(kNobody, false);
     utility->endSession();

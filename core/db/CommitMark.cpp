@@ -48,6 +48,14 @@ bool run(const QString& text, const QVariantList& values, QSqlQuery* failure, QS
     return statement.exec();
 }
 
+// The marks the writing of `key` removed are gone: none is removed again.
+void forgetRemovedBy(const QString& key)
+{
+    Removals& kept = removals();
+    for (const QString& gone : kept.removedBy.take(key))
+        kept.learnt.removeAll(gone);
+}
+
 QString marks(qsizetype count)
 {
     QStringList list;
@@ -102,12 +110,13 @@ bool CommitMark::write(const QString& key, const QString& kind, int item, QSqlQu
 std::optional<CommitMark::Found> CommitMark::look(const QString& key, QSqlQuery* failure, QSqlDatabase db)
 {
     QSqlQuery failed;
-    SqlStatement mark(QStringLiteral("SELECT Item,Till FROM %1 WHERE ActionKey=?").arg(kTable), {key}, db);
+    SqlStatement mark(QStringLiteral("SELECT Item,Till,Kind FROM %1 WHERE ActionKey=?").arg(kTable), {key},
+                      db);
     mark.keepFailureIn(&failed);
     if (mark.exec()) {
         if (!mark.next())
             return Found();
-        return Found{SqlNumber::toInt(mark.value(0)), mark.value(1).toString()};
+        return Found{SqlNumber::toInt(mark.value(0)), mark.value(1).toString(), mark.value(2).toString()};
     }
     // No table: the action failed before the till could make it (its
     // presence comes first), and wrote nothing.
@@ -134,9 +143,12 @@ void CommitMark::settled(const QString& key, bool stoodThere)
 
 void CommitMark::untold(const QString& key)
 {
-    Removals& kept = removals();
-    for (const QString& gone : kept.removedBy.take(key))
-        kept.learnt.removeAll(gone);
+    forgetRemovedBy(key);
+}
+
+void CommitMark::leftForOthers(const QString& key)
+{
+    forgetRemovedBy(key);
 }
 
 void CommitMark::removeOld(QSqlDatabase db)

@@ -55,11 +55,13 @@ public:
     static bool write(const QString& key, const QString& kind, int item, QSqlQuery* failure = nullptr,
                       QSqlDatabase db = QSqlDatabase::database());
     // What the mark of `key` says: the item its writes went to (0 when they
-    // did not stand) and the token the till ran under then.
+    // did not stand), the token the till ran under then and the kind of
+    // its action.
     struct Found
     {
         int item = 0;
         QString till;
+        QString kind;
     };
     // The mark of `key`; nullopt after a failure, kept in *failure when
     // one is given, else reported. Sends nothing but the look itself (a
@@ -73,6 +75,11 @@ public:
     // mark is not found: no look can tell any more. The marks its writing
     // removed, older still, are removeOld()'s either way.
     static void untold(const QString& key);
+    // The mark of `key` was written for another till to read (the till
+    // whose edit copy this one ended, when it comes back): what its writing
+    // removed is gone, and the mark itself stays for its reader, who
+    // settles it, or until it is older than the keep.
+    static void leftForOthers(const QString& key);
     // Removes the marks older than the keep on the database's clock,
     // quietly: for the upkeep.
     static void removeOld(QSqlDatabase db = QSqlDatabase::database());

@@ -18,6 +18,7 @@
 #include "sales/orders/OrderLine.h"
 #include "sales/orders/OrderSaver.h"
 #include "sales/orders/UnsureBills.h"
+#include "sales/orders/UnsureCopies.h"
 #include "sales/orders/UnsureDockets.h"
 #include "till/Utility.h"
 
@@ -456,6 +457,12 @@ bool ClaimRecovery::isBilled(int invoice)
 
 void ClaimRecovery::recoverEdits(int invoice)
 {
+    // Copies this till let go of from its screen while the database failed
+    // come first: a table's order is back on it before the table is shown.
+    for (const UnsureActions::Entry& left : UnsureCopies::noted(invoice)) {
+        if (finishDroppedCopy(left))
+            UnsureActions::forget(left.key);
+    }
     for (const EditCopy::Copy& copy : EditCopy::ofStoppedTills(invoice)) {
         if (copy.header.account == utility->cashAccount())
             dropCashSaleCopy(copy);
@@ -470,10 +477,28 @@ bool ClaimRecovery::dropCashSaleCopy(const EditCopy::Copy& copy)
     if (anySent(lines))
         return keepCashSaleCopy(copy, namesOf(lines));
     // Nothing of it reached a kitchen or bar, and taking it apart gave its
-    // stock back: with the copy it is gone.
-    const auto dropped = EditCopy::drop(copy.invoice, copy.till);
-    if (!dropped || *dropped == 0)
+    // stock back: with the copy it is gone. Its till, should it come back
+    // with the sale on its screen, finds by the mark that nothing of it is
+    // stored, and bills it from there.
+    if (!TillPresence::current().ensure()) // the marks' table is there
         return false;
+    const QString key = EditCopy::fateKey(copy.till, copy.invoice);
+    QSqlQuery failure;
+    TransactionGuard transaction;
+    const auto dropped = EditCopy::drop(copy.invoice, copy.till, &failure);
+    if (!dropped)
+        return finish(transaction, false, failure);
+    if (*dropped == 0) {
+        transaction.rollback();
+        return false; // another till was first
+    }
+    const bool marked =
+        CommitMark::write(key, QString::fromLatin1(EditCopy::DroppedKind), copy.invoice, &failure);
+    if (!finish(transaction, marked, failure)) {
+        CommitMark::settled(key, false);
+        return false;
+    }
+    CommitMark::leftForOthers(key);
     TillPresence::logTakeOver(
         tr("Cash sale # %1 dropped from the screen of a stopped till").arg(copy.invoice), copy.host);
     return true;
@@ -501,54 +526,107 @@ OrderSaver::Order ClaimRecovery::orderOf(const EditCopy::Copy& copy)
     return order;
 }
 
-bool ClaimRecovery::closeChangedBill(const PostedBill& posted)
+OrderSaver::Result ClaimRecovery::closeChangedBill(const PostedBill& posted, const QString& till,
+                                                   QSqlQuery* failure)
 {
-    const std::optional<EditCopy::Copy> copy = EditCopy::ofThisTill(posted.invoice);
+    bool failed = false;
+    const std::optional<EditCopy::Copy> copy =
+        EditCopy::ofTill(till, posted.invoice, failure ? &failed : nullptr, failure);
     if (!copy)
-        return false;
-    OrderSaver::Order order = orderOf(*copy);
+        return failed ? OrderSaver::Failed : OrderSaver::NothingToSave;
+    return closeAgainFrom(*copy, posted);
+}
+
+OrderSaver::Result ClaimRecovery::closeAgainFrom(const EditCopy::Copy& copy, const PostedBill& posted)
+{
+    OrderSaver::Order order = orderOf(copy);
     order.joinsOpenInvoice = false; // the bill as it was, not merged into an open order
     order.closesAs = posted;
     int saved = 0;
-    bool usedKept = false;
-    QString refusal;
-    const OrderSaver::Result result = OrderSaver::save(order, &saved, &usedKept, &refusal);
-    if (result == OrderSaver::LevelRefused)
-        qWarning("Invoice %d could not be closed again: %s", posted.invoice, qPrintable(refusal));
-    return result == OrderSaver::Saved;
+    return saveBack(order, posted.invoice, "changed bill", &saved);
 }
 
-std::optional<int> ClaimRecovery::saveBack(const OrderSaver::Order& order, int invoice, const char* what)
+bool ClaimRecovery::finishDroppedCopy(const UnsureActions::Entry& entry)
 {
+    bool failed = false;
+    const std::optional<EditCopy::Copy> copy = EditCopy::ofTill(entry.till, entry.item, &failed);
+    // Gone: its drop went through with the answer lost, or a till that
+    // found this one stopped ended it. A copy that does not read back whole
+    // is left, as a stopped till's is. While the database fails, at a later
+    // round.
+    if (!copy)
+        return !failed;
+    if (copy->header.account == utility->cashAccount())
+        return letGoOfOwnSale(*copy);
+    const PostedBill posted = UnsureCopies::postedOf(entry);
     int saved = 0;
+    const OrderSaver::Result result = posted.invoice == entry.item
+                                          ? closeAgainFrom(*copy, posted)
+                                          : saveBack(orderOf(*copy), entry.item, "order", &saved);
+    // A stock level refusal is tried again at every round.
+    return result == OrderSaver::Saved || result == OrderSaver::NothingToSave;
+}
+
+bool ClaimRecovery::letGoOfOwnSale(const EditCopy::Copy& copy)
+{
+    const QList<SaleLine> lines = linesOfCopy(copy);
+    if (!anySent(lines)) {
+        // Its stock went back when it was taken apart: with the copy it is
+        // gone, as its screen asked.
+        QSqlQuery quiet;
+        return EditCopy::drop(copy.invoice, copy.till, &quiet).has_value();
+    }
+    // The food is made: kept as an open order, as a sale whose bill did not
+    // print before its screen was cleared is.
+    OrderSaver::Order order = orderOf(copy);
+    order.keptSale = true;
+    int saved = 0;
+    const OrderSaver::Result result = saveBack(order, copy.invoice, "cash sale", &saved);
+    if (result == OrderSaver::NothingToSave)
+        return true; // gone meanwhile
+    if (result != OrderSaver::Saved)
+        return false;
+    tellOwnSaleKept(saved, namesOf(lines));
+    keptSaleNamed(saved);
+    return true;
+}
+
+OrderSaver::Result ClaimRecovery::saveBack(const OrderSaver::Order& order, int invoice, const char* what,
+                                           int* saved)
+{
     bool usedKept = false;
     QString refusal;
-    const OrderSaver::Result result = OrderSaver::save(order, &saved, &usedKept, &refusal);
+    const OrderSaver::Result result = OrderSaver::save(order, saved, &usedKept, &refusal);
     if (result == OrderSaver::LevelRefused)
         qWarning("The %s of invoice %d could not be put back: %s", what, invoice, qPrintable(refusal));
-    if (result != OrderSaver::Saved)
-        return std::nullopt;
-    return saved;
+    return result;
 }
 
 bool ClaimRecovery::keepCashSaleCopy(const EditCopy::Copy& copy, const QString& names)
 {
     // Saved back as an open order of its own, claimed by no till, with its
     // stock: a cashier bills it (Change Invoice finds it by its number).
-    // Its kept-sale row, saved with it, stands until the box has named it.
+    // Its kept-sale row, saved with it, stands until the box has named it;
+    // its mark, until its till, come back, has read it.
     OrderSaver::Order order = orderOf(copy);
     order.keptSale = true;
-    const std::optional<int> saved = saveBack(order, copy.invoice, "cash sale");
-    if (!saved)
+    order.actionKey = EditCopy::fateKey(copy.till, copy.invoice);
+    order.markKind = QString::fromLatin1(EditCopy::KeptKind);
+    int saved = 0;
+    if (saveBack(order, copy.invoice, "cash sale", &saved) != OrderSaver::Saved) {
+        CommitMark::settled(order.actionKey, false);
         return false;
-    tellCashSaleKept(*saved, names, copy.host);
-    keptSaleNamed(*saved);
+    }
+    CommitMark::leftForOthers(order.actionKey);
+    tellCashSaleKept(saved, names, copy.host);
+    keptSaleNamed(saved);
     return true;
 }
 
 bool ClaimRecovery::putBackEdit(const EditCopy::Copy& copy)
 {
-    if (!saveBack(orderOf(copy), copy.invoice, "order"))
+    int saved = 0;
+    if (saveBack(orderOf(copy), copy.invoice, "order", &saved) != OrderSaver::Saved)
         return false;
     TillPresence::logTakeOver(tr("Invoice # %1 put back after an edit").arg(copy.invoice), copy.host);
     return true;
@@ -658,14 +736,19 @@ bool ClaimRecovery::keepOwnCashSale(int invoice)
         }
         lines = *read;
     }
+    tellOwnSaleKept(invoice, namesOf(lines));
+    keptSaleNamed(invoice);
+    return true;
+}
+
+void ClaimRecovery::tellOwnSaleKept(int invoice, const QString& names)
+{
     utility->logAction(tr("Cash sale kept"), tr("Inv # %1").arg(invoice), QString(), '0');
     MessageBox::information(
         mainWidget(), tr("Brovanel"),
         tr("Cash sale # %1 could not be billed before the screen was cleared:\n%2\n\nIt is kept as an open "
            "order: bill it with Change Invoice, invoice number %1.")
-            .arg(QString::number(invoice), namesOf(lines)));
-    keptSaleNamed(invoice);
-    return true;
+            .arg(QString::number(invoice), names));
 }
 
 void ClaimRecovery::tellCashSaleKept(int invoice, const QString& names, const QString& host, bool sent)

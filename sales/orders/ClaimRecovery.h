@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/TillClaims.h"
+#include "core/db/UnsureActions.h"
 #include "sales/orders/EditCopy.h"
 #include "sales/orders/OrderSaver.h"
 #include "sales/orders/PostedBill.h"
@@ -9,6 +10,7 @@
 #include <QList>
 #include <QMap>
 #include <QPair>
+#include <QSqlQuery>
 #include <QString>
 
 #include <optional>
@@ -58,7 +60,8 @@ class TransactionGuard;
 // docket) recovers that order's claims first.
 //
 // The same loop first settles what this till knows it has not settled
-// (UnsureActions: a save or a payment whose answer was lost), then finishes
+// (UnsureActions: a save or a payment whose answer was lost, the copy of an
+// order its screen let go of while the database failed), then finishes
 // this till's own claims that an action of it left
 // behind because their end failed (the server gone, the disk full or
 // read-only), once the database answers, at the till's next action
@@ -105,10 +108,21 @@ public:
     // again; false when it is not such a bill (or after a failure).
     static bool reopenUnclaimedBill(int invoice);
 
-    // This till's copy of a bill Change Invoice took back, saved back as
-    // it was and closed with its ledger row, all in one transaction that
-    // ends the copy; false when there was none or after a failure.
-    static bool closeChangedBill(const PostedBill& posted);
+    // The copy of a bill Change Invoice took back, held by this till under
+    // `till` (its token now when empty), saved back as it was and closed
+    // with its ledger row, all in one transaction that ends the copy:
+    // NothingToSave when there was none; Failed after a failure (a look
+    // that failed is kept in *failure, a save's is reported).
+    static OrderSaver::Result closeChangedBill(const PostedBill& posted, const QString& till = {},
+                                               QSqlQuery* failure = nullptr);
+
+    // The finisher of a copy this till let go of from its screen while the
+    // database failed (UnsureCopies): a table's order put back on it, a
+    // changed bill closed again, a cash sale dropped, or kept as an open
+    // order and named when a line of it was sent; only while the copy is
+    // still there. True once settled; false, quietly, while the database
+    // fails.
+    static bool finishDroppedCopy(const UnsureActions::Entry& entry);
 
     // This till's own cash sale `invoice`, saved and not billed, kept as an
     // open order no till claims, and named in a box as a stopped till's
@@ -165,17 +179,29 @@ private:
     static bool keepCashSale(TransactionGuard& transaction, int invoice, const QString& names,
                              const QString& host);
     // A stopped till's cash sale on its screen: dropped with its copy when
-    // nothing of it was sent, else saved back as such an open order.
+    // nothing of it was sent, else saved back as such an open order. What
+    // became of it is marked under the copy's own key (EditCopy::fateKey),
+    // in the same transaction, for its till to find should it come back.
     static bool dropCashSaleCopy(const EditCopy::Copy& copy);
     static bool keepCashSaleCopy(const EditCopy::Copy& copy, const QString& names);
+    // A cash sale this till let go of from its screen, its copy left:
+    // dropped, or kept as an open order and named when a line was sent.
+    static bool letGoOfOwnSale(const EditCopy::Copy& copy);
+    // The action log line and the box that name this till's own cash sale
+    // kept as an open order.
+    static void tellOwnSaleKept(int invoice, const QString& names);
     // The action log line and a box that names the sale and its lines
     // (`sent`: one of them went to a kitchen or bar).
     static void tellCashSaleKept(int invoice, const QString& names, const QString& host, bool sent = true);
     static bool putBackEdit(const EditCopy::Copy& copy);
-    // `order`, a stopped till's copy of `invoice` (orderOf), saved back
-    // under its number, with its stock (`what` names it in the log's
-    // warning): its number, nullopt when it was not saved.
-    static std::optional<int> saveBack(const OrderSaver::Order& order, int invoice, const char* what);
+    // `order`, a copy of `invoice` (orderOf), saved back under its number,
+    // with its stock (`what` names it in the log's warning); *saved gets
+    // the number it went to.
+    static OrderSaver::Result saveBack(const OrderSaver::Order& order, int invoice, const char* what,
+                                       int* saved);
+    // `copy`, of a bill Change Invoice took back, saved back and closed as
+    // `posted` says.
+    static OrderSaver::Result closeAgainFrom(const EditCopy::Copy& copy, const PostedBill& posted);
     // A kept cash sale's row (TillClaims::keptSale) ends once a box of this
     // till has named the sale.
     static void keptSaleNamed(int invoice);

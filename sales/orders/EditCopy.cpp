@@ -11,6 +11,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QSqlQuery>
+#include <QUuid>
 
 namespace {
 
@@ -75,10 +76,12 @@ bool EditCopy::keep(int invoice, const Header& header, const QList<QStringList>&
     return drop(invoice).has_value() && insertRows(rows);
 }
 
-std::optional<int> EditCopy::drop(int invoice, const QString& till)
+std::optional<int> EditCopy::drop(int invoice, const QString& till, QSqlQuery* failure)
 {
     SqlStatement remove(QStringLiteral("DELETE FROM %1 WHERE Till=? AND Item=?").arg(kTable),
                         {till.isEmpty() ? TillPresence::current().token() : till, invoice});
+    if (failure)
+        remove.keepFailureIn(failure);
     if (!remove.exec())
         return std::nullopt;
     return remove.rowsAffected();
@@ -140,13 +143,35 @@ std::optional<EditCopy::Copy> EditCopy::ofThisTill(int invoice)
     return read(self.token(), invoice, self.host());
 }
 
-std::optional<EditCopy::Copy> EditCopy::read(const QString& till, int invoice, const QString& host)
+std::optional<EditCopy::Copy> EditCopy::ofTill(const QString& till, int invoice, bool* failed,
+                                               QSqlQuery* failure)
+{
+    // A copy's Host names the till that made it: this one, under any token.
+    const TillPresence& self = TillPresence::current();
+    return read(till.isEmpty() ? self.token() : till, invoice, self.host(), failed, failure);
+}
+
+QString EditCopy::fateKey(const QString& till, int invoice)
+{
+    static const QUuid kFates(QStringLiteral("7d3f0a52-5be4-4c8e-9a41-0b6f2f1c9e07"));
+    return QUuid::createUuidV5(kFates, QStringLiteral("%1/%2").arg(till).arg(invoice))
+        .toString(QUuid::WithoutBraces);
+}
+
+std::optional<EditCopy::Copy> EditCopy::read(const QString& till, int invoice, const QString& host,
+                                             bool* failed, QSqlQuery* failure)
 {
     SqlStatement rows(
         QStringLiteral("SELECT Line,Fields FROM %1 WHERE Till=? AND Item=? ORDER BY Line").arg(kTable),
         {till, invoice});
-    if (!rows.exec())
+    QSqlQuery quiet;
+    if (failed)
+        rows.keepFailureIn(failure ? failure : &quiet);
+    if (!rows.exec()) {
+        if (failed)
+            *failed = true;
         return std::nullopt;
+    }
     Copy copy{till, host, invoice, {}, {}};
     int expected = 0;
     while (rows.next()) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -13,7 +14,9 @@
 // order. So the taking apart keeps a copy in `tilledits` in its own
 // transaction, the save that writes the lines back removes it in its own,
 // and the order of a till that has stopped is put back from its copy by the
-// next till (ClaimRecovery).
+// next till (ClaimRecovery). A copy whose order left the screen while its
+// drop failed is finished by its own till once the database answers
+// (UnsureCopies).
 //
 // One row per line: Till (the holder's token), Item (the invoice), Line
 // (0: the invoice's account, waiter, taxes and date; 1..n: the lines in the
@@ -26,6 +29,13 @@ public:
     static constexpr const char* table = "tilledits";
     // No order has more lines than this; a longer copy is not put back.
     static constexpr int MaxLines = 5000;
+    // The kinds of the mark (CommitMark) a till leaves when it ends a
+    // stopped till's cash sale copy: dropped with nothing of it sent, or
+    // kept as an open order once a line was. The mark's key is the copy's
+    // own (fateKey()), so its till, should it come back with the sale on
+    // its screen, finds what became of it.
+    static constexpr const char* DroppedKind = "copy dropped";
+    static constexpr const char* KeptKind = "copy kept";
 
     struct Header
     {
@@ -49,9 +59,10 @@ public:
     // takes it apart, with this table locked.
     static bool keep(int invoice, const Header& header, const QList<QStringList>& lines);
     // Removes the copy of `invoice` that `till` holds (this till's when
-    // empty): the number of rows removed, nullopt after a failure. Run
-    // inside the transaction that saves the lines back.
-    static std::optional<int> drop(int invoice, const QString& till = {});
+    // empty): the number of rows removed, nullopt after a failure (kept in
+    // *failure when one is given, else reported). Run inside the
+    // transaction that saves the lines back.
+    static std::optional<int> drop(int invoice, const QString& till = {}, QSqlQuery* failure = nullptr);
     // The copies held by tills that have stopped (on `invoice` only, when
     // given). A copy that does not read back whole is left where it is,
     // with a warning. Run outside a transaction.
@@ -59,6 +70,14 @@ public:
     // This till's copy of `invoice`; nullopt when it has none or it does
     // not read back whole.
     static std::optional<Copy> ofThisTill(int invoice);
+    // The copy of `invoice` that `till` holds (this till's when empty), as
+    // ofThisTill(). A failure sets *failed and is kept in *failure when
+    // they are given (the look stays quiet), else reported.
+    static std::optional<Copy> ofTill(const QString& till, int invoice, bool* failed = nullptr,
+                                      QSqlQuery* failure = nullptr);
+    // The key of the mark that tells what became of the copy of `invoice`
+    // that `till` held: the same for every till that computes it.
+    static QString fateKey(const QString& till, int invoice);
     // Moves the copy of `invoice` that `fromTill` holds to this till, for a
     // till that knows by its action's own key that it made the copy under
     // a token it has since left (found stopped and started afresh): the
@@ -67,5 +86,6 @@ public:
     static std::optional<int> adopt(int invoice, const QString& fromTill);
 
 private:
-    static std::optional<Copy> read(const QString& till, int invoice, const QString& host);
+    static std::optional<Copy> read(const QString& till, int invoice, const QString& host,
+                                    bool* failed = nullptr, QSqlQuery* failure = nullptr);
 };

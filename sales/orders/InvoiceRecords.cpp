@@ -70,6 +70,19 @@ std::optional<bool> InvoiceRecords::closedWithLines(int invoice, int account,
     return !found.isEmpty() && found == wanted;
 }
 
+std::optional<QList<InvoiceRecords::StoredLine>> InvoiceRecords::linesOf(int invoice)
+{
+    const auto stored = SqlStatement::rows(
+        QStringLiteral("SELECT Code,Description,Quantity FROM InvoiceItem WHERE InvoiceNumber=?"), {invoice});
+    if (!stored)
+        return std::nullopt;
+    QList<StoredLine> lines;
+    for (const QSqlRecord& row : *stored)
+        lines << StoredLine{row.value(0).toString(), row.value(1).toString(),
+                            SqlNumber::toDouble(row.value(2))};
+    return lines;
+}
+
 InvoiceRecords::Totals InvoiceRecords::totals(int invoice)
 {
     Totals totals;

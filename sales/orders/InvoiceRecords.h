@@ -28,6 +28,17 @@ public:
     static std::optional<bool> closedWithLines(int invoice, int account,
                                                const QList<QPair<QString, double>>& lines);
 
+    // A stored line as a screen's line is matched with it.
+    struct StoredLine
+    {
+        QString code;
+        QString description;
+        double quantity = 0.0;
+    };
+    // The lines of `invoice`, in any state; nullopt after a reported
+    // failure.
+    static std::optional<QList<StoredLine>> linesOf(int invoice);
+
     struct Totals
     {
         double total = 0.0; // sum of the line amounts

@@ -5,6 +5,8 @@
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/db/CommitMark.h"
+#include "core/db/ConnectionKeeper.h"
+#include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/TillClaims.h"
@@ -18,6 +20,7 @@
 #include "sales/orders/OrderLine.h"
 #include "sales/orders/OrderSaver.h"
 #include "sales/orders/OrderWindow.h"
+#include "sales/orders/UnsureCopies.h"
 #include "sales/orders/UnsureDockets.h"
 #include "till/LostWriteNote.h"
 #include "till/Utility.h"
@@ -32,6 +35,7 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalBlocker>
+#include <QSqlError>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTextEdit>
@@ -370,13 +374,21 @@ void OrderDesk::editInvoice(int invoice)
         MessageBox::warning(m_form, salesTr("Edit"), salesTr("There are no Items pending"));
         return;
     }
-    showTakenApart(*lines, open);
+    showTakenApart(*lines, open, utility->account());
 }
 
-void OrderDesk::noteCopy(int invoice)
+void OrderDesk::noteCopy(int invoice, int account)
 {
     m_window->keptInvoiceNumber = invoice;
-    m_copy = {invoice, TillPresence::current().token()};
+    m_copy = {invoice, TillPresence::current().token(), account};
+}
+
+void OrderDesk::forgetCopy()
+{
+    m_window->keptInvoiceNumber = -1;
+    m_window->keptPosting = PostedBill();
+    m_window->holdsEditCopy = false;
+    m_copy = CopyHeld();
 }
 
 QString OrderDesk::copyTill(int invoice) const
@@ -384,9 +396,9 @@ QString OrderDesk::copyTill(int invoice) const
     return m_copy.invoice == invoice ? m_copy.till : QString();
 }
 
-void OrderDesk::showTakenApart(const QList<OrderLine>& lines, int open)
+void OrderDesk::showTakenApart(const QList<OrderLine>& lines, int open, int account)
 {
-    noteCopy(open);
+    noteCopy(open, account);
     m_window->holdsEditCopy = true;
     m_window->keptPosting = PostedBill();
     QTreeWidget* list = m_form->VendListView;
@@ -414,19 +426,77 @@ void OrderDesk::editChangedBill(int invoice, const PostedBill& posted)
         m_window->keptPosting = posted;
 }
 
-void OrderDesk::discardTakenOrder()
+void OrderDesk::discardTakenOrder(bool tillEnds)
 {
     const int kept = std::exchange(m_window->keptInvoiceNumber, -1);
     const PostedBill posted = std::exchange(m_window->keptPosting, PostedBill());
     if (kept == -1)
         return;
     // Nothing of it is left once its lines leave the screen: another till
-    // would otherwise put it back from the copy when this one ends. A
-    // failure leaves the copy, and the order comes back as an open order.
-    if (posted.invoice == kept)
-        ClaimRecovery::closeChangedBill(posted);
-    else
-        EditCopy::drop(kept, copyTill(kept));
+    // would otherwise put it back from the copy when this one ends. When
+    // the database fails, the copy is this till's unsure work, finished by
+    // its loop once the database answers, whatever the screen shows then.
+    const QString till = copyTill(kept).isEmpty() ? TillPresence::current().token() : copyTill(kept);
+    QSqlQuery failure;
+    bool ended = false;
+    if (posted.invoice == kept) {
+        const OrderSaver::Result closed = ClaimRecovery::closeChangedBill(posted, till, &failure);
+        ended = closed == OrderSaver::Saved || closed == OrderSaver::NothingToSave;
+    } else {
+        ended = EditCopy::drop(kept, till, &failure).has_value();
+    }
+    if (ended)
+        return;
+    UnsureCopies::note(kept, till, posted);
+    MessageBox::warning(m_form, salesTr("Brovanel - Sales"), copyLeftText(failure, kept, posted, tillEnds));
+}
+
+QString OrderDesk::copyLeftText(const QSqlQuery& failure, int invoice, const PostedBill& posted,
+                                bool tillEnds) const
+{
+    QString becomes;
+    if (posted.invoice == invoice) {
+        becomes = salesTr("Invoice # %1 leaves the screen unchanged. Once the database answers, it is closed "
+                          "again as it was, with its bill as it was printed.")
+                      .arg(invoice);
+    } else if (m_copy.invoice != invoice || m_copy.account != utility->cashAccount()) {
+        becomes = salesTr("The order of invoice # %1 leaves the screen. Once the database answers, it goes "
+                          "back on its table as it was before it was taken onto the screen.")
+                      .arg(invoice);
+    } else {
+        const QList<OrderLine> lines = OrderLine::linesOf(m_form->VendListView);
+        const bool sent = std::any_of(lines.cbegin(), lines.cend(), [](const OrderLine& line) {
+            return line.text(OrderLine::Printed).trimmed() == QLatin1String("1");
+        });
+        becomes =
+            sent ? salesTr("The cash sale leaves the screen. A line of it went to the kitchen or bar: once "
+                           "the database answers, it is kept as an open order and named in a box, to be "
+                           "billed with Change Invoice.")
+                 : salesTr("The cash sale leaves the screen. Once the database answers, it is dropped: "
+                           "nothing of it was billed, and its stock is back.");
+    }
+    const QString who = tillEnds ? salesTr("The other tills do it once this till has ended.")
+                                 : salesTr("This till does it by itself: there is nothing to do.");
+    const QString why = failureWords(failure);
+    return (why.isEmpty() ? QString() : why + QLatin1Char('\n')) + becomes + QLatin1Char(' ') + who;
+}
+
+QString OrderDesk::failureWords(const QSqlQuery& failure)
+{
+    const QSqlError error = failure.lastError();
+    const SqlDialect dialect = SqlDialect::fromDatabase();
+    // A connection that could not be opened leaves no error on the statement.
+    if (ConnectionKeeper::answerTimedOut())
+        return salesTr("The database server did not answer in time.");
+    if (ConnectionKeeper::isLost() || dialect.lostConnection(error))
+        return salesTr("The database server cannot be reached.");
+    if (dialect.storageRefused(error))
+        return salesTr("The database cannot store anything now: its disk is full, or it is read-only.");
+    if (dialect.waitRanOut(error))
+        return salesTr("Another till kept the database busy for too long.");
+    if (error.type() == QSqlError::NoError) // said in a box of its own
+        return QString();
+    return salesTr("The database failed: %1").arg(error.databaseText());
 }
 
 void OrderDesk::waiterSelected()
@@ -1041,6 +1111,80 @@ void OrderDesk::dropTakenOverEdit()
     TillPresence::current().forgetTakeOver();
 }
 
+void OrderDesk::copyTakenOver()
+{
+    if (m_copy.invoice != m_window->keptInvoiceNumber || m_copy.account != utility->cashAccount()) {
+        dropTakenOverEdit();
+        return;
+    }
+    const int sale = m_copy.invoice;
+    const QString key = EditCopy::fateKey(m_copy.till, sale);
+    const std::optional<CommitMark::Found> fate = CommitMark::look(key);
+    if (!fate)
+        return; // said; the screen stays as it is, and the next press asks again
+    int kept = fate->kind == QLatin1String(EditCopy::KeptKind) ? fate->item : 0;
+    if (fate->item == 0) {
+        // No mark: a till of an older release ended it, and kept it under
+        // its number when a line of it was sent.
+        const std::optional<int> open = InvoiceRecords::openInvoiceNumbered(utility->cashAccount(), sale);
+        if (!open)
+            return;
+        kept = *open;
+    }
+    // The kept sale's lines are read before any leaves the screen: none is
+    // billed twice.
+    std::optional<QList<InvoiceRecords::StoredLine>> stored;
+    if (kept != 0 && !(stored = InvoiceRecords::linesOf(kept)))
+        return;
+    if (fate->item != 0)
+        CommitMark::settled(key, true);
+    forgetCopy();
+    TillPresence::current().forgetTakeOver();
+    const QString what =
+        salesTr("This till did not answer for a while, and another till took it for stopped.");
+    if (kept == 0) {
+        MessageBox::warning(
+            m_form, salesTr("Brovanel - Sales"),
+            what + QLatin1Char(' ') +
+                salesTr("The cash sale was on this screen only, and nothing of it had gone to "
+                        "the kitchen or bar, so that till dropped it: nothing was put back, "
+                        "saved or billed.\nIts lines stay on the screen: press F8 again to bill "
+                        "them, or F7 to save them."));
+        return;
+    }
+    QString text =
+        what + QLatin1Char(' ') +
+        salesTr("Cash sale # %1 was on this screen only, and a line of it had gone to the kitchen or "
+                "bar, so that till kept it as an open order.\nNothing was saved now, and its lines "
+                "leave the screen: bill it with Change Invoice, invoice number %1.")
+            .arg(kept);
+    if (leaveStoredLines(*stored) > 0)
+        text += QLatin1Char(' ') + salesTr("The lines added since stay on the screen.");
+    if (m_form->VendListView->topLevelItemCount() == 0)
+        resetOrderEntry();
+    MessageBox::warning(m_form, salesTr("Brovanel - Sales"), text);
+}
+
+int OrderDesk::leaveStoredLines(const QList<InvoiceRecords::StoredLine>& stored)
+{
+    QTreeWidget* list = m_form->VendListView;
+    // Quantities to the thousandth, as they are kept.
+    const auto same = [](const InvoiceRecords::StoredLine& line, const QTreeWidgetItem* item) {
+        return line.code.trimmed() == item->text(OrderLine::Code).trimmed() &&
+               line.description.compare(item->text(OrderLine::Description), Qt::CaseInsensitive) == 0 &&
+               qRound64(line.quantity * 1000) == qRound64(number(item->text(OrderLine::Quantity)) * 1000);
+    };
+    for (const InvoiceRecords::StoredLine& line : stored) {
+        for (int row = 0; row < list->topLevelItemCount(); ++row) {
+            if (same(line, list->topLevelItem(row))) {
+                delete list->takeTopLevelItem(row);
+                break;
+            }
+        }
+    }
+    return list->topLevelItemCount();
+}
+
 QString OrderDesk::kitchenNote()
 {
     return salesTr("What of the order was saved reaches the kitchen and bar once the database answers again: "
@@ -1105,8 +1249,9 @@ bool OrderDesk::saveOrder()
         MessageBox::warning(m_form, salesTr("Brovanel - Sales"), refusal);
         return false;
     case OrderSaver::CopyTakenOver:
-        // Nothing written or printed: the table's order as it is now.
-        dropTakenOverEdit();
+        // Nothing written or printed: the table's order as it is now, or a
+        // cash sale's lines where they are.
+        copyTakenOver();
         pendingTotal();
         return false;
     case OrderSaver::NothingToSave:
@@ -1152,7 +1297,7 @@ bool OrderDesk::saveOrder()
         m_form->VendListView->clear();
         pendingTotal();
         if (open != 0)
-            showTakenApart(*lines, open);
+            showTakenApart(*lines, open, utility->account());
         return true;
     }
     resetOrderEntry();
@@ -1358,7 +1503,7 @@ bool OrderDesk::takeBackSavedSale()
     }
     CommitMark::settled(key, open != 0);
     if (open != 0) {
-        noteCopy(open);
+        noteCopy(open, detail.account);
         keepDocketMarks(*stored);
         return true;
     }
@@ -1445,7 +1590,7 @@ bool OrderDesk::takeBackFromCopy()
     for (const QStringList& kept : copy->lines)
         lines.prepend(InvoiceRecords::lineFromStored(kept));
     m_form->VendListView->clear();
-    showTakenApart(lines, back->item);
+    showTakenApart(lines, back->item, detail.account);
     return true;
 }
 

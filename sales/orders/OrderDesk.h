@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/db/UnsureActions.h"
+#include "sales/orders/InvoiceRecords.h"
 #include "sales/orders/OrderSaver.h"
 #include "sales/orders/PostedBill.h"
 
@@ -8,6 +9,7 @@
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QSqlQuery>
 
 #include <QString>
 #include <optional>
@@ -54,8 +56,11 @@ public:
     // The lines of a taken-apart order leave the screen unsaved (Clear All,
     // log out, the window closed): the order is gone, and so is its copy;
     // a posted bill taken back by Change Invoice is closed again as it was,
-    // with its lines, stock and ledger row.
-    void discardTakenOrder();
+    // with its lines, stock and ledger row. When the database fails, the
+    // copy is this till's to finish once it answers (UnsureCopies: a
+    // table's order goes back on it), and a box says so; `tillEnds`: the
+    // till is quitting, and the other tills finish it once it has ended.
+    void discardTakenOrder(bool tillEnds = false);
     // The order list is about to be cleared (F5, Clear All, the next
     // customer, log out): a cash sale this till saved, or may have saved,
     // and has not billed is settled first, so none stays open where no till
@@ -87,6 +92,13 @@ public:
     // The edited order was put back by another till while this one did
     // not answer: tells the waiter and drops the lines on the screen.
     void dropTakenOverEdit();
+    // The copy of the order on the screen was ended by another till that
+    // took this one for stopped: a table's order put back on it
+    // (dropTakenOverEdit()); a cash sale dropped, its lines then on this
+    // screen only, where they stay for the next save; or a cash sale kept
+    // as an open order once a line of it was sent, whose lines leave the
+    // screen. Its mark (EditCopy::fateKey) tells which; the waiter is told.
+    void copyTakenOver();
     // False when the order could not be saved (said; it stays on the screen).
     bool placeOrder(bool clearAfter);
     void orderInvoice();
@@ -202,12 +214,23 @@ private:
     // since): the docket marks the stored sale got meanwhile go onto the
     // same lines, so that no line is sent twice.
     void keepDocketMarks(const QList<OrderLine>& stored);
-    void showTakenApart(const QList<OrderLine>& lines, int invoice);
-    // The screen's order is `invoice` taken apart, its copy kept under the
-    // till's token now. A till found stopped meanwhile (too slow, cut off)
-    // starts afresh under a new token: its save still ends the copy it
-    // made, while no other till has put the order back.
-    void noteCopy(int invoice);
+    void showTakenApart(const QList<OrderLine>& lines, int invoice, int account);
+    // The screen's order is `invoice` of `account` taken apart, its copy
+    // kept under the till's token now. A till found stopped meanwhile (too
+    // slow, cut off) starts afresh under a new token: its save still ends
+    // the copy it made, while no other till has put the order back.
+    void noteCopy(int invoice, int account);
+    // The screen holds no copy any more: its lines are saved anew.
+    void forgetCopy();
+    // The screen's lines that are `stored`'s leave it: the number left.
+    int leaveStoredLines(const QList<InvoiceRecords::StoredLine>& stored);
+    // The box when letting go of the copy of `invoice` failed (`failure`):
+    // what happened, and what becomes of the order.
+    QString copyLeftText(const QSqlQuery& failure, int invoice, const PostedBill& posted,
+                         bool tillEnds) const;
+    // Why a statement failed, in the till's plain words; empty when it
+    // holds no failure (one said in a box of its own).
+    static QString failureWords(const QSqlQuery& failure);
     // The token the screen's copy of `invoice` was kept under; empty when
     // unknown (this till's token now).
     QString copyTill(int invoice) const;
@@ -216,11 +239,13 @@ private:
     OrderWindow* m_window;
     // Set when a save found its edited order put back by another till.
     bool m_editTakenOver = false;
-    struct
+    struct CopyHeld
     {
         int invoice = -1;
         QString till;
-    } m_copy;
+        int account = -1; // whose order it is
+    };
+    CopyHeld m_copy;
     // The discount box the event filter watches, held apart from the form,
     // which is no longer a SalesGui to read it through once the window's
     // destructor has begun.

@@ -33,6 +33,13 @@ int wholeNumber(const QString& text)
     return ok ? value : 0;
 }
 
+QString markKindOf(const OrderSaver::Order& order)
+{
+    if (!order.markKind.isEmpty())
+        return order.markKind;
+    return QString::fromLatin1(order.claimsCashSale ? OrderSaver::CashSaleKind : OrderSaver::OrderSaveKind);
+}
+
 } // namespace
 
 OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* usedKept, QString* refusal)
@@ -105,9 +112,7 @@ OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* used
          !TillClaims::add(QString::fromLatin1(TillClaims::bill), *invoice,
                           {order.takesStock ? CashSaleClaimLine : CashQuoteClaimLine})) ||
         (order.keptSale && !TillClaims::add(QString::fromLatin1(TillClaims::keptSale), *invoice, {0})) ||
-        (marks && !CommitMark::write(order.actionKey,
-                                     QString::fromLatin1(order.claimsCashSale ? CashSaleKind : OrderSaveKind),
-                                     *invoice))) {
+        (marks && !CommitMark::write(order.actionKey, markKindOf(order), *invoice))) {
         *usedKept = false;
         return Failed;
     }

@@ -71,6 +71,9 @@ public:
         // with the save for the invoice the lines go to (empty: none): a
         // save whose answer was lost is found to have stood by its key.
         QString actionKey;
+        // The kind the mark names: empty for a save's own ("order save",
+        // "cash sale").
+        QString markKind;
     };
 
     enum Result
