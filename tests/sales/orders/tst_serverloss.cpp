@@ -65,6 +65,8 @@ private slots:
     void lostStatementOutsideKeeperIsSaidPlainly();
     void nothingDoneAfterNotDone_data();
     void nothingDoneAfterNotDone();
+    void clearedCopyFinishedByItsTill_data();
+    void clearedCopyFinishedByItsTill();
 
 private:
     static void addFaultRows();
@@ -817,6 +819,131 @@ void TestServerLoss::lostStatementOutsideKeeperIsSaidPlainly()
         saysServerLost(MessageBox::history().first().text) ||
             MessageBox::history().first().text.contains(QLatin1String("connection to the database server")),
         qPrintable(OrderTill::shownBoxes()));
+}
+
+void TestServerLoss::clearedCopyFinishedByItsTill_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<QString>("order");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        for (const char* order : {"table's edit", "changed bill", "cash sale", "cash sale, docket sent"})
+            QTest::newRow(qPrintable(engine.name + QLatin1Char(' ') + QLatin1String(order)))
+                << engine.name << QString::fromLatin1(order);
+    }
+}
+
+// An order taken onto the screen (Edit of table 1's order, Change Invoice
+// of its bill, a cash sale waiting after F7) is cleared with Clear All
+// while the database fails (the server out of reach; on SQLite a file that
+// takes no write): the copy's drop fails and the copy stays. The box says
+// what becomes of the order, and the till's own loop finishes it once the
+// database answers, under its own token and long before the till ends: the
+// table's order back on it, the bill closed again as it was, the cash sale
+// dropped, or kept as an open order and named when its docket went out.
+void TestServerLoss::clearedCopyFinishedByItsTill()
+{
+    QFETCH(QString, engine);
+    QFETCH(QString, order);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    const QString token = TillPresence::current().token();
+    Sales* w = till.window;
+    std::unique_ptr<ServerOutage> outage;
+    if (engine != QLatin1String("sqlite"))
+        outage = std::make_unique<ServerOutage>(till.info());
+    DatabaseFault fault(outage.get());
+    const bool cash = order.startsWith(QLatin1String("cash sale"));
+    const bool sent = order.endsWith(QLatin1String("sent"));
+    const bool changedBill = order == QLatin1String("changed bill");
+    if (cash && !sent) {
+        for (const char* role : {"Kitchen", "Label"})
+            settings->writeEntry(QStringLiteral("/%1Printer/Mode").arg(QLatin1String(role)),
+                                 QStringLiteral("off"));
+    }
+    const auto cola = [] { return OrderTill::number("SELECT Quantity FROM Inventory WHERE Code='K1'"); };
+
+    int invoice = 0;
+    if (cash) {
+        till.chooseAccount(utility->cashAccount(), QStringLiteral("CASH"));
+        till.enter(QStringLiteral("B1"));
+        till.enter(QStringLiteral("K1"));
+        w->orderInvoice(); // F7: the sale waits on the screen
+        invoice = scalar("SELECT Item FROM tilledits WHERE Line=0").toInt();
+    } else {
+        till.enter(QStringLiteral("B1"));
+        till.enter(QStringLiteral("K1"));
+        if (changedBill)
+            w->processInvoice();
+        else
+            w->orderInvoice();
+        invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
+        till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+        if (changedBill) {
+            ModalAnswerer typing;
+            typing.inputs = QStringList{QString::number(invoice)};
+            utility->currentUser = QStringLiteral("Admin");
+            w->editBill();
+            utility->currentUser = QStringLiteral("ANN");
+            w->TabWidget2->setCurrentWidget(w->tab); // F9
+        } else {
+            w->editInvoice();
+        }
+    }
+    QVERIFY(invoice > 0);
+    QCOMPARE(w->VendListView->topLevelItemCount(), 2);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice WHERE MyNumber=?", {invoice}), QStringLiteral("0"));
+    QCOMPARE(cola(), 10.0); // taken apart: its stock given back
+
+    fault.strike();
+    MessageBox::clearHistory();
+    w->clear(); // Clear All, answered Yes
+    QCOMPARE(w->VendListView->topLevelItemCount(), 0);
+    const QString told = shownTexts().join(QLatin1String(" | "));
+    const char* becomes = changedBill ? "closed again as it was"
+                          : !cash     ? "goes back on its table"
+                          : sent      ? "kept as an open order"
+                                      : "it is dropped";
+    const char* why = outage ? "database server cannot be reached" : "database cannot store anything";
+    QVERIFY2(told.contains(QLatin1String(why)) && told.contains(QLatin1String(becomes)) &&
+                 told.contains(QLatin1String("This till does it by itself")),
+             qPrintable(told));
+    fault.lift();
+    const QSqlDatabase looking = till.openSecondConnection(QStringLiteral("lookingTill"));
+    QVERIFY(
+        TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM tilledits"), {}, looking.connectionName())
+            .toInt() > 0);
+
+    // The till's own loop, at its next action or upkeep.
+    MessageBox::clearHistory();
+    QVERIFY(ClaimRecovery::finishOwn());
+    QCOMPARE(TillPresence::current().token(), token);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tilledits"), QStringLiteral("0"));
+    if (cash && !sent) {
+        QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice"), QStringLiteral("0"));
+        QCOMPARE(cola(), 10.0);
+        QVERIFY2(MessageBox::history().isEmpty(), qPrintable(OrderTill::shownBoxes()));
+        return;
+    }
+    QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber=?", {invoice}),
+             QStringLiteral("2"));
+    QCOMPARE(cola(), 9.0);
+    QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {invoice}),
+             QLatin1String(changedBill ? "C" : "P"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND Description='I'", {invoice}),
+             QLatin1String(changedBill ? "1" : "0"));
+    if (sent) {
+        QCOMPARE(MessageBox::history().size(), 1);
+        const QString named = MessageBox::history().first().text;
+        QVERIFY2(named.contains(QStringLiteral("Cash sale # %1 ").arg(invoice)) &&
+                     named.contains(QLatin1String("Change Invoice")),
+                 qPrintable(named));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+    } else {
+        QCOMPARE(scalar("SELECT AccountNumber FROM Invoice WHERE MyNumber=?", {invoice}),
+                 QString::number(OrderTill::TableAccount));
+        QVERIFY2(MessageBox::history().isEmpty(), qPrintable(OrderTill::shownBoxes()));
+    }
 }
 
 void TestServerLoss::nothingDoneAfterNotDone_data()

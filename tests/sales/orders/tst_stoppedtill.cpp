@@ -86,6 +86,8 @@ private slots:
     void droppedChangeStaysPosted();
     void cashSaleOfStoppedTill_data();
     void cashSaleOfStoppedTill();
+    void parkedSaleOfStoppedTill_data();
+    void parkedSaleOfStoppedTill();
     void printedBillOfStoppedTill_data() { TestEnvironment::addEngineRows("engine"); }
     void printedBillOfStoppedTill();
 
@@ -1585,6 +1587,111 @@ void TestStoppedTill::cashSaleOfStoppedTill()
     QVERIFY(!till.printed(QStringLiteral("Label")).contains(QLatin1String("COLA")));
     QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
     QCOMPARE(scalar("SELECT COUNT(*) FROM tilledits"), QStringLiteral("0"));
+}
+
+void TestStoppedTill::parkedSaleOfStoppedTill_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("sessionEnded");
+    QTest::addColumn<bool>("sent");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QByteArray name = engine.name.toLatin1();
+        QTest::newRow(name + " asleep") << engine.name << false << false;
+        if (engine.name != QLatin1String("sqlite"))
+            QTest::newRow(name + " session ended") << engine.name << true << false;
+        QTest::newRow(name + " asleep, its docket sent") << engine.name << false << true;
+    }
+}
+
+// A cash sale of a burger and a cola waits on this till's screen (F7: its
+// lines are in its copy only), and the till does not answer for a while:
+// asleep past the stopped limit, or its session ended by the server (a
+// network cut) and its beat past the limit for a free lock. Another till's
+// upkeep takes it for stopped and ends the copy: dropped when nothing of it
+// was sent, kept as an open order once its docket went out. The next F8
+// here says what happened. A dropped sale's lines stay on the screen, and
+// the F8 after bills them, once; a kept sale's lines leave it, to be billed
+// with Change Invoice, never twice.
+void TestStoppedTill::parkedSaleOfStoppedTill()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, sessionEnded);
+    QFETCH(bool, sent);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    if (!sent) {
+        for (const char* role : {"Kitchen", "Label"})
+            settings->writeEntry(QStringLiteral("/%1Printer/Mode").arg(QLatin1String(role)),
+                                 QStringLiteral("off"));
+    }
+    Sales* w = till.window;
+    till.chooseAccount(utility->cashAccount(), QStringLiteral("CASH"));
+    till.enter(QStringLiteral("B1"));
+    till.enter(QStringLiteral("K1"));
+    w->orderInvoice(); // F7
+    QCOMPARE(w->VendListView->topLevelItemCount(), 2);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice"), QStringLiteral("0"));
+    const int sale = scalar("SELECT Item FROM tilledits WHERE Line=0").toInt();
+    QVERIFY(sale > 0);
+    QCOMPARE(till.printed(QStringLiteral("Kitchen")).count(QLatin1String("BURGER")), sent ? 1 : 0);
+
+    // Another till looks on a connection of its own meanwhile.
+    till.openSecondConnection(QStringLiteral("lookingTill"));
+    const auto looked = [](const char* sql) {
+        return TestDatabase::scalar(QLatin1String(sql), {}, QStringLiteral("lookingTill")).toString();
+    };
+    if (sessionEnded) {
+        ServerOutage outage(till.info());
+        QVERIFY(outage.cutSession());
+        QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-?"),
+                                   {TillPresence::FreeLockAfter + 5}, QStringLiteral("lookingTill")));
+    } else {
+        QVERIFY(TillFixture::ageBeat(TillPresence::current().token()));
+    }
+    {
+        QTemporaryDir folder;
+        ChildTill other(till.info(), folder.path(), QStringLiteral("recover"), 0);
+        QCOMPARE(other.finish(), 0);
+    }
+    QCOMPARE(looked("SELECT COUNT(*) FROM tilledits"), QStringLiteral("0"));
+    QCOMPARE(looked("SELECT COUNT(*) FROM Invoice"), QLatin1String(sent ? "1" : "0"));
+
+    MessageBox::clearHistory();
+    till.clearPrinted();
+    w->processInvoice(); // F8
+    QCOMPARE(MessageBox::history().size(), 1);
+    const QString told = MessageBox::history().first().text;
+    QVERIFY2(told.contains(QLatin1String("another till took it for stopped")), qPrintable(told));
+    QVERIFY(till.printed(QStringLiteral("Invoice")).isEmpty());
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Journal"), QStringLiteral("0"));
+    if (sent) {
+        QVERIFY2(told.contains(QStringLiteral("Cash sale # %1 ").arg(sale)) &&
+                     told.contains(QLatin1String("Change Invoice")),
+                 qPrintable(told));
+        QCOMPARE(w->VendListView->topLevelItemCount(), 0);
+        QCOMPARE(scalar("SELECT Status FROM Invoice WHERE MyNumber=?", {sale}), QStringLiteral("P"));
+        QCOMPARE(scalar("SELECT COUNT(*) FROM InvoiceItem WHERE InvoiceNumber=?", {sale}),
+                 QStringLiteral("2"));
+        QCOMPARE(OrderTill::number("SELECT Quantity FROM Inventory WHERE Code='K1'"), 9.0);
+        QVERIFY(till.printed(QStringLiteral("Kitchen")).isEmpty());
+        return;
+    }
+    QVERIFY2(told.contains(QLatin1String("nothing was put back")), qPrintable(told));
+    QCOMPARE(w->VendListView->topLevelItemCount(), 2);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice"), QStringLiteral("0"));
+
+    MessageBox::clearHistory();
+    w->processInvoice();
+    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(OrderTill::shownBoxes()));
+    QCOMPARE(till.printed(QStringLiteral("Invoice")).count(QLatin1String("BURGER")), 1);
+    QCOMPARE(till.printed(QStringLiteral("Invoice")).count(QLatin1String("COLA")), 1);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE Description='I'"), QStringLiteral("1"));
+    QCOMPARE(OrderTill::number("SELECT Amount FROM Journal WHERE Description='I'"), 57.0);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM Invoice WHERE Status='P'"), QStringLiteral("0"));
+    QCOMPARE(OrderTill::number("SELECT Quantity FROM Inventory WHERE Code='K1'"), 9.0);
+    QCOMPARE(w->VendListView->topLevelItemCount(), 0);
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tilledits"), QStringLiteral("0"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
 }
 
 // The other till printed the bill and was killed before it posted it. Two
