@@ -146,6 +146,11 @@ void CommitMark::untold(const QString& key)
     forgetRemovedBy(key);
 }
 
+bool CommitMark::remove(const QString& key, QSqlQuery* failure, QSqlDatabase db)
+{
+    return run(QStringLiteral("DELETE FROM %1 WHERE ActionKey=?").arg(kTable), {key}, failure, db);
+}
+
 void CommitMark::leftForOthers(const QString& key)
 {
     forgetRemovedBy(key);

@@ -75,6 +75,12 @@ public:
     // mark is not found: no look can tell any more. The marks its writing
     // removed, older still, are removeOld()'s either way.
     static void untold(const QString& key);
+    // Removes the mark of `key`, left from an earlier writing of that key
+    // (a key made from what the action works on, not a new one), in the
+    // caller's transaction when one is open. A failure is kept in *failure
+    // when one is given, else reported.
+    static bool remove(const QString& key, QSqlQuery* failure = nullptr,
+                       QSqlDatabase db = QSqlDatabase::database());
     // The mark of `key` was written for another till to read (the till
     // whose edit copy this one ended, when it comes back): what its writing
     // removed is gone, and the mark itself stays for its reader, who

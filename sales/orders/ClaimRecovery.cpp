@@ -493,6 +493,7 @@ bool ClaimRecovery::dropCashSaleCopy(const EditCopy::Copy& copy)
         return false; // another till was first
     }
     const bool marked =
+        CommitMark::remove(key, &failure) &&
         CommitMark::write(key, QString::fromLatin1(EditCopy::DroppedKind), copy.invoice, &failure);
     if (!finish(transaction, marked, failure)) {
         CommitMark::settled(key, false);
@@ -613,7 +614,8 @@ bool ClaimRecovery::keepCashSaleCopy(const EditCopy::Copy& copy, const QString& 
     order.actionKey = EditCopy::fateKey(copy.till, copy.invoice);
     order.markKind = QString::fromLatin1(EditCopy::KeptKind);
     int saved = 0;
-    if (saveBack(order, copy.invoice, "cash sale", &saved) != OrderSaver::Saved) {
+    if (!TillPresence::current().ensure() || !CommitMark::remove(order.actionKey) ||
+        saveBack(order, copy.invoice, "cash sale", &saved) != OrderSaver::Saved) {
         CommitMark::settled(order.actionKey, false);
         return false;
     }

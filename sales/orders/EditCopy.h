@@ -33,7 +33,8 @@ public:
     // stopped till's cash sale copy: dropped with nothing of it sent, or
     // kept as an open order once a line was. The mark's key is the copy's
     // own (fateKey()), so its till, should it come back with the sale on
-    // its screen, finds what became of it.
+    // its screen, finds what became of it; one left from an earlier copy
+    // of the same holder and number is replaced.
     static constexpr const char* DroppedKind = "copy dropped";
     static constexpr const char* KeptKind = "copy kept";
 
