@@ -1157,11 +1157,12 @@ namespace {
 // The clock that writes the beat of `writer` (and that the sessions of
 // `connections` read) `seconds` off the true time, 0 when put right.
 // MariaDB: the sessions' own clock (SET timestamp). A PostgreSQL session
-// cannot set its clock: a trigger the administrator adds writes a new
-// presence row's beat off by the inserting session's setting, the row as a
-// server whose clock was off writes it; the sessions read the true clock
-// all along, as after it was put right. SQLite: each till writes its beat
-// by its own computer's clock.
+// cannot set its clock (CURRENT_TIMESTAMP is the system's): a trigger the
+// administrator adds shifts the beat of a presence row as it is inserted
+// by the inserting session's setting, so the row holds what a server whose
+// clock was that far off wrote; every session reads the true clock, as
+// after the clock was put right (there this till's first look comes after
+// the step). SQLite: each till writes its beat by its own computer's clock.
 bool setClockOff(const TestDatabaseInfo& info, TillPresence& writer, const QStringList& connections,
                  int seconds)
 {
