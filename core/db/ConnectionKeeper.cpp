@@ -214,7 +214,6 @@ bool ConnectionKeeper::reopen(QSqlDatabase db)
 void ConnectionKeeper::takeIn(QSqlDatabase db)
 {
     state().lost.remove(db.connectionName());
-    PresenceClock::cameBack(db.connectionName());
     state().timedOut.remove(db.connectionName());
     if (!SqlDialect::prepareConnection(db))
         qWarning("Letters beyond A to Z will not compare in capitals on this SQLite connection");
@@ -233,6 +232,10 @@ bool ConnectionKeeper::isUnprepared(const QSqlDatabase& db)
 void ConnectionKeeper::prepared(const QSqlDatabase& db)
 {
     state().prepared.insert(db.connectionName(), nativeHandle(db));
+    // A session opened now, at the start or anew: no other till's beat is
+    // judged by the time before it (a server restarted meanwhile let no
+    // till beat).
+    PresenceClock::cameBack(db.connectionName());
 }
 
 void ConnectionKeeper::sessionEnded(const void* handle)

@@ -21,8 +21,8 @@
 // attempt that waited out the connect time (SessionLimits: a network gone
 // silent): that one is not made again in the same action. The till hears
 // of each new connection, to take its presence and session lock again, and
-// PresenceClock notes when it came back (it judges no other till's beat
-// by the time it could not see it).
+// PresenceClock notes when each session it prepares was opened (the till
+// judges no other till's beat by the time it could not see it).
 //
 // Qt also opens a closed connection by itself, for any statement that names
 // it (QSqlDatabase::database() opens it), and such a session has none of

@@ -32,11 +32,6 @@ void PresenceClock::advanceForTests(int seconds)
     advance() += seconds;
 }
 
-qint64 PresenceClock::advancedSeconds()
-{
-    return advance();
-}
-
 void PresenceClock::cameBack(const QString& connectionName)
 {
     cameBackAt().insert(connectionName, nowMs());

@@ -584,19 +584,10 @@ QString SqlDialect::utcDateTimeBefore() const
         "'YYYY-MM-DD HH24:MI:SS')");
 }
 
-QString SqlDialect::serverUptimeQuery() const
+QString SqlDialect::greatestOf(const QString& first, const QString& second) const
 {
-    switch (m_kind) {
-    case MySql:
-        return QStringLiteral("SELECT CAST(VARIABLE_VALUE AS SIGNED) FROM information_schema.GLOBAL_STATUS "
-                              "WHERE VARIABLE_NAME='UPTIME'");
-    case Sqlite:
-        return {};
-    case PostgreSql:
-        break;
-    }
-    return QStringLiteral(
-        "SELECT CAST(EXTRACT(EPOCH FROM (CURRENT_TIMESTAMP - pg_postmaster_start_time())) AS BIGINT)");
+    return QStringLiteral("%1(%2,%3)")
+        .arg(QLatin1String(m_kind == Sqlite ? "MAX" : "GREATEST"), first, second);
 }
 
 std::optional<bool> SqlDialect::takeSessionLock(QSqlQuery& query, const QString& name) const

@@ -188,11 +188,9 @@ public:
     // that clock less the seconds bound to its one ? placeholder.
     QString utcDateTimeNow() const;
     QString utcDateTimeBefore() const;
-    // The statement that reads how many seconds ago the server started, by
-    // its own clock (MariaDB's Uptime, PostgreSQL's postmaster start): a
-    // restart ends every session and frees every session lock. Empty on
-    // SQLite, which has no server.
-    QString serverUptimeQuery() const;
+    // The larger of two values of one row, as an expression (GREATEST;
+    // SQLite's MAX of two).
+    QString greatestOf(const QString& first, const QString& second) const;
     // Whether epochSecondsNow() is one clock for every till (a server's);
     // on SQLite each computer sharing the file reads its own.
     bool hasSharedClock() const { return m_kind != Sqlite; }

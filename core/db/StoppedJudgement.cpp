@@ -44,13 +44,9 @@ bool StoppedJudgement::stops(Rule rule)
     return false;
 }
 
-qint64 StoppedJudgement::quietSeconds(qint64 beatAge, std::optional<qint64> serverUp,
-                                      std::optional<qint64> judgeConnected)
+qint64 StoppedJudgement::quietSeconds(qint64 seenStill, std::optional<qint64> judgeConnected)
 {
-    qint64 quiet = beatAge;
-    for (const std::optional<qint64>& since : {serverUp, judgeConnected}) {
-        if (since)
-            quiet = std::min(quiet, std::max<qint64>(*since, 0));
-    }
-    return quiet;
+    if (!judgeConnected)
+        return seenStill;
+    return std::min(seenStill, std::max<qint64>(*judgeConnected, 0));
 }

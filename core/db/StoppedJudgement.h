@@ -22,11 +22,14 @@
 //   5. LockFreeAndQuiet  its lock is free and its beat has stood still
 //                        freeLockAfter seconds: stopped.
 //   6. NothingAgainstIt  runs.
-// A beat's stillness counts from the later of the beat and the moment the
-// server, or the judging till's own connection, came back (quietSeconds()):
-// a server's absence frees every lock and ages every beat, and counts
-// against no till until each has had the time to connect and beat again.
-// The lock is looked at only where a rule below it could stop the till.
+// A beat's stillness is how long the judging till has seen the same beat
+// on its own steady clock, never the difference of two wall-clock readings
+// (a server's clock put right would move that), and counts at most from
+// the moment the judging till's connection was opened or came back
+// (quietSeconds()): a server's absence frees every lock and holds up every
+// beat, and counts against no till until each has had the time to connect
+// and beat again. The lock is looked at only where a rule below it could
+// stop the till.
 class StoppedJudgement
 {
 public:
@@ -60,11 +63,10 @@ public:
     Rule decidingRule(const Evidence& evidence, const LockLook& lookAtLock) const;
     static bool stops(Rule rule);
 
-    // How long a beat has stood still as judged: its age, at most the
-    // seconds since the server started or since the judging connection was
-    // opened anew (each nullopt when unknown or never).
-    static qint64 quietSeconds(qint64 beatAge, std::optional<qint64> serverUp,
-                               std::optional<qint64> judgeConnected);
+    // How long a beat has stood still as judged: the seconds the judging
+    // till has seen it unchanged, at most the seconds since the judging
+    // connection was opened or opened anew (nullopt when unknown).
+    static qint64 quietSeconds(qint64 seenStill, std::optional<qint64> judgeConnected);
 
 private:
     int m_staleAfter;

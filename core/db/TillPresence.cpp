@@ -129,9 +129,10 @@ bool exec(QSqlQuery& query, const QSqlDatabase& db, bool asks, QSqlQuery* failur
     return false;
 }
 
-// When this process last saw each other till's beat change, on its own
-// clock: on SQLite a beat is written by the writer's clock, which may be
-// minutes off this one, so only its moving tells.
+// When this process first saw each other till's beat as it stands, on its
+// own steady clock. A beat is written by a clock that may be minutes off
+// this one (another computer's on SQLite) or be put right meanwhile (the
+// server's): only its moving tells, and every beat writes a new value.
 struct Sighting
 {
     qint64 beat = 0;
@@ -155,6 +156,18 @@ qint64 stillSeconds(const QString& till, qint64 beat)
         return 0;
     }
     return (now - seen->since) / 1000;
+}
+
+// The database as the sightings name it: one token's beat in one database.
+QString databaseKeyOf(const QSqlDatabase& db)
+{
+    return db.driverName() + QLatin1Char('|') + db.hostName() + QLatin1Char('|') +
+           QString::number(db.port()) + QLatin1Char('|') + db.databaseName();
+}
+
+QString sightingKey(const QSqlDatabase& db, const QString& token)
+{
+    return databaseKeyOf(db) + QLatin1Char('|') + token;
 }
 
 QString firstLine(const QString& path)
@@ -251,8 +264,7 @@ QSqlDatabase TillPresence::database() const
 
 QString TillPresence::databaseKey(const QSqlDatabase& db) const
 {
-    return db.driverName() + QLatin1Char('|') + db.hostName() + QLatin1Char('|') +
-           QString::number(db.port()) + QLatin1Char('|') + db.databaseName();
+    return databaseKeyOf(db);
 }
 
 bool TillPresence::hasSessionColumn(const QSqlDatabase& db)
@@ -326,20 +338,25 @@ bool TillPresence::createTables(QSqlDatabase db, QSqlQuery* failure, bool asks)
     return false;
 }
 
-QString TillPresence::beatValue(const QSqlDatabase& db, QVariantList* values) const
+QString TillPresence::beatValue(const QSqlDatabase& db, QVariantList* values, bool moving) const
 {
     const SqlDialect dialect = SqlDialect::fromDatabase(db);
+    QString clock = QStringLiteral("?");
     if (dialect.hasSharedClock())
-        return dialect.epochSecondsNow();
-    *values << QDateTime::currentSecsSinceEpoch() + m_clockOffset;
-    return QStringLiteral("?");
+        clock = dialect.epochSecondsNow();
+    else
+        *values << QDateTime::currentSecsSinceEpoch() + m_clockOffset;
+    // Past the last one even where the clock was put back, or read the
+    // same second: the others see only whether it changed, and a stopped
+    // till's row goes only with the beat that was judged.
+    return moving ? dialect.greatestOf(clock, QStringLiteral("COALESCE(Beat,0)+1")) : clock;
 }
 
 bool TillPresence::insertRow(const QSqlDatabase& db, QSqlQuery* failure, bool asks)
 {
     QVariantList values = {m_token, m_host, qint64(QCoreApplication::applicationPid()),
                            processStart(QCoreApplication::applicationPid()), m_machine};
-    const QString beat = beatValue(db, &values);
+    const QString beat = beatValue(db, &values, false);
     QSqlQuery insert(db);
     insert.prepare(
         QStringLiteral("INSERT INTO %1 (Token,Host,Pid,ProcStart,Machine,Beat) VALUES (?,?,?,?,?,%2)")
@@ -421,6 +438,7 @@ bool TillPresence::registerIn(const QSqlDatabase& db, QSqlQuery* failure, bool a
     m_tokenRegisteredIn.insert(m_registeredIn);
     m_lastMoved.start();
     startBeat();
+    watchBeats(db);
     return true;
 }
 
@@ -567,7 +585,7 @@ void TillPresence::scheduleBeat(bool failed)
 std::optional<bool> TillPresence::moveBeat(const QSqlDatabase& db, bool quickly) const
 {
     QVariantList values;
-    const QString beat = beatValue(db, &values);
+    const QString beat = beatValue(db, &values, true);
     QSqlQuery query(db);
     query.prepare(QStringLiteral("UPDATE %1 SET Beat=%2 WHERE Token=?").arg(QLatin1String(table), beat));
     for (const QVariant& value : values)
@@ -582,14 +600,9 @@ std::optional<bool> TillPresence::moveBeat(const QSqlDatabase& db, bool quickly)
         return std::nullopt;
     }
     m_heldUp = false;
-    return query.numRowsAffected() == 1 || hasRow(db);
-}
-
-bool TillPresence::hasRow(const QSqlDatabase& db) const
-{
-    // MariaDB counts only the rows a statement changed: a beat in the same
-    // second as the last one changes none.
-    return findRow(db).value_or(false);
+    // Every beat changes the value, so a row there is a row changed (which
+    // is what MariaDB counts).
+    return query.numRowsAffected() == 1;
 }
 
 std::optional<bool> TillPresence::findRow(const QSqlDatabase& db) const
@@ -637,6 +650,7 @@ bool TillPresence::beat()
         if (reconnected || m_beatFailed || m_lockPending)
             holdLock(db, nullptr);
         scheduleBeat(false);
+        watchBeats(db);
         return true;
     }
     scheduleBeat(false);
@@ -692,29 +706,16 @@ void TillPresence::stop()
 
 namespace {
 
-std::optional<qint64> serverUpSeconds(const QSqlDatabase& db)
+qint64 quietSeconds(qint64 seenStill, const QSqlDatabase& db)
 {
-    const QString statement = SqlDialect::fromDatabase(db).serverUptimeQuery();
-    if (statement.isEmpty())
-        return std::nullopt;
-    QSqlQuery uptime(db);
-    if (!uptime.exec(statement) || !uptime.next() || uptime.value(0).isNull())
-        return std::nullopt;
-    // Tests move this process's clock on: the server then came back that
-    // much earlier too.
-    return uptime.value(0).toLongLong() + PresenceClock::advancedSeconds();
-}
-
-qint64 quietSeconds(qint64 beatAge, const QSqlDatabase& db)
-{
-    // Only a beat old enough to stop a till is weighed against the
-    // server's and this connection's coming back.
-    if (beatAge <= std::min(TillPresence::staleAfter(), TillPresence::FreeLockAfter))
-        return beatAge;
+    // Only a beat still long enough to stop a till is weighed against this
+    // connection's opening.
+    if (seenStill <= std::min(TillPresence::staleAfter(), TillPresence::FreeLockAfter))
+        return seenStill;
     std::optional<qint64> connected = PresenceClock::secondsSinceCameBack(db.connectionName());
     if (ConnectionKeeper::isUnprepared(db))
         connected = 0; // opened by Qt just now
-    return StoppedJudgement::quietSeconds(beatAge, serverUpSeconds(db), connected);
+    return StoppedJudgement::quietSeconds(seenStill, connected);
 }
 
 StoppedJudgement::Lock lockOf(const QString& token, const QSqlDatabase& db)
@@ -733,25 +734,22 @@ StoppedJudgement::Lock lockOf(const QString& token, const QSqlDatabase& db)
 
 bool TillPresence::isStopped(const QString& token, QSqlDatabase db)
 {
-    const SqlDialect dialect = SqlDialect::fromDatabase(db);
     // A file another till holds tells nothing: the till counts as running.
     const QuickWait quick(db);
     QSqlQuery row(db);
-    row.prepare(QStringLiteral("SELECT Pid,ProcStart,Machine,Beat,%2-Beat FROM %1 WHERE Token=?")
-                    .arg(QLatin1String(table), dialect.epochSecondsNow()));
+    row.prepare(
+        QStringLiteral("SELECT Pid,ProcStart,Machine,Beat FROM %1 WHERE Token=?").arg(QLatin1String(table)));
     row.addBindValue(token);
     if (!row.exec())
         return false;
-    const QString seenAs = db.databaseName() + QLatin1Char('|') + token;
+    const QString seenAs = sightingKey(db, token);
     StoppedJudgement::Evidence evidence;
     evidence.rowFound = row.next();
     if (!evidence.rowFound)
         sightings().remove(seenAs);
     const qint64 beat = evidence.rowFound ? row.value(3).toLongLong() : 0;
     if (evidence.rowFound) {
-        // By the server's clock; on SQLite by how long this till saw it stand still.
-        const qint64 age = dialect.hasSharedClock() ? row.value(4).toLongLong() : stillSeconds(seenAs, beat);
-        evidence.quietSeconds = quietSeconds(age, db);
+        evidence.quietSeconds = quietSeconds(stillSeconds(seenAs, beat), db);
         evidence.sameProcessSpace = !thisMachine().isEmpty() && row.value(2).toString() == thisMachine();
         if (evidence.sameProcessSpace) {
             const QString started = row.value(1).toString();
@@ -765,6 +763,28 @@ bool TillPresence::isStopped(const QString& token, QSqlDatabase db)
     if (!StoppedJudgement::stops(rule))
         return false;
     return !evidence.rowFound || removeStopped(token, beat, db);
+}
+
+void TillPresence::watchBeats(const QSqlDatabase& db)
+{
+    const QuickWait quick(db);
+    QSqlQuery rows(db);
+    if (!rows.exec(QStringLiteral("SELECT Token,Beat FROM %1").arg(QLatin1String(table))))
+        return;
+    const QString prefix = databaseKeyOf(db) + QLatin1Char('|');
+    QSet<QString> present;
+    while (rows.next()) {
+        const QString key = prefix + rows.value(0).toString();
+        present.insert(key);
+        stillSeconds(key, rows.value(1).toLongLong());
+    }
+    // Tills gone from this database are forgotten.
+    for (auto seen = sightings().begin(); seen != sightings().end();) {
+        if (seen.key().startsWith(prefix) && !present.contains(seen.key()))
+            seen = sightings().erase(seen);
+        else
+            ++seen;
+    }
 }
 
 bool TillPresence::removeStopped(const QString& token, qint64 beat, const QSqlDatabase& db)

@@ -18,30 +18,32 @@ class QTimer;
 // that runs, and take over what the stopped one had claimed (TillClaims).
 //
 // Every process has a token of its own, new at each start. The table
-// `tillpresence` (made on demand, like the claims table `tillclaims`) has
-// one row per running till: Token, Host, Pid, ProcStart (when that process
-// started, as its machine counts), Beat (seconds since 1970 at its last
-// beat), Machine (thisMachine()) and Session (the server session that
-// holds its lock); the last two are columns added to a table an older till
-// made (Session only where the till's user may alter it). The till also
-// holds a session lock named after its token where the engine has them.
-// Whether a till has stopped is weighed by StoppedJudgement, in its order:
-// its row gone; its beat stood still staleAfter() seconds; its session lock
-// held (it runs); it ran in this process space (same machine id, boot id
-// and process namespace: two computers imaged from one disk share their
-// host name, a container shares the computer's ids but not its process
-// numbers) and its process is gone; its lock free and its beat still for
-// FreeLockAfter seconds. A beat's age is by the server's clock on MariaDB
-// and PostgreSQL; on SQLite, where each computer sharing the file has its
-// own clock, by the reader's own clock from the moment it saw the beat
-// last change. It counts from the later of the beat and the moment the
-// server started or this till's connection was opened anew: a restarted
-// server or a cut network frees the lock, and ages the beat, of every till
-// that runs on, and each connects again and beats within RetrySeconds.
-// A till that cannot be told for sure (a failing statement) counts as
-// running: nothing is taken from it. The till that finds another stopped
-// removes its row, so a till that was only slow learns, from its own row
-// gone, that it was taken over (ensure(), beat()).
+// `tillpresence` (made on demand, like the claims table `tillclaims`) has one
+// row per running till: Token, Host, Pid, ProcStart (when that process
+// started, as its machine counts), Beat (seconds since 1970 at its last beat,
+// and past the last one: every beat changes it), Machine (thisMachine()) and
+// Session (the server session that holds its lock); the last two are columns
+// added to a table an older till made (Session only where the till's user may
+// alter it). The till also holds a session lock named after its token where
+// the engine has them. Whether a till has stopped is weighed by
+// StoppedJudgement, in its order: its row gone; its beat stood still
+// staleAfter() seconds; its session lock held (it runs); it ran in this
+// process space (same machine id, boot id and process namespace: two
+// computers imaged from one disk share their host name, a container shares
+// the computer's ids but not its process numbers) and its process is gone;
+// its lock free and its beat still for FreeLockAfter seconds. A beat stands
+// still for as long as the judging till has seen it unchanged on its own
+// steady clock, on every engine: the clock that wrote it (the server's, or on
+// SQLite each computer's own) is only ever compared with itself, so one put
+// right either way neither stops a running till nor keeps a stopped one. A
+// till looks at every till's beat when it registers and at each of its own
+// beats, and counts no longer than its connection has been open: a restarted
+// server or a cut network frees the lock, and holds up the beat, of every
+// till that runs on, and each connects again and beats within RetrySeconds. A
+// till that cannot be told for sure (a failing statement) counts as running:
+// nothing is taken from it. The till that finds another stopped removes its
+// row, so a till that was only slow learns, from its own row gone, that it
+// was taken over (ensure(), beat()).
 //
 // The beat runs on its own timer every BeatSeconds while an event loop
 // runs, in previews and questions too; one short statement a minute. A
@@ -130,6 +132,10 @@ public:
 
     // Whether the till of `token` has stopped, as this connection sees it.
     static bool isStopped(const QString& token, QSqlDatabase db = QSqlDatabase::database());
+    // Looks at every till's beat in db's database, so that its standing
+    // still is counted from now at the latest (at registration and each
+    // beat; tests: a till that watches).
+    static void watchBeats(const QSqlDatabase& db);
 
     // Tests: the seconds without a beat after which a till counts as
     // stopped (0 restores the default).
@@ -185,9 +191,9 @@ private:
     // nullopt when the statement failed. `quickly`: as the till's
     // bookkeeping (QuickWaitMs), else as its registration (asking).
     std::optional<bool> moveBeat(const QSqlDatabase& db, bool quickly = true) const;
-    // The beat as written: the server's clock, else this till's own.
-    QString beatValue(const QSqlDatabase& db, QVariantList* values) const;
-    bool hasRow(const QSqlDatabase& db) const;
+    // The beat as written: the server's clock, else this till's own;
+    // `moving` an existing beat, past its last value.
+    QString beatValue(const QSqlDatabase& db, QVariantList* values, bool moving) const;
     // Whether the row is there, nullopt when the statement failed.
     std::optional<bool> findRow(const QSqlDatabase& db) const;
     // Moves the beat, or only looks for the row while the last move is fresh.

@@ -203,30 +203,24 @@ bool TillFixture::waitUntilStopped(const QString& token, const QSqlDatabase& db)
     return TillPresence::isStopped(token, db);
 }
 
-bool TillFixture::ageBeatPastFreeLock(const QString& token, const QSqlDatabase& db)
+bool TillFixture::ageBeatPastFreeLock(const QString&, const QSqlDatabase& db)
 {
     if (!SqlDialect::fromDatabase(db).hasSessionLocks())
         return true;
-    if (!TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-? WHERE Token=?"),
-                            {TillPresence::FreeLockAfter + 5, token}, db.connectionName()))
-        return false;
-    // As long for this till: the server's start and this till's own last
-    // connection are that much older too.
-    TillPresence::advanceClockForTests(TillPresence::FreeLockAfter + 5);
-    return true;
+    return watchBeatStandStill(db, TillPresence::FreeLockAfter + 5);
 }
 
-bool TillFixture::ageBeat(const QString& token, const QSqlDatabase& db)
+bool TillFixture::ageBeat(const QString&, const QSqlDatabase& db)
 {
-    if (!TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-? WHERE Token=?"),
-                            {TillPresence::staleAfter() + 5, token}, db.connectionName()))
+    return watchBeatStandStill(db, TillPresence::staleAfter() + 5);
+}
+
+bool TillFixture::watchBeatStandStill(const QSqlDatabase& db, int seconds)
+{
+    if (!db.isOpen())
         return false;
-    if (SqlDialect::fromDatabase(db).hasSharedClock()) {
-        TillPresence::advanceClockForTests(TillPresence::staleAfter() + 5); // as ageBeatPastFreeLock()
-        return true;
-    }
-    TillPresence::isStopped(token, db); // the beat as it stands now
-    TillPresence::advanceClockForTests(TillPresence::staleAfter() + 1);
+    TillPresence::watchBeats(db);
+    TillPresence::advanceClockForTests(seconds);
     return true;
 }
 

@@ -75,22 +75,20 @@ public:
     static bool addUser(const QString& name, const QString& code);
     // Waits until the till of `token` counts as stopped on `db`: a server
     // ends a killed till's session a moment after the process is gone. Its
-    // beat is set back past the limit for a free lock first (ageBeatPastFreeLock),
-    // as a killed till's beat stands still: the test does not wait the
-    // minutes for it.
+    // beat is watched standing still past the limit for a free lock first
+    // (ageBeatPastFreeLock), as a killed till's beat stands still: the test
+    // does not wait the minutes for it.
     static bool waitUntilStopped(const QString& token, const QSqlDatabase& db = QSqlDatabase::database());
-    // On MariaDB and PostgreSQL: sets the beat of the till of `token` back
-    // past TillPresence::FreeLockAfter and short of staleAfter(), so its
-    // session lock decides whether it runs; this process's clock moves on
-    // as long (the server's start and this till's last reconnect lie that
-    // much further back). Nothing on SQLite.
+    // On MariaDB and PostgreSQL: this process sees the beat of the till of
+    // `token` as it stands and lets its clock run on past
+    // TillPresence::FreeLockAfter and short of staleAfter(), so that till's
+    // session lock decides whether it runs. Nothing on SQLite.
     static bool ageBeatPastFreeLock(const QString& token, const QSqlDatabase& db = QSqlDatabase::database());
     // Makes the beat of the till of `token` stand still past the limit as
-    // a till on `db` sees it: set back by the server's clock (and this
-    // process's clock moved on as long), and on SQLite,
-    // where a beat counts by whether it moved, seen once and this process's
-    // clock moved on. Every other till seen before then looks stale too
-    // until it beats again.
+    // a till of this process on `db` sees it: seen as it stands, then this
+    // process's clock moved on past staleAfter(). A beat counts only by
+    // whether it moved: every other till looks stale too until it beats
+    // again.
     static bool ageBeat(const QString& token, const QSqlDatabase& db = QSqlDatabase::database());
     // `count` rows of one day in the action log, in one transaction, their
     // Info the row's index ("0", "1", ...).
@@ -99,6 +97,7 @@ public:
     static void answerKeypad(const QString& code, bool pressOk = true);
 
 protected:
+    static bool watchBeatStandStill(const QSqlDatabase& db, int seconds);
     TestStep setUpDatabase(const QString& engineName);
     TestStep attachDatabase(const TestDatabaseInfo& info, const QString& settingsFolder);
     TestStep setUpServices();

@@ -1,8 +1,8 @@
 // Whether another till has stopped, weighed in one order from what is
 // known of it: each rule against the ones above and below it, the lock
 // looked at only where it can change the verdict, and a beat's stillness
-// counted from the later of the beat and the server's or this till's own
-// coming back.
+// as this till saw it, counted at most from its own connection's coming
+// back.
 
 #include "core/db/StoppedJudgement.h"
 
@@ -96,35 +96,23 @@ void TestStoppedJudgement::rulesInOrder()
 
 void TestStoppedJudgement::quietFromComingBack_data()
 {
-    QTest::addColumn<qint64>("beatAge");
-    QTest::addColumn<std::optional<qint64>>("serverUp");
+    QTest::addColumn<qint64>("seenStill");
     QTest::addColumn<std::optional<qint64>>("judgeConnected");
     QTest::addColumn<qint64>("quiet");
-    const std::optional<qint64> never;
-    QTest::newRow("server up long, connection never lost")
-        << qint64(150) << std::optional<qint64>(86400) << never << qint64(150);
-    QTest::newRow("server restarted after 150 s down")
-        << qint64(150) << std::optional<qint64>(5) << never << qint64(5);
-    QTest::newRow("this till's connection came back")
-        << qint64(150) << std::optional<qint64>(86400) << std::optional<qint64>(3) << qint64(3);
-    QTest::newRow("both came back, the later counts")
-        << qint64(400) << std::optional<qint64>(20) << std::optional<qint64>(7) << qint64(7);
-    QTest::newRow("a beat since the server came back")
-        << qint64(4) << std::optional<qint64>(30) << std::optional<qint64>(30) << qint64(4);
-    QTest::newRow("SQLite, no server") << qint64(150) << never << never << qint64(150);
-    QTest::newRow("a server clock behind its start")
-        << qint64(150) << std::optional<qint64>(-2) << never << qint64(0);
+    QTest::newRow("connection not known") << qint64(150) << std::optional<qint64>() << qint64(150);
+    QTest::newRow("connection open long") << qint64(150) << std::optional<qint64>(86400) << qint64(150);
+    QTest::newRow("this till's connection came back") << qint64(150) << std::optional<qint64>(3) << qint64(3);
+    QTest::newRow("a beat since it came back") << qint64(4) << std::optional<qint64>(30) << qint64(4);
 }
 
 void TestStoppedJudgement::quietFromComingBack()
 {
-    QFETCH(qint64, beatAge);
-    QFETCH(std::optional<qint64>, serverUp);
+    QFETCH(qint64, seenStill);
     QFETCH(std::optional<qint64>, judgeConnected);
     QFETCH(qint64, quiet);
-    QCOMPARE(StoppedJudgement::quietSeconds(beatAge, serverUp, judgeConnected), quiet);
+    QCOMPARE(StoppedJudgement::quietSeconds(seenStill, judgeConnected), quiet);
     // A server that was away past both limits stops nobody that beats again.
-    if (serverUp && *serverUp < kFreeLockAfter) {
+    if (judgeConnected && *judgeConnected < kFreeLockAfter) {
         const StoppedJudgement judgement(kStaleAfter, kFreeLockAfter);
         QCOMPARE(judgement.decidingRule(evidence(quiet), [] { return Lock::Free; }), Rule::NothingAgainstIt);
     }

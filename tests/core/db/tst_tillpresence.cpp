@@ -51,6 +51,8 @@ private slots:
     void takenOverTillKnows();
     void claimSoonAfterBeatOnlyReads_data() { TillFixture::addEngineRows(); }
     void claimSoonAfterBeatOnlyReads();
+    void everyBeatMoves_data() { TillFixture::addEngineRows(); }
+    void everyBeatMoves();
     void beatAfterOutageTakesLockAgain_data();
     void beatAfterOutageTakesLockAgain();
     void ownOldSessionHoldsTheLock_data();
@@ -382,6 +384,39 @@ void TestTillPresence::claimSoonAfterBeatOnlyReads()
     till.forgetTakeOver();
 }
 
+// The clock that writes the beat reads what it read at the last beat (put
+// back by as much as it ran on since, or two beats in one second): every
+// beat still writes a new value. The others judge a beat only by whether it
+// moved, and remove a stopped till's row only while its beat is the one
+// they judged. The clock held: on MariaDB the session's own (SET
+// timestamp); on PostgreSQL, which reads the clock once a transaction, two
+// beats in one; on SQLite the till's own clock.
+void TestTillPresence::everyBeatMoves()
+{
+    QFETCH(QString, engineName);
+    QSqlDatabase second = m_fixture.openSecondConnection(QStringLiteral("second"));
+    TillPresence till(QStringLiteral("second"));
+    QVERIFY(till.ensure());
+    const QString beatSql = QStringLiteral("SELECT Beat FROM tillpresence WHERE Token=?");
+    const qint64 first = TestDatabase::scalar(beatSql, {till.token()}).toLongLong();
+    const bool pgsql = engineName == QLatin1String("pgsql");
+    if (engineName == QLatin1String("mysql"))
+        QVERIFY(
+            TestDatabase::exec(QStringLiteral("SET timestamp=%1").arg(first), {}, QStringLiteral("second")));
+    if (pgsql)
+        QVERIFY(second.transaction());
+    QList<qint64> beats = {first};
+    for (int beat = 0; beat < 2; ++beat) {
+        till.setClockOffsetForTests(beats.last() - QDateTime::currentSecsSinceEpoch());
+        QVERIFY(till.beat());
+        beats << TestDatabase::scalar(beatSql, {till.token()}, QStringLiteral("second")).toLongLong();
+    }
+    if (pgsql)
+        QVERIFY(second.commit());
+    QVERIFY2(beats.at(0) < beats.at(1) && beats.at(1) < beats.at(2),
+             qPrintable(QStringLiteral("%1 %2 %3").arg(beats.at(0)).arg(beats.at(1)).arg(beats.at(2))));
+}
+
 void TestTillPresence::beatAfterOutageTakesLockAgain_data()
 {
     TestEnvironment::addServerRows();
@@ -710,31 +745,26 @@ void TestTillPresence::runningTillThroughLongOutage_data()
 }
 
 // The server is away longer than a till takes to count as stopped (a server
-// machine restarted): every session ends, every lock is free, every beat is
-// as old as the outage. The first till back takes no running till for
-// stopped: another till's beat counts from the moment this one came back,
-// and every till has the time to connect and beat again; one that does not
-// counts as stopped a lock's time after this one came back.
+// machine restarted): every session ends, every lock is free, no beat moves
+// for as long as the outage. The first till back takes no running till for
+// stopped: another till's beat counts as still only from the moment this
+// one came back, and every till has the time to connect and beat again; one
+// that does not counts as stopped a lock's time after this one came back.
 void TestTillPresence::runningTillThroughLongOutage()
 {
     QFETCH(int, outage);
     QFETCH(bool, comesBack);
     TillPresence::setStaleAfter(0);
-    QSqlDatabase second = m_fixture.openSecondConnection(QStringLiteral("second"));
+    m_fixture.openSecondConnection(QStringLiteral("second"));
     TillPresence other(QStringLiteral("second"));
     QVERIFY(other.ensure());
-    // (The server tells when it started, for a till not connected then.)
-    const QVariant uptime = TestDatabase::scalar(SqlDialect::fromDatabase(second).serverUptimeQuery(), {},
-                                                 QStringLiteral("second"));
-    QVERIFY(!uptime.isNull() && uptime.toLongLong() >= 0);
+    TillPresence::watchBeats(QSqlDatabase::database()); // this till saw its beat before
     for (const QString& name :
          {QString::fromLatin1(QSqlDatabase::defaultConnection), QStringLiteral("second")}) {
         ServerOutage session(m_fixture.info(), name);
         QVERIFY(session.cutSession());
     }
-    m_fixture.openSecondConnection(QStringLiteral("holder"));
-    QVERIFY(TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-?"), {outage},
-                               QStringLiteral("holder")));
+    TillPresence::advanceClockForTests(outage);
 
     QVERIFY(TillPresence::current().ensure()); // this till is back
     QVERIFY(!TillPresence::current().wasTakenOver());

@@ -14,6 +14,7 @@
 #include "OrderTill.h"
 #include "ServerOutage.h"
 #include "core/db/Ledger.h"
+#include "core/db/SqlDialect.h"
 #include "core/db/StatementHook.h"
 #include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
@@ -64,6 +65,8 @@ private slots:
     void heldAtItsPrinterTakenOver();
     void staleBeatStopsTill_data() { TestEnvironment::addEngineRows("engine"); }
     void staleBeatStopsTill();
+    void serverClockPutRight_data();
+    void serverClockPutRight();
     void cutOffTillKeepsItsClaims_data();
     void cutOffTillKeepsItsClaims();
     void editCopyOfRunningTill_data() { TestEnvironment::addEngineRows("engine"); }
@@ -224,13 +227,11 @@ int dropOrderOnScreen(OrderTill& till, const QString& action, int invoice, const
 
 // A till that has just started has not yet seen any beat stand still: it
 // looks at every till's beat once and lets its own clock run past the
-// limit, so a till whose beat the test aged counts as stopped on every
-// engine (on SQLite a beat is judged by the reader's clock alone).
+// limit, so a till the test let stand still (its beat seen by the test's
+// own clock alone) counts as stopped here too.
 void watchBeatsStandStill()
 {
-    QSqlQuery tokens(QStringLiteral("SELECT Token FROM tillpresence"));
-    while (tokens.next())
-        TillPresence::isStopped(tokens.value(0).toString());
+    TillPresence::watchBeats(QSqlDatabase::database());
     TillPresence::advanceClockForTests(TillPresence::staleAfter() + 1);
 }
 
@@ -366,9 +367,21 @@ std::optional<int> runChildIfStarted()
         ClaimRecovery::recover();
         return 0;
     }
+    if (action == QLatin1String("recover-cut-off")) {
+        // A till that has watched the others' beats for a beat's time: the
+        // cut-off till beat a moment before its session ended.
+        TillPresence::watchBeats(QSqlDatabase::database());
+        TillPresence::advanceClockForTests(TillPresence::BeatSeconds);
+        ClaimRecovery::recover();
+        return 0;
+    }
     if (action == QLatin1String("recover-back")) {
-        // Its own session ended too, by the same outage: it connects again
-        // first, as the first till back after a server restart.
+        // It saw every beat before the server went away for longer than the
+        // limit for a free lock, and its own session ended too, by the same
+        // outage: it connects again first, as the first till back after a
+        // server restart.
+        TillPresence::watchBeats(QSqlDatabase::database());
+        TillPresence::advanceClockForTests(TillPresence::FreeLockAfter + 5);
         ServerOutage outage(info);
         if (!outage.cutSession() || !TillPresence::current().ensure())
             return 4;
@@ -1130,6 +1143,126 @@ void TestStoppedTill::staleBeatStopsTill()
     QSqlDatabase::removeDatabase(QStringLiteral("cutOff"));
 }
 
+void TestStoppedTill::serverClockPutRight_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("step");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QByteArray name = engine.name.toLatin1();
+        QTest::newRow(name + " forward ten minutes, its lock held") << engine.name << 600;
+        QTest::newRow(name + " back an hour, its lock free") << engine.name << -3600;
+    }
+}
+
+namespace {
+
+// The clock that writes the beat of `writer` (and that the sessions of
+// `connections` read) `seconds` off the true time, 0 when put right.
+// MariaDB: the sessions' own clock (SET timestamp). A PostgreSQL session
+// cannot set its clock (CURRENT_TIMESTAMP is the system's): a trigger the
+// administrator adds shifts the beat of a presence row as it is inserted
+// by the inserting session's setting, so the row holds what a server whose
+// clock was that far off wrote; every session reads the true clock, as
+// after the clock was put right (there this till's first look comes after
+// the step). SQLite: each till writes its beat by its own computer's clock.
+bool setClockOff(const TestDatabaseInfo& info, TillPresence& writer, const QStringList& connections,
+                 int seconds)
+{
+    writer.setClockOffsetForTests(seconds);
+    const QString engine = info.engine.name;
+    if (engine == QLatin1String("pgsql") &&
+        !TestDatabase::execAsAdministrator(
+            info,
+            {QStringLiteral("CREATE OR REPLACE FUNCTION clock_off() RETURNS trigger LANGUAGE plpgsql AS $$ "
+                            "BEGIN NEW.Beat := NEW.Beat + COALESCE(CAST(NULLIF(current_setting("
+                            "'brovanel_test.clock_off', true), '') AS BIGINT), 0); RETURN NEW; END $$"),
+             QStringLiteral("CREATE OR REPLACE TRIGGER clock_off BEFORE INSERT ON tillpresence FOR EACH ROW "
+                            "EXECUTE FUNCTION clock_off()")}))
+        return false;
+    for (const QString& connection : connections) {
+        if (!QSqlDatabase::database(connection, false).isOpen())
+            continue; // its till stopped
+        if (engine == QLatin1String("mysql") &&
+            !TestDatabase::exec(
+                seconds == 0
+                    ? QStringLiteral("SET timestamp=DEFAULT")
+                    : QStringLiteral("SET timestamp=%1").arg(QDateTime::currentSecsSinceEpoch() + seconds),
+                {}, connection))
+            return false;
+        if (engine == QLatin1String("pgsql") &&
+            !TestDatabase::exec(QStringLiteral("SELECT set_config('brovanel_test.clock_off', ?, false)"),
+                                {QString::number(seconds)}, connection))
+            return false;
+    }
+    return true;
+}
+
+} // namespace
+
+// The server's clock put right while the tills run (set by its time service
+// after it booted, a virtual machine resumed, set by hand). A beat counts
+// by whether this till saw it move on its own steady clock, never by the
+// server's clock against the beat. Forward ten minutes: the other till,
+// which has not beaten since, runs on while its session holds its lock, and
+// keeps its bill. Back an hour, once it stopped: its beat lies in the
+// future, and still it counts as stopped once this till has seen it stand
+// still past the limit for a free lock (on SQLite the stale limit), and its
+// bill is handed back.
+void TestStoppedTill::serverClockPutRight()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, step);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    till.enter(QStringLiteral("B1"));
+    till.window->orderInvoice();
+    const int invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
+    const QString status = QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?");
+    const QString connection = QStringLiteral("stepped");
+    const QStringList sessions = {QString::fromLatin1(QSqlDatabase::defaultConnection), connection};
+
+    QSqlDatabase other = till.openSecondConnection(connection);
+    {
+        TillPresence stepped(connection);
+        // Before it is put right, the clock is as far off as the step.
+        QVERIFY(setClockOff(till.info(), stepped, sessions, -step));
+        QVERIFY(stepped.ensure());
+        const QString token = stepped.token();
+        QVERIFY(
+            TestDatabase::exec(QStringLiteral("UPDATE Invoice SET Status='C' WHERE MyNumber=?"), {invoice}));
+        QVERIFY(TestDatabase::exec(
+            QStringLiteral(
+                "INSERT INTO tillclaims (Kind,Item,Line,Till,Host,Since) VALUES ('bill',?,0,?,?,?)"),
+            {invoice, token, stepped.host(), QStringLiteral("2026-12-13 12:00:00")}));
+        QVERIFY(!TillPresence::isStopped(token));
+        if (step < 0)
+            other.close(); // it stops: its session, and its lock, go
+        QVERIFY(setClockOff(till.info(), stepped, sessions, 0));
+
+        if (step > 0) {
+            TillPresence::advanceClockForTests(TillPresence::BeatSeconds / 2);
+            QVERIFY(!TillPresence::isStopped(token));
+            ClaimRecovery::recover();
+            QCOMPARE(scalar(status, {invoice}), QStringLiteral("C"));
+            QVERIFY(stepped.beat());
+            QVERIFY(!TillPresence::isStopped(token));
+            QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims WHERE Till=?", {token}), QStringLiteral("1"));
+        } else {
+            if (SqlDialect::fromDatabase(QSqlDatabase::database()).hasSessionLocks())
+                QVERIFY(TillFixture::waitUntilStopped(token));
+            else
+                QVERIFY(TillFixture::ageBeat(token) && TillPresence::isStopped(token));
+            ClaimRecovery::recover();
+            QCOMPARE(scalar(status, {invoice}), QStringLiteral("P"));
+            QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+        }
+    }
+    other.close();
+    other = QSqlDatabase();
+    QSqlDatabase::removeDatabase(connection);
+}
+
 void TestStoppedTill::cutOffTillKeepsItsClaims_data()
 {
     QTest::addColumn<QString>("engine");
@@ -1176,8 +1309,8 @@ QString heldByThisTill()
 // restart or a cut network does) and another till, a process of its own,
 // runs its upkeep before this till connects again: what this till held,
 // and what it holds after (the same when nothing was taken). After a long
-// outage this till's beat is past FreeLockAfter, and the other till's
-// session ended too: it connects again first.
+// outage the other till has seen this till's beat stand still past
+// FreeLockAfter, and its own session ended too: it connects again first.
 QStringList otherTillRecoversWhileCutOff(OrderTill& till, const QString& folder, bool longOutage)
 {
     till.openSecondConnection(QStringLiteral("lookingTill"));
@@ -1185,10 +1318,7 @@ QStringList otherTillRecoversWhileCutOff(OrderTill& till, const QString& folder,
     ServerOutage outage(till.info());
     if (!outage.cutSession())
         return {before, QStringLiteral("the session was not cut")};
-    if (longOutage && !TestDatabase::exec(QStringLiteral("UPDATE tillpresence SET Beat=Beat-?"),
-                                          {TillPresence::FreeLockAfter + 5}, QStringLiteral("lookingTill")))
-        return {before, QStringLiteral("the beat was not set back")};
-    ChildTill other(till.info(), folder, QLatin1String(longOutage ? "recover-back" : "recover"), 0);
+    ChildTill other(till.info(), folder, QLatin1String(longOutage ? "recover-back" : "recover-cut-off"), 0);
     if (other.finish() != 0)
         return {before, QStringLiteral("the other till's upkeep failed")};
     return {before, heldByThisTill()};
@@ -1197,8 +1327,9 @@ QStringList otherTillRecoversWhileCutOff(OrderTill& till, const QString& folder,
 } // namespace
 
 // A till whose session the server ended (a restart, a cut network) runs on:
-// its session lock is free, but its beat is fresh, or (a server away past
-// the limit) as old as the outage, which counts against no till. Another
+// its session lock is free, but its beat moved a moment ago, or (a server
+// away past the limit) stood still as long as the outage, which counts
+// against no till. Another
 // till's upkeep that runs before it connects again takes nothing of what it
 // holds: a bill it prints, the lines of its docket, an order it took apart
 // for editing, its cash sale. It then finishes its action as if nothing had
