@@ -155,8 +155,6 @@ const Entity entities[] = {
 
 } // namespace
 
-SlipText::SlipText(const QString& plain) : m_text(plain), m_bold(plain.size(), false) {}
-
 void SlipText::append(QChar c, bool bold)
 {
     m_text += c;

@@ -26,8 +26,6 @@ public:
     static constexpr int MaxBoldDepth = 32;
 
     SlipText() = default;
-    // Plain text, nothing bold.
-    explicit SlipText(const QString& plain);
 
     // Reads the value's tags; its entities stay as written.
     static SlipText fromMarkup(const QString& value);
@@ -37,7 +35,6 @@ public:
 
     const QString& text() const { return m_text; }
     qsizetype size() const { return m_text.size(); }
-    bool isBold(qsizetype position) const { return m_bold.at(position); }
 
     SlipText withEntitiesResolved() const;
     // Every occurrence of `what` becomes `with`, bold as the first
