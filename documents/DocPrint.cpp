@@ -604,9 +604,8 @@ void DocPrint::renderSlip(QString prefix, QDomElement documentRoot)
     const SlipCodes codes(forty, [forty](const QString& name, const QString&) {
         return setting(SlipCodes::group(forty) + name);
     });
-    slipText = SlipTemplate::resolveLineEndsAndBytes(slipText);
-    slipText = codes.apply(slipText, withImage, withImage ? qrCode.bitImage() : QByteArray());
-    slipText = SlipTemplate::releaseValues(slipText);
+    slipText =
+        SlipTemplate::printerText(slipText, codes, withImage, withImage ? qrCode.bitImage() : QByteArray());
     slipBytes = slipText.toLatin1();
 }
 

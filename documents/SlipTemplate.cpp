@@ -1,6 +1,8 @@
 #include "documents/SlipTemplate.h"
 
 #include "documents/PageTemplate.h"
+#include "documents/SlipCodes.h"
+#include "documents/SlipText.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -34,15 +36,6 @@ const QRegularExpression& rawByteRe()
 {
     static const QRegularExpression re(QStringLiteral("&(\\d+)&"));
     return re;
-}
-
-// Values' special characters live in a private-use block while the slip is
-// built: U+E000 + the character.
-constexpr char16_t protectedBase = 0xE000;
-
-bool isProtected(QChar c)
-{
-    return c.unicode() >= protectedBase && c.unicode() <= protectedBase + 0xFF;
 }
 
 int markerNumber(const QString& text)
@@ -80,66 +73,15 @@ struct Marker
 // The table of an item line holds at most 49 entries.
 constexpr int maxMarkers = 49;
 
-// Keeps the characters of a value's text (entities already resolved) from
-// being read as markers, codes or escapes.
-QString protectText(QString out)
+// The column that a position of a line prints in: the bold marks of the
+// values before it take none.
+qsizetype printedColumn(const QString& line, qsizetype position)
 {
-    for (QChar& c : out) {
-        if (isProtected(c))
-            c = QLatin1Char('?');
-        else if (c == QLatin1Char('<') || c == QLatin1Char('&') || c == QLatin1Char('[') ||
-                 c == QLatin1Char('{'))
-            c = QChar(char16_t(protectedBase + c.unicode()));
-    }
-    return out;
+    const QStringView before = QStringView(line).left(position);
+    return position - before.count(QChar(SlipText::BoldOn)) - before.count(QChar(SlipText::BoldOff));
 }
 
 } // namespace
-
-QString SlipTemplate::protectValue(const QString& value)
-{
-    return protectText(resolveEntities(value));
-}
-
-QString SlipTemplate::releaseValues(QString slip)
-{
-    for (QChar& c : slip) {
-        if (isProtected(c))
-            c = QChar(char16_t(c.unicode() - protectedBase));
-    }
-    return slip;
-}
-
-QString SlipTemplate::formatField(const QString& value, int width)
-{
-    if (width < 0)
-        return value.leftJustified(-width, QLatin1Char(' '), true);
-    if (width > 0)
-        return value.rightJustified(width, QLatin1Char(' '), true);
-    return value;
-}
-
-QString SlipTemplate::wrapValue(QString value, int width)
-{
-    if (width <= 0)
-        return value;
-    for (qsizetype b = width; b < value.size(); b += width) {
-        const qsizetype lineFeed = value.indexOf(QLatin1Char('\n'), b - width);
-        if (lineFeed >= 0 && lineFeed < b) {
-            value.remove(lineFeed, 1);
-            value.insert(lineFeed, QString(b - lineFeed, QLatin1Char(' ')));
-        }
-        if (b < value.size() && value.at(b) != QLatin1Char(' ')) {
-            for (qsizetype p = b - 1; p >= b - width && p > 0; --p) {
-                if (value.at(p) == QLatin1Char(' ')) {
-                    value.insert(p + 1, QString(b - p - 1, QLatin1Char(' ')));
-                    break;
-                }
-            }
-        }
-    }
-    return value;
-}
 
 QString SlipTemplate::renderFixedWidthLine(QString line, const QDomElement& element, Section section)
 {
@@ -152,11 +94,13 @@ QString SlipTemplate::renderFixedWidthLine(QString line, const QDomElement& elem
             width = markerNumber(marker.captured(1));
             field = placeholderRe().match(line);
         }
-        const QString value = element.attribute(field.captured(1));
-        const int extra = section == Section::Head ? 5 * int(value.count(QStringLiteral("&apos;")))
-                                                   : PageTemplate::entityExtra(value);
+        // The value's markup takes no column; its entities widen the field
+        // as they always have.
+        const SlipText value = SlipText::fromMarkup(element.attribute(field.captured(1)));
+        const int extra = section == Section::Head ? 5 * int(value.text().count(QStringLiteral("&apos;")))
+                                                   : PageTemplate::entityExtra(value.text());
         width = awayFromZero(width, extra);
-        line.replace(field.captured(0), protectValue(formatField(value, width)));
+        line.replace(field.captured(0), value.formatted(width).withEntitiesResolved().toSlip());
     }
     return lineBreaks(line) + QLatin1Char('\n');
 }
@@ -185,7 +129,7 @@ QString SlipTemplate::renderItemLine(QString line, const QDomElement& element)
 
     int wrapWidth = 0;
     qsizetype wrapColumn = 0;
-    QString remainder;
+    SlipText remainder;
 
     // Entries fill the placeholders in line order; placeholders without an
     // entry of their own are filled as plain fields.
@@ -195,8 +139,9 @@ QString SlipTemplate::renderItemLine(QString line, const QDomElement& element)
         const Marker::Kind kind = next < markers.size() ? markers.at(next++).kind : Marker::Plain;
         // A value is laid out in the characters it prints as, so its
         // entities count as one column each, wherever it is wrapped or cut.
-        const QString value = resolveEntities(element.attribute(field.captured(1)));
-        QString text = value;
+        const SlipText value =
+            SlipText::fromMarkup(element.attribute(field.captured(1))).withEntitiesResolved();
+        SlipText text = value;
         if (kind == Marker::Fixed || kind == Marker::Wrapped) {
             const QRegularExpressionMatch marker = (kind == Marker::Fixed ? widthRe() : wrapRe()).match(line);
             int width = 0;
@@ -206,34 +151,36 @@ QString SlipTemplate::renderItemLine(QString line, const QDomElement& element)
                 field = placeholderRe().match(line);
             }
             if (kind == Marker::Fixed) {
-                text = formatField(value, width);
+                text = value.formatted(width);
             } else {
                 wrapWidth = width;
                 const int w = std::abs(width);
                 if (text.size() < w)
-                    text = width < 0 ? text.leftJustified(w) : text.rightJustified(w);
-                text.replace(QStringLiteral(" \\n"), QStringLiteral("\n"));
-                text.replace(QStringLiteral(" \\N"), QStringLiteral("\n"));
-                text = lineBreaks(text);
+                    text = text.formatted(width);
+                const QString lineFeed(QLatin1Char('\n'));
+                text = text.replaced(QStringLiteral(" \\n"), lineFeed)
+                           .replaced(QStringLiteral(" \\N"), lineFeed)
+                           .replaced(QStringLiteral("\\n"), lineFeed)
+                           .replaced(QStringLiteral("\\N"), lineFeed);
                 if (w > 0) {
-                    text = wrapValue(text, w);
+                    text = text.wrapped(w);
                     remainder = text;
-                    text = text.left(w);
+                    text = text.mid(0, w);
                 } else {
-                    remainder.clear();
+                    remainder = SlipText();
                 }
-                wrapColumn = field.capturedStart();
+                wrapColumn = printedColumn(line, field.capturedStart());
             }
         }
-        line.replace(field.captured(0), protectText(text));
+        line.replace(field.captured(0), text.toSlip());
     }
 
     QString out = lineBreaks(line) + QLatin1Char('\n');
     const int w = std::abs(wrapWidth);
     if (w > 0) {
         while (remainder.size() > w) {
-            remainder.remove(0, w);
-            out += QString(wrapColumn, QLatin1Char(' ')) + protectText(remainder.left(w)) + QLatin1Char('\n');
+            remainder = remainder.mid(w);
+            out += QString(wrapColumn, QLatin1Char(' ')) + remainder.mid(0, w).toSlip() + QLatin1Char('\n');
         }
     }
     return out;
@@ -277,19 +224,8 @@ QString SlipTemplate::preview(const QString& slip, bool withQrImage)
     html.replace(QStringLiteral("<SNAPSCAN>"),
                  withQrImage ? QStringLiteral("<center><img src=SnapScanQR><br>SnapScan</center>")
                              : QString());
-    // Values show as text.
-    QString shown;
-    shown.reserve(html.size());
-    for (QChar c : std::as_const(html)) {
-        if (!isProtected(c))
-            shown += c;
-        else if (c.unicode() == protectedBase + '<')
-            shown += QStringLiteral("&lt;");
-        else if (c.unicode() == protectedBase + '&')
-            shown += QStringLiteral("&amp;");
-        else
-            shown += QChar(char16_t(c.unicode() - protectedBase));
-    }
+    // Values show as text, their bold as bold.
+    const QString shown = SlipText::releaseForPreview(html);
 
     constexpr qsizetype chunk = 49152;
     if (shown.size() <= chunk)
@@ -325,32 +261,34 @@ QString SlipTemplate::resolveLineEndsAndBytes(QString slip)
         if (from > 0 && slip.at(from - 1) == QLatin1Char('&'))
             --from;
     }
-    return resolveEntities(slip);
+    return SlipText::resolveEntities(slip);
 }
 
-QString SlipTemplate::resolveEntities(QString text)
+QString SlipTemplate::printerText(const QString& slip, const SlipCodes& codes, bool withImage,
+                                  const QByteArray& bitImage)
 {
-    static const struct
-    {
-        const char* entity;
-        const char* bytes;
-    } entities[] = {
-        {"&lsquo;", "\xE2\x80\x98"},
-        {"&rsquo;", "\x60"},
-        {"&sbquo;", "\xE2\x80\x9A"},
-        {"&ldquo;", "\xE2\x80\x9C"},
-        {"&rdquo;", "\xE2\x80\x9D"},
-        {"&bdquo;", "\xE2\x80\x9E"},
-        {"&quot;", "\x22"},
-        {"&frasl;", "\x2F"},
-        {"&lt;", "\x3C"},
-        {"&gt;", "\x3E"},
-        {"&apos;", "\x27"},
-        {"&amp;", "\x26"},
-    };
-    if (!text.contains(QLatin1Char('&')))
-        return text;
-    for (const auto& e : entities)
-        text.replace(QLatin1String(e.entity), QString::fromLatin1(e.bytes));
-    return text;
+    QString text = withinTemplateBold(resolveLineEndsAndBytes(slip));
+    text = codes.apply(text, withImage, bitImage);
+    return SlipText::release(text, codes.code(QStringLiteral("BOLD")), codes.code(QStringLiteral("BOLDOFF")));
+}
+
+QString SlipTemplate::withinTemplateBold(const QString& slip)
+{
+    if (!slip.contains(QChar(SlipText::BoldOn)))
+        return slip;
+    QString out;
+    out.reserve(slip.size());
+    bool templateBold = false;
+    for (qsizetype i = 0; i < slip.size(); ++i) {
+        const QStringView rest = QStringView(slip).mid(i);
+        if (rest.startsWith(QLatin1String("<B>"), Qt::CaseInsensitive))
+            templateBold = true;
+        else if (rest.startsWith(QLatin1String("</B>"), Qt::CaseInsensitive))
+            templateBold = false;
+        const char16_t c = slip.at(i).unicode();
+        if (templateBold && (c == SlipText::BoldOn || c == SlipText::BoldOff))
+            continue;
+        out += slip.at(i);
+    }
+    return out;
 }

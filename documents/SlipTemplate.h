@@ -3,13 +3,16 @@
 #include <QDomElement>
 #include <QString>
 
+class SlipCodes;
+
 // Renders slip templates: fixed-pitch lines with fields padded, cut or
 // wrapped to column widths.
 //
-// Values are inserted once and stay text: their entities are resolved when
-// they are inserted, and their "<", "&", "[" and "{" are kept in a private
-// form, so a value is never read as a placeholder, marker, code tag or byte
-// escape. finishBytes() turns them back into their characters.
+// Values are inserted once and stay text (SlipText reads their markup and
+// lays them out): their entities are resolved when they are inserted, and
+// their "<", "&", "[" and "{" are kept in a private form, so a value is
+// never read as a placeholder, marker, code tag or byte escape.
+// printerText() turns them back into their characters.
 class SlipTemplate
 {
 public:
@@ -26,27 +29,22 @@ public:
     // Reads the file (UTF-8) and renders it; false when it does not open.
     static bool renderFile(const QString& path, const QDomElement& element, Section section, QString* slip);
 
-    // w < 0: left-aligned in -w columns; w > 0: right-aligned in w
-    // columns; longer values are cut to their first |w| characters.
-    static QString formatField(const QString& value, int width);
-    // Lays a value out in pieces of `width` characters, breaking at line
-    // feeds and, where a piece holds a blank, before the word that crosses
-    // the boundary.
-    static QString wrapValue(QString value, int width);
-
     // The HTML preview of a rendered slip (before its line ends, bytes and
     // codes are resolved). Long previews are split into several <pre> blocks.
     static QString preview(const QString& slip, bool withQrImage);
 
     // Line ends to CR LF, "&N&" byte escapes, then the entities.
     static QString resolveLineEndsAndBytes(QString slip);
-    static QString resolveEntities(QString text);
-    // Values' characters back to themselves, after the code stage.
-    static QString releaseValues(QString slip);
-
-    static QString protectValue(const QString& value);
+    // The bytes a rendered slip prints as: line ends, byte escapes and
+    // entities, the control codes of the printer, and the values' text with
+    // their bold in the printer's bold codes.
+    static QString printerText(const QString& slip, const SlipCodes& codes, bool withImage,
+                               const QByteArray& bitImage);
 
 private:
     static QString renderFixedWidthLine(QString line, const QDomElement& element, Section section);
     static QString renderItemLine(QString line, const QDomElement& element);
+    // A value's bold where the template's own bold is on adds nothing: its
+    // marks go, so the value's end leaves the template's bold on.
+    static QString withinTemplateBold(const QString& slip);
 };

@@ -1,6 +1,7 @@
 #include "documents/PageTemplate.h"
 #include "documents/SlipCodes.h"
 #include "documents/SlipTemplate.h"
+#include "documents/SlipText.h"
 
 #include <QDomDocument>
 #include <QTest>
@@ -20,14 +21,22 @@ QDomElement element(const Attributes& attributes)
     return e;
 }
 
-// The whole slip chain with the 40-column defaults (no prefix or suffix).
-QByteArray printed(const QString& templateText, const Attributes& attributes, Section section)
+// The whole slip chain with the 40-column defaults (no prefix or suffix;
+// bold is ESC G ! and ESC G blank), or with no bold codes at all.
+QByteArray printed(const QString& templateText, const Attributes& attributes, Section section,
+                   bool boldCodes = true)
 {
-    QString slip = SlipTemplate::render(templateText, element(attributes), section);
-    slip = SlipTemplate::resolveLineEndsAndBytes(slip);
-    const SlipCodes codes(true, [](const QString&, const QString& defaultValue) { return defaultValue; });
-    slip = codes.apply(slip, false, QByteArray());
-    return SlipTemplate::releaseValues(slip).toLatin1();
+    const QString slip = SlipTemplate::render(templateText, element(attributes), section);
+    const SlipCodes codes(true, [boldCodes](const QString& name, const QString& defaultValue) {
+        return !boldCodes && name.startsWith(QLatin1String("BOLD")) ? QString() : defaultValue;
+    });
+    return SlipTemplate::printerText(slip, codes, false, QByteArray()).toLatin1();
+}
+
+// A rendered slip's values as text, their bold shown as <b> and </b>.
+QString shown(const QString& slip)
+{
+    return SlipText::release(SlipText::resolveEntities(slip), "<b>", "</b>");
 }
 
 } // namespace
@@ -43,6 +52,8 @@ private slots:
     void wrapsValues();
     void valuesStayText_data();
     void valuesStayText();
+    void readsValueMarkup_data();
+    void readsValueMarkup();
     void resolvesBytesAndEntities_data();
     void resolvesBytesAndEntities();
     void previewShowsTextAndSplitsLongSlips();
@@ -108,7 +119,7 @@ void TestSlipTemplate::rendersLines()
     QFETCH(Attributes, attributes);
     QFETCH(QString, expected);
     const QString slip = SlipTemplate::render(line, element(attributes), section);
-    QCOMPARE(SlipTemplate::releaseValues(SlipTemplate::resolveEntities(slip)), expected);
+    QCOMPARE(shown(slip), expected);
 }
 
 void TestSlipTemplate::wrapsValues_data()
@@ -160,7 +171,7 @@ void TestSlipTemplate::wrapsValues()
     QFETCH(QString, expected);
     const QString slip =
         SlipTemplate::render(line, element({{"v", value}, {"w", "wxyzwxyz"}}), Section::Item);
-    QCOMPARE(SlipTemplate::releaseValues(slip), expected);
+    QCOMPARE(shown(slip), expected);
 }
 
 void TestSlipTemplate::valuesStayText_data()
@@ -197,6 +208,73 @@ void TestSlipTemplate::valuesStayText()
     QCOMPARE(printed(line, {{"v", value}, {"w", "W"}}, section), expected);
 }
 
+// Values read as a page reads them: the rich-text tags of a page are
+// markup, bold in the printer's own codes; any other "<" prints.
+void TestSlipTemplate::readsValueMarkup_data()
+{
+    QTest::addColumn<Section>("section");
+    QTest::addColumn<QString>("line");
+    QTest::addColumn<Attributes>("attributes");
+    QTest::addColumn<bool>("boldCodes");
+    QTest::addColumn<QByteArray>("expected");
+
+    auto v = [](const QString& value) { return Attributes{{"v", value}}; };
+    const QString footer = QStringLiteral("<b>We hope you enjoy your meal, please call again.</b>");
+    QTest::newRow("bold footer") << Section::Tail << "<!--$v-->" << v(footer) << true
+                                 << QByteArray(
+                                        "\x1bG!We hope you enjoy your meal, please call again.\x1bG \r\n");
+    QTest::newRow("no bold codes print plain")
+        << Section::Tail << "<!--$v-->" << v(footer) << false
+        << QByteArray("We hope you enjoy your meal, please call again.\r\n");
+    QTest::newRow("any case, attributes, strong")
+        << Section::Head << "<!--$v-->" << v("<B class=x>Hi</B> <STRONG>yo</strong>") << true
+        << QByteArray("\x1bG!Hi\x1bG  \x1bG!yo\x1bG \r\n");
+    QTest::newRow("less-than as text")
+        << Section::Tail << "<!--$v-->" << v("Kids < 12 &amp; <i>under</i> 3<5") << true
+        << QByteArray("Kids < 12 & under 3<5\r\n");
+    QTest::newRow("unknown tags stay text") << Section::Item << "<!--$v-->" << v("<x> <CUT> </y> a<b") << true
+                                            << QByteArray("<x> <CUT> </y> a<b\r\n");
+    QTest::newRow("escaped markup is text")
+        << Section::Head << "<!--$v-->" << v("&lt;b&gt;Hi&lt;/b&gt;") << true << QByteArray("<b>Hi</b>\r\n");
+    QTest::newRow("line breaks") << Section::Tail << "<!--$v-->|" << v("Line one<br>Line two<BR/>three")
+                                 << true << QByteArray("Line one\r\nLine two\r\nthree|\r\n");
+    QTest::newRow("paragraphs") << Section::Head << "<!--$v-->|"
+                                << v("<p>First</p> <p align=\"center\">Second</p>") << true
+                                << QByteArray("First\r\nSecond|\r\n");
+    QTest::newRow("other tags dropped")
+        << Section::Item << "<!--$v-->" << v("<font color=\"red\" face='a>b'>Red</font> <i>it</i> <u>u</u>")
+        << true << QByteArray("Red it u\r\n");
+    const QString longTag = QStringLiteral("<font ") + QString(260, QLatin1Char('a')) + QStringLiteral(">x");
+    QTest::newRow("tag beyond the bound is text")
+        << Section::Tail << "<!--$v-->" << v(longTag) << true << (longTag.toLatin1() + "\r\n");
+
+    // Bold takes no column and ends with the piece of the value it is in.
+    QTest::newRow("field width in printed characters") << Section::Head << "[-6]<!--$v-->|" << v("<b>Hi</b>")
+                                                       << true << QByteArray("\x1bG!Hi\x1bG     |\r\n");
+    QTest::newRow("cut bold is closed") << Section::Tail << "[3]<!--$v-->|" << v("<b>abcdef</b>") << true
+                                        << QByteArray("\x1bG!abc\x1bG |\r\n");
+    QTest::newRow("unclosed bold ends with its value")
+        << Section::Head << "<!--$v-->|" << v("<b>Hi") << true << QByteArray("\x1bG!Hi\x1bG |\r\n");
+    QTest::newRow("template bold stays on") << Section::Head << "<B><!--$v--></B>" << v("A <b>B</b> C")
+                                            << true << QByteArray("\x1bG!A B C\x1bG  \r\n");
+    QTest::newRow("wrapped pieces each close their bold")
+        << Section::Item << "{-8}<!--$v-->|" << v("<b>Chicken burger</b> deluxe") << true
+        << QByteArray("\x1bG!Chicken \x1bG |\r\n\x1bG!burger\x1bG   \r\ndeluxe\r\n");
+    QTest::newRow("continuation at the printed column")
+        << Section::Item << "<!--$w-->{-4}<!--$v-->" << Attributes{{"w", "<b>ab</b>"}, {"v", "abcdefgh"}}
+        << true << QByteArray("\x1bG!ab\x1bG abcd\r\n  efgh\r\n");
+}
+
+void TestSlipTemplate::readsValueMarkup()
+{
+    QFETCH(Section, section);
+    QFETCH(QString, line);
+    QFETCH(Attributes, attributes);
+    QFETCH(bool, boldCodes);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(printed(line, attributes, section, boldCodes), expected);
+}
+
 void TestSlipTemplate::resolvesBytesAndEntities_data()
 {
     QTest::addColumn<QString>("text");
@@ -223,9 +301,9 @@ void TestSlipTemplate::previewShowsTextAndSplitsLongSlips()
 {
     const QString slip =
         SlipTemplate::render(QStringLiteral("<d>Big</d>&27&<B><!--$v--><SNAPSCAN><snapscan>"),
-                             element({{"v", "<i>&"}}), Section::Head);
+                             element({{"v", "<x>&<b>B</b>"}}), Section::Head);
     QCOMPARE(SlipTemplate::preview(slip, false),
-             QStringLiteral("<pre><font size=\"+3\">Big</font><B>&lt;i>&amp;<snapscan>\n</pre>"));
+             QStringLiteral("<pre><font size=\"+3\">Big</font><B>&lt;x>&amp;<b>B</b><snapscan>\n</pre>"));
     QVERIFY(SlipTemplate::preview(slip, true)
                 .contains(QStringLiteral("<center><img src=SnapScanQR><br>SnapScan</center>")));
 

@@ -1,13 +1,15 @@
 // What printing a bill takes and shows, through the real window on every
 // engine: text from the client's record stays text in the document and on
-// paper; only a bill that really printed takes a sequence number; the
-// take-away change is asked only for a bill about to print, and its Cancel
-// stops the bill.
+// paper; the site's footer, bold by its markup, prints bold on a slip
+// printer and never as its tags; only a bill that really printed takes a
+// sequence number; the take-away change is asked only for a bill about to
+// print, and its Cancel stops the bill.
 
 #include "OrderTill.h"
 
 #include "core/db/SqlStatement.h"
 #include "documents/DocumentImages.h"
+#include "documents/SlipCodes.h"
 #include "sales/orders/BoundText.h"
 #include "sales/tender/Change.h"
 
@@ -23,6 +25,8 @@ private slots:
 
     void clientTextStaysText_data();
     void clientTextStaysText();
+    void siteFooterPrintsAsText_data();
+    void siteFooterPrintsAsText();
     void onlyPrintedBillTakesSequence_data() { TestEnvironment::addEngineRows("engine"); }
     void onlyPrintedBillTakesSequence();
     void takeAwayChangeOnlyForPrintedBill_data() { TestEnvironment::addEngineRows("engine"); }
@@ -145,6 +149,54 @@ void TestBillPrinting::clientTextStaysText()
         const QString docket = till.printed(QStringLiteral("Kitchen"));
         QVERIFY2(docket.contains(name), qPrintable(docket));
     }
+}
+
+void TestBillPrinting::siteFooterPrintsAsText_data()
+{
+    QTest::addColumn<QString>("mode");
+    QTest::addColumn<bool>("boldCodes");
+    QTest::addColumn<QByteArray>("footer");
+    const QByteArray text = "We hope you enjoy your meal, please call again.";
+    QTest::newRow("80 columns") << "slip" << true << "\033E" + text + "\033F";
+    QTest::newRow("40 columns") << "slip40" << true << "\033G!" + text + "\033G ";
+    QTest::newRow("printer without bold") << "slip" << false << "\r\n" + text + "\r\n";
+    QTest::newRow("page") << "page" << true << text;
+}
+
+// A new site's first footer is written with the page's bold tags: a slip
+// bill prints it in the printer's bold codes (plain where the printer has
+// none) and no tag reaches the paper; the page still shows it bold.
+void TestBillPrinting::siteFooterPrintsAsText()
+{
+    QFETCH(QString, mode);
+    QFETCH(bool, boldCodes);
+    QFETCH(QByteArray, footer);
+    OrderTill till;
+    SET_UP_SHOP(till, TestEnvironment::sqlite().name);
+    QCOMPARE(utility->invFooter1, QStringLiteral("<b>We hope you enjoy your meal, please call again.</b>"));
+    settings->writeEntry(QStringLiteral("/InvoicePrinter/Mode"), mode);
+    if (!boldCodes) {
+        settings->writeEntry(SlipCodes::group(false) + QStringLiteral("BOLD"), QString());
+        settings->writeEntry(SlipCodes::group(false) + QStringLiteral("BOLDOFF"), QString());
+    }
+
+    till.enter(QStringLiteral("B1"));
+    till.window->processInvoice();
+    QCOMPARE(scalar(QStringLiteral("SELECT Status FROM Invoice")), QStringLiteral("C"));
+
+    if (mode == QLatin1String("page")) {
+        QTextDocument page;
+        page.setHtml(utility->docPrint->view->toHtml());
+        // The match's format is that of its last character.
+        const QTextCursor found = page.find(QString::fromLatin1(footer));
+        QVERIFY2(!found.isNull(), qPrintable(page.toPlainText()));
+        QCOMPARE(found.charFormat().fontWeight(), int(QFont::Bold));
+        QVERIFY(!page.toPlainText().contains(QLatin1Char('<')));
+        return;
+    }
+    const QByteArray paper = till.printed(QStringLiteral("Invoice")).toLatin1();
+    QVERIFY2(paper.contains(footer), paper.constData());
+    QVERIFY2(!paper.contains('<'), paper.constData());
 }
 
 // Previews, compute-only calls, the document alone and kitchen orders show
