@@ -358,6 +358,7 @@ bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, doub
         return PrintedBill::recordIfClaimed(record, &claimLost);
     };
     if (SqlStatement::reportedFailures() != saidBefore) {
+        SqlStatement::tellHeld(QSqlDatabase::database()); // a failure a transaction kept back: said now
         if (!again)
             returnSequence(sequence);
         if (claimed)

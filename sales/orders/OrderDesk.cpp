@@ -32,6 +32,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -1051,6 +1052,8 @@ QString OrderDesk::kitchenNote()
 bool OrderDesk::saveOrder()
 {
     const PressOutcome press;
+    const bool outerPress = std::exchange(m_savePress, true);
+    const auto pressOver = qScopeGuard([this, outerPress] { m_savePress = outerPress; });
     // A failure said before the save (a look of this press, the database
     // gone) stops the press: nothing of it is done after that box.
     const quint64 saidBefore = SqlStatement::reportedFailures();
@@ -1103,7 +1106,7 @@ bool OrderDesk::saveOrder()
         if (saved == OrderSaver::Failed) {
             // Maybe committed with its answer lost: settled by its key, and
             // told once learnt when the box promised it.
-            keepUnsureSave(order, cash, unsure.said());
+            keepUnsureSave(order, cash, unsure.said() && !cash);
             return false;
         }
     }
@@ -1232,11 +1235,14 @@ void OrderDesk::keepUnsureSave(const OrderSaver::Order& order, bool cash, bool t
 
 QString OrderDesk::unsureSaveText(bool cash)
 {
-    return (cash ? salesTr("This till cannot tell yet whether the sale was saved")
-                 : salesTr("This till cannot tell yet whether the order was saved")) +
-           salesTr(
-               ": it asks the database once the server answers, and then tells you. Its lines stay on the "
-               "screen meanwhile: leave them there.");
+    // A cash sale's lines stay on the screen whatever became of its save:
+    // its next save or the screen's clearing settles it, and bills it once.
+    if (cash)
+        return salesTr("This till cannot tell yet whether the sale was saved. Its lines stay on the screen: "
+                       "Print Bill bills them once, whatever became of the save.");
+    return salesTr(
+        "This till cannot tell yet whether the order was saved: it asks the database once the server "
+        "answers, and then tells you. Its lines stay on the screen meanwhile: leave them there.");
 }
 
 QString OrderDesk::namesOf(const UnsureActions::Entry& entry)
@@ -1255,13 +1261,7 @@ void OrderDesk::tellLearnt(const UnsureActions::Entry& entry)
     const UnsureSave detail = std::any_cast<UnsureSave>(entry.detail);
     const QString names = namesOf(entry);
     QString text;
-    if (entry.kind == kCashSale) {
-        text = *entry.stood
-                   ? salesTr("The sale of %1 was saved before the connection to the database went: "
-                             "its lines stay on the screen, and Print Bill bills it once.")
-                         .arg(names)
-                   : salesTr("The sale of %1 was not saved: its lines are still on the screen.").arg(names);
-    } else if (*entry.stood) {
+    if (*entry.stood) {
         const bool kitchen = sendsDocketsIn(detail.mode);
         text =
             detail.onScreen
@@ -1317,13 +1317,23 @@ bool OrderDesk::finishUnsureSave(const UnsureActions::Entry& entry)
     if (!entry.stood)
         return false; // not known yet
     const bool settled = settleLearnt(entry);
-    // Told once, after the screen shows what became of it.
+    // Told once, after the screen shows what became of it. A save press
+    // learning it (its own look, or the loop's at its start) saves what did
+    // not stand itself, and bills after it: only lines that leave the
+    // screen are told of.
+    UnsureActions::Entry told = entry;
+    if (m_savePress) {
+        told.tell = told.tell && *told.stood;
+        UnsureSave detail = std::any_cast<UnsureSave>(told.detail);
+        detail.billFollows = false;
+        told.detail = detail;
+    }
     if (entry.tell) {
         if (std::optional<UnsureActions::Entry> kept = UnsureActions::findKey(entry.key)) {
             kept->tell = false;
             UnsureActions::keep(*kept);
         }
-        tellLearnt(entry);
+        tellLearnt(told);
     }
     return settled;
 }
@@ -1391,13 +1401,6 @@ bool OrderDesk::settleUnsureSave()
             tellUntold(*unsure);
             return false;
         }
-        // This press saves what did not stand, and bills a sale that did:
-        // only an order's lines that leave the screen are told of.
-        unsure->tell = unsure->tell && *unsure->stood && kind == kOrderSave;
-        UnsureSave detail = std::any_cast<UnsureSave>(unsure->detail);
-        detail.billFollows = false; // a bill pressed now follows it
-        unsure->detail = detail;
-        UnsureActions::keep(*unsure);
         if (finishUnsureSave(*unsure))
             UnsureActions::forget(unsure->key);
     }
@@ -1695,8 +1698,12 @@ void OrderDesk::processInvoice()
         m_billing = true;
         const bool placed = placeOrder(false);
         m_billing = false;
-        if (!placed || m_editTakenOver || SqlStatement::reportedFailures() != saidBefore)
+        if (!placed || m_editTakenOver)
             return;
+        if (SqlStatement::reportedFailures() != saidBefore) {
+            SqlStatement::tellHeld(QSqlDatabase::database()); // a failure a transaction kept back: said now
+            return;
+        }
     }
     utility->setQuoteMode(false);
     saveOrder();

@@ -149,7 +149,8 @@ private:
     // A cash sale saved now: its account and mode.
     static UnsureSave cashSaleNow();
     // Keeps the save of `order`, failed and maybe committed, with its key;
-    // `tell`: the waiter was promised its outcome.
+    // `tell`: the waiter was promised its outcome (a table's order: a cash
+    // sale's lines stay on the screen whatever became of it).
     void keepUnsureSave(const OrderSaver::Order& order, bool cash, bool tell);
     // What the box of a lost connection says while the save's answer is
     // on its way.
@@ -229,6 +230,8 @@ private:
     bool m_editTakenOver = false;
     // Set while the order step of a bill (F8) runs.
     bool m_billing = false;
+    // Set while a save press runs (F7, F8, refund, quote).
+    bool m_savePress = false;
     struct
     {
         int invoice = -1;

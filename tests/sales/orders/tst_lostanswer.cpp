@@ -1155,10 +1155,11 @@ void TestLostAnswer::markGoneWhileUnsure()
     QCOMPARE(after.colas - before.colas, payment ? 0 : 1);
     QCOMPARE(after.receipts - before.receipts, payment ? 1 : 0);
     QCOMPARE(after.payments - before.payments, payment ? 1 : 0);
-    if (clockAhead) { // found: the lines saved leave the screen
+    if (clockAhead) { // found: the lines saved leave the screen (said where the box promised it)
         QCOMPARE(w->VendListView->topLevelItemCount(), 0);
         for (const MessageBox::Record& record : MessageBox::history())
-            QVERIFY2(record.text == QLatin1String("There are no Items to process"),
+            QVERIFY2(record.text == QLatin1String("There are no Items to process") ||
+                         record.text.contains(QLatin1String("was saved before the connection")),
                      qPrintable(OrderTill::shownBoxes()));
         return;
     }
