@@ -229,7 +229,10 @@ void SqlStatement::setReporter(Reporter newReporter)
 
 void SqlStatement::report(const QSqlQuery& failed)
 {
-    ++failuresReported;
+    // A statement that carries no error (a step that gave up on its own)
+    // says nothing, and stops no press.
+    if (failed.lastError().type() != QSqlError::NoError)
+        ++failuresReported;
     tellOrHold({failed, failed.lastError(), failed.lastQuery()});
 }
 
@@ -240,7 +243,8 @@ void SqlStatement::setErrorReporter(ErrorReporter newReporter)
 
 void SqlStatement::report(const QSqlError& error, const QString& statement)
 {
-    ++failuresReported;
+    if (error.type() != QSqlError::NoError)
+        ++failuresReported;
     tellOrHold({std::nullopt, error, statement});
 }
 
