@@ -573,8 +573,10 @@ void TestLostAnswer::orderSentWithoutItsTable()
     QVERIFY(!till.printed(QStringLiteral("Kitchen")).contains(QLatin1String("BURGER")));
 
     MessageBox::clearHistory();
-    // The upkeep, while the till waits at the waiter prompt with no waiter:
-    // its dockets name the order's, and it says the order was saved.
+    // The upkeep, while the till waits at the waiter prompt, with no waiter
+    // and no table: its dockets name the order's waiter, and it says the
+    // order was saved.
+    utility->setAccount(-1);
     utility->setWaiter(QString());
     ClaimRecovery::recover();
     QCOMPARE(MessageBox::history().size(), 1);
