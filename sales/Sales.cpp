@@ -17,6 +17,7 @@
 #include "sales/orders/OrderDesk.h"
 #include "sales/tender/Change.h"
 #include "sales/tender/ReceiptRecorder.h"
+#include "sales/tender/ReceiptStore.h"
 #include "stock/Stock.h"
 #include "stock/StockDocuments.h"
 #include "stock/Supplier.h"
@@ -26,6 +27,7 @@
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/UnsureActions.h"
 #include "core/widgets/MoneyValidator.h"
 #include "core/widgets/ScreenFit.h"
 #include "sales/ColumnAlignDelegate.h"
@@ -212,6 +214,7 @@ Sales::~Sales()
     m_orderDesk->stopWatchingForm();
     upkeepTimer->stop();
     closeSemperSocket();
+    UnsureActions::setFinisher(QString::fromLatin1(ReceiptStore::PaymentKind), {});
     utility->setInvoicing(nullptr);
     delete m_invoicing;
     utility->setStockService(nullptr);

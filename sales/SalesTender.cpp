@@ -4,8 +4,10 @@
 
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
+#include "core/db/UnsureActions.h"
 #include "sales/tender/ReceiptProcessor.h"
 #include "sales/tender/ReceiptRecorder.h"
+#include "sales/tender/ReceiptStore.h"
 #include "sales/tender/SemperLink.h"
 #include "sales/tender/SemperSession.h"
 #include "sales/tender/SnapScanPayment.h"
@@ -25,6 +27,13 @@ void Sales::setUpTender()
     m_tender = std::make_unique<TenderPanel>(this);
     m_semperLink = new SemperLink(semperSocket, false, this); // the socket reaches it through the slots below
     m_semperSession = std::make_unique<SemperSession>(this, m_semperLink);
+    // The till's loop finishes a payment whose answer was lost once it
+    // learns that it stood, and says what became of it.
+    UnsureActions::setFinisher(
+        QString::fromLatin1(ReceiptStore::PaymentKind), [this](const UnsureActions::Entry& entry) {
+            return ReceiptProcessor(this, m_tender.get(), m_semperSession.get(), &keptReceiptNumber, {})
+                .finishLearnt(entry);
+        });
 }
 
 void Sales::amountTenderedChanged()

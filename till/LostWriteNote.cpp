@@ -1,31 +1,39 @@
 #include "till/LostWriteNote.h"
 
+#include <QStringList>
+
 namespace {
 
-QString& note()
+LostWriteNote*& innermost()
 {
-    static QString current;
-    return current;
+    static LostWriteNote* note = nullptr;
+    return note;
 }
 
 } // namespace
 
-LostWriteNote::LostWriteNote(const QString& text) : m_outer(note())
+LostWriteNote::LostWriteNote(const QString& text) : m_text(text), m_outer(innermost())
 {
-    note() = text;
+    innermost() = this;
 }
 
 LostWriteNote::~LostWriteNote()
 {
-    note() = m_outer;
+    innermost() = m_outer;
 }
 
 QString LostWriteNote::current()
 {
-    return note();
+    QStringList notes;
+    for (const LostWriteNote* note = innermost(); note; note = note->m_outer) {
+        if (!note->m_text.isEmpty() && !notes.contains(note->m_text))
+            notes << note->m_text;
+    }
+    return notes.join(QLatin1Char('\n'));
 }
 
 QString LostWriteNote::withNote(const QString& text)
 {
-    return note().isEmpty() ? text : text + QLatin1Char('\n') + note();
+    const QString notes = current();
+    return notes.isEmpty() ? text : text + QLatin1Char('\n') + notes;
 }

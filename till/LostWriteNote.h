@@ -5,8 +5,9 @@
 // What the running action adds to the boxes of a lost server or a full
 // disk that may follow one of its writes (Utility::serverLostText,
 // storageRefusedText): what of the action this till finishes by itself once
-// the database answers. It lasts while the note lives; an inner note hides
-// an outer one until it ends.
+// the database answers, or what of it did not follow. It lasts while the
+// note lives; the notes of nested parts of an action are all said, the
+// innermost first, each once.
 class LostWriteNote
 {
 public:
@@ -15,11 +16,12 @@ public:
     LostWriteNote(const LostWriteNote&) = delete;
     LostWriteNote& operator=(const LostWriteNote&) = delete;
 
-    // The innermost note alive; empty when none.
+    // The notes alive, one a line; empty when none.
     static QString current();
-    // `text`, then the current note on a line of its own.
+    // `text`, then the current notes on lines of their own.
     static QString withNote(const QString& text);
 
 private:
-    QString m_outer;
+    QString m_text;
+    LostWriteNote* m_outer;
 };

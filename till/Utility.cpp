@@ -22,6 +22,7 @@
 #include "core/devices/DevicePorts.h"
 #include "core/widgets/NumEntry.h"
 #include "till/LostWriteNote.h"
+#include "till/PressOutcome.h"
 
 #include <QApplication>
 #include <QBitmap>
@@ -318,22 +319,21 @@ QString Utility::storageRefusedText()
 QString Utility::serverLostText()
 {
     const bool open = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).isOpen();
+    const bool wrote = ConnectionKeeper::wroteThisAction();
     // Only an action that sent no write can be said not to be done: a write
     // whose answer was lost closes the connection too, after the server may
     // have done it.
-    if (!open && !ConnectionKeeper::wroteThisAction())
+    if (!open && !wrote)
         return tr("The database server cannot be reached.\nThis was not done. Check that the server runs and "
                   "that this till is on its network; the till connects again by itself at the next action.");
     if (!open)
+        return LostWriteNote::withNote(tr("The database server cannot be reached.\n") + whatWasSent()) +
+               QLatin1Char('\n') + tr("Check that the server runs and that this till is on its network.");
+    if (!wrote)
         return LostWriteNote::withNote(
-            tr("The database server cannot be reached.\nWhat this till sent before the connection went "
-               "may have been done: try again once the server runs, and it is not done twice. Check that "
-               "the server runs and that this till is on its network."));
-    // The answer may be what was lost, after the server had done it: the
-    // till does not tell the waiter it was not done; trying again finds it.
-    return LostWriteNote::withNote(
-        tr("The connection to the database server was lost.\nThe till connects again by itself: try again. "
-           "What was done before the connection went is not done twice."));
+            tr("The connection to the database server was lost.\nThe till connects again by itself: try "
+               "again."));
+    return LostWriteNote::withNote(tr("The connection to the database server was lost.\n") + whatWasSent());
 }
 
 QString Utility::noAnswerText()
@@ -343,8 +343,18 @@ QString Utility::noAnswerText()
     if (!ConnectionKeeper::wroteThisAction())
         return tr("The database server did not answer in time.\nThis was not done. The server may be very "
                   "busy, or out of reach: try again in a moment; the till connects again by itself.");
-    return tr("The database server did not answer in time.\nWhat this till sent before may have been done: "
-              "try again in a moment, and it is not done twice.");
+    return LostWriteNote::withNote(tr("The database server did not answer in time.\n") + whatWasSent());
+}
+
+QString Utility::whatWasSent()
+{
+    // What the press came to as far as the till knows, or what it learns
+    // later and tells; never "try again" for what may have stood.
+    const QString known = PressOutcome::text();
+    if (!known.isEmpty())
+        return known;
+    return tr("What this till sent before the connection went may have been done: once the server answers, "
+              "look whether it was before you do it again. Nothing is done twice.");
 }
 
 QString Utility::sqlQuote(QString text, bool upper) const

@@ -71,11 +71,16 @@ public:
     bool sqlError(const QSqlError& error, const QString& statement);
     // What the till says while its database server cannot be reached. It
     // says the action was not done only when nothing of it can have reached
-    // the server: no write or commit of the action was sent.
+    // the server: no write or commit of the action was sent. It never asks
+    // to try again what may have been done.
     static QString serverLostText();
     // What the till says when the server did not answer a statement within
     // the answer limit (SessionLimits): the statement is not sent again.
     static QString noAnswerText();
+    // What those two say of an action that sent a write: what its press
+    // has done for sure, or what the till learns of it later and tells
+    // (PressOutcome); else that it may have been done.
+    static QString whatWasSent();
     // What the till says when another till's lock held a statement up for
     // longer than the engine waits, where it could not ask (HeldUp). Only a
     // statement inside a transaction, which was undone with it, says that

@@ -227,9 +227,23 @@ void SqlStatement::setReporter(Reporter newReporter)
     reporter() = std::move(newReporter);
 }
 
+namespace {
+
+// Whether a report of `error` is said: an error, or a server lost or out
+// of time, which the box tells of whatever the statement carries. One that
+// says nothing (a step that gave up on its own) stops no press.
+bool saysSomething(const QSqlError& error)
+{
+    return error.type() != QSqlError::NoError || ConnectionKeeper::isLost() ||
+           ConnectionKeeper::answerTimedOut();
+}
+
+} // namespace
+
 void SqlStatement::report(const QSqlQuery& failed)
 {
-    ++failuresReported;
+    if (saysSomething(failed.lastError()))
+        ++failuresReported;
     tellOrHold({failed, failed.lastError(), failed.lastQuery()});
 }
 
@@ -240,7 +254,8 @@ void SqlStatement::setErrorReporter(ErrorReporter newReporter)
 
 void SqlStatement::report(const QSqlError& error, const QString& statement)
 {
-    ++failuresReported;
+    if (saysSomething(error))
+        ++failuresReported;
     tellOrHold({std::nullopt, error, statement});
 }
 

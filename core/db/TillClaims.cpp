@@ -46,7 +46,32 @@ bool run(const QString& text, const QVariantList& values, QSqlQuery* failure, QS
     return true;
 }
 
+// Steps that wait for the outermost action to end (Action::afterwards).
+QList<std::function<void()>>& stepsAfterActions()
+{
+    static QList<std::function<void()>> steps;
+    return steps;
+}
+
 } // namespace
+
+TillClaims::Action::~Action()
+{
+    if (--depth() > 0)
+        return;
+    // A step may run an action of its own, which runs what is left.
+    QList<std::function<void()>>& steps = stepsAfterActions();
+    while (depth() == 0 && !steps.isEmpty())
+        steps.takeFirst()();
+}
+
+void TillClaims::Action::afterwards(std::function<void()> step)
+{
+    if (depth() == 0)
+        step();
+    else
+        stepsAfterActions() << std::move(step);
+}
 
 bool TillClaims::add(const QString& kind, int item, const QList<int>& lines, QSqlQuery* failure,
                      QSqlDatabase db)
@@ -212,8 +237,8 @@ std::optional<QList<TillClaims::Claim>> TillClaims::ofThisTill(QSqlQuery* failur
         // before any claim): nothing is this till's. Another till may have
         // made the table since the look, on a new database.
         const QStringList tables = db.isOpen() ? db.tables() : QStringList();
-        if (!tables.isEmpty() && (!tables.contains(kTable, Qt::CaseInsensitive) ||
-                                  !TillPresence::current().hasRegisteredIn(db)))
+        if (!tables.isEmpty() &&
+            (!tables.contains(kTable, Qt::CaseInsensitive) || !TillPresence::current().hasRegisteredIn(db)))
             return QList<Claim>();
         if (failure)
             *failure = std::move(failed);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // What a till has claimed beyond one transaction, so that another till can
@@ -55,13 +56,22 @@ public:
     static constexpr const char* keptSale = "kept sale";
 
     // While one lives, an action of this till runs: its claims are its own.
+    // It lives for the action's work (its preview, its questions), and ends
+    // before any wait for the waiter that is no part of that work (the next
+    // customer's prompt and table picker, a box that tells what the work
+    // came to): the upkeep under such a wait finishes what the action left.
     class Action
     {
     public:
         Action() { ++depth(); }
-        ~Action() { --depth(); }
+        ~Action();
         Action(const Action&) = delete;
         Action& operator=(const Action&) = delete;
+
+        // Runs `step` once no action of this till runs any more, at once
+        // when none runs: the box that tells what an action's work came to
+        // waits for the outermost action to end.
+        static void afterwards(std::function<void()> step);
 
     private:
         friend class TillClaims;

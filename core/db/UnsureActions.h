@@ -53,6 +53,9 @@ public:
         // (a docket's or a bill's paper, ClaimRecovery): finishAll() leaves
         // it be.
         bool ownLoop = false;
+        // The waiter was told that the till learns its outcome and then
+        // says it: the kind's finisher does, once.
+        bool tell = false;
     };
 
     // Keeps `entry`, replacing one of the same key.

@@ -147,20 +147,29 @@ QString namesOf(const QList<SaleLine>& lines)
 
 void ClaimRecovery::recoverNowAndThen()
 {
+    // What this till owes is done within the minute once the database
+    // answers: a round whose own look failed is tried again as soon as a
+    // beat that failed is. A round runs under the waiter prompt and the
+    // table picker too; a box it shows holds no second round under it.
     static QElapsedTimer sinceLast;
-    if (sinceLast.isValid() && sinceLast.elapsed() < TillPresence::BeatSeconds * 1000)
+    static bool lookFailed = false;
+    static bool running = false;
+    const int seconds = lookFailed ? TillPresence::RetrySeconds : TillPresence::BeatSeconds;
+    if (running || (sinceLast.isValid() && sinceLast.elapsed() < seconds * 1000))
         return;
     sinceLast.start();
-    recover();
+    running = true;
+    lookFailed = !recover();
+    running = false;
 }
 
-void ClaimRecovery::recover(int invoice)
+bool ClaimRecovery::recover(int invoice)
 {
     // This till's own marks are looked for first; then those no till will
     // ask for any more (their tills stopped before they learnt them): a
     // look at most once an hour. The upkeep's looks fail without a word.
     QSqlQuery quiet;
-    finishOwn(&quiet);
+    const bool ownLooked = finishOwn(&quiet);
     static QElapsedTimer sinceMarksRemoved;
     if (!sinceMarksRemoved.isValid() || sinceMarksRemoved.elapsed() > 3600 * 1000) {
         sinceMarksRemoved.start();
@@ -169,6 +178,7 @@ void ClaimRecovery::recover(int invoice)
     recoverOrders(invoice);
     recoverDocketLines(invoice);
     nameKeptSales();
+    return ownLooked;
 }
 
 bool ClaimRecovery::finishOwn(QSqlQuery* failure)

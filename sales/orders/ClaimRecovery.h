@@ -82,11 +82,15 @@ class ClaimRecovery
 {
 public:
     // recover() once a beat (TillPresence::BeatSeconds), the first time at
-    // once: for the window's upkeep.
+    // once, and after a round whose look at this till's own work failed
+    // again in TillPresence::RetrySeconds: for the window's upkeep, whatever
+    // the screen shows (it runs under the waiter prompt and the table
+    // picker; only an action's own work holds its claims back).
     static void recoverNowAndThen();
     // Every stopped till's claims, or those on `invoice` only, and this
-    // till's own left over from its earlier actions.
-    static void recover(int invoice = 0);
+    // till's own left over from its earlier actions. False when the look at
+    // this till's own failed (not said).
+    static bool recover(int invoice = 0);
     // This till's own claims left over from its earlier actions: one
     // statement when there are none. It is an action's first look at the
     // database: false when the database failed it, or failed a step of it

@@ -24,6 +24,8 @@
 #include "sales/orders/UnsureBills.h"
 #include "sales/orders/UnsureDockets.h"
 #include "sales/orders/VoidCommand.h"
+#include "till/LostWriteNote.h"
+#include "till/PressOutcome.h"
 #include "till/Utility.h"
 
 #include <QApplication>
@@ -57,8 +59,18 @@ InvoicePosting::InvoicePosting()
     // found stopped): nothing of it is left to this till.
     UnsureActions::setFinisher(kPosting, [](const UnsureActions::Entry& entry) {
         QSqlQuery quiet;
-        return ClaimRecovery::isPosted(entry.item, &quiet) == std::optional<bool>(true);
+        if (ClaimRecovery::isPosted(entry.item, &quiet) != std::optional<bool>(true))
+            return false;
+        tellPosted(entry.item);
+        return true;
     });
+}
+
+void InvoicePosting::tellPosted(int invoice)
+{
+    // Its box said the till posts it: now it says it did.
+    tellOnceOver(
+        tr("Invoice # %1, printed before the connection to the database went, is posted now.").arg(invoice));
 }
 
 QString InvoicePosting::ledgerCode(int documentMode)
@@ -233,6 +245,12 @@ bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, doub
 {
     const int mode = utility->documentMode;
     const bool printing = !computeOnly && modePrints(mode);
+    // A failure said on the way to the paper (a docket's, the number's)
+    // stops the print: its box says the bill was not printed.
+    const quint64 saidBefore = SqlStatement::reportedFailures();
+    std::optional<LostWriteNote> unprinted;
+    if (printing && mode == 0)
+        unprinted.emplace(tr("Its bill was not printed: Print Bill prints it once the database answers."));
     // What an earlier action of this till left unfinished is finished
     // first; the claims made from here on are this action's own. A first
     // look the database failed stops the print.
@@ -339,18 +357,28 @@ bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, doub
     const auto stillClaimed = [record, &claimLost] {
         return PrintedBill::recordIfClaimed(record, &claimLost);
     };
+    if (SqlStatement::reportedFailures() != saidBefore) {
+        SqlStatement::tellHeld(QSqlDatabase::database()); // a failure a transaction kept back: said now
+        if (!again)
+            returnSequence(sequence);
+        if (claimed)
+            giveBack(invoice);
+        return false;
+    }
     DocPrint* printer = utility->docPrint;
     if (claimed)
         printer->loadDocument(document, stillClaimed);
     else
         printer->loadDocument(document);
     const bool printed = printer->run(false) != 0;
+    if (printed && !printer->withdrawn())
+        unprinted.reset(); // on paper: what follows says what became of it
     if (printer->withdrawn()) {
         returnSequence(sequence);
         if (claimLost)
-            tellClaimLost(tr("Invoice # %1 was taken over by another till while this till was not "
-                             "answering: nothing was printed.")
-                              .arg(invoice));
+            tellOnceOver(tr("Invoice # %1 was taken over by another till while this till was not "
+                            "answering: nothing was printed.")
+                             .arg(invoice));
         else
             giveBack(invoice); // the check failed (reported): the bill stays open
         return false;
@@ -368,6 +396,14 @@ bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, doub
 void InvoicePosting::tellClaimLost(const QString& text)
 {
     MessageBox::warning(mainWidget(), tr("Brovanel - Print Bill"), text);
+}
+
+void InvoicePosting::tellOnceOver(const QString& text)
+{
+    // Shown once the press's work is over, so that the upkeep under the
+    // box may finish what it tells of (post the bill once the database
+    // answers, whoever is at the till).
+    TillClaims::Action::afterwards([text] { tellClaimLost(text); });
 }
 
 bool InvoicePosting::sendDockets(int invoice, bool atOnce, const QList<int>& claimedHere)
@@ -512,15 +548,14 @@ bool InvoicePosting::post(int invoice, bool claimed, int sequence, const QString
     const PrintedBill::Record printed{invoice, utility->documentMode, sequence, total, rounding};
     switch (writePosting(printed, email, TillPresence::current().token())) {
     case Posting::Posted:
+        PressOutcome::done(tr("Invoice # %1 is printed and posted.").arg(invoice));
         return true;
     case Posting::Missing:
         return false;
     case Posting::TakenOver:
         // A till that found this one stopped (it had stood still too long)
         // took the claim over with the record, and posts the bill.
-        MessageBox::warning(
-            mainWidget(), tr("Brovanel - Print Bill"),
-            tr("Invoice # %1 was taken over by another till and is posted there").arg(invoice));
+        tellOnceOver(tr("Invoice # %1 was taken over by another till and is posted there").arg(invoice));
         return false;
     case Posting::Failed:
         break;
@@ -535,10 +570,13 @@ bool InvoicePosting::post(int invoice, bool claimed, int sequence, const QString
     unposted.item = invoice;
     unposted.detail = email;
     UnsureActions::keep(unposted);
-    MessageBox::warning(mainWidget(), tr("Brovanel - Print Bill"),
-                        tr("Invoice # %1 is printed but could not be posted. This till posts it as printed "
-                           "once the database answers: do not print it again.")
-                            .arg(invoice));
+    PressOutcome::done(
+        tr("Invoice # %1 is printed: this till posts it once the database answers. Do not print "
+           "it again.")
+            .arg(invoice));
+    tellOnceOver(tr("Invoice # %1 is printed but could not be posted. This till posts it as printed once "
+                    "the database answers: do not print it again.")
+                     .arg(invoice));
     return true;
 }
 
@@ -565,8 +603,11 @@ bool InvoicePosting::postPrinted(const PrintedBill::Record& printed, const QStri
     if (unposted)
         email = std::any_cast<QString>(unposted->detail);
     const Posting posting = writePosting(printed, email, holder);
-    if (unposted && posting != Posting::Failed)
+    if (unposted && posting != Posting::Failed) {
         UnsureActions::forget(unposted->key);
+        if (posting != Posting::Missing)
+            tellPosted(printed.invoice);
+    }
     return posting == Posting::Posted;
 }
 

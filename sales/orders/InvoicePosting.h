@@ -146,6 +146,12 @@ private:
     // Tells the waiter that a claim this till relied on is another till's
     // now; the caller shows what the database holds.
     static void tellClaimLost(const QString& text);
+    // The same once no action of this till runs any more: for a box that
+    // tells what the press's work came to.
+    static void tellOnceOver(const QString& text);
+    // A bill printed whose posting failed, posted since (here or by a till
+    // that took it over): said.
+    static void tellPosted(int invoice);
     // Posts the printed document: its total and cash rounding go to the
     // ledger as printed when it claimed its invoice (its first print), and
     // the claim ends; false when the claim was taken over meanwhile (told).

@@ -195,7 +195,7 @@ KitchenDocket::Docket KitchenDocket::build(int invoice, int role, bool atOnce, c
 bool KitchenDocket::readHead(Docket* docket)
 {
     const auto head = SqlStatement::row(
-        QStringLiteral("SELECT MyDate,SequenceNo,AccountNumber FROM Invoice WHERE MyNumber=?"),
+        QStringLiteral("SELECT MyDate,SequenceNo,AccountNumber,Waiter FROM Invoice WHERE MyNumber=?"),
         {docket->invoice});
     if (!head)
         return false;
@@ -210,6 +210,7 @@ bool KitchenDocket::readHead(Docket* docket)
     docket->client = client->toString();
     docket->when = SqlDate::toDateTime(head->value(0));
     docket->sequence = SqlNumber::toInt(head->value(1));
+    docket->waiter = head->value(3).toString();
     return true;
 }
 
@@ -274,7 +275,10 @@ QString KitchenDocket::compose(const Docket& docket)
     DocumentWriter writer;
     writer.open(QStringLiteral("head"));
     writer.add(QStringLiteral("type"), QStringLiteral("Kitchen"));
-    writer.add(QStringLiteral("waiter"), quoted(utility->waiterName));
+    // A docket of a press names the waiter who pressed; one the till sends
+    // by itself (at the upkeep, under the waiter prompt, or for another
+    // order than the screen's) names the order's own.
+    writer.add(QStringLiteral("waiter"), quoted(docket.atOnce ? docket.waiter : utility->waiterName));
     writer.add(QStringLiteral("printer"), roleName(docket.role));
     writer.add(QStringLiteral("number"), QString::number(docket.invoice));
     writer.add(QStringLiteral("client"), DocumentText::keptAsText(quoted(docket.client)));

@@ -54,6 +54,7 @@ public:
         int invoice = 0;
         int role = 0;
         QString client;
+        QString waiter; // the order's own (Invoice.Waiter)
         QDateTime when;
         int sequence = 0;
         QList<QSqlRecord> rows; // the lines as read, in order

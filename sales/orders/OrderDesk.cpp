@@ -23,6 +23,7 @@
 #include "sales/orders/UnsureCopies.h"
 #include "sales/orders/UnsureDockets.h"
 #include "till/LostWriteNote.h"
+#include "till/PressOutcome.h"
 #include "till/Utility.h"
 
 #include <QApplication>
@@ -34,6 +35,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScopeGuard>
 #include <QSignalBlocker>
 #include <QSqlError>
 #include <QStatusBar>
@@ -1193,6 +1195,9 @@ QString OrderDesk::kitchenNote()
 
 bool OrderDesk::saveOrder()
 {
+    const PressOutcome press;
+    const bool outerPress = std::exchange(m_savePress, true);
+    const auto pressOver = qScopeGuard([this, outerPress] { m_savePress = outerPress; });
     // A failure said before the save (a look of this press, the database
     // gone) stops the press: nothing of it is done after that box.
     const quint64 saidBefore = SqlStatement::reportedFailures();
@@ -1214,7 +1219,10 @@ bool OrderDesk::saveOrder()
     // action's own.
     if (!ClaimRecovery::finishOwn())
         return false;
-    const TillClaims::Action action;
+    // The press's work; it ends before the boxes that tell what became of
+    // the save and before the next customer's prompt, under which the
+    // upkeep finishes what is left (a bill to post, dockets to send).
+    std::optional<TillClaims::Action> action(std::in_place);
     if (!settleUnsureSave() || !takeBackSavedSale())
         return false;
     const bool cash = cashSale();
@@ -1235,13 +1243,24 @@ bool OrderDesk::saveOrder()
     bool usedKept = false;
     QString refusal;
     order.actionKey = CommitMark::newKey();
-    const OrderSaver::Result saved = OrderSaver::save(order, &invoice, &usedKept, &refusal);
-    if (saved == OrderSaver::Failed) {
-        // Maybe committed with its answer lost: settled by its key.
-        keepUnsureSave(order, cash);
-        return false;
+    OrderSaver::Result saved = OrderSaver::Failed;
+    {
+        const PressOutcome::Unsure unsure(unsureSaveText(cash));
+        saved = OrderSaver::save(order, &invoice, &usedKept, &refusal);
+        if (saved == OrderSaver::Failed) {
+            // Maybe committed with its answer lost: settled by its key, and
+            // told once learnt when the box promised it.
+            keepUnsureSave(order, cash, unsure.said() && !cash);
+            return false;
+        }
     }
     CommitMark::settled(order.actionKey, saved == OrderSaver::Saved);
+    if (saved == OrderSaver::Saved && sendsDocketsIn(utility->documentMode))
+        PressOutcome::done(cash ? salesTr("The sale was saved; its lines stay on the screen, and Print Bill "
+                                          "bills it once.")
+                                : salesTr("The order was saved."));
+    if (saved != OrderSaver::Saved)
+        action.reset();
     switch (saved) {
     case OrderSaver::Failed:
         return false;
@@ -1300,6 +1319,7 @@ bool OrderDesk::saveOrder()
             showTakenApart(*lines, open, utility->account());
         return true;
     }
+    action.reset();
     resetOrderEntry();
     m_form->VendListView->clear();
     if (printed) {
@@ -1346,15 +1366,68 @@ bool OrderDesk::stuckSale(int invoice)
     return !held || !held->isEmpty();
 }
 
-void OrderDesk::keepUnsureSave(const OrderSaver::Order& order, bool cash)
+void OrderDesk::keepUnsureSave(const OrderSaver::Order& order, bool cash, bool tell)
 {
     UnsureActions::Entry entry;
     entry.kind = cash ? kCashSale : kOrderSave;
     entry.key = order.actionKey;
+    entry.tell = tell;
     for (const OrderLine& line : order.lines)
         entry.lines << textsOf(line);
-    entry.detail = UnsureSave{order.keptNumber > 0, order.account, utility->documentMode, true};
+    entry.detail = UnsureSave{order.keptNumber > 0, order.account, utility->documentMode, true, m_billing};
     UnsureActions::keep(entry);
+}
+
+QString OrderDesk::unsureSaveText(bool cash)
+{
+    // A cash sale's lines stay on the screen whatever became of its save:
+    // its next save or the screen's clearing settles it, and bills it once.
+    if (cash)
+        return salesTr("This till cannot tell yet whether the sale was saved. Its lines stay on the screen: "
+                       "Print Bill bills them once, whatever became of the save.");
+    return salesTr(
+        "This till cannot tell yet whether the order was saved: it asks the database once the server "
+        "answers, and then tells you. Its lines stay on the screen meanwhile: leave them there.");
+}
+
+QString OrderDesk::namesOf(const UnsureActions::Entry& entry)
+{
+    QStringList names;
+    for (const QStringList& line : entry.lines)
+        names << QStringLiteral("%1 %2").arg(line.value(OrderLine::Quantity),
+                                             line.value(OrderLine::Description));
+    return names.join(QLatin1String(", "));
+}
+
+void OrderDesk::tellLearnt(const UnsureActions::Entry& entry)
+{
+    if (!entry.tell || !entry.stood)
+        return;
+    const UnsureSave detail = std::any_cast<UnsureSave>(entry.detail);
+    const QString names = namesOf(entry);
+    QString text;
+    if (*entry.stood) {
+        const bool kitchen = sendsDocketsIn(detail.mode);
+        text =
+            detail.onScreen
+                ? salesTr("The order of %1 was saved before the connection to the database went: "
+                          "its lines have left the screen.")
+                      .arg(names)
+                : salesTr("The order of %1 was saved before the connection to the database went.").arg(names);
+        if (kitchen)
+            text += QLatin1Char(' ') + salesTr("This till sends it to the kitchen and bar.");
+        if (detail.billFollows)
+            text += QLatin1Char(' ') + salesTr("Its bill was not printed: bill it with Print Bill.");
+    } else {
+        text = detail.onScreen
+                   ? salesTr("The order of %1 was not saved: its lines are still on the screen, and "
+                             "the next Order or Print Bill saves them.")
+                         .arg(names)
+                   : salesTr("The order of %1 was not saved, and its lines were cleared from the "
+                             "screen: ring them up again if they are still wanted.")
+                         .arg(names);
+    }
+    MessageBox::information(m_form, salesTr("Brovanel - Sales"), text);
 }
 
 OrderDesk::UnsureSave OrderDesk::cashSaleNow()
@@ -1388,6 +1461,30 @@ bool OrderDesk::finishUnsureSave(const UnsureActions::Entry& entry)
 {
     if (!entry.stood)
         return false; // not known yet
+    const bool settled = settleLearnt(entry);
+    // Told once, after the screen shows what became of it. A save press
+    // learning it (its own look, or the loop's at its start) saves what did
+    // not stand itself, and bills after it: only lines that leave the
+    // screen are told of.
+    UnsureActions::Entry told = entry;
+    if (m_savePress) {
+        told.tell = told.tell && *told.stood;
+        UnsureSave detail = std::any_cast<UnsureSave>(told.detail);
+        detail.billFollows = false;
+        told.detail = detail;
+    }
+    if (entry.tell) {
+        if (std::optional<UnsureActions::Entry> kept = UnsureActions::findKey(entry.key)) {
+            kept->tell = false;
+            UnsureActions::keep(*kept);
+        }
+        tellLearnt(told);
+    }
+    return settled;
+}
+
+bool OrderDesk::settleLearnt(const UnsureActions::Entry& entry)
+{
     UnsureSave detail = std::any_cast<UnsureSave>(entry.detail);
     if (entry.kind == kSaleBack) {
         // Taken apart, its copy holding it: for the next save. Not taken
@@ -1470,13 +1567,9 @@ void OrderDesk::tellUntold(const UnsureActions::Entry& entry, bool linesLeave)
             text += QLatin1Char(' ') + salesTr("The lines on the screen are its lines: check it before you "
                                                "save them again.");
     } else {
-        QStringList names;
-        for (const QStringList& line : entry.lines)
-            names << QStringLiteral("%1 %2").arg(line.value(OrderLine::Quantity),
-                                                 line.value(OrderLine::Description));
         text = salesTr("This till cannot tell whether the order of %1 was saved: %2\n"
                        "Check the open orders in Change Invoice.")
-                   .arg(names.join(QLatin1String(", ")), why);
+                   .arg(namesOf(entry), why);
         if (linesStay)
             text += QLatin1Char(' ') + salesTr("Its lines stay on the screen and were not saved now: press "
                                                "again to save them, or clear them.");
@@ -1712,6 +1805,7 @@ bool OrderDesk::placeOrder(bool clearAfter)
     // The next customer follows a table's order: a failure it meets comes
     // after the order's save too.
     const LostWriteNote note(cash ? QString() : kitchenNote());
+    const PressOutcome press;
     turnLinesOver(true);
     utility->setOrderMode(true);
     const bool saved = saveOrder();
@@ -1739,8 +1833,23 @@ void OrderDesk::processInvoice()
     // said, and its lines wait on the screen for another try; an edited
     // order another till put back meanwhile is not billed unseen.
     m_editTakenOver = false;
-    if (!placeOrder(false) || m_editTakenOver)
-        return;
+    // Nor does it follow an order step that met a failure of the database:
+    // its box says so, and the next Print Bill bills the saved order.
+    const PressOutcome press;
+    const quint64 saidBefore = SqlStatement::reportedFailures();
+    {
+        const LostWriteNote note(salesTr("Its bill was not printed: Print Bill prints it once the database "
+                                         "answers."));
+        m_billing = true;
+        const bool placed = placeOrder(false);
+        m_billing = false;
+        if (!placed || m_editTakenOver)
+            return;
+        if (SqlStatement::reportedFailures() != saidBefore) {
+            SqlStatement::tellHeld(QSqlDatabase::database()); // a failure a transaction kept back: said now
+            return;
+        }
+    }
     utility->setQuoteMode(false);
     saveOrder();
 }

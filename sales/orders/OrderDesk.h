@@ -152,15 +152,27 @@ private:
     // nor taken back apart (a database fault came between).
     struct UnsureSave
     {
-        bool endedEdit = false; // it ended the edit of the order on the screen
-        int account = 0;        // the account it saved to
-        int mode = 0;           // the document mode it saved in
-        bool onScreen = true;   // its lines are still those on the screen
+        bool endedEdit = false;   // it ended the edit of the order on the screen
+        int account = 0;          // the account it saved to
+        int mode = 0;             // the document mode it saved in
+        bool onScreen = true;     // its lines are still those on the screen
+        bool billFollows = false; // the order step of a bill (F8): the bill waits for it
     };
     // A cash sale saved now: its account and mode.
     static UnsureSave cashSaleNow();
-    // Keeps the save of `order`, failed and maybe committed, with its key.
-    void keepUnsureSave(const OrderSaver::Order& order, bool cash);
+    // Keeps the save of `order`, failed and maybe committed, with its key;
+    // `tell`: the waiter was promised its outcome (a table's order: a cash
+    // sale's lines stay on the screen whatever became of it).
+    void keepUnsureSave(const OrderSaver::Order& order, bool cash, bool tell);
+    // What the box of a lost connection says while the save's answer is
+    // on its way.
+    static QString unsureSaveText(bool cash);
+    // "1 BURGER, 1 COLA 330ML": the lines an unsure save wrote.
+    static QString namesOf(const UnsureActions::Entry& entry);
+    // Says what became of a save whose outcome the waiter was promised.
+    void tellLearnt(const UnsureActions::Entry& entry);
+    // finishUnsureSave() without the telling.
+    bool settleLearnt(const UnsureActions::Entry& entry);
     // Keeps cash sale `invoice`, saved and on the screen, neither billed nor
     // taken back apart.
     static void keepSavedSale(int invoice, const UnsureSave& detail);
@@ -239,6 +251,10 @@ private:
     OrderWindow* m_window;
     // Set when a save found its edited order put back by another till.
     bool m_editTakenOver = false;
+    // Set while the order step of a bill (F8) runs.
+    bool m_billing = false;
+    // Set while a save press runs (F7, F8, refund, quote).
+    bool m_savePress = false;
     struct CopyHeld
     {
         int invoice = -1;

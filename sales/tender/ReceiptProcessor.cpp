@@ -9,6 +9,7 @@
 #include "core/db/SqlStatement.h"
 #include "core/db/TillPresence.h"
 #include "core/db/UnsureActions.h"
+#include "documents/DocPrint.h"
 #include "sales/form/SalesGui.h"
 #include "sales/tender/ReceiptDocument.h"
 #include "sales/tender/ReceiptRecorder.h"
@@ -16,6 +17,7 @@
 #include "sales/tender/SemperPosting.h"
 #include "sales/tender/SemperSession.h"
 #include "sales/tender/TenderPanel.h"
+#include "till/PressOutcome.h"
 #include "till/Utility.h"
 
 #include <QApplication>
@@ -206,17 +208,24 @@ bool ReceiptProcessor::settleUnsurePayment()
     if (taken.receipt.account == utility->account())
         finish(number, taken, document);
     else
-        finishForAnother(number, taken, document);
+        finishForAnother(number, taken, document, true);
     return false;
 }
 
 void ReceiptProcessor::finishForAnother(int number, const Taken& taken,
-                                        const ReceiptDocument::Built& document)
+                                        const ReceiptDocument::Built& document, bool atPress)
 {
     const Recorded recorded = record(number, taken, document);
     if (recorded == Recorded::Stands)
         utility->openCashDrawer();
-    const QString stood =
+    // Finished by the till's loop while the panel still shows that account:
+    // its figures go, so that they are not taken again.
+    if (!atPress && recorded != Recorded::Withdrawn && taken.receipt.account == utility->account()) {
+        m_form->PayListView->clear();
+        m_panel->clearFields();
+        m_panel->refreshReceipt(taken.receipt.account);
+    }
+    QString stood =
         recorded == Recorded::Withdrawn
             ? tr("The payment of %1 was taken before the connection to the database was lost. Its receipt's "
                  "preview was closed, so that payment is withdrawn: take it again on %1.")
@@ -224,13 +233,41 @@ void ReceiptProcessor::finishForAnother(int number, const Taken& taken,
             : tr("The payment of %1 was taken before the connection to the database was lost: it is finished "
                  "now with receipt # %2, change due %3.")
                   .arg(taken.accountName, QString::number(number), utility->formatNumber(taken.change, 2));
-    MessageBox::warning(m_form, QStringLiteral("Brovanel - Receipt"),
-                        stood + QStringLiteral("\n\n") +
-                            tr("The payment on the screen was not taken: press again to take it."));
+    if (atPress)
+        stood +=
+            QStringLiteral("\n\n") + tr("The payment on the screen was not taken: press again to take it.");
+    MessageBox::warning(m_form, QStringLiteral("Brovanel - Receipt"), stood);
+}
+
+bool ReceiptProcessor::finishLearnt(const UnsureActions::Entry& entry)
+{
+    if (!entry.stood)
+        return false; // not known yet
+    const Taken taken = std::any_cast<Taken>(entry.detail);
+    if (!*entry.stood) {
+        if (entry.tell)
+            MessageBox::information(
+                m_form, QStringLiteral("Brovanel - Receipt"),
+                tr("The payment of %1 (tendered %2) was not taken: take it when the customer pays.")
+                    .arg(taken.accountName, utility->formatNumber(taken.receipt.tendered, 2)));
+        return true;
+    }
+    // Taken, its answer lost: finished here as the next payment press
+    // would, once the document printer is free, and said.
+    if (utility->docPrint && utility->docPrint->isVisible())
+        return false;
+    UnsureActions::forget(entry.key); // a round under the receipt's preview leaves it be
+    *m_heldNumber = -1;
+    const int number = entry.item;
+    finishForAnother(number, taken,
+                     ReceiptDocument::build(number, true, taken.receipt.tendered, taken.change, taken.tip),
+                     false);
+    return true;
 }
 
 void ReceiptProcessor::process(bool fromSnapScan)
 {
+    const PressOutcome press;
     // A failure said before the payment is taken (a look of this press,
     // the database gone) stops the press: nothing of it is done after
     // that box.
@@ -298,8 +335,15 @@ void ReceiptProcessor::process(bool fromSnapScan)
         document = ReceiptDocument::build(n, true, receipt.tendered, change, tip);
         return document.text;
     };
-    const ReceiptStore::Result taken =
-        store.take(receipt, *m_heldNumber, settled, build, &number, &text, &paidInvoice);
+    ReceiptStore::Result taken = ReceiptStore::Failed;
+    bool promised = false;
+    {
+        const PressOutcome::Unsure unsure(tr(
+            "This till cannot tell yet whether the payment was taken: it asks the database once the server "
+            "answers, and then tells you. The payment stays on the panel meanwhile: do not take it again."));
+        taken = store.take(receipt, *m_heldNumber, settled, build, &number, &text, &paidInvoice);
+        promised = unsure.said();
+    }
     cursor.release();
     if (taken == ReceiptStore::AlreadyPaid) {
         CommitMark::settled(receipt.actionKey, false); // undone whole
@@ -316,6 +360,7 @@ void ReceiptProcessor::process(bool fromSnapScan)
         UnsureActions::Entry entry;
         entry.kind = kPayment;
         entry.key = receipt.actionKey;
+        entry.tell = promised;
         entry.detail = done;
         UnsureActions::keep(entry);
         return;
@@ -323,6 +368,7 @@ void ReceiptProcessor::process(bool fromSnapScan)
     CommitMark::settled(receipt.actionKey, taken == ReceiptStore::Taken);
     if (taken != ReceiptStore::Taken)
         return;
+    PressOutcome::done(tr("The payment was taken: receipt # %1.").arg(number));
     *m_heldNumber = -1;
     finish(number, done, document);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/db/UnsureActions.h"
 #include "sales/tender/ReceiptDocument.h"
 #include "sales/tender/ReceiptStore.h"
 #include "sales/tender/SemperPosting.h"
@@ -35,6 +36,14 @@ public:
     // fromSnapScan: the EFT figure is a verified SnapScan payment, never a
     // room or account charge.
     void process(bool fromSnapScan);
+
+    // The till's loop learnt what became of a payment whose answer was
+    // lost (UnsureActions, its kind ReceiptStore::PaymentKind): one that
+    // stood is finished as the next payment press would finish it (its
+    // receipt, the log, Semper, the drawer; the panel's figures go when it
+    // still shows that account) and said; one that did not is said when
+    // the waiter was told the till would. True when settled.
+    bool finishLearnt(const UnsureActions::Entry& entry);
 
     // A payment whose rows are written, with what finishing it takes.
     struct Taken
@@ -80,10 +89,12 @@ private:
     // finished, when no look can tell any more (the cashier is told what
     // to check and decides) or the look failed (reported).
     bool settleUnsurePayment();
-    // A payment that stood, finished at a press for another account: the
-    // panel keeps that account's figures, which this press did not take,
-    // and the cashier is told.
-    void finishForAnother(int number, const Taken& taken, const ReceiptDocument::Built& document);
+    // A payment that stood, finished where the panel does not show it to
+    // be finished as the press finishes it, and the cashier told: at a
+    // press for another account (`atPress`: the panel keeps that account's
+    // figures, which this press did not take), or by the till's loop.
+    void finishForAnother(int number, const Taken& taken, const ReceiptDocument::Built& document,
+                          bool atPress);
 
     QPointer<SalesGui> m_form;
     TenderPanel* m_panel;

@@ -65,6 +65,8 @@ private slots:
     void cashSaleBilledByTakingTill();
     void markGoneWhileUnsure_data();
     void markGoneWhileUnsure();
+    void saysWhatBecameOfIt_data();
+    void saysWhatBecameOfIt();
 };
 
 namespace {
@@ -86,6 +88,18 @@ int occurrences(const QString& text, const QString& word)
     return static_cast<int>(text.count(word));
 }
 
+// A box of the till's loop, or of the next press, that says what became of
+// a press whose answer was lost.
+bool toldOutcome(const QString& text)
+{
+    for (const char* outcome : {"was saved before the connection", "was not saved", "is posted now",
+                                "was taken before the connection", "was not taken"}) {
+        if (text.contains(QLatin1String(outcome)))
+            return true;
+    }
+    return false;
+}
+
 // Boxes a lost connection may bring: the plain words for a server lost or
 // out of reach, and a bill on paper whose posting waits for the database.
 // Tried again after an action that went on to its end, the till may find
@@ -96,6 +110,7 @@ bool allPlain(bool again = false)
         if (!record.text.contains(QLatin1String("database server cannot be reached")) &&
             !record.text.contains(QLatin1String("connection to the database server was lost")) &&
             !record.text.contains(QLatin1String("is printed but could not be posted")) &&
+            !toldOutcome(record.text) &&
             !(again && record.text == QLatin1String("There are no Items to process")))
             return false;
     }
@@ -430,7 +445,8 @@ void TestLostAnswer::writeAnswerLost()
             bool toldNothingLeft = true;
             for (const MessageBox::Record& record : MessageBox::history())
                 toldNothingLeft =
-                    toldNothingLeft && record.text == QLatin1String("There are no Items to process");
+                    toldNothingLeft && (record.text == QLatin1String("There are no Items to process") ||
+                                        toldOutcome(record.text));
             return !toldNothingLeft &&
                    (what != Action::Payment || utility->toDouble(w->CashAmountEdit->text()) > 0.0);
         };
@@ -447,8 +463,10 @@ void TestLostAnswer::writeAnswerLost()
         if (takenOver) {
             MessageBox::clearHistory();
             ClaimRecovery::recover();
-            if (!MessageBox::history().isEmpty())
-                missing << QStringLiteral("upkeep: ") + OrderTill::shownBoxes();
+            for (const MessageBox::Record& record : MessageBox::history()) {
+                if (!toldOutcome(record.text))
+                    missing << QStringLiteral("upkeep: ") + OrderTill::shownBoxes();
+            }
         }
 
         const Tally after = Tally::now();
@@ -555,10 +573,21 @@ void TestLostAnswer::orderSentWithoutItsTable()
     QVERIFY(!till.printed(QStringLiteral("Kitchen")).contains(QLatin1String("BURGER")));
 
     MessageBox::clearHistory();
-    ClaimRecovery::recover(); // the upkeep
-    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(OrderTill::shownBoxes()));
+    // The upkeep, while the till waits at the waiter prompt, with no waiter
+    // and no table: its dockets name the order's waiter, and it says the
+    // order was saved.
+    utility->setAccount(-1);
+    utility->setWaiter(QString());
+    ClaimRecovery::recover();
+    QCOMPARE(MessageBox::history().size(), 1);
+    QVERIFY2(MessageBox::history().first().text.contains(QLatin1String("was saved before the connection")),
+             qPrintable(OrderTill::shownBoxes()));
     QCOMPARE(till.window->VendListView->topLevelItemCount(), 0);
     QCOMPARE(occurrences(till.printed(QStringLiteral("Kitchen")), QStringLiteral("BURGER")), 1);
+    QVERIFY2(till.printed(QStringLiteral("Kitchen")).contains(QLatin1String("Waiter: ANN ")),
+             qPrintable(till.printed(QStringLiteral("Kitchen"))));
+    QVERIFY(till.printed(QStringLiteral("Label")).contains(QLatin1String("Waiter: ANN ")));
+    utility->setWaiter(QStringLiteral("ANN"));
     QCOMPARE(occurrences(till.printed(QStringLiteral("Label")), QStringLiteral("COLA")), 1);
     QCOMPARE(count("SELECT COUNT(*) FROM InvoiceItem WHERE Printed=0"), 0);
     QCOMPARE(count("SELECT COUNT(*) FROM tillclaims"), 0);
@@ -1128,10 +1157,11 @@ void TestLostAnswer::markGoneWhileUnsure()
     QCOMPARE(after.colas - before.colas, payment ? 0 : 1);
     QCOMPARE(after.receipts - before.receipts, payment ? 1 : 0);
     QCOMPARE(after.payments - before.payments, payment ? 1 : 0);
-    if (clockAhead) { // found: the lines saved leave the screen
+    if (clockAhead) { // found: the lines saved leave the screen (said where the box promised it)
         QCOMPARE(w->VendListView->topLevelItemCount(), 0);
         for (const MessageBox::Record& record : MessageBox::history())
-            QVERIFY2(record.text == QLatin1String("There are no Items to process"),
+            QVERIFY2(record.text == QLatin1String("There are no Items to process") ||
+                         record.text.contains(QLatin1String("was saved before the connection")),
                      qPrintable(OrderTill::shownBoxes()));
         return;
     }
@@ -1146,6 +1176,140 @@ void TestLostAnswer::markGoneWhileUnsure()
              qPrintable(told));
     if (!payment)
         QCOMPARE(w->VendListView->topLevelItemCount(), 2); // for the waiter to save, or clear
+}
+
+void TestLostAnswer::saysWhatBecameOfIt_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<int>("action");
+    QTest::addColumn<bool>("answered");
+    const QList<QPair<const char*, Action>> actions = {
+        {"F7", Action::TableOrder}, {"F8", Action::TableBill}, {"payment", Action::Payment}};
+    for (const char* engine : {"mysql", "pgsql"}) {
+        for (const auto& [name, action] : actions) {
+            for (bool answered : {false, true}) {
+                const QString row = QStringLiteral("%1 %2, %3")
+                                        .arg(QLatin1String(engine), QLatin1String(name),
+                                             answered ? QStringLiteral("the server gone after its answer")
+                                                      : QStringLiteral("its answer lost"));
+                QTest::newRow(qPrintable(row)) << QString::fromLatin1(engine) << int(action) << answered;
+            }
+        }
+    }
+}
+
+// A table's order (F7), its bill (F8) and its payment, the server gone
+// right after the write that does it committed (the order's save, the
+// bill's posting, the payment's receipt), with its answer lost or once it
+// answered. No box asks to try it again or says it may have been done:
+// answered, the box says it was done; lost, it says the till finds out and
+// tells, and what stays where meanwhile (the order's lines on the screen,
+// the payment on the panel), and once the server is back the upkeep says
+// what became of it and finishes it. Nothing is left to ring up again, and
+// all of it is there once.
+void TestLostAnswer::saysWhatBecameOfIt()
+{
+    QFETCH(QString, engine);
+    QFETCH(int, action);
+    QFETCH(bool, answered);
+    const Action what = Action(action);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    Sales* w = till.window;
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
+    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"),
+                         till.printerFile(QStringLiteral("Receipt")));
+    utility->resetDocPrint();
+    const auto onPanel = [&] { return utility->toDouble(w->CashAmountEdit->text()) > 0.0; };
+    till.enter(QStringLiteral("B1"));
+    if (what == Action::Payment) { // a bill to pay, its balance typed as cash
+        w->processInvoice();
+        QCoreApplication::processEvents();
+        till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+        w->refreshReceipt(OrderTill::TableAccount);
+        w->CashAmountEdit->setText(w->OutBalEdit->text());
+        QVERIFY(onPanel());
+    }
+    till.clearPrinted();
+    MessageBox::clearHistory();
+    const Tally before = Tally::now();
+
+    ServerOutage outage(till.info());
+    LoseAnswer fault(outage, answered);
+    // Read after each write as the server answers it; on MariaDB a read of
+    // a table the write's lock does not name fails, and tells nothing.
+    fault.armWhen(
+        [&] {
+            switch (what) {
+            case Action::TableOrder:
+                return count("SELECT COUNT(*) FROM InvoiceItem WHERE Code='B1'") > before.burgers;
+            case Action::TableBill:
+                return count("SELECT COUNT(*) FROM Journal WHERE Description='I'") > before.bills;
+            default:
+                return count("SELECT COUNT(*) FROM Receipt") > before.receipts;
+            }
+        },
+        true);
+    if (what == Action::TableOrder)
+        w->orderInvoice();
+    else if (what == Action::TableBill)
+        w->processInvoice();
+    else
+        w->processReceipt();
+    QCoreApplication::processEvents(); // the press is over
+    fault.disarm();
+    QVERIFY(fault.fired());
+    QStringList texts;
+    for (const MessageBox::Record& record : MessageBox::history())
+        texts << record.text;
+    const QString told = texts.join(QLatin1Char('|'));
+    QVERIFY2(!told.contains(QLatin1String("try again")) &&
+                 !told.contains(QLatin1String("may have been done")),
+             qPrintable(told));
+    // What the box of the press says.
+    const char* pressSaid[][2] = {
+        {"cannot tell yet whether the order was saved", "The order was saved."},
+        {"is printed but could not be posted", "is printed and posted."},
+        {"cannot tell yet whether the payment was taken", "The payment was taken: receipt #"}};
+    const int row = what == Action::TableOrder ? 0 : what == Action::TableBill ? 1 : 2;
+    QVERIFY2(told.contains(QLatin1String(pressSaid[row][answered ? 1 : 0])), qPrintable(told));
+    // Where it stays meanwhile: an order whose save is unsure on the screen,
+    // a payment on the panel; what was done has left them.
+    const bool waits = !answered && what != Action::TableBill;
+    QCOMPARE(w->VendListView->topLevelItemCount(), waits && what == Action::TableOrder ? 1 : 0);
+    QCOMPARE(onPanel(), waits && what == Action::Payment);
+
+    // The server back: the upkeep learns what became of it, says so when
+    // the press promised it, and finishes it.
+    fault.bringBack();
+    MessageBox::clearHistory();
+    ClaimRecovery::recover();
+    QStringList learntTexts;
+    for (const MessageBox::Record& record : MessageBox::history())
+        learntTexts << record.text;
+    const QString learnt = learntTexts.join(QLatin1Char('|'));
+    const char* upkeepSaid[] = {"was saved before the connection", "is posted now",
+                                "The payment of TABLE 1 was taken before the connection"};
+    if (answered)
+        QVERIFY2(MessageBox::history().isEmpty(), qPrintable(told + " then " + learnt));
+    else
+        QVERIFY2(learnt.contains(QLatin1String(upkeepSaid[row])), qPrintable(told + " then " + learnt));
+    QCOMPARE(w->VendListView->topLevelItemCount(), 0);
+    QVERIFY(!onPanel());
+
+    const Tally after = Tally::now();
+    const bool order = what != Action::Payment;
+    QCOMPARE(after.burgers - before.burgers, order ? 1 : 0);
+    QCOMPARE(after.bills - before.bills, what == Action::TableBill ? 1 : 0);
+    QCOMPARE(after.receipts - before.receipts, what == Action::Payment ? 1 : 0);
+    QCOMPARE(after.payments - before.payments, what == Action::Payment ? 1 : 0);
+    QCOMPARE(occurrences(till.printed(QStringLiteral("Kitchen")), QStringLiteral("BURGER")), order ? 1 : 0);
+    QCOMPARE(occurrences(till.printed(QStringLiteral("Invoice")), QStringLiteral("BURGER")),
+             what == Action::TableBill ? 1 : 0);
+    QCOMPARE(occurrences(till.printed(QStringLiteral("Receipt")), QStringLiteral("Thanks for this payment.")),
+             what == Action::Payment ? 1 : 0);
+    QCOMPARE(after.claims, 0);
 }
 
 QTEST_MAIN(TestLostAnswer)

@@ -12,10 +12,12 @@
 #include "OrderTill.h"
 #include "OrdersFixture.h"
 #include "ServerOutage.h"
+#include "core/base/SettingsKeys.h"
 #include "core/db/ConnectionKeeper.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/StatementHook.h"
 #include "core/db/TillPresence.h"
+#include "core/widgets/NumEntry.h"
 #include "sales/orders/ClaimRecovery.h"
 
 #include <QInputDialog>
@@ -59,6 +61,8 @@ private slots:
     void paymentFinishedAfterFault();
     void billPrintedBeforePostingFailed_data() { TestEnvironment::addEngineRows("engine"); }
     void billPrintedBeforePostingFailed();
+    void printedBillPostedWhileWaiting_data();
+    void printedBillPostedWhileWaiting();
     void everyActionSaysItPlainly_data();
     void everyActionSaysItPlainly();
     void lostStatementOutsideKeeperIsSaidPlainly_data() { TestEnvironment::addEngineRows("engine"); }
@@ -151,6 +155,20 @@ private:
 int occurrences(const QString& text, const QString& word)
 {
     return static_cast<int>(text.count(word));
+}
+
+// Whether every box shown since the history was cleared tells what became
+// of a press whose box promised it (the order saved or not, the bill
+// posted): what the till's loop says once the database answers.
+bool onlyOutcomesTold()
+{
+    for (const MessageBox::Record& record : MessageBox::history()) {
+        if (!record.text.contains(QLatin1String("is posted now")) &&
+            !record.text.contains(QLatin1String("was not saved")) &&
+            !record.text.contains(QLatin1String("was saved before the connection")))
+            return false;
+    }
+    return true;
 }
 
 // A box in the database's own words: the driver's message over the failed
@@ -448,7 +466,7 @@ void TestServerLoss::finishedAfterFault(const QString& action)
             w->processInvoice();
         }
         const QString again = QStringLiteral("%1; then: %2").arg(said, shownTexts().join(QLatin1Char('|')));
-        QVERIFY2(MessageBox::history().isEmpty(), qPrintable(at + again));
+        QVERIFY2(onlyOutcomesTold(), qPrintable(at + again));
         QVERIFY2(w->VendListView->topLevelItemCount() == 0, qPrintable(at + "left on the screen; " + again));
         QVERIFY2(posted() == postedBefore + 1,
                  qPrintable(at + QStringLiteral("posted %1 times; ").arg(posted() - postedBefore) + again));
@@ -536,8 +554,7 @@ void TestServerLoss::orderSentWithoutItsTable()
         const bool sentByItself = till.printed(QStringLiteral("Kitchen")).contains(QLatin1String("BURGER"));
         MessageBox::clearHistory();
         ClaimRecovery::recover(); // the upkeep
-        QVERIFY2(MessageBox::history().isEmpty(),
-                 qPrintable(at + "the upkeep said " + OrderTill::shownBoxes()));
+        QVERIFY2(onlyOutcomesTold(), qPrintable(at + "the upkeep said " + OrderTill::shownBoxes()));
         const QString kitchen = till.printed(QStringLiteral("Kitchen"));
         const QString bar = till.printed(QStringLiteral("Label"));
         if (burgers() == before) {
@@ -717,8 +734,13 @@ void TestServerLoss::billPrintedBeforePostingFailed()
     till.chooseAccount(kTable2, QStringLiteral("TABLE 2"));
     till.enter(QStringLiteral("C1"));
     till.window->processInvoice();
-    QVERIFY2(MessageBox::history().isEmpty(), qPrintable(OrderTill::shownBoxes()));
     bill = scalar("SELECT MyNumber FROM Invoice WHERE AccountNumber=?", {OrderTill::TableAccount});
+    // The box of the failure promised it: the till says it is posted.
+    QCOMPARE(MessageBox::history().size(), 1);
+    QCOMPARE(
+        MessageBox::history().first().text,
+        QStringLiteral("Invoice # %1, printed before the connection to the database went, is posted now.")
+            .arg(bill));
     QCOMPARE(scalar("SELECT COUNT(*) FROM Journal WHERE MyNumber=? AND Description='I'", {bill}),
              QStringLiteral("1"));
     QCOMPARE(scalar("SELECT Amount FROM Journal WHERE MyNumber=?", {bill}), amount);
@@ -728,6 +750,73 @@ void TestServerLoss::billPrintedBeforePostingFailed()
     // On paper once, the chips' bill after it.
     QCOMPARE(occurrences(till.printed(QStringLiteral("Invoice")), QStringLiteral("BURGER")), 1);
     QCOMPARE(occurrences(till.printed(QStringLiteral("Invoice")), QStringLiteral("CHIPS")), 1);
+}
+
+void TestServerLoss::printedBillPostedWhileWaiting_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("picker");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        QTest::newRow(qPrintable(engine.name + QStringLiteral(" waiter prompt"))) << engine.name << false;
+        QTest::newRow(qPrintable(engine.name + QStringLiteral(" table picker"))) << engine.name << true;
+    }
+}
+
+// F8 of a table whose bill is printed and whose posting then meets the
+// database failing: the till goes on to the next customer and waits there,
+// at the waiter prompt or, in touch mode, at the table picker after it.
+// Once the database answers, the upkeep under that wait posts the bill, as
+// printed and once, with nobody touching the till.
+void TestServerLoss::printedBillPostedWhileWaiting()
+{
+    QFETCH(QString, engine);
+    QFETCH(bool, picker);
+    OrderTill till;
+    SET_UP_SHOP(till, engine);
+    QVERIFY(TillPresence::current().ensure());
+    QVERIFY(QSqlQuery().exec(QStringLiteral("INSERT INTO Clients (Name) VALUES ('TABLE 2')")));
+    till.nextCustomer.reset(); // this test answers the next customer's dialogs
+    settings->writeEntry(SettingsKeys::personal(SettingsKeys::VendPage, utility->currentUser), picker);
+    std::unique_ptr<ServerOutage> outage;
+    if (engine != QLatin1String("sqlite"))
+        outage = std::make_unique<ServerOutage>(till.info());
+    till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
+    till.enter(QStringLiteral("B1"));
+    const auto posted = [] { return scalar("SELECT COUNT(*) FROM Journal WHERE Description='I'"); };
+
+    FaultOncePrinted fault(till, outage.get());
+    QString postedWhileWaiting;
+    std::unique_ptr<WaiterAnswerer> servesOn;
+    QTimer waiting;
+    connect(&waiting, &QTimer::timeout, this, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* pad = qobject_cast<NumEntry*>(modal);
+        const bool atPrompt = pad && pad->lineEdit1->echoMode() == QLineEdit::Password;
+        const bool atPicker = modal && modal->inherits("TableEntry");
+        if (!fault.fired() || !(picker ? atPicker : atPrompt)) {
+            if (atPrompt) { // the waiter's code before the picker, the database back
+                fault.lift();
+                pad->lineEdit1->setText(QStringLiteral("4321"));
+                pad->pushButton11->click();
+            }
+            return;
+        }
+        waiting.stop();
+        fault.lift();
+        ClaimRecovery::recover(); // the upkeep, under the wait
+        postedWhileWaiting = posted();
+        servesOn = std::make_unique<WaiterAnswerer>(QStringLiteral("4321"));
+    });
+    waiting.start(10);
+    till.window->processInvoice();
+    QVERIFY(fault.fired());
+    QVERIFY2(
+        shownTexts().join(QLatin1Char('|')).contains(QLatin1String("is printed but could not be posted")),
+        qPrintable(OrderTill::shownBoxes()));
+    QCOMPARE(postedWhileWaiting, QStringLiteral("1"));
+    QCOMPARE(posted(), QStringLiteral("1"));
+    QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
+    QCOMPARE(occurrences(till.printed(QStringLiteral("Invoice")), QStringLiteral("BURGER")), 1);
 }
 
 void TestServerLoss::everyActionSaysItPlainly_data()
@@ -1065,9 +1154,26 @@ void TestServerLoss::nothingDoneAfterNotDone()
         const QList<MessageBox::Record> told = MessageBox::history();
         const bool notDone = std::any_of(told.cbegin(), told.cend(),
                                          [](const MessageBox::Record& box) { return saysNotDone(box.text); });
+        // A box of F8 that says its bill was not printed is followed by no
+        // bill on paper either.
+        const bool billNotPrinted =
+            std::any_of(told.cbegin(), told.cend(), [](const MessageBox::Record& box) {
+                return box.text.contains(QLatin1String("Its bill was not printed"));
+            });
+        if (!notDone && billNotPrinted) {
+            const QStringList after = done();
+            QVERIFY2(
+                after.at(5) == before.at(5),
+                qPrintable(QStringLiteral("%1 printed its bill after \"not printed\", the server gone at "
+                                          "statement %2: %3")
+                               .arg(action)
+                               .arg(statement)
+                               .arg(OrderTill::shownBoxes())));
+            continue;
+        }
         if (!notDone) {
             if (!told.isEmpty())
-                break; // something was sent: the box says it may be done
+                break; // something was sent: the box says what became of it
             continue;
         }
         ++saidNotDone;
