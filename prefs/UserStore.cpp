@@ -74,8 +74,8 @@ bool UserStore::update(const User& user)
     QStringList assignments = {QStringLiteral("SP=?"), QStringLiteral("Code=?"),
                                QStringLiteral("Commision=?"), QStringLiteral("Gross=?"),
                                QStringLiteral("CashAcc=?")};
-    QVariantList values = {boundInitials(user.initials), storedCode(user.code), SqlNumber::money(user.commission),
-                           QStringLiteral("Y"), user.cashAccount};
+    QVariantList values = {boundInitials(user.initials), storedCode(user.code),
+                           SqlNumber::money(user.commission), QStringLiteral("Y"), user.cashAccount};
     for (int i = 0; i < Rights::Count; ++i) {
         assignments << Rights::column(static_cast<Right>(i)) + QStringLiteral("=?");
         values << yesNo(user.rights.at(static_cast<std::size_t>(i)));

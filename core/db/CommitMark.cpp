@@ -85,14 +85,15 @@ bool CommitMark::write(const QString& key, const QString& kind, int item, QSqlQu
         QVariantList keys;
         for (const QString& learnt : removing)
             keys << learnt;
-        if (!runMark(QStringLiteral("DELETE FROM %1 WHERE ActionKey IN (%2)").arg(kMarkTable, markPlaceholders(keys.size())),
-                 keys, failure, db))
+        if (!runMark(QStringLiteral("DELETE FROM %1 WHERE ActionKey IN (%2)")
+                         .arg(kMarkTable, markPlaceholders(keys.size())),
+                     keys, failure, db))
             return false;
     }
     const TillPresence& till = TillPresence::current();
     if (!runMark(QStringLiteral("INSERT INTO %1 (ActionKey,Kind,Item,Till,Made) VALUES (?,?,?,?,%2)")
-                 .arg(kMarkTable, SqlDialect::fromDatabase(db).utcDateTimeNow()),
-             {key, kind, item, till.token()}, failure, db))
+                     .arg(kMarkTable, SqlDialect::fromDatabase(db).utcDateTimeNow()),
+                 {key, kind, item, till.token()}, failure, db))
         return false;
     // Gone once this mark is known to stand; until then still to remove.
     removals().removedBy.insert(key, removing);
@@ -102,7 +103,8 @@ bool CommitMark::write(const QString& key, const QString& kind, int item, QSqlQu
 std::optional<CommitMark::Found> CommitMark::look(const QString& key, QSqlQuery* failure, QSqlDatabase db)
 {
     QSqlQuery failed;
-    SqlStatement mark(QStringLiteral("SELECT Item,Till FROM %1 WHERE ActionKey=?").arg(kMarkTable), {key}, db);
+    SqlStatement mark(QStringLiteral("SELECT Item,Till FROM %1 WHERE ActionKey=?").arg(kMarkTable), {key},
+                      db);
     mark.keepFailureIn(&failed);
     if (mark.exec()) {
         if (!mark.next())
@@ -143,8 +145,8 @@ void CommitMark::removeOld(QSqlDatabase db)
 {
     QSqlQuery ignored;
     runMark(QStringLiteral("DELETE FROM %1 WHERE Made<%2")
-            .arg(kMarkTable, SqlDialect::fromDatabase(db).utcDateTimeBefore()),
-        {keepSeconds()}, &ignored, db);
+                .arg(kMarkTable, SqlDialect::fromDatabase(db).utcDateTimeBefore()),
+            {keepSeconds()}, &ignored, db);
 }
 
 void CommitMark::forgetForTests()

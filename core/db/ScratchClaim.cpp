@@ -17,8 +17,8 @@ const QString kKind = QString::fromLatin1(ScratchClaim::kind);
 
 bool ScratchClaim::take(const TillPresence& till, QSqlQuery& query)
 {
-    query.prepare(
-        QStringLiteral("INSERT INTO %1 (Kind,Item,Line,Till,Host,Since) VALUES (?,0,0,?,?,?)").arg(kClaimTable));
+    query.prepare(QStringLiteral("INSERT INTO %1 (Kind,Item,Line,Till,Host,Since) VALUES (?,0,0,?,?,?)")
+                      .arg(kClaimTable));
     query.addBindValue(kKind);
     query.addBindValue(till.token());
     query.addBindValue(till.host());
@@ -30,7 +30,8 @@ bool ScratchClaim::take(const TillPresence& till, QSqlQuery& query)
 std::optional<ScratchClaim::Holder> ScratchClaim::holder(QSqlDatabase db)
 {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT Till,Host FROM %1 WHERE Kind=? AND Item=0 AND Line=0").arg(kClaimTable));
+    query.prepare(
+        QStringLiteral("SELECT Till,Host FROM %1 WHERE Kind=? AND Item=0 AND Line=0").arg(kClaimTable));
     query.addBindValue(kKind);
     if (!query.exec() || !query.next())
         return std::nullopt;
@@ -69,7 +70,8 @@ bool ScratchClaim::remove(QSqlDatabase db, const QString& till)
 std::optional<int> ScratchClaim::removeOwn(QSqlDatabase db, const QString& till)
 {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("DELETE FROM %1 WHERE Kind=? AND Item=0 AND Line=0 AND Till=?").arg(kClaimTable));
+    query.prepare(
+        QStringLiteral("DELETE FROM %1 WHERE Kind=? AND Item=0 AND Line=0 AND Till=?").arg(kClaimTable));
     query.addBindValue(kKind);
     query.addBindValue(till);
     StatementHook::beforeExec(query.lastQuery());

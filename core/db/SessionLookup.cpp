@@ -6,7 +6,7 @@
 namespace {
 
 bool runLogin(const QString& text, const QVariantList& values, QSqlQuery* failure,
-         QSqlDatabase db = QSqlDatabase::database())
+              QSqlDatabase db = QSqlDatabase::database())
 {
     SqlStatement statement(text, values, db);
     statement.keepFailureIn(failure);
@@ -46,5 +46,5 @@ bool SessionLookup::remove(const QString& name, QSqlQuery* failure)
 bool SessionLookup::remove(const QString& name, const QString& host, QSqlQuery* failure)
 {
     return runLogin(QStringLiteral("DELETE FROM Login WHERE ") + nameIs() + QStringLiteral(" AND Host=?"),
-               {name, host}, failure);
+                    {name, host}, failure);
 }

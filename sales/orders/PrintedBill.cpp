@@ -55,8 +55,9 @@ bool write(const PrintedBill::Record& record, QSqlQuery* failure)
     // again.
     const QStringList key = {QStringLiteral("Kind"), QStringLiteral("Item"), QStringLiteral("Line")};
     const QString text = SqlDialect::fromDatabase().upsert(
-        kClaimTable, key + QStringList{QStringLiteral("Till"), QStringLiteral("Host"), QStringLiteral("Since")},
-        key, int(values.size()));
+        kClaimTable,
+        key + QStringList{QStringLiteral("Till"), QStringLiteral("Host"), QStringLiteral("Since")}, key,
+        int(values.size()));
     SqlStatement statement(text, bound);
     return exec(statement, failure);
 }
@@ -95,9 +96,10 @@ bool PrintedBill::recordIfClaimed(const Record& record, bool* lost)
 
 std::optional<PrintedBill::Record> PrintedBill::find(int invoice, const QString& till, QSqlQuery* failure)
 {
-    SqlStatement rows(QStringLiteral("SELECT Kind,Line FROM %1 WHERE Item=? AND Till=? AND ").arg(kClaimTable) +
-                          kinds() + SqlDialect::fromDatabase().lockingRead(),
-                      QVariantList{invoice, till} + kindValues());
+    SqlStatement rows(
+        QStringLiteral("SELECT Kind,Line FROM %1 WHERE Item=? AND Till=? AND ").arg(kClaimTable) + kinds() +
+            SqlDialect::fromDatabase().lockingRead(),
+        QVariantList{invoice, till} + kindValues());
     if (!exec(rows, failure))
         return std::nullopt;
     Record record;
@@ -120,7 +122,8 @@ std::optional<PrintedBill::Record> PrintedBill::find(int invoice, const QString&
 
 std::optional<int> PrintedBill::drop(int invoice, const QString& till, QSqlQuery* failure)
 {
-    SqlStatement rows(QStringLiteral("DELETE FROM %1 WHERE Item=? AND Till=? AND ").arg(kClaimTable) + kinds(),
+    SqlStatement rows(QStringLiteral("DELETE FROM %1 WHERE Item=? AND Till=? AND ").arg(kClaimTable) +
+                          kinds(),
                       QVariantList{invoice, till} + kindValues());
     if (!exec(rows, failure))
         return std::nullopt;
