@@ -14,7 +14,7 @@
 namespace {
 
 // Half a cent: money below it counts as none.
-constexpr double Nothing = 0.005;
+constexpr double kNothing = 0.005;
 
 QString code(const char* ledgerCode)
 {
@@ -127,7 +127,7 @@ std::optional<bool> Statement::pastHandOver(int account, int maxDays, const QDat
             : std::nullopt;
     if (!receipts)
         return std::nullopt;
-    return *old + *receipts > Nothing;
+    return *old + *receipts > kNothing;
 }
 
 QString Statement::document(int account, const AccountDocument::Client& client, const Figures& figures,

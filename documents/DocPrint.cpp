@@ -257,7 +257,7 @@ void DocPrint::fitPreviewWidth()
         return; // nothing shown yet, or a face set in pixels: left as it is
     // The view lays its page out a piece at a time; a copy laid out whole
     // tells the page's width.
-    DocumentText copy;
+    ImageTextDocument copy;
     copy.setDefaultStyleSheet(page->defaultStyleSheet());
     copy.setDocumentMargin(page->documentMargin());
     copy.setHtml(m_previewText);
@@ -823,7 +823,7 @@ bool DocPrint::paintPages(QPagedPaintDevice* device, const QString& deviceName)
         return false;
     }
 
-    DocumentText text;
+    ImageTextDocument text;
     text.documentLayout()->setPaintDevice(device);
     text.setDefaultFont(view->font());
     text.setDefaultStyleSheet(view->document()->defaultStyleSheet());

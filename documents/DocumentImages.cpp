@@ -55,9 +55,9 @@ QVariant DocumentView::loadResource(int type, const QUrl& name)
     return QTextBrowser::loadResource(type, name);
 }
 
-DocumentText::DocumentText(QObject* parent) : QTextDocument(parent) {}
+ImageTextDocument::ImageTextDocument(QObject* parent) : QTextDocument(parent) {}
 
-QVariant DocumentText::loadResource(int type, const QUrl& name)
+QVariant ImageTextDocument::loadResource(int type, const QUrl& name)
 {
     if (type == QTextDocument::ImageResource)
         return DocumentImages::resource(name);

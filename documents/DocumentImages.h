@@ -29,12 +29,12 @@ public:
 };
 
 // A text document (for printing) that finds the document images.
-class DocumentText : public QTextDocument
+class ImageTextDocument : public QTextDocument
 {
     Q_OBJECT
 
 public:
-    explicit DocumentText(QObject* parent = nullptr);
+    explicit ImageTextDocument(QObject* parent = nullptr);
 
 protected:
     QVariant loadResource(int type, const QUrl& name) override;

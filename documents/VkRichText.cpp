@@ -19,7 +19,7 @@ namespace {
 
 const char* const CreatorName = "Brovanel by Velkora";
 
-template <typename Read> auto readSetting(Read read)
+template <typename Read> auto readRichTextSetting(Read read)
 {
     if (settings)
         return read(*settings);
@@ -29,12 +29,12 @@ template <typename Read> auto readSetting(Read read)
 
 QString readText(const QString& key)
 {
-    return readSetting([&](const Settings& s) { return s.text(key); });
+    return readRichTextSetting([&](const Settings& s) { return s.text(key); });
 }
 
 int readNumber(const QString& key)
 {
-    return readSetting([&](const Settings& s) { return s.number(key); });
+    return readRichTextSetting([&](const Settings& s) { return s.number(key); });
 }
 
 // The wait cursor for as long as the object lives.

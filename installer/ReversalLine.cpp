@@ -20,16 +20,16 @@ enum class Kind
     Change
 };
 
-struct Column
+struct ReversalColumn
 {
     const char* name;
     Kind kind;
 };
 
 // The till's columns of the table, in its order.
-const QList<Column>& columns()
+const QList<ReversalColumn>& columns()
 {
-    static const QList<Column> all = {
+    static const QList<ReversalColumn> all = {
         {"InvoiceNumber", Kind::Whole}, {"AccountNumber", Kind::Whole}, {"MyDate", Kind::Date},
         {"Amount", Kind::Number},       {"Rounding", Kind::Number},     {"Cost", Kind::Number},
         {"Tax1Price", Kind::Number},    {"Tax2Price", Kind::Number},    {"BothPrice", Kind::Number},
@@ -97,7 +97,7 @@ std::optional<QVariantList> ReversalLine::parse(const QString& statement)
         return std::nullopt;
     QVariantList values;
     for (int i = 0; i < pairs.size(); ++i) {
-        const Column& column = columns().at(i);
+        const ReversalColumn& column = columns().at(i);
         const QString name = QString::fromLatin1(column.name) + QLatin1Char('=');
         if (!pairs.at(i).startsWith(name))
             return std::nullopt;
@@ -174,7 +174,7 @@ bool ReversalLine::add(QSqlDatabase db, const QVariantList& values, QString* fai
         return true;
 
     QStringList names;
-    for (const Column& column : columns())
+    for (const ReversalColumn& column : columns())
         names << QString::fromLatin1(column.name);
     QVariantList bound = values;
     if (!named) {

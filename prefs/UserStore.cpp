@@ -28,7 +28,7 @@ QString yesNo(bool held)
 }
 
 // A null text would be bound as NULL; the columns want empty texts.
-QString bound(const QString& text)
+QString boundInitials(const QString& text)
 {
     return text.isNull() ? QStringLiteral("") : text;
 }
@@ -74,8 +74,8 @@ bool UserStore::update(const User& user)
     QStringList assignments = {QStringLiteral("SP=?"), QStringLiteral("Code=?"),
                                QStringLiteral("Commision=?"), QStringLiteral("Gross=?"),
                                QStringLiteral("CashAcc=?")};
-    QVariantList values = {bound(user.initials), storedCode(user.code), SqlNumber::money(user.commission),
-                           QStringLiteral("Y"), user.cashAccount};
+    QVariantList values = {boundInitials(user.initials), storedCode(user.code),
+                           SqlNumber::money(user.commission), QStringLiteral("Y"), user.cashAccount};
     for (int i = 0; i < Rights::Count; ++i) {
         assignments << Rights::column(static_cast<Right>(i)) + QStringLiteral("=?");
         values << yesNo(user.rights.at(static_cast<std::size_t>(i)));
@@ -89,7 +89,7 @@ bool UserStore::update(const User& user)
 bool UserStore::insert(const QString& name, const QString& initials, const QString& code)
 {
     return SqlStatement::run(QStringLiteral("INSERT INTO Personel (Name, SP, Code) VALUES (?,?,?)"),
-                             {name, bound(initials), storedCode(code)});
+                             {name, boundInitials(initials), storedCode(code)});
 }
 
 bool UserStore::remove(const QString& name)

@@ -12,14 +12,14 @@
 
 namespace {
 
-constexpr int Months = 6;
+constexpr int kTrendMonths = 6;
 
 // A report row: its label and its six month cells (empty until a value
 // comes), in the order the rows were listed.
 struct TrendRow
 {
     QString key;
-    QString cells[Months];
+    QString cells[kTrendMonths];
 };
 
 class TrendRows
@@ -47,7 +47,7 @@ private:
 void writeHead(DocumentWriter& document, const QString& title, const QString& firstColumn,
                const QList<QDate>& months)
 {
-    ReportFormat::openHead(document, title, Months + 1, QStringLiteral("enabled"));
+    ReportFormat::openHead(document, title, kTrendMonths + 1, QStringLiteral("enabled"));
     QStringList titles{firstColumn};
     for (const QDate& month : months)
         titles << TrendReports::monthTitle(month);
@@ -78,7 +78,7 @@ QList<QDate> TrendReports::window(const QDate& lastMonth)
 {
     const QDate last(lastMonth.year(), lastMonth.month(), 1);
     QList<QDate> months;
-    for (int back = Months - 1; back >= 0; --back)
+    for (int back = kTrendMonths - 1; back >= 0; --back)
         months << last.addMonths(-back);
     return months;
 }
@@ -95,8 +95,8 @@ BuiltReport TrendReports::newClients(const QDate& lastMonth, const ReportProgres
     writeHead(document, ReportFormat::salesText("New Clients Report"), ReportFormat::salesText("Description"),
               months);
     TrendRow row{ReportFormat::salesText("New Clients"), {}};
-    for (int month = 0; month < Months; ++month) {
-        if (!carryOn(progress, month, Months))
+    for (int month = 0; month < kTrendMonths; ++month) {
+        if (!carryOn(progress, month, kTrendMonths))
             return BuiltReport::cancelled();
         const auto count = SqlStatement::scalar(QStringLiteral("SELECT COUNT(Created) FROM Clients WHERE ") +
                                                     SqlDialect::dateRange(QStringLiteral("Created")),
@@ -131,8 +131,8 @@ BuiltReport TrendReports::salesPersonPerformance(const QDate& lastMonth, const R
     for (const auto& pair : sortedPairs)
         rows.append(salesPersonKey(pair.first, pair.second));
 
-    for (int month = 0; month < Months; ++month) {
-        if (!carryOn(progress, month, Months))
+    for (int month = 0; month < kTrendMonths; ++month) {
+        if (!carryOn(progress, month, kTrendMonths))
             return BuiltReport::cancelled();
         const auto sums = SqlStatement::rows(
             QStringLiteral("SELECT SP, SUM(Quantity), Description FROM InvoiceItemArchive WHERE ") +
@@ -180,8 +180,8 @@ BuiltReport TrendReports::categoryPerformance(const QString& table, bool sumQuan
 
     const QString figure =
         sumQuantities ? QStringLiteral("SUM(Quantity)") : QStringLiteral("COUNT(Quantity)");
-    for (int month = 0; month < Months; ++month) {
-        if (!carryOn(progress, month, Months))
+    for (int month = 0; month < kTrendMonths; ++month) {
+        if (!carryOn(progress, month, kTrendMonths))
             return BuiltReport::cancelled();
         QVariantList values;
         const QDate shown = months.at(month);

@@ -12,7 +12,7 @@
 
 namespace {
 
-QLabel* caption(QWidget* parent, const char* name)
+QLabel* supplierCaption(QWidget* parent, const char* name)
 {
     auto* label = new QLabel(parent);
     label->setObjectName(QLatin1String(name));
@@ -92,24 +92,24 @@ void SupplierGui::buildFields()
 {
     LineEdit7 = field(this, "LineEdit7");
     LineEdit7->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    TextLabel10 = caption(this, "TextLabel10");
+    TextLabel10 = supplierCaption(this, "TextLabel10");
     LineEdit3 = field(this, "LineEdit3");
-    TextLabel8 = caption(this, "TextLabel8");
+    TextLabel8 = supplierCaption(this, "TextLabel8");
     LineEdit1 = field(this, "LineEdit1");
-    TextLabel1_2 = caption(this, "TextLabel1_2");
+    TextLabel1_2 = supplierCaption(this, "TextLabel1_2");
     LineEdit2 = field(this, "LineEdit2");
-    TextLabel2_2 = caption(this, "TextLabel2_2");
+    TextLabel2_2 = supplierCaption(this, "TextLabel2_2");
     lineEdit6 = field(this, "lineEdit6");
-    textLabel2 = caption(this, "textLabel2");
+    textLabel2 = supplierCaption(this, "textLabel2");
     lineEdit5 = field(this, "lineEdit5");
-    textLabel1 = caption(this, "textLabel1");
+    textLabel1 = supplierCaption(this, "textLabel1");
     TextEdit1 = textField(this, "TextEdit1");
-    TextLabel6 = caption(this, "TextLabel6");
+    TextLabel6 = supplierCaption(this, "TextLabel6");
     TextEdit2 = textField(this, "TextEdit2");
-    TextLabel7 = caption(this, "TextLabel7");
+    TextLabel7 = supplierCaption(this, "TextLabel7");
     TextLabel7->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     TextEdit3 = textField(this, "TextEdit3");
-    TextLabel9 = caption(this, "TextLabel9");
+    TextLabel9 = supplierCaption(this, "TextLabel9");
     TextLabel9->setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Preferred);
 
     SupplierGuiLayout->addWidget(TextLabel1_2, 0, 0);

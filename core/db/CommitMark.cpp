@@ -11,7 +11,7 @@
 
 namespace {
 
-const QString kTable = QString::fromLatin1(CommitMark::table);
+const QString kMarkTable = QString::fromLatin1(CommitMark::table);
 
 // So many keys to one removal: well inside every engine's limit of bound
 // values, and more than a till ever has waiting.
@@ -40,7 +40,7 @@ Removals& removals()
     return kept;
 }
 
-bool run(const QString& text, const QVariantList& values, QSqlQuery* failure, QSqlDatabase db)
+bool runMark(const QString& text, const QVariantList& values, QSqlQuery* failure, QSqlDatabase db)
 {
     SqlStatement statement(text, values, db);
     if (failure)
@@ -56,7 +56,7 @@ void forgetRemovedBy(const QString& key)
         kept.learnt.removeAll(gone);
 }
 
-QString marks(qsizetype count)
+QString markPlaceholders(qsizetype count)
 {
     QStringList list;
     for (qsizetype at = 0; at < count; ++at)
@@ -93,14 +93,15 @@ bool CommitMark::write(const QString& key, const QString& kind, int item, QSqlQu
         QVariantList keys;
         for (const QString& learnt : removing)
             keys << learnt;
-        if (!run(QStringLiteral("DELETE FROM %1 WHERE ActionKey IN (%2)").arg(kTable, marks(keys.size())),
-                 keys, failure, db))
+        if (!runMark(QStringLiteral("DELETE FROM %1 WHERE ActionKey IN (%2)")
+                         .arg(kMarkTable, markPlaceholders(keys.size())),
+                     keys, failure, db))
             return false;
     }
     const TillPresence& till = TillPresence::current();
-    if (!run(QStringLiteral("INSERT INTO %1 (ActionKey,Kind,Item,Till,Made) VALUES (?,?,?,?,%2)")
-                 .arg(kTable, SqlDialect::fromDatabase(db).utcDateTimeNow()),
-             {key, kind, item, till.token()}, failure, db))
+    if (!runMark(QStringLiteral("INSERT INTO %1 (ActionKey,Kind,Item,Till,Made) VALUES (?,?,?,?,%2)")
+                     .arg(kMarkTable, SqlDialect::fromDatabase(db).utcDateTimeNow()),
+                 {key, kind, item, till.token()}, failure, db))
         return false;
     // Gone once this mark is known to stand; until then still to remove.
     removals().removedBy.insert(key, removing);
@@ -110,7 +111,7 @@ bool CommitMark::write(const QString& key, const QString& kind, int item, QSqlQu
 std::optional<CommitMark::Found> CommitMark::look(const QString& key, QSqlQuery* failure, QSqlDatabase db)
 {
     QSqlQuery failed;
-    SqlStatement mark(QStringLiteral("SELECT Item,Till,Kind FROM %1 WHERE ActionKey=?").arg(kTable), {key},
+    SqlStatement mark(QStringLiteral("SELECT Item,Till,Kind FROM %1 WHERE ActionKey=?").arg(kMarkTable), {key},
                       db);
     mark.keepFailureIn(&failed);
     if (mark.exec()) {
@@ -120,7 +121,7 @@ std::optional<CommitMark::Found> CommitMark::look(const QString& key, QSqlQuery*
     }
     // No table: the action failed before the till could make it (its
     // presence comes first), and wrote nothing.
-    if (db.isOpen() && !db.tables().isEmpty() && !db.tables().contains(kTable, Qt::CaseInsensitive))
+    if (db.isOpen() && !db.tables().isEmpty() && !db.tables().contains(kMarkTable, Qt::CaseInsensitive))
         return Found();
     if (failure)
         *failure = std::move(failed);
@@ -148,7 +149,7 @@ void CommitMark::untold(const QString& key)
 
 bool CommitMark::remove(const QString& key, QSqlQuery* failure, QSqlDatabase db)
 {
-    return run(QStringLiteral("DELETE FROM %1 WHERE ActionKey=?").arg(kTable), {key}, failure, db);
+    return runMark(QStringLiteral("DELETE FROM %1 WHERE ActionKey=?").arg(kMarkTable), {key}, failure, db);
 }
 
 void CommitMark::leftForOthers(const QString& key)
@@ -159,9 +160,9 @@ void CommitMark::leftForOthers(const QString& key)
 void CommitMark::removeOld(QSqlDatabase db)
 {
     QSqlQuery ignored;
-    run(QStringLiteral("DELETE FROM %1 WHERE Made<%2")
-            .arg(kTable, SqlDialect::fromDatabase(db).utcDateTimeBefore()),
-        {keepSeconds()}, &ignored, db);
+    runMark(QStringLiteral("DELETE FROM %1 WHERE Made<%2")
+                .arg(kMarkTable, SqlDialect::fromDatabase(db).utcDateTimeBefore()),
+            {keepSeconds()}, &ignored, db);
 }
 
 void CommitMark::forgetForTests()

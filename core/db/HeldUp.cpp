@@ -13,7 +13,7 @@ struct HeldUpState
     int askedByCaller = 0; // scopes whose owner asks its own question
 };
 
-HeldUpState& state()
+HeldUpState& heldUp()
 {
     static HeldUpState stored;
     return stored;
@@ -39,43 +39,43 @@ bool runsAgain(const QSqlDatabase& db, HeldUp::Point point)
 
 void HeldUp::setAsker(Asker asker)
 {
-    state().asker = std::move(asker);
+    heldUp().asker = std::move(asker);
 }
 
 bool HeldUp::waitAgain(const QSqlDatabase& db, const QSqlError& error, Point point)
 {
-    if (!state().asker || state().givenUp || state().askedByCaller > 0 ||
+    if (!heldUp().asker || heldUp().givenUp || heldUp().askedByCaller > 0 ||
         !SqlDialect::fromDatabase(db).waitRanOut(error) || !runsAgain(db, point))
         return false;
-    if (state().asker() == Answer::WaitAgain)
+    if (heldUp().asker() == Answer::WaitAgain)
         return true;
-    state().givenUp = true;
+    heldUp().givenUp = true;
     return false;
 }
 
 bool HeldUp::givenUp()
 {
-    return state().givenUp;
+    return heldUp().givenUp;
 }
 
 void HeldUp::actionOver()
 {
-    state().givenUp = false;
+    heldUp().givenUp = false;
 }
 
 HeldUp::AskedByCaller::AskedByCaller()
 {
-    ++state().askedByCaller;
+    ++heldUp().askedByCaller;
 }
 
 HeldUp::AskedByCaller::~AskedByCaller()
 {
-    --state().askedByCaller;
+    --heldUp().askedByCaller;
 }
 
 HeldUp::ShortWait::ShortWait(const QSqlDatabase& db)
 {
-    if (state().givenUp)
+    if (heldUp().givenUp)
         m_limit = std::make_unique<LockWaitLimit>(db, kNoWaitMs);
 }
 

@@ -10,15 +10,15 @@
 
 namespace {
 
-const QString kTable = QString::fromLatin1(TillClaims::table);
+const QString kClaimTable = QString::fromLatin1(TillClaims::table);
 const QString kKind = QString::fromLatin1(ScratchClaim::kind);
 
 } // namespace
 
 bool ScratchClaim::take(const TillPresence& till, QSqlQuery& query)
 {
-    query.prepare(
-        QStringLiteral("INSERT INTO %1 (Kind,Item,Line,Till,Host,Since) VALUES (?,0,0,?,?,?)").arg(kTable));
+    query.prepare(QStringLiteral("INSERT INTO %1 (Kind,Item,Line,Till,Host,Since) VALUES (?,0,0,?,?,?)")
+                      .arg(kClaimTable));
     query.addBindValue(kKind);
     query.addBindValue(till.token());
     query.addBindValue(till.host());
@@ -30,7 +30,8 @@ bool ScratchClaim::take(const TillPresence& till, QSqlQuery& query)
 std::optional<ScratchClaim::Holder> ScratchClaim::holder(QSqlDatabase db)
 {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("SELECT Till,Host FROM %1 WHERE Kind=? AND Item=0 AND Line=0").arg(kTable));
+    query.prepare(
+        QStringLiteral("SELECT Till,Host FROM %1 WHERE Kind=? AND Item=0 AND Line=0").arg(kClaimTable));
     query.addBindValue(kKind);
     if (!query.exec() || !query.next())
         return std::nullopt;
@@ -42,7 +43,7 @@ bool ScratchClaim::moveTo(const TillPresence& till, const QString& fromTill, QSq
     QSqlQuery query(db);
     query.prepare(
         QStringLiteral("UPDATE %1 SET Till=?,Host=?,Since=? WHERE Kind=? AND Item=0 AND Line=0 AND Till=?")
-            .arg(kTable));
+            .arg(kClaimTable));
     query.addBindValue(till.token());
     query.addBindValue(till.host());
     query.addBindValue(SqlDialect::dateTimeText(QDateTime::currentDateTime()));
@@ -55,7 +56,7 @@ bool ScratchClaim::moveTo(const TillPresence& till, const QString& fromTill, QSq
 bool ScratchClaim::remove(QSqlDatabase db, const QString& till)
 {
     QSqlQuery query(db);
-    QString text = QStringLiteral("DELETE FROM %1 WHERE Kind=? AND Item=0 AND Line=0").arg(kTable);
+    QString text = QStringLiteral("DELETE FROM %1 WHERE Kind=? AND Item=0 AND Line=0").arg(kClaimTable);
     if (!till.isEmpty())
         text += QStringLiteral(" AND Till=?");
     query.prepare(text);
@@ -69,7 +70,8 @@ bool ScratchClaim::remove(QSqlDatabase db, const QString& till)
 std::optional<int> ScratchClaim::removeOwn(QSqlDatabase db, const QString& till)
 {
     QSqlQuery query(db);
-    query.prepare(QStringLiteral("DELETE FROM %1 WHERE Kind=? AND Item=0 AND Line=0 AND Till=?").arg(kTable));
+    query.prepare(
+        QStringLiteral("DELETE FROM %1 WHERE Kind=? AND Item=0 AND Line=0 AND Till=?").arg(kClaimTable));
     query.addBindValue(kKind);
     query.addBindValue(till);
     StatementHook::beforeExec(query.lastQuery());
@@ -83,7 +85,7 @@ std::optional<int> ScratchClaim::removeOwn(QSqlDatabase db, const QString& till)
 std::optional<bool> ScratchClaim::isHeldBy(QSqlDatabase db, const QString& till, bool locking)
 {
     QSqlQuery query(db);
-    QString text = QStringLiteral("SELECT Till FROM %1 WHERE Kind=? AND Item=0 AND Line=0").arg(kTable);
+    QString text = QStringLiteral("SELECT Till FROM %1 WHERE Kind=? AND Item=0 AND Line=0").arg(kClaimTable);
     if (locking)
         text += SqlDialect::fromDatabase(db).lockingRead();
     query.prepare(text);
@@ -96,7 +98,7 @@ std::optional<bool> ScratchClaim::isHeldBy(QSqlDatabase db, const QString& till,
 QString ScratchClaim::namesTillCondition()
 {
     return QStringLiteral(" AND EXISTS (SELECT 1 FROM %1 WHERE Kind=? AND Item=0 AND Line=0 AND Till=?)")
-        .arg(kTable);
+        .arg(kClaimTable);
 }
 
 QVariantList ScratchClaim::namesTill(const QString& till)

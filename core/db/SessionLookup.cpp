@@ -5,8 +5,8 @@
 
 namespace {
 
-bool run(const QString& text, const QVariantList& values, QSqlQuery* failure,
-         QSqlDatabase db = QSqlDatabase::database())
+bool runLogin(const QString& text, const QVariantList& values, QSqlQuery* failure,
+              QSqlDatabase db = QSqlDatabase::database())
 {
     SqlStatement statement(text, values, db);
     statement.keepFailureIn(failure);
@@ -35,16 +35,16 @@ bool SessionLookup::find(const QString& name, std::optional<Row>* row, QSqlQuery
 
 bool SessionLookup::insert(const QString& name, const QString& host, QSqlQuery* failure, QSqlDatabase db)
 {
-    return run(QStringLiteral("INSERT INTO Login (Name,Host) VALUES (?,?)"), {name, host}, failure, db);
+    return runLogin(QStringLiteral("INSERT INTO Login (Name,Host) VALUES (?,?)"), {name, host}, failure, db);
 }
 
 bool SessionLookup::remove(const QString& name, QSqlQuery* failure)
 {
-    return run(QStringLiteral("DELETE FROM Login WHERE ") + nameIs(), {name}, failure);
+    return runLogin(QStringLiteral("DELETE FROM Login WHERE ") + nameIs(), {name}, failure);
 }
 
 bool SessionLookup::remove(const QString& name, const QString& host, QSqlQuery* failure)
 {
-    return run(QStringLiteral("DELETE FROM Login WHERE ") + nameIs() + QStringLiteral(" AND Host=?"),
-               {name, host}, failure);
+    return runLogin(QStringLiteral("DELETE FROM Login WHERE ") + nameIs() + QStringLiteral(" AND Host=?"),
+                    {name, host}, failure);
 }

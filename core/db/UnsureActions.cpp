@@ -14,7 +14,7 @@ struct State
     QHash<QString, UnsureActions::Finisher> finishers;
 };
 
-State& state()
+State& unsure()
 {
     static State kept;
     return kept;
@@ -22,7 +22,7 @@ State& state()
 
 qsizetype indexOf(const QString& key)
 {
-    const QList<UnsureActions::Entry>& entries = state().entries;
+    const QList<UnsureActions::Entry>& entries = unsure().entries;
     for (qsizetype at = 0; at < entries.size(); ++at) {
         if (entries.at(at).key == key)
             return at;
@@ -42,14 +42,14 @@ void UnsureActions::keep(const Entry& entry)
 {
     const qsizetype at = indexOf(entry.key);
     if (at < 0)
-        state().entries << entry;
+        unsure().entries << entry;
     else
-        state().entries[at] = entry;
+        unsure().entries[at] = entry;
 }
 
 std::optional<UnsureActions::Entry> UnsureActions::find(const QString& kind)
 {
-    for (const Entry& entry : std::as_const(state().entries)) {
+    for (const Entry& entry : std::as_const(unsure().entries)) {
         if (entry.kind == kind)
             return entry;
     }
@@ -58,7 +58,7 @@ std::optional<UnsureActions::Entry> UnsureActions::find(const QString& kind)
 
 std::optional<UnsureActions::Entry> UnsureActions::find(const QString& kind, int item)
 {
-    for (const Entry& entry : std::as_const(state().entries)) {
+    for (const Entry& entry : std::as_const(unsure().entries)) {
         if (entry.kind == kind && entry.item == item)
             return entry;
     }
@@ -70,19 +70,19 @@ std::optional<UnsureActions::Entry> UnsureActions::findKey(const QString& key)
     const qsizetype at = indexOf(key);
     if (at < 0)
         return std::nullopt;
-    return state().entries.at(at);
+    return unsure().entries.at(at);
 }
 
 QList<UnsureActions::Entry> UnsureActions::entries()
 {
-    return state().entries;
+    return unsure().entries;
 }
 
 void UnsureActions::forget(const QString& key)
 {
     const qsizetype at = indexOf(key);
     if (at >= 0)
-        state().entries.removeAt(at);
+        unsure().entries.removeAt(at);
 }
 
 bool UnsureActions::learn(Entry* entry, QSqlQuery* failure)
@@ -114,22 +114,22 @@ bool UnsureActions::learn(Entry* entry, QSqlQuery* failure)
 void UnsureActions::setFinisher(const QString& kind, Finisher finisher)
 {
     if (finisher)
-        state().finishers.insert(kind, std::move(finisher));
+        unsure().finishers.insert(kind, std::move(finisher));
     else
-        state().finishers.remove(kind);
+        unsure().finishers.remove(kind);
 }
 
 bool UnsureActions::finishAll(QSqlQuery* failure)
 {
     // A finisher may keep or forget entries: each is looked up again.
-    const QList<Entry> now = state().entries;
+    const QList<Entry> now = unsure().entries;
     for (const Entry& kept : now) {
         if (kept.ownLoop || indexOf(kept.key) < 0)
             continue;
-        Entry entry = state().entries.at(indexOf(kept.key));
+        Entry entry = unsure().entries.at(indexOf(kept.key));
         if (!learn(&entry, failure))
             return false; // the database still fails: at a later round
-        const Finisher finisher = state().finishers.value(entry.kind);
+        const Finisher finisher = unsure().finishers.value(entry.kind);
         if (finisher ? finisher(entry) : entry.stood == std::optional<bool>(false))
             forget(entry.key);
     }
@@ -147,6 +147,6 @@ qint64 UnsureActions::clockMs()
 
 void UnsureActions::clearForTests()
 {
-    state().entries.clear();
+    unsure().entries.clear();
     CommitMark::forgetForTests();
 }

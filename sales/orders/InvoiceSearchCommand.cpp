@@ -19,7 +19,7 @@
 
 namespace {
 
-constexpr double kSettled = 0.005;
+constexpr double kSettledBelow = 0.005;
 
 // Selects the rows whose first column is `number`; true when there was one.
 bool selectRows(QTreeWidget* list, const QString& number)
@@ -103,13 +103,13 @@ bool InvoiceSearchCommand::run()
 
     m_hooks.openAccount(*account);
     const double owed = Ledger::balance(*account, true).value_or(0.0);
-    if (touch && owed <= kSettled) {
+    if (touch && owed <= kSettledBelow) {
         utility->setAccount(-1);
         m_hooks.orderEntryOff();
         MessageBox::information(&m_gui, tr("Notice"), tr("Invoice # %1 is already paid").arg(typed));
         return false;
     }
-    if (owed > kSettled)
+    if (owed > kSettledBelow)
         m_gui.TabWidget2->setCurrentWidget(m_gui.tab_4);
     if (selectRows(m_gui.PayListView, typed))
         m_hooks.payInvChanged();

@@ -12,7 +12,7 @@
 
 namespace {
 
-const QString kTable = QString::fromLatin1(TillClaims::table);
+const QString kClaimTable = QString::fromLatin1(TillClaims::table);
 const QString kSequence = QStringLiteral("printed");
 const QString kMode = QStringLiteral("printed mode");
 const QString kTotal = QStringLiteral("printed total");
@@ -55,8 +55,9 @@ bool write(const PrintedBill::Record& record, QSqlQuery* failure)
     // again.
     const QStringList key = {QStringLiteral("Kind"), QStringLiteral("Item"), QStringLiteral("Line")};
     const QString text = SqlDialect::fromDatabase().upsert(
-        kTable, key + QStringList{QStringLiteral("Till"), QStringLiteral("Host"), QStringLiteral("Since")},
-        key, int(values.size()));
+        kClaimTable,
+        key + QStringList{QStringLiteral("Till"), QStringLiteral("Host"), QStringLiteral("Since")}, key,
+        int(values.size()));
     SqlStatement statement(text, bound);
     return exec(statement, failure);
 }
@@ -75,9 +76,9 @@ bool PrintedBill::recordIfClaimed(const Record& record, bool* lost)
     const QString claimRow = QStringLiteral(" WHERE Kind=? AND Item=? AND Till=? AND Line=0");
     const QVariantList claimValues = {QString::fromLatin1(TillClaims::bill), record.invoice,
                                       TillPresence::current().token()};
-    SqlStatement touch(QStringLiteral("UPDATE %1 SET Since=?").arg(kTable) + claimRow,
+    SqlStatement touch(QStringLiteral("UPDATE %1 SET Since=?").arg(kClaimTable) + claimRow,
                        QVariantList{SqlDialect::dateTimeText(QDateTime::currentDateTime())} + claimValues);
-    SqlStatement claim(QStringLiteral("SELECT Line FROM %1").arg(kTable) + claimRow +
+    SqlStatement claim(QStringLiteral("SELECT Line FROM %1").arg(kClaimTable) + claimRow +
                            SqlDialect::fromDatabase().lockingRead(),
                        claimValues);
     bool done = exec(touch, &failure) && exec(claim, &failure);
@@ -95,9 +96,10 @@ bool PrintedBill::recordIfClaimed(const Record& record, bool* lost)
 
 std::optional<PrintedBill::Record> PrintedBill::find(int invoice, const QString& till, QSqlQuery* failure)
 {
-    SqlStatement rows(QStringLiteral("SELECT Kind,Line FROM %1 WHERE Item=? AND Till=? AND ").arg(kTable) +
-                          kinds() + SqlDialect::fromDatabase().lockingRead(),
-                      QVariantList{invoice, till} + kindValues());
+    SqlStatement rows(
+        QStringLiteral("SELECT Kind,Line FROM %1 WHERE Item=? AND Till=? AND ").arg(kClaimTable) + kinds() +
+            SqlDialect::fromDatabase().lockingRead(),
+        QVariantList{invoice, till} + kindValues());
     if (!exec(rows, failure))
         return std::nullopt;
     Record record;
@@ -120,7 +122,8 @@ std::optional<PrintedBill::Record> PrintedBill::find(int invoice, const QString&
 
 std::optional<int> PrintedBill::drop(int invoice, const QString& till, QSqlQuery* failure)
 {
-    SqlStatement rows(QStringLiteral("DELETE FROM %1 WHERE Item=? AND Till=? AND ").arg(kTable) + kinds(),
+    SqlStatement rows(QStringLiteral("DELETE FROM %1 WHERE Item=? AND Till=? AND ").arg(kClaimTable) +
+                          kinds(),
                       QVariantList{invoice, till} + kindValues());
     if (!exec(rows, failure))
         return std::nullopt;

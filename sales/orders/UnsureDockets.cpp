@@ -7,10 +7,10 @@
 
 namespace {
 
-const QString kKind = QStringLiteral("docket paper");
+const QString kDocketKind = QStringLiteral("docket paper");
 const QString kUnsent = QStringLiteral("docket unsent");
 
-QString keyOf(int invoice, int line)
+QString docketKey(int invoice, int line)
 {
     return QStringLiteral("docket %1/%2").arg(invoice).arg(line);
 }
@@ -27,8 +27,8 @@ void UnsureDockets::note(int invoice, const QList<int>& lines, Paper paper)
     const QString till = TillPresence::current().token();
     for (int line : lines) {
         UnsureActions::Entry entry;
-        entry.kind = kKind;
-        entry.key = keyOf(invoice, line);
+        entry.kind = kDocketKind;
+        entry.key = docketKey(invoice, line);
         entry.marked = false;
         entry.ownLoop = true; // ClaimRecovery's, which knows the rows
         if (paper != Paper::Unknown)
@@ -42,7 +42,7 @@ void UnsureDockets::note(int invoice, const QList<int>& lines, Paper paper)
 
 UnsureDockets::Paper UnsureDockets::paper(int invoice, int line)
 {
-    const std::optional<UnsureActions::Entry> entry = UnsureActions::findKey(keyOf(invoice, line));
+    const std::optional<UnsureActions::Entry> entry = UnsureActions::findKey(docketKey(invoice, line));
     if (!entry || !entry->stood || entry->till != TillPresence::current().token())
         return Paper::Unknown;
     return *entry->stood ? Paper::Out : Paper::NotOut;
@@ -51,14 +51,14 @@ UnsureDockets::Paper UnsureDockets::paper(int invoice, int line)
 void UnsureDockets::forget(int invoice, const QList<int>& lines)
 {
     for (int line : lines)
-        UnsureActions::forget(keyOf(invoice, line));
+        UnsureActions::forget(docketKey(invoice, line));
 }
 
 void UnsureDockets::keepOnly(const QList<QPair<int, int>>& lines)
 {
     const QSet<QPair<int, int>> held(lines.cbegin(), lines.cend());
     for (const UnsureActions::Entry& entry : UnsureActions::entries()) {
-        if (entry.kind != kKind || entry.lines.isEmpty())
+        if (entry.kind != kDocketKind || entry.lines.isEmpty())
             continue;
         if (!held.contains({entry.item, entry.lines.first().value(0).toInt()}))
             UnsureActions::forget(entry.key);
