@@ -4,14 +4,14 @@
 
 namespace {
 
-const QString kKind = QString::fromLatin1(UnsureCopies::Kind);
+const QString kCopyKind = QString::fromLatin1(UnsureCopies::Kind);
 
 } // namespace
 
 void UnsureCopies::note(int invoice, const QString& till, const PostedBill& posted)
 {
     UnsureActions::Entry entry;
-    entry.kind = kKind;
+    entry.kind = kCopyKind;
     entry.key = QStringLiteral("copy %1 %2").arg(till).arg(invoice);
     // The copy itself tells the outcome: there, or gone.
     entry.marked = false;
@@ -19,14 +19,14 @@ void UnsureCopies::note(int invoice, const QString& till, const PostedBill& post
     entry.till = till;
     entry.detail = posted;
     UnsureActions::keep(entry);
-    UnsureActions::setFinisher(kKind, &ClaimRecovery::finishDroppedCopy);
+    UnsureActions::setFinisher(kCopyKind, &ClaimRecovery::finishDroppedCopy);
 }
 
 QList<UnsureActions::Entry> UnsureCopies::noted(int invoice)
 {
     QList<UnsureActions::Entry> copies;
     for (const UnsureActions::Entry& entry : UnsureActions::entries()) {
-        if (entry.kind == kKind && (invoice <= 0 || entry.item == invoice))
+        if (entry.kind == kCopyKind && (invoice <= 0 || entry.item == invoice))
             copies << entry;
     }
     return copies;
