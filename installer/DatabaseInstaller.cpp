@@ -273,10 +273,10 @@ DatabaseInstaller::Outcome DatabaseInstaller::checkExistingUser(const InstallReq
     // only when the manager says so.
     const QString question =
         tr("The user \"%1\" already exists on the server, and the server refused the password typed "
-           "for it.\n"
+           "for it.\n%2\n\n"
            "Should the wizard change that user's password on the server to the one typed here? Every "
-           "till that logs in as \"%1\" must then be given the new password.\n"
-           "Answer No to change nothing and type that user's password again.\n\n%2")
+           "till that logs in as \"%1\" must then be given the new password.\n\n"
+           "Answer No to change nothing and type that user's password again.")
             .arg(request.user, lookup.reason());
     *change = m_observer && m_observer->confirm(tr("Create Database"), question);
     if (*change)

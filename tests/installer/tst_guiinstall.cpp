@@ -44,6 +44,8 @@ private slots:
     void restoreOverSalesGoesBack();
     void wrongTillPassword_data();
     void wrongTillPassword();
+    void newDatabaseForExistingUser_data();
+    void newDatabaseForExistingUser();
     void newServerDatabaseKeepsServerMode();
     void runCannotBeClosed();
     void hostileNameGoesBack();
@@ -564,6 +566,81 @@ void TestGuiInstall::wrongTillPassword()
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
     QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBUser"), QStringLiteral("none")),
              QStringLiteral("none"));
+}
+
+// A new database for a tills' user the server already has, under another
+// password than the one typed: the wizard asks before it changes that
+// user's password, No by default; No leaves the server as it was and goes
+// back to where the password is typed, Yes gives the user the new one.
+void TestGuiInstall::newDatabaseForExistingUser_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<int>("answer"); // 0 Yes, 1 No
+    for (const char* engine : {"mysql", "pgsql"}) {
+        QTest::addRow("%s, no", engine) << QString::fromLatin1(engine) << 1;
+        QTest::addRow("%s, yes", engine) << QString::fromLatin1(engine) << 0;
+    }
+}
+
+void TestGuiInstall::newDatabaseForExistingUser()
+{
+    QFETCH(QString, engineName);
+    QFETCH(int, answer);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
+    TestDatabaseInfo info;
+    QString error;
+    const bool created = TestDatabase::create(engine, m_home, QStringLiteral("prepare"), &info, &error);
+    QSqlDatabase::removeDatabase(QStringLiteral("prepare"));
+    TestDatabaseInfo second = info;
+    second.databaseName = TestEnvironment::uniqueDatabaseName(QStringLiteral("second"));
+    auto dropLater = qScopeGuard([&] {
+        QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).close();
+        second.user.clear(); // goes with the first
+        TestDatabase::drop(second);
+        TestDatabase::drop(info);
+    });
+    QVERIFY2(created, qPrintable(error));
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), engine.specDriver);
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBPport"), QString::number(engine.port));
+    answerBoxesWith(answer);
+
+    GUIInstall wizard;
+    wizard.show();
+    wizard.next();
+    wizard.DBServerEdit->setText(engine.host);
+    wizard.DBNameEdit->setText(second.databaseName);
+    wizard.DBUserEdit->setText(info.user);
+    wizard.DBPasswordEdit->setText(QStringLiteral("new'pw1"));
+    wizard.next();
+    QTRY_VERIFY(wizard.LineEdit2->isEnabled());
+    wizard.LineEdit2->setText(engine.adminUser);
+    wizard.LineEdit3->setText(engine.adminPassword);
+    wizard.next();
+    QTRY_VERIFY(wizard.CheckBox1->isChecked());
+    QVERIFY(m_boxes.isEmpty());
+    wizard.next();
+    QTRY_VERIFY(!m_boxes.isEmpty());
+    QCOMPARE(m_boxes.first().icon, QMessageBox::Question);
+    QCOMPARE(m_boxes.first().caption, QStringLiteral("Create Database"));
+    QVERIFY2(m_boxes.first().text.contains(QStringLiteral("The user \"%1\" already exists").arg(info.user)),
+             qPrintable(m_boxes.first().text));
+
+    TestDatabaseInfo login = info;
+    login.password = answer == 0 ? QStringLiteral("new'pw1") : info.password;
+    if (answer == 0) {
+        QTRY_COMPARE(wizard.currentPage(), wizard.page_6);
+        QCOMPARE(m_boxes.size(), 1);
+    } else {
+        QTRY_COMPARE(wizard.currentPage(), wizard.page_2);
+        QCOMPARE(m_boxes.size(), 2);
+        QVERIFY2(m_boxes.at(1).text.contains(QLatin1String("created and changed nothing")),
+                 qPrintable(m_boxes.at(1).text));
+        QVERIFY(wizard.CheckBox1->isChecked()); // the tasks as they were
+    }
+    QString refused;
+    QVERIFY2(TestDatabase::open(login, QStringLiteral("check"), &refused), qPrintable(refused));
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
 }
 
 // A new database on a MariaDB server leaves the server's SQL mode, which
