@@ -2,7 +2,6 @@
 
 #include "InstallDialect.h"
 
-#include <QSqlError>
 #include <QString>
 
 #include <functional>
