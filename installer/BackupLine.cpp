@@ -403,7 +403,7 @@ bool BackupLine::isAccepted(const QString& statement, Backslash backslash)
     return accept(statement, {backslash, EscapeText::Native, InstallDialect::Kind::None}, nullptr);
 }
 
-bool BackupLine::accept(const QString& statement, const Target& target, QString* runnable)
+bool BackupLine::accept(const QString& statement, const Target& target, QString* runnable, QString* table)
 {
     // Some drivers pass statement text on as a C string: a NUL would cut it.
     if (statement.contains(QChar(0)))
@@ -411,13 +411,13 @@ bool BackupLine::accept(const QString& statement, const Target& target, QString*
     Scanner scanner(statement, target.backslash);
     if (!scanner.keyword(QLatin1StringView("REPLACE")) && !scanner.keyword(QLatin1StringView("INSERT")))
         return false;
-    Name table;
+    Name tableName;
     QList<Name> columns;
     QList<Literal> literals;
-    if (!scanner.keyword(QLatin1StringView("INTO")) || !scanner.identifier(&table))
+    if (!scanner.keyword(QLatin1StringView("INTO")) || !scanner.identifier(&tableName))
         return false;
     const Rules& schema = rules(target.kind);
-    const auto tableRule = schema.constFind(table.text.toLower());
+    const auto tableRule = schema.constFind(tableName.text.toLower());
     if (tableRule == schema.cend() || !columnList(scanner, &columns) || !valueList(scanner, &literals))
         return false;
     if (scanner.keyword(QLatin1StringView("ON")) && !upsert(scanner))
@@ -425,6 +425,8 @@ bool BackupLine::accept(const QString& statement, const Target& target, QString*
     scanner.symbol(QLatin1Char(';'));
     if (!scanner.atEnd())
         return false;
+    if (table)
+        *table = tableRule->name;
     if (!runnable)
         return true;
 
@@ -435,7 +437,7 @@ bool BackupLine::accept(const QString& statement, const Target& target, QString*
         if (name.text != spelling)
             edits.append({name.start, name.start + name.text.size(), spelling});
     };
-    respell(table, tableRule->name);
+    respell(tableName, tableRule->name);
     for (qsizetype i = 0; i < columns.size(); ++i) {
         const auto columnRule = tableRule->columns.constFind(columns.at(i).text.toLower());
         // A column the schema does not know stays as it is, for the server

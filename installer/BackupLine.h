@@ -56,6 +56,8 @@ public:
     };
 
     static bool isAccepted(const QString& statement, Backslash backslash);
-    // isAccepted(), and the statement as this server must run it in *runnable.
-    static bool accept(const QString& statement, const Target& target, QString* runnable);
+    // isAccepted(), and the statement as this server must run it in
+    // *runnable, and the table it writes as the schema spells it in *table.
+    static bool accept(const QString& statement, const Target& target, QString* runnable,
+                       QString* table = nullptr);
 };

@@ -14,6 +14,16 @@
 
 namespace {
 
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("GUIInstall", text);
+}
+
+QString reversalWords()
+{
+    return tr("A changed bill's reversal that the backup carries could not be restored.");
+}
+
 // The lines of the file, and whether any carries a reversal (ReversalLine).
 int countLines(QFile& file, bool* carriesReversals)
 {
@@ -70,14 +80,13 @@ bool BackupReplay::run(const QString& path)
     InstallObserver fallback;
     InstallObserver* observer = m_observer ? m_observer : &fallback;
 
-    observer->phaseChanged(QCoreApplication::translate("GUIInstall", "Analysing backup %1").arg(path));
+    observer->phaseChanged(tr("Analysing backup %1").arg(path));
     const int total = countLines(file, &m_carriesReversals);
     file.seek(0);
     QString failure;
     if (m_carriesReversals && !ReversalLine::ensureTable(m_database, &failure))
-        reportFailure(failure, QStringLiteral("billreversals"));
-    observer->phaseChanged(
-        QCoreApplication::translate("GUIInstall", "Populating Database with backup %1").arg(path));
+        reportFailure(reversalWords(), failure, QStringLiteral("billreversals"));
+    observer->phaseChanged(tr("Populating Database with backup %1").arg(path));
     observer->progressTotal(total);
 
     m_backslash = backslashRule();
@@ -98,6 +107,8 @@ bool BackupReplay::run(const QString& path)
 
 bool BackupReplay::replayBatch(QIODevice& file, InstallObserver* observer, Pass pass)
 {
+    // A batch rolled back gives the tables it emptied their rows back.
+    const QSet<QString> replacedBefore = m_replaced;
     const bool inTransaction = m_database.transaction();
     // Without a transaction every statement stands at once: nothing could
     // be run again.
@@ -113,16 +124,19 @@ bool BackupReplay::replayBatch(QIODevice& file, InstallObserver* observer, Pass 
         // A reversal carried as a log line is made as the reversal it is.
         const std::optional<QVariantList> reversal =
             m_carriesReversals ? ReversalLine::parse(statement) : std::nullopt;
-        const QString sql = reversal ? statement : runnableOf(statement, eachLine ? nullptr : &refusals);
+        QString table;
+        const QString sql =
+            reversal ? statement : runnableOf(statement, eachLine ? nullptr : &refusals, &table);
         if (sql.isEmpty())
             continue;
         const auto run = [&](bool report) {
-            return reversal ? addReversal(*reversal, report) : execute(sql, report);
+            return reversal ? addReversal(*reversal, report) : executeRow(sql, table, report);
         };
         if (!eachLine) {
             if (run(false))
                 continue;
             m_database.rollback();
+            m_replaced = replacedBefore;
             return false;
         }
         // A failed statement undoes itself alone (on PostgreSQL it would
@@ -137,6 +151,7 @@ bool BackupReplay::replayBatch(QIODevice& file, InstallObserver* observer, Pass 
     }
     if (inTransaction && !m_database.commit()) {
         m_database.rollback();
+        m_replaced = replacedBefore;
         if (!eachLine)
             return false;
         ++m_failures;
@@ -171,10 +186,10 @@ BackupLine::EscapeText BackupReplay::escapeTextRule() const
                                                         : BackupLine::EscapeText::Decoded;
 }
 
-QString BackupReplay::runnableOf(const QString& statement, QStringList* refusals)
+QString BackupReplay::runnableOf(const QString& statement, QStringList* refusals, QString* table)
 {
     QString runnable;
-    if (BackupLine::accept(statement, {m_backslash, escapeTextRule(), m_dialect.kind()}, &runnable))
+    if (BackupLine::accept(statement, {m_backslash, escapeTextRule(), m_dialect.kind()}, &runnable, table))
         return m_dialect.backupStatement(runnable);
     if (refusals)
         refusals->append(statement);
@@ -185,14 +200,22 @@ QString BackupReplay::runnableOf(const QString& statement, QStringList* refusals
 
 void BackupReplay::reportRefused(const QString& statement)
 {
-    ++m_failures;
-    if (m_observer)
-        m_observer->statementFailed(
-            QCoreApplication::translate("GUIInstall", "Backup line refused"),
-            QCoreApplication::translate("GUIInstall",
-                                        "A backup line may only be REPLACE INTO or INSERT INTO one of "
-                                        "the Brovanel tables, with a column list and a VALUES list."),
-            statement);
+    reportFailure(tr("A line of the backup was not restored: a backup line may only be REPLACE INTO or "
+                     "INSERT INTO one of the Brovanel tables, with a column list and a VALUES list."),
+                  QString(), statement);
+}
+
+bool BackupReplay::executeRow(const QString& sql, const QString& table, bool report)
+{
+    const bool first = !table.isEmpty() && !m_replaced.contains(table);
+    // The names are the schema's own, never the file's.
+    if (first && !execute(QStringLiteral("DELETE FROM ") + table, report))
+        return false;
+    if (!execute(sql, report))
+        return false; // its savepoint or batch, rolled back, gives the rows back
+    if (first)
+        m_replaced.insert(table);
+    return true;
 }
 
 bool BackupReplay::execute(const QString& sql, bool report)
@@ -200,12 +223,9 @@ bool BackupReplay::execute(const QString& sql, bool report)
     QSqlQuery query(m_database);
     if (query.exec(sql))
         return true;
-    if (report) {
-        ++m_failures;
-        if (m_observer)
-            m_observer->statementFailed(query.lastError().driverText(), query.lastError().databaseText(),
-                                        sql);
-    }
+    if (report)
+        reportFailure(tr("A line of the backup could not be restored."),
+                      InstallDialect::serverAnswer(query.lastError()), sql);
     return false;
 }
 
@@ -215,15 +235,16 @@ bool BackupReplay::addReversal(const QVariantList& values, bool report)
     if (ReversalLine::add(m_database, values, &failure))
         return true;
     if (report)
-        reportFailure(failure, QStringLiteral("billreversals"));
+        reportFailure(reversalWords(), failure, QStringLiteral("billreversals"));
     return false;
 }
 
-void BackupReplay::reportFailure(const QString& failure, const QString& statement)
+void BackupReplay::reportFailure(const QString& words, const QString& answer, const QString& statement)
 {
     ++m_failures;
     if (m_observer)
-        m_observer->statementFailed(failure, QString(), statement);
+        m_observer->statementFailed(tr("Restore Database"),
+                                    answer.isEmpty() ? words : words + QLatin1Char('\n') + answer, statement);
 }
 
 void BackupReplay::advanceSequences()
@@ -244,11 +265,8 @@ void BackupReplay::advanceSequences()
         query.prepare(QStringLiteral("SELECT setval(?, ?)"));
         query.addBindValue(use.sequence);
         query.addBindValue(highest);
-        if (!query.exec()) {
-            ++m_failures;
-            if (m_observer)
-                m_observer->statementFailed(query.lastError().driverText(), query.lastError().databaseText(),
-                                            query.lastQuery());
-        }
+        if (!query.exec())
+            reportFailure(tr("The numbering of restored rows could not be moved past them."),
+                          InstallDialect::serverAnswer(query.lastError()), query.lastQuery());
     }
 }

@@ -4,6 +4,7 @@
 #include "InstallDialect.h"
 
 #include <QByteArray>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QString>
 #include <QStringList>
@@ -56,16 +57,19 @@ private:
     // Replays the next batch of lines from `file`. False when a Batch pass
     // met a failed statement (or its commit failed) and rolled back.
     bool replayBatch(QIODevice& file, InstallObserver* observer, Pass pass);
-    // The statement a line runs, or empty after counting and reporting a
-    // line that is refused (at once, or through `refusals` to report once
-    // the batch stands).
-    QString runnableOf(const QString& statement, QStringList* refusals);
+    // The statement a line runs, and the table it writes, or empty after
+    // counting and reporting a line that is refused (at once, or through
+    // `refusals` to report once the batch stands).
+    QString runnableOf(const QString& statement, QStringList* refusals, QString* table);
+    // Runs a line of `table`; its first that stands empties the table first.
+    bool executeRow(const QString& sql, const QString& table, bool report);
     void reportRefused(const QString& statement);
     // Runs one statement; false with the failure reported when `report`.
     bool execute(const QString& sql, bool report);
     // Makes a reversal a line carries (ReversalLine), the same way.
     bool addReversal(const QVariantList& values, bool report);
-    void reportFailure(const QString& failure, const QString& statement);
+    // Counts and reports a failure: the wizard's words, then the server's.
+    void reportFailure(const QString& words, const QString& answer, const QString& statement);
 
     // PostgreSQL: a replayed key does not move its sequence; do it here so
     // the next new row does not collide with a restored one.
@@ -79,4 +83,5 @@ private:
     int m_failures = 0;
     BackupLine::Backslash m_backslash = BackupLine::Backslash::Plain;
     bool m_carriesReversals = false; // the file holds a reversal's line somewhere
+    QSet<QString> m_replaced;        // tables whose own rows are gone, for the backup's
 };

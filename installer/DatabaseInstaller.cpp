@@ -1,6 +1,7 @@
 #include "DatabaseInstaller.h"
 
 #include "BackupReplay.h"
+#include "DatabaseLookup.h"
 #include "HeldSales.h"
 #include "InstallObserver.h"
 #include "InstallSchema.h"
@@ -25,6 +26,17 @@ QString tr(const char* text)
 // table it creates and drops as a lock between tills, plus LOCK TABLES.
 const char* const kMySqlRights =
     "SELECT, INSERT, UPDATE, DELETE, CREATE, DROP, CREATE TEMPORARY TABLES, LOCK TABLES";
+
+// What a failed statement of the creation is reported as.
+QString createStepWords()
+{
+    return tr("A statement that makes the Brovanel database failed.");
+}
+
+QString userStepWords()
+{
+    return tr("A statement that gives the tills' user its login and rights failed.");
+}
 
 // Stands for the password in statements shown to the user.
 const QString kHiddenPassword = QStringLiteral("'********'");
@@ -104,9 +116,15 @@ DatabaseInstaller::Outcome DatabaseInstaller::run(const InstallRequest& request)
         if (checked != Outcome::Done)
             return checked;
     }
-    if (request.create && !createDatabase(request))
-        return Outcome::Fatal;
-    if (!connectAsUser(request) || !upgradeSchema(request))
+    if (request.create) {
+        const Outcome created = createDatabase(request);
+        if (created != Outcome::Done)
+            return created;
+    }
+    const Outcome opened = openForTills(request);
+    if (opened != Outcome::Done)
+        return opened;
+    if (!upgradeSchema(request))
         return Outcome::Fatal;
     if (request.restore) {
         if (!restoreBackup(request))
@@ -131,17 +149,19 @@ DatabaseInstaller::Outcome DatabaseInstaller::checkRestoreTarget(const InstallRe
 {
     if (m_dialect.isSqlite() && !QFileInfo::exists(request.databaseName))
         return Outcome::Done; // opening it would make the file
-    const bool opened = opensAsAdministrator(request, m_dialect)
+    const bool asAdministrator = opensAsAdministrator(request, m_dialect);
+    const bool opened = asAdministrator
                             ? openAs(request.databaseName, request.adminName, request.adminPassword)
                             : openAs(request.databaseName, request.user, request.password);
     if (!opened) {
         // A database still to be made (or, by hand, to be made during the
         // run) holds nothing; the run's own open says why another fails.
-        const bool madeLater =
-            m_dialect.openFailure(m_db.lastError()) == InstallDialect::OpenFailure::NoDatabase ||
-            (request.create && m_dialect.creation() == InstallDialect::Creation::ByHand);
+        const bool madeLater = m_openFailureKind == InstallDialect::OpenFailure::NoDatabase ||
+                               (request.create && m_dialect.creation() == InstallDialect::Creation::ByHand);
         if (madeLater)
             return Outcome::Done;
+        if (!asAdministrator && m_openFailureKind == InstallDialect::OpenFailure::LoginRefused)
+            return refuseUserLogin(tr("Restore Database"), request);
         failToOpen(tr("Restore Database"),
                    tr("The Brovanel database could not be opened to see whether it already holds "
                       "sales,\nso nothing was restored.\nThis wizard has no option but to terminate"));
@@ -161,14 +181,14 @@ DatabaseInstaller::Outcome DatabaseInstaller::checkRestoreTarget(const InstallRe
     }
     if (!held.any())
         return Outcome::Done;
-    fail(tr("Restore Database"),
-         tr("The Brovanel database %1 already holds sales: %2.\n"
-            "A backup is restored only into a new or emptied database: restored over the rows it came\n"
-            "from, its ledger rows would stand twice and the next cash up would count those bills "
-            "again.\nNothing was restored or changed. Choose a new database name, or empty this one "
-            "first.")
-             .arg(request.databaseName, held.listed()));
-    return Outcome::Refused;
+    return refuse(tr("Restore Database"),
+                  tr("The Brovanel database %1 already holds sales: %2.\n"
+                     "A backup is restored only into a new or emptied database.\n"
+                     "Restored over the rows it came from, its ledger rows would stand twice, and the "
+                     "next cash up would count those bills again.\n"
+                     "Nothing was restored or changed. Choose a new database name, or empty this one "
+                     "first.")
+                      .arg(request.databaseName, held.listed()));
 }
 
 bool DatabaseInstaller::opensAsAdministrator(const InstallRequest& request, const InstallDialect& dialect)
@@ -176,8 +196,9 @@ bool DatabaseInstaller::opensAsAdministrator(const InstallRequest& request, cons
     return request.create && dialect.creation() != InstallDialect::Creation::SqliteFile;
 }
 
-bool DatabaseInstaller::createDatabase(const InstallRequest& request)
+DatabaseInstaller::Outcome DatabaseInstaller::createDatabase(const InstallRequest& request)
 {
+    setStep(tr("Create Database"), createStepWords());
     switch (m_dialect.creation()) {
     case InstallDialect::Creation::MySqlServer:
         return createOnMySql(request);
@@ -191,6 +212,47 @@ bool DatabaseInstaller::createDatabase(const InstallRequest& request)
     return createByHand(request);
 }
 
+DatabaseInstaller::Outcome DatabaseInstaller::checkCreateTarget(const InstallRequest& request, bool* exists)
+{
+    DatabaseLookup lookup(m_dialect, m_server, m_port);
+    const DatabaseLookup::Found found =
+        m_dialect.isSqlite()
+            ? lookup.atLogin(request.databaseName, request.user, request.password)
+            : lookup.asAdministrator(request.databaseName, request.adminName, request.adminPassword);
+    *exists = found == DatabaseLookup::Found::Empty;
+    switch (found) {
+    case DatabaseLookup::Found::Absent:
+    case DatabaseLookup::Found::Empty:
+        return Outcome::Done;
+    case DatabaseLookup::Found::HoldsTables:
+        m_db.close();
+        return refuseExistingDatabase(request);
+    case DatabaseLookup::Found::Unknown:
+        break;
+    }
+    // A file that cannot be read as a database is left to the creation,
+    // which says why it fails.
+    if (m_dialect.creation() == InstallDialect::Creation::SqliteFile)
+        return Outcome::Done;
+    m_db.close();
+    fail(tr("Create Database"),
+         tr("The wizard could not see whether the Brovanel database %1 already exists, so it created "
+            "nothing.\nThis wizard has no option but to terminate\n\n%2")
+             .arg(request.databaseName, lookup.reason()));
+    return Outcome::Fatal;
+}
+
+DatabaseInstaller::Outcome DatabaseInstaller::refuseExistingDatabase(const InstallRequest& request)
+{
+    return refuse(tr("Create Database"),
+                  tr("The Brovanel database %1 already exists and holds tables, so it is not created "
+                     "again.\n"
+                     "The wizard created and changed nothing. To use that database as it is, leave "
+                     "\"Create the Brovanel Database\" unticked; for a new one, choose another database "
+                     "name.")
+                      .arg(request.databaseName));
+}
+
 // The program may be set to work as the server administrator: the wizard
 // then leaves that account and its password as they are.
 bool DatabaseInstaller::userIsAdministrator(const InstallRequest& request)
@@ -198,51 +260,125 @@ bool DatabaseInstaller::userIsAdministrator(const InstallRequest& request)
     return request.user == request.adminName;
 }
 
-bool DatabaseInstaller::createOnMySql(const InstallRequest& request)
+DatabaseInstaller::Outcome DatabaseInstaller::checkExistingUser(const InstallRequest& request, bool exists,
+                                                                bool* change)
 {
-    if (!openAs(QStringLiteral("mysql"), request.adminName, request.adminPassword))
-        return failToOpen(
-            tr("Create Database"),
-            tr("The Brovanel database could not be created\nas it was unable to connect to the MySQL\n"
-               "server using the details provided\nThis wizard has no option but to terminate"));
+    *change = false;
+    if (!exists || userIsAdministrator(request))
+        return Outcome::Done;
+    DatabaseLookup lookup(m_dialect, m_server, m_port);
+    if (lookup.acceptsLogin(request.user, request.password))
+        return Outcome::Done;
+    // Other tills may log in as that user with its password: it changes
+    // only when the manager says so.
+    const QString question =
+        tr("The user \"%1\" already exists on the server, and the server refused the password typed "
+           "for it.\n%2\n\n"
+           "Should the wizard change that user's password on the server to the one typed here? Every "
+           "till that logs in as \"%1\" must then be given the new password.\n\n"
+           "Answer No to change nothing and type that user's password again.")
+            .arg(request.user, lookup.reason());
+    *change = m_observer && m_observer->confirm(tr("Create Database"), question);
+    if (*change)
+        return Outcome::Done;
+    m_db.close();
+    return refuse(tr("Create Database"),
+                  tr("The server refused the password typed for the user \"%1\", who already exists "
+                     "there.\n"
+                     "The wizard created and changed nothing on the server. Type that user's password "
+                     "under Server and Database Selection, or choose another user.\n\n%2")
+                      .arg(request.user, lookup.reason()));
+}
+
+std::optional<QStringList> DatabaseInstaller::mySqlAccountHosts(const QString& user)
+{
+    QSqlQuery query(m_db);
+    query.prepare(QStringLiteral("SELECT Host FROM mysql.user WHERE User = ?"));
+    query.addBindValue(user);
+    if (!query.exec()) {
+        m_openFailure = InstallDialect::serverAnswer(query.lastError());
+        return std::nullopt;
+    }
+    QStringList hosts;
+    while (query.next())
+        hosts << query.value(0).toString();
+    return hosts;
+}
+
+DatabaseInstaller::Outcome DatabaseInstaller::createOnMySql(const InstallRequest& request)
+{
+    if (!openAs(QStringLiteral("mysql"), request.adminName, request.adminPassword)) {
+        failToOpen(tr("Create Database"),
+                   tr("The Brovanel database could not be created\nas it was unable to connect to the MySQL\n"
+                      "server using the details provided\nThis wizard has no option but to terminate"));
+        return Outcome::Fatal;
+    }
+    bool exists = false;
+    const Outcome target = checkCreateTarget(request, &exists);
+    if (target != Outcome::Done)
+        return target;
+    const std::optional<QStringList> accounts = mySqlAccountHosts(request.user);
+    if (!accounts) {
+        m_db.close();
+        failToOpen(tr("Create Database"),
+                   tr("The wizard could not read the server's users to see whether \"%1\" exists, so it "
+                      "created nothing.\nThis wizard has no option but to terminate")
+                       .arg(request.user));
+        return Outcome::Fatal;
+    }
+    bool changePassword = false;
+    const Outcome user = checkExistingUser(request, !accounts->isEmpty(), &changePassword);
+    if (user != Outcome::Done)
+        return user;
+
     // The server's SQL mode stays as it is: it is every database's on that
     // server, and the till works in the server's own.
     const QString database = m_dialect.quoteIdentifier(request.databaseName);
     // utf8mb4 whatever the server's default, so names in any script survive.
     execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS %1 CHARACTER SET utf8mb4").arg(database));
     m_db.close();
-    if (!openAs(request.databaseName, request.adminName, request.adminPassword))
-        return failToOpen(
-            tr("Create Database"),
-            tr("The Brovanel database could not be accessed\non the MySQL server using the details "
-               "provided\nThis wizard has no option but to terminate"));
+    if (!openAs(request.databaseName, request.adminName, request.adminPassword)) {
+        failToOpen(tr("Create Database"),
+                   tr("The Brovanel database could not be accessed\non the MySQL server using the details "
+                      "provided\nThis wizard has no option but to terminate"));
+        return Outcome::Fatal;
+    }
     runList(InstallSchema::mysqlSchema(), false);
 
+    setStep(tr("Create Database"), userStepWords());
     const QString password = m_dialect.quoteLiteral(request.password);
     for (const QString& host : {QStringLiteral("localhost"), QStringLiteral("%")}) {
         const QString account =
             m_dialect.quoteLiteral(request.user) + QLatin1Char('@') + m_dialect.quoteLiteral(host);
         if (!userIsAdministrator(request)) {
-            const QString create = QStringLiteral("CREATE USER IF NOT EXISTS %1 IDENTIFIED BY %2");
+            const QString create = QStringLiteral("CREATE USER %1 IDENTIFIED BY %2");
             const QString alter = QStringLiteral("ALTER USER %1 IDENTIFIED BY %2");
-            execute(create.arg(account, password), create.arg(account, kHiddenPassword));
-            execute(alter.arg(account, password), alter.arg(account, kHiddenPassword));
+            if (!accounts->contains(host))
+                execute(create.arg(account, password), create.arg(account, kHiddenPassword));
+            else if (changePassword)
+                execute(alter.arg(account, password), alter.arg(account, kHiddenPassword));
         }
         execute(QStringLiteral("GRANT %1 ON %2.* TO %3").arg(QLatin1String(kMySqlRights), database, account));
     }
     executeUnchecked(QStringLiteral("flush tables"));
     executeUnchecked(QStringLiteral("flush privileges"));
     m_db.close();
-    return true;
+    return Outcome::Done;
 }
 
-bool DatabaseInstaller::createOnPostgres(const InstallRequest& request)
+DatabaseInstaller::Outcome DatabaseInstaller::createOnPostgres(const InstallRequest& request)
 {
-    if (!openAs(QStringLiteral("template1"), request.adminName, request.adminPassword))
-        return failToOpen(
-            tr("Create Database <1>"),
-            tr("The Brovanel database could not be created\nas it was unable to connect to the "
-               "postgreSQL\nserver using the details provided\nThis wizard has no option but to terminate"));
+    if (!openAs(QStringLiteral("template1"), request.adminName, request.adminPassword)) {
+        failToOpen(tr("Create Database <1>"),
+                   tr("The Brovanel database could not be created\nas it was unable to connect to the "
+                      "postgreSQL\nserver using the details provided\nThis wizard has no option but to "
+                      "terminate"));
+        return Outcome::Fatal;
+    }
+    bool exists = false;
+    const Outcome target = checkCreateTarget(request, &exists);
+    if (target != Outcome::Done)
+        return target;
     const QString user = m_dialect.quoteIdentifier(request.user);
     const QString database = m_dialect.quoteIdentifier(request.databaseName);
     const QString password = m_dialect.quoteLiteral(request.password);
@@ -254,22 +390,33 @@ bool DatabaseInstaller::createOnPostgres(const InstallRequest& request)
         roleQuery.addBindValue(request.user);
         roleExists = roleQuery.exec() && roleQuery.next();
     }
+    bool changePassword = false;
+    const Outcome existing = checkExistingUser(request, roleExists, &changePassword);
+    if (existing != Outcome::Done)
+        return existing;
+    setStep(tr("Create Database"), userStepWords());
     const QString role =
         roleExists ? QStringLiteral("ALTER ROLE %1 WITH LOGIN PASSWORD %2")
                    : QStringLiteral("CREATE ROLE %1 WITH LOGIN PASSWORD %2 NOCREATEDB NOCREATEROLE");
-    if (!userIsAdministrator(request))
+    if (!userIsAdministrator(request) && (!roleExists || changePassword))
         execute(role.arg(user, password), role.arg(user, kHiddenPassword));
+    setStep(tr("Create Database"), createStepWords());
     // template0: copying template1 fails while any other session is connected to it.
-    execute(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE template0").arg(database, user));
+    if (!exists)
+        execute(QStringLiteral("CREATE DATABASE %1 OWNER %2 TEMPLATE template0").arg(database, user));
+    setStep(tr("Create Database"), userStepWords());
     execute(QStringLiteral("GRANT ALL PRIVILEGES ON DATABASE %1 TO %2").arg(database, user));
     m_db.close();
 
-    if (!openAs(request.databaseName, request.adminName, request.adminPassword))
-        return failToOpen(
-            tr("Create Database"),
-            tr("The Brovanel database could not be accessed\non the postgreSQL server using the details "
-               "provided\nThis wizard has no option but to terminate"));
+    if (!openAs(request.databaseName, request.adminName, request.adminPassword)) {
+        failToOpen(tr("Create Database"),
+                   tr("The Brovanel database could not be accessed\non the postgreSQL server using the "
+                      "details provided\nThis wizard has no option but to terminate"));
+        return Outcome::Fatal;
+    }
+    setStep(tr("Create Database"), createStepWords());
     if (runList(InstallSchema::postgresSchema(), true)) {
+        setStep(tr("Create Database"), userStepWords());
         // The tables belong to the administrator; the tills write them as the user.
         execute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ALL TABLES IN SCHEMA public TO %1")
                     .arg(user));
@@ -277,22 +424,28 @@ bool DatabaseInstaller::createOnPostgres(const InstallRequest& request)
             QStringLiteral("GRANT USAGE, SELECT, UPDATE ON ALL SEQUENCES IN SCHEMA public TO %1").arg(user));
     }
     m_db.close();
-    return true;
+    return Outcome::Done;
 }
 
-bool DatabaseInstaller::createSqliteFile(const InstallRequest& request)
+DatabaseInstaller::Outcome DatabaseInstaller::createSqliteFile(const InstallRequest& request)
 {
+    bool exists = false;
+    const Outcome target = checkCreateTarget(request, &exists);
+    if (target != Outcome::Done)
+        return target;
     prepareSqliteFile(request.databaseName);
-    if (!openAs(request.databaseName, request.user, request.password))
-        return failToOpen(
+    if (!openAs(request.databaseName, request.user, request.password)) {
+        failToOpen(
             tr("Create Database"),
             tr("The Brovanel database could not be created\nThis wizard has no option but to terminate"));
+        return Outcome::Fatal;
+    }
     runList(InstallSchema::sqliteSchema(), false);
     m_db.close();
-    return true;
+    return Outcome::Done;
 }
 
-bool DatabaseInstaller::createByHand(const InstallRequest& request)
+DatabaseInstaller::Outcome DatabaseInstaller::createByHand(const InstallRequest& request)
 {
     if (m_observer) {
         // The password stays off the screen.
@@ -303,13 +456,19 @@ bool DatabaseInstaller::createByHand(const InstallRequest& request)
                 .arg(request.databaseName.toHtmlEscaped(), request.adminName.toHtmlEscaped(),
                      tr("(the administrator password)")));
     }
-    if (!openAs(request.databaseName, request.adminName, request.adminPassword))
-        return failToOpen(
+    if (!openAs(request.databaseName, request.adminName, request.adminPassword)) {
+        failToOpen(
             tr("Open Database"),
             tr("The Brovanel database could not be opened\nThis wizard has no option but to terminate"));
+        return Outcome::Fatal;
+    }
+    if (!m_db.tables().isEmpty()) {
+        m_db.close();
+        return refuseExistingDatabase(request);
+    }
     runList(InstallSchema::postgresSchema(), true);
     m_db.close();
-    return true;
+    return Outcome::Done;
 }
 
 bool DatabaseInstaller::connectAsUser(const InstallRequest& request)
@@ -324,6 +483,25 @@ bool DatabaseInstaller::connectAsUser(const InstallRequest& request)
             tr("The Brovanel database could not be opened\non the server using the details provided\n"
                "This wizard has no option but to terminate"));
     return true;
+}
+
+DatabaseInstaller::Outcome DatabaseInstaller::openForTills(const InstallRequest& request)
+{
+    if (connectAsUser(request))
+        return Outcome::Done;
+    if (!request.create && m_openFailureKind == InstallDialect::OpenFailure::LoginRefused)
+        return refuseUserLogin(tr("Open Database"), request);
+    return Outcome::Fatal;
+}
+
+DatabaseInstaller::Outcome DatabaseInstaller::refuseUserLogin(const QString& caption,
+                                                              const InstallRequest& request)
+{
+    return refuse(caption, tr("The password typed for the user \"%1\" was not accepted, so the wizard "
+                              "changed nothing.\n"
+                              "Type the password the tills use for that user under Server and Database "
+                              "Selection.\n\n%2")
+                               .arg(request.user, m_openFailure));
 }
 
 bool DatabaseInstaller::upgradeSchema(const InstallRequest& request)
@@ -342,6 +520,7 @@ bool DatabaseInstaller::upgradeSchema(const InstallRequest& request)
                         "This wizard has no option but to terminate")))
         return false;
     const QStringList statements = upgrade.statements(narrow, missing);
+    setStep(tr("Upgrade Database"), tr("A statement that brings the database's tables up to date failed."));
     if (m_observer) {
         m_observer->phaseChanged(tr("Upgrading Database Structure"));
         m_observer->progressTotal(int(statements.size()));
@@ -374,6 +553,7 @@ bool DatabaseInstaller::addIndexes(const InstallRequest& request)
     // On a database made just now they take no time, and the structure's
     // bar stays as it ended; an older database's rows take a while.
     InstallObserver* observer = request.create ? nullptr : m_observer;
+    setStep(tr("Upgrade Database"), tr("An index the tills' look-ups need could not be added."));
     if (observer) {
         observer->phaseChanged(tr("Adding Indexes"));
         observer->progressTotal(int(missing->size()));
@@ -411,6 +591,7 @@ bool DatabaseInstaller::restoreBackup(const InstallRequest& request)
 
 void DatabaseInstaller::addInitialRows()
 {
+    setStep(tr("Create Database"), tr("A first row of the new database could not be added."));
     for (const QString& statement : InstallSchema::initialRows(m_dialect.kind()))
         execute(statement);
 }
@@ -439,40 +620,9 @@ bool DatabaseInstaller::openAs(const QString& databaseName, const QString& user,
     m_db.setPassword(password);
     if (m_db.open())
         return true;
-    m_openFailure = openFailureReason(m_db.lastError(), user, databaseName);
+    m_openFailureKind = m_dialect.openFailure(m_db.lastError());
+    m_openFailure = m_dialect.openFailureReason(m_db.lastError(), m_server, m_port, user, databaseName);
     return false;
-}
-
-QString DatabaseInstaller::openFailureReason(const QSqlError& error, const QString& user,
-                                             const QString& databaseName) const
-{
-    const QString host = m_server.isEmpty() ? tr("this computer") : m_server;
-    switch (m_dialect.openFailure(error)) {
-    case InstallDialect::OpenFailure::NoAnswer:
-        if (m_port > 0)
-            return tr("No database server answers at %1, port %2: it is not running there, or it "
-                      "listens on another port.")
-                .arg(host)
-                .arg(m_port);
-        return tr("No database server answers at %1 on the standard port or the local socket: it "
-                  "is not running there, or it listens on another port, which the setting DBPport "
-                  "under [Global] names.")
-            .arg(host);
-    case InstallDialect::OpenFailure::UnknownHost:
-        return tr("The server name \"%1\" is not known on this network.").arg(m_server);
-    case InstallDialect::OpenFailure::LoginRefused:
-        return tr("The server refused the login of the user \"%1\": the user name or the password "
-                  "is wrong, or that user may not log in from this computer.")
-            .arg(user);
-    case InstallDialect::OpenFailure::DatabaseRefused:
-        return tr("The user \"%1\" may not use the database \"%2\" on that server.").arg(user, databaseName);
-    case InstallDialect::OpenFailure::NoDatabase:
-        return tr("The database \"%1\" does not exist on that server.").arg(databaseName);
-    case InstallDialect::OpenFailure::Other:
-        break;
-    }
-    const QString answer = error.databaseText().trimmed();
-    return tr("The database's answer: %1").arg(answer.isEmpty() ? error.driverText() : answer);
 }
 
 bool DatabaseInstaller::runList(const QStringList& statements, bool stopAtFirstFailure)
@@ -501,9 +651,16 @@ bool DatabaseInstaller::execute(const QString& statement, const QString& shownAs
         return true;
     ++m_failures;
     if (m_observer)
-        m_observer->statementFailed(query.lastError().driverText(), query.lastError().databaseText(),
-                                    shownAs.isEmpty() ? statement : shownAs);
+        m_observer->statementFailed(
+            m_stepCaption, m_stepWords + QLatin1Char('\n') + InstallDialect::serverAnswer(query.lastError()),
+            shownAs.isEmpty() ? statement : shownAs);
     return false;
+}
+
+void DatabaseInstaller::setStep(const QString& caption, const QString& words)
+{
+    m_stepCaption = caption;
+    m_stepWords = words;
 }
 
 void DatabaseInstaller::executeUnchecked(const QString& statement)
@@ -522,4 +679,10 @@ bool DatabaseInstaller::fail(const QString& caption, const QString& text)
     m_fatalCaption = caption;
     m_fatalText = text;
     return false;
+}
+
+DatabaseInstaller::Outcome DatabaseInstaller::refuse(const QString& caption, const QString& text)
+{
+    fail(caption, text);
+    return Outcome::Refused;
 }

@@ -8,6 +8,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <optional>
+
 class InstallObserver;
 
 // Creates the database, its user and its tables, fills it with the first
@@ -21,7 +23,10 @@ public:
         Done,             // every step and statement succeeded
         StatementsFailed, // the run finished, but some statements failed
         Fatal,            // a connection or the backup file failed; the run stopped
-        Refused,          // a restore over a database that holds sales: nothing was done
+        // Nothing was done: a restore over a database that holds sales, a
+        // database to create that exists already, or a password of the
+        // tills' user that the server refused (and that was not to change).
+        Refused,
     };
 
     explicit DatabaseInstaller(const QString& connectionName, InstallObserver* observer = nullptr);
@@ -43,13 +48,32 @@ private:
     Outcome checkRestoreTarget(const InstallRequest& request);
     // The credentials the run opens the database itself with.
     static bool opensAsAdministrator(const InstallRequest& request, const InstallDialect& dialect);
-    bool createDatabase(const InstallRequest& request);
+    Outcome createDatabase(const InstallRequest& request);
+    // A database that holds tables is never made again: Refused then, and
+    // Fatal when it cannot be looked at. `exists` tells whether an empty
+    // one is there already.
+    Outcome checkCreateTarget(const InstallRequest& request, bool* exists);
+    Outcome refuseExistingDatabase(const InstallRequest& request);
     static bool userIsAdministrator(const InstallRequest& request);
-    bool createOnMySql(const InstallRequest& request);
-    bool createOnPostgres(const InstallRequest& request);
-    bool createSqliteFile(const InstallRequest& request);
-    bool createByHand(const InstallRequest& request);
+    // The tills' user exists on the server (`exists`): its password is
+    // changed only when the server refuses the one typed and the user
+    // agrees (`change`); Refused when not, with nothing changed.
+    Outcome checkExistingUser(const InstallRequest& request, bool exists, bool* change);
+    // The hosts among localhost and % that the tills' MySQL user has an
+    // account for; nullopt (with the failure kept) when they cannot be read.
+    std::optional<QStringList> mySqlAccountHosts(const QString& user);
+    Outcome createOnMySql(const InstallRequest& request);
+    Outcome createOnPostgres(const InstallRequest& request);
+    Outcome createSqliteFile(const InstallRequest& request);
+    Outcome createByHand(const InstallRequest& request);
     bool connectAsUser(const InstallRequest& request);
+    // The first connection as the tills' user: a password the server
+    // refuses for a database that was there already is Refused, any other
+    // failure Fatal.
+    Outcome openForTills(const InstallRequest& request);
+    // Refused, with the wizard's words for a login of the tills' user that
+    // the server refused.
+    Outcome refuseUserLogin(const QString& caption, const InstallRequest& request);
     // Widens what an older installer made narrower and adds the columns an
     // older till's table lacks; a failed statement counts as failed and
     // leaves the database as it was.
@@ -67,15 +91,17 @@ private:
 
     // Opens the connection; on a failure keeps its reason for failToOpen().
     bool openAs(const QString& databaseName, const QString& user, const QString& password);
-    // Why an open failed, in plain words, with no password in them.
-    QString openFailureReason(const QSqlError& error, const QString& user, const QString& databaseName) const;
     // Runs a statement list with progress; stops at the first failure when
     // asked to (PostgreSQL's list is one transaction).
     bool runList(const QStringList& statements, bool stopAtFirstFailure);
+    // What a failed statement is reported under from now on: the box's
+    // caption and the wizard's words before the server's answer.
+    void setStep(const QString& caption, const QString& words);
     // `shownAs` replaces the statement in reports when it holds a password.
     bool execute(const QString& statement, const QString& shownAs = {});
     void executeUnchecked(const QString& statement);
     bool fail(const QString& caption, const QString& text);
+    Outcome refuse(const QString& caption, const QString& text);
     // fail(), with the reason the last open failed after `text`.
     bool failToOpen(const QString& caption, const QString& text);
 
@@ -89,4 +115,7 @@ private:
     QString m_fatalCaption;
     QString m_fatalText;
     QString m_openFailure;
+    InstallDialect::OpenFailure m_openFailureKind = InstallDialect::OpenFailure::Other;
+    QString m_stepCaption;
+    QString m_stepWords;
 };

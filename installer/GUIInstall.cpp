@@ -1,6 +1,7 @@
 #include "GUIInstall.h"
 
 #include "DatabaseInstaller.h"
+#include "DatabaseLookup.h"
 #include "InstallArtwork.h"
 #include "InstallDefaults.h"
 #include "InstallDialect.h"
@@ -410,8 +411,17 @@ void GUIInstall::sqliteBrowse()
 void GUIInstall::onPageChanged(int id)
 {
     applyTitleFont();
+    // Several pages stepped back over at once: only the page shown counts.
+    if (id != currentId())
+        return;
     if (QWizardPage* shown = QWizard::page(id))
         checkSettings(shown->title());
+}
+
+void GUIInstall::returnTo(QWizardPage* target)
+{
+    while (currentPage() != target && visitedIds().size() > 1)
+        back();
 }
 
 void GUIInstall::checkSettings(const QString& title)
@@ -451,22 +461,27 @@ void GUIInstall::enterAdministratorPage()
 
 void GUIInstall::enterFinishPage()
 {
-    QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
+    const InstallDialect dialect = InstallDialect::forDriver(checkedDriver());
     const int port = InstallSettings::readEntry(QStringLiteral("/Global/DBPport"), QString()).toInt();
-    db.setHostName(InstallDialect::forDriver(checkedDriver()).hostToReach(DBServerEdit->text(), port));
-    db.setPort(port > 0 ? port : -1);
-    db.setDatabaseName(DBNameEdit->text());
-    db.setUserName(DBUserEdit->text());
-    db.setPassword(DBPasswordEdit->text());
-    const bool sqlite = sqliteChecked();
-    // Read-only, so the probe leaves no empty SQLite file behind: the run
-    // creates the file itself, owner-only.
-    if (sqlite)
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-    const bool exists = db.open() && (!sqlite || !db.tables().isEmpty());
-    db.close();
-    db.setConnectOptions();
-    if (exists) {
+    const QString name = DBNameEdit->text();
+    DatabaseLookup lookup(dialect, DBServerEdit->text(), port);
+    // On a server the administrator sees every database, whatever the
+    // tills' password typed; the tills' login is the way in without it.
+    const bool onServer = dialect.creation() == InstallDialect::Creation::MySqlServer ||
+                          dialect.creation() == InstallDialect::Creation::PostgresServer;
+    DatabaseLookup::Found found = DatabaseLookup::Found::Unknown;
+    QStringList reasons;
+    if (onServer) {
+        found = lookup.asAdministrator(name, LineEdit2->text(), LineEdit3->text());
+        if (found == DatabaseLookup::Found::Unknown)
+            reasons << tr("With the administrator's name and password: %1").arg(lookup.reason());
+    }
+    if (found == DatabaseLookup::Found::Unknown) {
+        found = lookup.atLogin(name, DBUserEdit->text(), DBPasswordEdit->text());
+        if (found == DatabaseLookup::Found::Unknown)
+            reasons << tr("With the user and password the tills use: %1").arg(lookup.reason());
+    }
+    if (found == DatabaseLookup::Found::HoldsTables) {
         const int answer = InstallMessageBox::show(this, QMessageBox::Information, tr("Create Database"),
                                                    tr("The Brovanel database already exists, should "
                                                       "we\ncontinue and use it ? Or should we exit this "
@@ -476,8 +491,22 @@ void GUIInstall::enterFinishPage()
             reject();
             return;
         }
+        // A restore the manager ticked stays ticked: it is refused over sales.
         CheckBox1->setChecked(false);
-        checkBox3->setChecked(false);
+        return;
+    }
+    if (found == DatabaseLookup::Found::Unknown && onServer) {
+        // Taken for new, a database that exists would be made again, and
+        // the tills' user given the password typed here.
+        InstallMessageBox::show(
+            this, QMessageBox::Warning, tr("Create Database"),
+            tr("The wizard could not see whether the Brovanel database %1 already exists on the server, "
+               "so it goes no further.\n"
+               "Give the server administrator's name and password, or check the details under Server "
+               "and Database Selection.\n\n%2")
+                .arg(name, reasons.join(QLatin1Char('\n'))),
+            {}, 0, -1, Qt::PlainText);
+        back();
         return;
     }
     // A new database: create it and record it; a restore stays one tick away,
@@ -499,7 +528,7 @@ void GUIInstall::enterProgressPage()
     if (doInstall())
         next();
     else if (isVisible())
-        back();
+        returnTo(m_returnPage ? m_returnPage : page_4);
 }
 
 void GUIInstall::reject()
@@ -525,6 +554,7 @@ bool GUIInstall::doInstall()
     request.restore = checkBox3->isChecked();
     request.backupFile = m_backupFile;
 
+    m_returnPage = page_4;
     const QString problem = DatabaseInstaller::validate(request);
     if (!problem.isEmpty()) {
         InstallMessageBox::show(this, QMessageBox::Warning, tr("Create Database"), problem, {}, 0, -1,
@@ -561,10 +591,11 @@ bool GUIInstall::doInstall()
                                 {}, 0, -1, Qt::PlainText);
         return false;
     case DatabaseInstaller::Outcome::Refused:
-        // Nothing was done: back to the tasks, to choose another database
-        // or no restore.
+        // Nothing was done: back to where the database's name and the
+        // tills' password are typed, the tasks as they were.
         InstallMessageBox::show(this, QMessageBox::Warning, installer.fatalCaption(), installer.fatalText(),
                                 {}, 0, -1, Qt::PlainText);
+        m_returnPage = page_2;
         return false;
     case DatabaseInstaller::Outcome::Fatal:
         break;
@@ -591,11 +622,20 @@ void GUIInstall::progressValue(int value)
     QApplication::processEvents();
 }
 
-void GUIInstall::statementFailed(const QString& driverText, const QString& databaseText,
-                                 const QString& statement)
+void GUIInstall::statementFailed(const QString& caption, const QString& text, const QString& statement)
 {
-    InstallMessageBox::show(this, QMessageBox::Warning, driverText,
-                            databaseText + QLatin1Char('\n') + statement, {}, 0, -1, Qt::PlainText);
+    // A backup line may hold a picture of a megabyte: its start tells which.
+    constexpr int shown = 400;
+    const QString shownStatement =
+        statement.size() > shown ? statement.left(shown) + QStringLiteral(" ...") : statement;
+    InstallMessageBox::show(this, QMessageBox::Warning, caption,
+                            text + QStringLiteral("\n\n") + shownStatement, {}, 0, -1, Qt::PlainText);
+}
+
+bool GUIInstall::confirm(const QString& caption, const QString& text)
+{
+    return InstallMessageBox::show(this, QMessageBox::Question, caption, text, {tr("&Yes"), tr("&No")}, 1, 1,
+                                   Qt::PlainText) == 0;
 }
 
 void GUIInstall::notice(const QString& caption, const QString& text)

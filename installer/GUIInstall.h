@@ -84,9 +84,9 @@ protected:
     void phaseChanged(const QString& text) override;
     void progressTotal(int total) override;
     void progressValue(int value) override;
-    void statementFailed(const QString& driverText, const QString& databaseText,
-                         const QString& statement) override;
+    void statementFailed(const QString& caption, const QString& text, const QString& statement) override;
     void notice(const QString& caption, const QString& text) override;
+    bool confirm(const QString& caption, const QString& text) override;
 
 private:
     void buildPages();
@@ -96,11 +96,15 @@ private:
     QString checkedDriver() const;
     bool sqliteChecked() const;
     void onPageChanged(int id);
+    // Steps back until `target` is shown.
+    void returnTo(QWizardPage* target);
     void enterAdministratorPage();
     void enterFinishPage();
     void enterProgressPage();
 
     QString m_backupFile;
+    // Where a run that did not succeed goes back to.
+    QWizardPage* m_returnPage = nullptr;
     QString m_defaultConnection;
     bool m_running = false;
     // A run ended with failed statements: until a later run creates or

@@ -2,8 +2,18 @@
 
 #include "InstallSchema.h"
 
+#include <QCoreApplication>
 #include <QRegularExpression>
 #include <QStringList>
+
+namespace {
+
+QString tr(const char* text)
+{
+    return QCoreApplication::translate("GUIInstall", text);
+}
+
+} // namespace
 
 InstallDialect InstallDialect::forDriver(const QString& driverName)
 {
@@ -101,6 +111,43 @@ InstallDialect::OpenFailure InstallDialect::openFailure(const QSqlError& error) 
             return OpenFailure::NoDatabase;
     }
     return OpenFailure::Other;
+}
+
+QString InstallDialect::openFailureReason(const QSqlError& error, const QString& server, int port,
+                                          const QString& user, const QString& database) const
+{
+    const QString host = server.isEmpty() ? tr("this computer") : server;
+    switch (openFailure(error)) {
+    case InstallDialect::OpenFailure::NoAnswer:
+        if (port > 0)
+            return tr("No database server answers at %1, port %2: it is not running there, or it "
+                      "listens on another port.")
+                .arg(host)
+                .arg(port);
+        return tr("No database server answers at %1 on the standard port or the local socket: it "
+                  "is not running there, or it listens on another port, which the setting DBPport "
+                  "under [Global] names.")
+            .arg(host);
+    case InstallDialect::OpenFailure::UnknownHost:
+        return tr("The server name \"%1\" is not known on this network.").arg(server);
+    case InstallDialect::OpenFailure::LoginRefused:
+        return tr("The server refused the login of the user \"%1\": the user name or the password "
+                  "is wrong, or that user may not log in from this computer.")
+            .arg(user);
+    case InstallDialect::OpenFailure::DatabaseRefused:
+        return tr("The user \"%1\" may not use the database \"%2\" on that server.").arg(user, database);
+    case InstallDialect::OpenFailure::NoDatabase:
+        return tr("The database \"%1\" does not exist on that server.").arg(database);
+    case InstallDialect::OpenFailure::Other:
+        break;
+    }
+    return serverAnswer(error);
+}
+
+QString InstallDialect::serverAnswer(const QSqlError& error)
+{
+    const QString answer = error.databaseText().trimmed();
+    return tr("The database's answer: %1").arg(answer.isEmpty() ? error.driverText() : answer);
 }
 
 QString InstallDialect::backupStatement(const QString& line) const

@@ -67,6 +67,13 @@ public:
         Other
     };
     OpenFailure openFailure(const QSqlError& error) const;
+    // Why a connection of `user` to `database` at `server` could not be
+    // opened, in plain words, with no password in them.
+    QString openFailureReason(const QSqlError& error, const QString& server, int port, const QString& user,
+                              const QString& database) const;
+    // What the server said of a failed statement, after the wizard's own
+    // words: "The database's answer: ...".
+    static QString serverAnswer(const QSqlError& error);
 
     // A backup line (written as REPLACE INTO for MySQL and SQLite) turned
     // into a statement this dialect accepts: unchanged except on PostgreSQL,

@@ -12,11 +12,15 @@ public:
     virtual void phaseChanged(const QString& /*text*/) {}
     virtual void progressTotal(int /*total*/) {}
     virtual void progressValue(int /*value*/) {}
-    // A statement failed; the run goes on with the next one.
-    virtual void statementFailed(const QString& /*driverText*/, const QString& /*databaseText*/,
+    // A statement failed; the run goes on with the next one. `caption`
+    // names the step, `text` says in the wizard's words what failed, with
+    // the server's answer after them.
+    virtual void statementFailed(const QString& /*caption*/, const QString& /*text*/,
                                  const QString& /*statement*/)
     {
     }
     // Something the user must do or know before the run goes on.
     virtual void notice(const QString& /*caption*/, const QString& /*text*/) {}
+    // A question the run cannot go on without; no answer is a no.
+    virtual bool confirm(const QString& /*caption*/, const QString& /*text*/) { return false; }
 };

@@ -84,6 +84,8 @@ private slots:
     void restoredReversalCountsOnce();
     void restoreOnlyIntoNewDatabase_data() { TillFixture::addEngineRows(); }
     void restoreOnlyIntoNewDatabase();
+    void restoreIntoWizardsDatabaseKeepsOneNumbering_data() { TillFixture::addEngineRows(); }
+    void restoreIntoWizardsDatabaseKeepsOneNumbering();
 };
 
 namespace {
@@ -227,6 +229,24 @@ void changeBill(int invoice, int account, double rate1, const OrderLine& added)
     utility->documentMode = 0;
     InvoicePosting posting;
     QVERIFY(posting.printInvoice(invoice, false, nullptr, nullptr, nullptr, false));
+}
+
+// A cash sale of `line`, saved and billed as the till does it (printed to
+// the invoice printer's file and posted): its invoice number, 0 when not.
+int billCashSale(const OrderLine& line)
+{
+    OrderSaver::Order order;
+    order.account = kCash;
+    order.when = QDateTime::currentDateTime();
+    order.lines = {line};
+    order.joinsOpenInvoice = false;
+    int saved = 0;
+    bool usedKept = false;
+    if (OrderSaver::save(order, &saved, &usedKept) != OrderSaver::Saved)
+        return 0;
+    utility->documentMode = 0;
+    InvoicePosting posting;
+    return posting.printInvoice(saved, false, nullptr, nullptr, nullptr, false) ? saved : 0;
 }
 
 // Bills go to a slip printer's file in `folder`.
@@ -1244,6 +1264,63 @@ void TestCashUp::restoreOnlyIntoNewDatabase()
     TillFixture restored;
     TEST_REQUIRE(restored.attach(info, dir.filePath(QStringLiteral("home"))));
     QCOMPARE(contents(runCashUp(0)), contents(counted));
+}
+
+// A manager whose server died makes the new database with the wizard first
+// (its first rows in: a site row with its sequence counter, the sample
+// accounts, the administrator) and restores the backup into it after. The
+// restored database keeps the backup's one numbering: the next bill's
+// invoice and sequence numbers follow the last restored ones.
+void TestCashUp::restoreIntoWizardsDatabaseKeepsOneNumbering()
+{
+    QFETCH(QString, engineName);
+    QTemporaryDir dir;
+    const QString backup = dir.filePath(QStringLiteral("numbered.qbk"));
+    int lastInvoice = 0;
+    int lastSequence = 0;
+    {
+        TillFixture till;
+        TEST_REQUIRE(till.setUp(engineName));
+        QTemporaryDir printed;
+        printBillsTo(printed);
+        for (int bill = 0; bill < 2; ++bill)
+            QVERIFY(billCashSale(pricedLine(QStringLiteral("SOUP"), 10.0, 4.0, false)) > 0);
+        lastInvoice = TestDatabase::scalar(QStringLiteral("SELECT MAX(MyNumber) FROM Invoice")).toInt();
+        lastSequence = TestDatabase::scalar(QStringLiteral("SELECT MAX(SequenceNo) FROM Invoice")).toInt();
+        QVERIFY(lastSequence > 1);
+        backUpTo(backup);
+    }
+
+    const QString connection = QStringLiteral("restored");
+    TestDatabaseInfo info;
+    QString error;
+    QVERIFY2(TestDatabase::create(TestEnvironment::engine(engineName), dir.path(), connection, &info, &error),
+             qPrintable(error));
+    auto release = qScopeGuard([&] { TestDatabase::release(connection, &info); });
+    // The wizard run again over it: Continue, Restore ticked.
+    InstallRequest request = TestDatabase::installRequest(info);
+    request.create = false;
+    request.updateSettings = false;
+    request.restore = true;
+    request.backupFile = backup;
+    {
+        DatabaseInstaller installer(connection);
+        QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Done);
+    }
+
+    TillFixture restored;
+    TEST_REQUIRE(restored.attach(info, dir.filePath(QStringLiteral("home"))));
+    QCOMPARE(DayEndRows::count(QStringLiteral("SysInfo")), 1);
+    QTemporaryDir printed;
+    printBillsTo(printed);
+    const int invoice = billCashSale(pricedLine(QStringLiteral("SOUP"), 10.0, 4.0, false));
+    QVERIFY(invoice > lastInvoice);
+    const int sequence =
+        TestDatabase::scalar(QStringLiteral("SELECT SequenceNo FROM Invoice WHERE MyNumber=?"), {invoice})
+            .toInt();
+    QVERIFY2(sequence > lastSequence,
+             qPrintable(QStringLiteral("%1 after %2").arg(sequence).arg(lastSequence)));
+    QCOMPARE(DayEndRows::count(QStringLiteral("Invoice"), QStringLiteral("SequenceNo=%1").arg(sequence)), 1);
 }
 
 QTEST_MAIN(TestCashUp)

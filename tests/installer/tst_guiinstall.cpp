@@ -42,6 +42,10 @@ private slots:
     void existingServerDatabase();
     void failedRestoreIsNoSuccess();
     void restoreOverSalesGoesBack();
+    void wrongTillPassword_data();
+    void wrongTillPassword();
+    void newDatabaseForExistingUser_data();
+    void newDatabaseForExistingUser();
     void newServerDatabaseKeepsServerMode();
     void runCannotBeClosed();
     void hostileNameGoesBack();
@@ -269,8 +273,9 @@ void TestGuiInstall::existingDatabase()
         return;
     }
     QVERIFY(!wizard.CheckBox1->isChecked());
-    QVERIFY(!wizard.checkBox3->isChecked());
+    QVERIFY(wizard.checkBox3->isChecked()); // the manager's tick stays
     QVERIFY(wizard.CheckBox2->isChecked());
+    wizard.checkBox3->setChecked(false);
     wizard.next();
     QTRY_COMPARE(wizard.currentPage(), wizard.page_6);
     QCOMPARE(m_boxes.size(), 1);
@@ -351,8 +356,9 @@ void TestGuiInstall::failedRestoreIsNoSuccess()
     const QString backup = m_home + QStringLiteral("/broken.qbk");
     QFile file(backup);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(
-        "REPLACE INTO Clients (Name,AccountNumber) VALUES ('CASH',1)\nREPLACE INTO Nowhere (A) VALUES (1)\n");
+    file.write("REPLACE INTO Clients (Name,AccountNumber) VALUES ('CASH',1)\n"
+               "REPLACE INTO Nowhere (A) VALUES (1)\n"
+               "REPLACE INTO Clients (Name,Nowhere,AccountNumber) VALUES ('LOST',1,2)\n");
     file.close();
 
     GUIInstall wizard;
@@ -364,12 +370,20 @@ void TestGuiInstall::failedRestoreIsNoSuccess()
     wizard.checkBox3->setChecked(true);
     answerNextFileDialog(backup);
     wizard.next();
-    // One box for the failed line, one saying the run did not succeed; then
-    // back to the tasks, with the settings untouched.
-    QTRY_COMPARE(m_boxes.size(), 2);
-    QVERIFY(m_boxes.at(0).text.contains(QLatin1String("Nowhere")));
-    QCOMPARE(m_boxes.at(1).icon, QMessageBox::Critical);
-    QVERIFY(m_boxes.at(1).text.contains(QLatin1String("1 statement(s) failed")));
+    // One box for each failed line, in the wizard's words with the
+    // database's answer after them, one saying the run did not succeed;
+    // then back to the tasks, with the settings untouched.
+    QTRY_COMPARE(m_boxes.size(), 3);
+    for (int i = 0; i < 2; ++i)
+        QCOMPARE(m_boxes.at(i).caption, QStringLiteral("Restore Database"));
+    QVERIFY(m_boxes.at(0).text.startsWith(QLatin1String("A line of the backup was not restored")));
+    QVERIFY(m_boxes.at(0).text.contains(QLatin1String("Nowhere (A)")));
+    QVERIFY2(m_boxes.at(1).text.startsWith(QLatin1String("A line of the backup could not be restored.\n"
+                                                         "The database's answer: ")),
+             qPrintable(m_boxes.at(1).text));
+    QVERIFY(m_boxes.at(1).text.contains(QLatin1String("Nowhere")));
+    QCOMPARE(m_boxes.at(2).icon, QMessageBox::Critical);
+    QVERIFY(m_boxes.at(2).text.contains(QLatin1String("2 statement(s) failed")));
     QTRY_COMPARE(wizard.currentPage(), wizard.page_4);
     QCOMPARE(wizard.backupFileName(), backup);
     // The restore looked for the backup in the user's documents, not in the
@@ -379,18 +393,20 @@ void TestGuiInstall::failedRestoreIsNoSuccess()
              QStringLiteral("none"));
 
     // The tasks page now finds the half-filled database: Continue leaves
-    // only the settings ticked, and that must not record it as installed.
-    QTRY_COMPARE(m_boxes.size(), 3);
-    QVERIFY(m_boxes.at(2).text.startsWith(QLatin1String("The Brovanel database already exists")));
+    // the settings and the Restore tick; the settings alone must not record
+    // it as installed.
+    QTRY_COMPARE(m_boxes.size(), 4);
+    QVERIFY(m_boxes.at(3).text.startsWith(QLatin1String("The Brovanel database already exists")));
     QVERIFY(!wizard.CheckBox1->isChecked());
-    QVERIFY(!wizard.checkBox3->isChecked());
+    QVERIFY(wizard.checkBox3->isChecked());
     QVERIFY(wizard.CheckBox2->isChecked());
+    wizard.checkBox3->setChecked(false);
     wizard.next();
     // Refused, and back on the tasks page, which asks its question again.
-    QTRY_COMPARE(m_boxes.size(), 5);
-    QCOMPARE(m_boxes.at(3).icon, QMessageBox::Critical);
-    QVERIFY(m_boxes.at(3).text.contains(QLatin1String("not complete")));
-    QVERIFY(m_boxes.at(4).text.startsWith(QLatin1String("The Brovanel database already exists")));
+    QTRY_COMPARE(m_boxes.size(), 6);
+    QCOMPARE(m_boxes.at(4).icon, QMessageBox::Critical);
+    QVERIFY(m_boxes.at(4).text.contains(QLatin1String("not complete")));
+    QVERIFY(m_boxes.at(5).text.startsWith(QLatin1String("The Brovanel database already exists")));
     QCOMPARE(wizard.currentPage(), wizard.page_4);
     QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBName"), QStringLiteral("none")),
              QStringLiteral("none"));
@@ -408,8 +424,9 @@ void TestGuiInstall::failedRestoreIsNoSuccess()
              wizard.DBNameEdit->text());
 }
 
-// A restore over a database that holds sales says so, writes nothing and
-// goes back to the tasks.
+// A restore over a database that holds sales says so in whole sentences,
+// writes nothing and goes back to where the database's name is chosen,
+// Restore still ticked: a new name there, and the backup goes in.
 void TestGuiInstall::restoreOverSalesGoesBack()
 {
     const QString path = m_home + QStringLiteral("/trading.db");
@@ -443,16 +460,187 @@ void TestGuiInstall::restoreOverSalesGoesBack()
     wizard.checkBox3->setChecked(true);
     answerNextFileDialog(backup);
     wizard.next();
-    QTRY_COMPARE(m_boxes.size(), 3); // the refusal, then the tasks page's question again
-    QCOMPARE(m_boxes.at(1).icon, QMessageBox::Warning);
-    QCOMPARE(m_boxes.at(1).caption, QStringLiteral("Restore Database"));
-    QVERIFY2(m_boxes.at(1).text.contains(QLatin1String("Journal (1 row(s))")),
-             qPrintable(m_boxes.at(1).text));
-    QTRY_COMPARE(wizard.currentPage(), wizard.page_4);
+    QTRY_COMPARE(wizard.currentPage(), wizard.page_2);
+    QCoreApplication::processEvents(); // the pages stepped back over ask nothing
+    QCOMPARE(m_boxes.size(), 2);
+    const Box refusal = m_boxes.at(1);
+    QCOMPARE(refusal.icon, QMessageBox::Warning);
+    QCOMPARE(refusal.caption, QStringLiteral("Restore Database"));
+    QVERIFY2(refusal.text.contains(QLatin1String("Journal (1 row(s))")), qPrintable(refusal.text));
+    for (const QString& line : refusal.text.split(QLatin1Char('\n')))
+        QVERIFY2(line.endsWith(QLatin1Char('.')), qPrintable(line)); // no sentence broken in two
     QVERIFY(wizard.isVisible());
+    QVERIFY(wizard.checkBox3->isChecked());
     QCOMPARE(countRows(path, QStringLiteral("Journal")), 1);
     QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBUser"), QStringLiteral("none")),
              QStringLiteral("none"));
+
+    const QString fresh = m_home + QStringLiteral("/fresh.db");
+    wizard.DBNameEdit->setText(fresh);
+    wizard.next();
+    wizard.next();
+    QTRY_VERIFY(wizard.CheckBox1->isChecked());
+    QVERIFY(wizard.checkBox3->isChecked());
+    answerNextFileDialog(backup);
+    wizard.next();
+    QTRY_COMPARE(wizard.currentPage(), wizard.page_6);
+    QCOMPARE(m_boxes.size(), 2);
+    QCOMPARE(countRows(fresh, QStringLiteral("Journal")), 1);
+    QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBName"), {}), fresh);
+}
+
+// A further till's wizard run over a server database that exists, with the
+// tills' password mistyped: the wizard finds the database with the
+// administrator's login, says the password was refused, and goes back to
+// where it is typed; the server is left as it was, so every other till
+// still logs in. Without the administrator's password it cannot tell
+// whether the database exists, says so, and creates nothing.
+void TestGuiInstall::wrongTillPassword_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<bool>("administratorKnown");
+    for (const char* engine : {"mysql", "pgsql"}) {
+        QTest::addRow("%s", engine) << QString::fromLatin1(engine) << true;
+        QTest::addRow("%s, administrator password wrong", engine) << QString::fromLatin1(engine) << false;
+    }
+}
+
+void TestGuiInstall::wrongTillPassword()
+{
+    QFETCH(QString, engineName);
+    QFETCH(bool, administratorKnown);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
+    TestDatabaseInfo info;
+    QString error;
+    const bool created = TestDatabase::create(engine, m_home, QStringLiteral("prepare"), &info, &error);
+    QSqlDatabase::removeDatabase(QStringLiteral("prepare"));
+    auto dropLater = qScopeGuard([&info] {
+        QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).close();
+        TestDatabase::drop(info);
+    });
+    QVERIFY2(created, qPrintable(error));
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), engine.specDriver);
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBPport"), QString::number(engine.port));
+
+    GUIInstall wizard;
+    wizard.show();
+    wizard.next();
+    wizard.DBServerEdit->setText(engine.host);
+    wizard.DBNameEdit->setText(info.databaseName);
+    wizard.DBUserEdit->setText(info.user);
+    wizard.DBPasswordEdit->setText(QStringLiteral("typo123"));
+    wizard.next();
+    QTRY_VERIFY(wizard.LineEdit2->isEnabled());
+    wizard.LineEdit2->setText(engine.adminUser);
+    wizard.LineEdit3->setText(administratorKnown ? engine.adminPassword : QStringLiteral("not-it"));
+    wizard.next();
+    QTRY_COMPARE(m_boxes.size(), 1);
+    if (administratorKnown) {
+        QVERIFY(m_boxes.first().text.startsWith(QLatin1String("The Brovanel database already exists")));
+        QVERIFY(!wizard.CheckBox1->isChecked()); // Continue: nothing to create
+        wizard.next();
+        QTRY_COMPARE(wizard.currentPage(), wizard.page_2);
+        QCOMPARE(m_boxes.size(), 2);
+        const Box refused = m_boxes.at(1);
+        QCOMPARE(refused.caption, QStringLiteral("Open Database"));
+        QVERIFY2(
+            refused.text.startsWith(
+                QStringLiteral("The password typed for the user \"%1\" was not accepted").arg(info.user)),
+            qPrintable(refused.text));
+        QVERIFY(refused.text.contains(QLatin1String("The server refused the login")));
+    } else {
+        QCOMPARE(m_boxes.first().caption, QStringLiteral("Create Database"));
+        QVERIFY2(m_boxes.first().text.contains(QLatin1String("could not see whether the Brovanel database")),
+                 qPrintable(m_boxes.first().text));
+        QTRY_COMPARE(wizard.currentPage(), wizard.page_3);
+    }
+    for (const Box& box : std::as_const(m_boxes))
+        QVERIFY2(!box.caption.startsWith(QLatin1Char('Q')), qPrintable(box.caption));
+    QVERIFY(wizard.isVisible());
+    QString stillIn;
+    QVERIFY2(TestDatabase::open(info, QStringLiteral("check"), &stillIn), qPrintable(stillIn));
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Clients"), {}, QStringLiteral("check"))
+                 .toInt(),
+             3);
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
+    QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBUser"), QStringLiteral("none")),
+             QStringLiteral("none"));
+}
+
+// A new database for a tills' user the server already has, under another
+// password than the one typed: the wizard asks before it changes that
+// user's password, No by default; No leaves the server as it was and goes
+// back to where the password is typed, Yes gives the user the new one.
+void TestGuiInstall::newDatabaseForExistingUser_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<int>("answer"); // 0 Yes, 1 No
+    for (const char* engine : {"mysql", "pgsql"}) {
+        QTest::addRow("%s, no", engine) << QString::fromLatin1(engine) << 1;
+        QTest::addRow("%s, yes", engine) << QString::fromLatin1(engine) << 0;
+    }
+}
+
+void TestGuiInstall::newDatabaseForExistingUser()
+{
+    QFETCH(QString, engineName);
+    QFETCH(int, answer);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
+    TestDatabaseInfo info;
+    QString error;
+    const bool created = TestDatabase::create(engine, m_home, QStringLiteral("prepare"), &info, &error);
+    QSqlDatabase::removeDatabase(QStringLiteral("prepare"));
+    TestDatabaseInfo second = info;
+    second.databaseName = TestEnvironment::uniqueDatabaseName(QStringLiteral("second"));
+    auto dropLater = qScopeGuard([&] {
+        QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).close();
+        second.user.clear(); // goes with the first
+        TestDatabase::drop(second);
+        TestDatabase::drop(info);
+    });
+    QVERIFY2(created, qPrintable(error));
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), engine.specDriver);
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBPport"), QString::number(engine.port));
+    answerBoxesWith(answer);
+
+    GUIInstall wizard;
+    wizard.show();
+    wizard.next();
+    wizard.DBServerEdit->setText(engine.host);
+    wizard.DBNameEdit->setText(second.databaseName);
+    wizard.DBUserEdit->setText(info.user);
+    wizard.DBPasswordEdit->setText(QStringLiteral("new'pw1"));
+    wizard.next();
+    QTRY_VERIFY(wizard.LineEdit2->isEnabled());
+    wizard.LineEdit2->setText(engine.adminUser);
+    wizard.LineEdit3->setText(engine.adminPassword);
+    wizard.next();
+    QTRY_VERIFY(wizard.CheckBox1->isChecked());
+    QVERIFY(m_boxes.isEmpty());
+    wizard.next();
+    QTRY_VERIFY(!m_boxes.isEmpty());
+    QCOMPARE(m_boxes.first().icon, QMessageBox::Question);
+    QCOMPARE(m_boxes.first().caption, QStringLiteral("Create Database"));
+    QVERIFY2(m_boxes.first().text.contains(QStringLiteral("The user \"%1\" already exists").arg(info.user)),
+             qPrintable(m_boxes.first().text));
+
+    TestDatabaseInfo login = info;
+    login.password = answer == 0 ? QStringLiteral("new'pw1") : info.password;
+    if (answer == 0) {
+        QTRY_COMPARE(wizard.currentPage(), wizard.page_6);
+        QCOMPARE(m_boxes.size(), 1);
+    } else {
+        QTRY_COMPARE(wizard.currentPage(), wizard.page_2);
+        QCOMPARE(m_boxes.size(), 2);
+        QVERIFY2(m_boxes.at(1).text.contains(QLatin1String("created and changed nothing")),
+                 qPrintable(m_boxes.at(1).text));
+        QVERIFY(wizard.CheckBox1->isChecked()); // the tasks as they were
+    }
+    QString refused;
+    QVERIFY2(TestDatabase::open(login, QStringLiteral("check"), &refused), qPrintable(refused));
+    QSqlDatabase::removeDatabase(QStringLiteral("check"));
 }
 
 // A new database on a MariaDB server leaves the server's SQL mode, which
@@ -553,20 +741,23 @@ void TestGuiInstall::runCannotBeClosed()
 
 void TestGuiInstall::hostileNameGoesBack()
 {
+    const TestEngine engine = TestEnvironment::mysql();
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
     InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), QStringLiteral("QMYSQL3"));
-    InstallSettings::writeEntry(QStringLiteral("/Global/DBServer"), QStringLiteral("127.0.0.1"));
-    InstallSettings::writeEntry(QStringLiteral("/Global/DBPport"), QStringLiteral("1")); // nobody listens
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBServer"), engine.host);
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBPport"), QString::number(engine.port));
     GUIInstall wizard;
     wizard.show();
-    if (!wizard.RadioButton1->isEnabled())
-        QSKIP("MySQL driver not installed");
     wizard.DBNameEdit->setText(QStringLiteral("x; DROP DATABASE mysql"));
     wizard.DBPasswordEdit->setText(QStringLiteral("secret'pw"));
     wizard.next();
     wizard.next();
     QTRY_COMPARE(wizard.LineEdit2->text(), QStringLiteral("root"));
+    wizard.LineEdit2->setText(engine.adminUser);
+    wizard.LineEdit3->setText(engine.adminPassword);
     wizard.next();
-    QTRY_VERIFY(wizard.CheckBox1->isChecked());
+    QTRY_VERIFY(wizard.CheckBox1->isChecked()); // no database of that name
+    QVERIFY(m_boxes.isEmpty());
     wizard.next();
     QTRY_COMPARE(m_boxes.size(), 1);
     QVERIFY(m_boxes.first().text.contains(QLatin1String("x; DROP DATABASE mysql")));

@@ -1,5 +1,6 @@
 #include "BackupReplay.h"
 #include "DatabaseInstaller.h"
+#include "DatabaseLookup.h"
 #include "InstallSchema.h"
 #include "InstallSettings.h"
 #include "RecordingObserver.h"
@@ -7,6 +8,7 @@
 #include "TestDatabase.h"
 
 #include <QFile>
+#include <QScopeGuard>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlField>
@@ -38,8 +40,12 @@ private slots:
     void replayInBatchesKeepsGoodLines();
     void replayMakesEachReversalOnce_data() { TestEnvironment::addEngineRows(); }
     void replayMakesEachReversalOnce();
-    void rerunOverExistingDatabase_data();
+    void rerunOverExistingDatabase_data() { TestEnvironment::addEngineRows(); }
     void rerunOverExistingDatabase();
+    void restoreKeepsOneSetOfRows_data() { TestEnvironment::addEngineRows(); }
+    void restoreKeepsOneSetOfRows();
+    void wrongUserPassword_data();
+    void wrongUserPassword();
     void upgradeWidensOrderLines_data() { TestEnvironment::addEngineRows(); }
     void upgradeWidensOrderLines();
     void upgradeWidensStockLevels_data() { TestEnvironment::addEngineRows(); }
@@ -205,10 +211,11 @@ void TestInstallRun::replayKeepsEveryByte()
     QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=10")), name);
     QCOMPARE(scalar(QStringLiteral("SELECT Image FROM Images WHERE Code='X1'")), picture);
     QCOMPARE(scalar(QStringLiteral("SELECT Notes FROM Clients WHERE AccountNumber=11")), lastNote);
-    // REPLACE semantics on every engine: the sample table's row is replaced.
     QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=2")),
              QStringLiteral("TABLE ONE"));
-    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Clients")), QStringLiteral("5"));
+    // The accounts are the backup's alone: the first rows the database had
+    // (CASH, TABLE 2) are gone.
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Clients")), QStringLiteral("3"));
 
     // New rows after a restore get keys above the restored ones.
     QSqlQuery insert(QSqlDatabase::database(kConnection));
@@ -238,9 +245,10 @@ void TestInstallRun::replayRunsOnlyBackupRows()
     };
     QByteArray backup = refused.join('\n') + '\n';
     // Older backups are Latin-1; a backslash reads as the server reads it.
-    backup += "REPLACE INTO Clients (Name,AccountNumber) VALUES ('Caf\xe9',30)\n";
-    backup += mysql ? "REPLACE INTO Clients (Name,AccountNumber) VALUES ('it\\'s \\\\',31)\n"
-                    : "REPLACE INTO Clients (Name,AccountNumber) VALUES ('it''s \\',31)\n";
+    // (Rows of another table: the backup's rows of a table replace its own.)
+    backup += "REPLACE INTO Supply (Company,Contact) VALUES ('Caf\xe9','30')\n";
+    backup += mysql ? "REPLACE INTO Supply (Company,Contact) VALUES ('it\\'s \\\\','31')\n"
+                    : "REPLACE INTO Supply (Company,Contact) VALUES ('it''s \\','31')\n";
     const QString path = writeBackup(engineName + QStringLiteral("-hostile.qbk"), backup);
 
     RecordingObserver observer;
@@ -253,11 +261,10 @@ void TestInstallRun::replayRunsOnlyBackupRows()
         QCOMPARE(observer.failedStatements.at(i), QString::fromUtf8(refused.at(i)));
     QVERIFY(!QFile::exists(attached));
     QVERIFY(!QFile::exists(copied));
-    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Clients WHERE AccountNumber < 30")),
-             QStringLiteral("3"));
-    QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=30")),
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Clients")), QStringLiteral("3"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Company FROM Supply WHERE Contact='30'")),
              QString::fromUtf8("Café"));
-    QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=31")),
+    QCOMPARE(scalar(QStringLiteral("SELECT Company FROM Supply WHERE Contact='31'")),
              QStringLiteral("it's \\"));
 }
 
@@ -303,7 +310,7 @@ void TestInstallRun::replayInBatchesKeepsGoodLines()
         lines << "REPLACE INTO Clients (Name,AccountNumber) VALUES ('C" + QByteArray::number(account) + "'," +
                      QByteArray::number(account) + ")";
     const QByteArray refused = "DELETE FROM Clients";
-    const QByteArray failing = "INSERT INTO Clients (Name,AccountNumber) VALUES ('twice',1)";
+    const QByteArray failing = "INSERT INTO Clients (Name,AccountNumber) VALUES ('twice',50)";
     lines.insert(2, refused); // in the first batch, which stands
     lines.insert(6, failing); // in the second, which runs again line by line
     lines.insert(7, refused);
@@ -318,10 +325,9 @@ void TestInstallRun::replayInBatchesKeepsGoodLines()
     QCOMPARE(replay.failures(), 3);
     QCOMPARE(observer.failedStatements, QStringList({QString::fromUtf8(refused), QString::fromUtf8(failing),
                                                      QString::fromUtf8(refused)}));
-    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Clients WHERE AccountNumber >= 50")),
-             QStringLiteral("10"));
-    QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=1")),
-             QStringLiteral("CASH"));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Clients")), QStringLiteral("10"));
+    QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=50")),
+             QStringLiteral("C50"));
 }
 
 // A changed bill's reversal carried in a backup becomes one reversal
@@ -379,22 +385,12 @@ void TestInstallRun::replayMakesEachReversalOnce()
     }
 }
 
-void TestInstallRun::rerunOverExistingDatabase_data()
-{
-    QTest::addColumn<QString>("engineName");
-    QTest::addColumn<int>("failures");
-    QTest::addColumn<QString>("firstFailure");
-    QTest::newRow("sqlite") << "sqlite" << 23 << "CREATE TABLE Login";
-    QTest::newRow("mysql") << "mysql" << 23 << "CREATE TABLE Login";
-    // PostgreSQL: the database exists, and the list stops at its first error.
-    QTest::newRow("pgsql") << "pgsql" << 2 << "CREATE DATABASE";
-}
-
+// Create ticked over a database that exists (the wizard's look at it
+// failed, or a tool asked for it): nothing is made again, and nothing on
+// the server changes.
 void TestInstallRun::rerunOverExistingDatabase()
 {
     QFETCH(QString, engineName);
-    QFETCH(int, failures);
-    QFETCH(QString, firstFailure);
     const TestEngine engine = TestEnvironment::engine(engineName);
     TEST_REQUIRE(TestStep::engineAvailable(engine));
     QVERIFY(createDatabase(engine));
@@ -403,19 +399,170 @@ void TestInstallRun::rerunOverExistingDatabase()
     RecordingObserver observer;
     DatabaseInstaller installer(kConnection, &observer);
     InstallRequest request = TestDatabase::installRequest(m_info);
-    QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::StatementsFailed);
-    QCOMPARE(installer.failedStatements(), failures);
-    QCOMPARE(observer.failedStatements.size(), failures);
-    QVERIFY(observer.failedStatements.first().startsWith(firstFailure));
-    if (engineName == QLatin1String("pgsql"))
-        QVERIFY(observer.failedStatements.at(1).startsWith(QLatin1String("CREATE TABLE Login")));
-    // Nothing added twice, and the settings are left alone.
+    QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Refused);
+    QCOMPARE(installer.fatalCaption(), QStringLiteral("Create Database"));
+    QVERIFY2(installer.fatalText().contains(QLatin1String("already exists and holds tables")),
+             qPrintable(installer.fatalText()));
+    QVERIFY(observer.failedStatements.isEmpty());
+    QVERIFY(observer.questions.isEmpty());
+    QVERIFY(!QFile::exists(InstallSettings::filePath()));
+    QString error;
+    QVERIFY2(TestDatabase::open(m_info, kConnection, &error), qPrintable(error));
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Clients")), QStringLiteral("3"));
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Personel")), QStringLiteral("1"));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM SysInfo")), QStringLiteral("1"));
+}
+
+// A backup restored into a database the wizard filled with its first rows
+// leaves the backup's rows alone in every table it holds rows of: one site
+// row (one sequence counter), the backup's accounts and users. A table the
+// backup holds no row of keeps its own, and a line that fails takes no row
+// of the database with it.
+void TestInstallRun::restoreKeepsOneSetOfRows()
+{
+    QFETCH(QString, engineName);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
+    QVERIFY(createDatabase(engine));
+    QVERIFY(TestDatabase::exec(QStringLiteral("INSERT INTO Supply (Company) VALUES ('FRESH FISH')"), {},
+                               kConnection));
+    QSqlDatabase::database(kConnection).close();
+    QSqlDatabase::removeDatabase(kConnection);
+
+    // The Admin row under another id, its code unchanged: on PostgreSQL that
+    // collides with the wizard's Admin on the code, not on the key.
+    const QString backup =
+        writeBackup(engineName + QStringLiteral("-shop.qbk"),
+                    "REPLACE INTO SysInfo (ALINE1,Tax1Name,Tax1,TaxMode,SequenceNo) VALUES ('Old "
+                    "Shop','VAT',0.15,'E',3)\n"
+                    "REPLACE INTO Clients (Name,AccountNumber) VALUES ('CASH',1)\n"
+                    "REPLACE INTO Clients (Name,Nowhere,AccountNumber) VALUES ('LOST',1,9)\n"
+                    "REPLACE INTO Clients (Name,AccountNumber) VALUES ('TABLE 7',7)\n"
+                    "REPLACE INTO Personel (Name,Code,id) VALUES ('Admin','wyb',4)\n"
+                    "REPLACE INTO Personel (Name,Code,id) VALUES ('ANN','1234',5)\n");
+    InstallRequest request = TestDatabase::installRequest(m_info);
+    request.create = false; // the wizard's Continue, with Restore ticked
+    request.updateSettings = false;
+    request.restore = true;
+    request.backupFile = backup;
+    RecordingObserver observer;
+    {
+        DatabaseInstaller installer(kConnection, &observer);
+        QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::StatementsFailed);
+        QCOMPARE(installer.failedStatements(), 1);
+    }
+    QCOMPARE(observer.failedStatements.size(), 1);
+    QVERIFY(observer.failedStatements.first().contains(QLatin1String("LOST")));
+
+    const auto column = [this](const QString& sql) {
+        QStringList values;
+        QSqlQuery query(QSqlDatabase::database(kConnection));
+        if (query.exec(sql))
+            while (query.next())
+                values << query.value(0).toString();
+        return values.join(QLatin1Char(','));
+    };
+    QCOMPARE(column(QStringLiteral("SELECT SequenceNo FROM SysInfo")), QStringLiteral("3"));
+    QCOMPARE(column(QStringLiteral("SELECT ALINE1 FROM SysInfo")), QStringLiteral("Old Shop"));
+    QCOMPARE(column(QStringLiteral("SELECT Name FROM Clients ORDER BY AccountNumber")),
+             QStringLiteral("CASH,TABLE 7"));
+    QCOMPARE(column(QStringLiteral("SELECT id FROM Personel ORDER BY id")), QStringLiteral("4,5"));
+    QCOMPARE(column(QStringLiteral("SELECT Company FROM Supply")), QStringLiteral("FRESH FISH"));
+    // New rows take numbers after the restored ones.
+    QVERIFY(
+        TestDatabase::exec(QStringLiteral("INSERT INTO Clients (Name) VALUES ('TABLE 8')"), {}, kConnection));
+    QVERIFY(scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name='TABLE 8'")).toInt() > 7);
+}
+
+// The tills' user exists on the server with another password than the one
+// typed (mistyped, as on a further till): the server is left as it was and
+// the run says the password was refused, unless the manager agrees, when
+// asked, to give that user the new password.
+void TestInstallRun::wrongUserPassword_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<QString>("task");
+    QTest::addColumn<bool>("answer");
+    for (const char* engine : {"mysql", "pgsql"}) {
+        const QString name = QLatin1String(engine);
+        QTest::addRow("%s: continue", engine) << name << "continue" << false;
+        QTest::addRow("%s: continue, restoring", engine) << name << "restore" << false;
+        QTest::addRow("%s: new database, keep the password", engine) << name << "create" << false;
+        QTest::addRow("%s: new database, change the password", engine) << name << "create" << true;
+    }
+}
+
+void TestInstallRun::wrongUserPassword()
+{
+    QFETCH(QString, engineName);
+    QFETCH(QString, task);
+    QFETCH(bool, answer);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
+    QVERIFY(createDatabase(engine));
+    QSqlDatabase::database(kConnection).close();
+    QSqlDatabase::removeDatabase(kConnection);
+
+    TestDatabaseInfo other = m_info;
+    other.databaseName = TestEnvironment::uniqueDatabaseName(QStringLiteral("second"));
+    auto dropOther = qScopeGuard([&other] {
+        QSqlDatabase::removeDatabase(kConnection);
+        other.user.clear(); // the user goes with the first database
+        TestDatabase::drop(other);
+    });
+    InstallRequest request = TestDatabase::installRequest(task == QLatin1String("create") ? other : m_info);
+    request.password = QStringLiteral("typo'\\123");
+    request.create = task == QLatin1String("create");
+    request.restore = task == QLatin1String("restore");
+    request.backupFile = writeBackup(QStringLiteral("never-read.qbk"), "");
+    RecordingObserver observer;
+    observer.answer = answer;
+    DatabaseInstaller::Outcome outcome = DatabaseInstaller::Outcome::Done;
+    QString caption;
+    QString text;
+    {
+        DatabaseInstaller installer(kConnection, &observer);
+        outcome = installer.run(request);
+        caption = installer.fatalCaption();
+        text = installer.fatalText();
+    }
+    QSqlDatabase::removeDatabase(kConnection);
+    QVERIFY(observer.failedStatements.isEmpty());
+    QCOMPARE(observer.questions.size(), request.create ? 1 : 0);
+    if (request.create)
+        QVERIFY2(observer.questions.first().contains(QLatin1String("already exists on the server")),
+                 qPrintable(observer.questions.first()));
+
+    const auto logsIn = [&](const QString& password) {
+        TestDatabaseInfo login = m_info;
+        login.password = password;
+        QString error;
+        const bool opened = TestDatabase::open(login, QStringLiteral("login"), &error);
+        QSqlDatabase::removeDatabase(QStringLiteral("login"));
+        return opened;
+    };
+    if (answer) {
+        QCOMPARE(outcome, DatabaseInstaller::Outcome::Done);
+        QVERIFY(logsIn(request.password));
+        QVERIFY(!logsIn(m_info.password));
+        return;
+    }
+    QCOMPARE(outcome, DatabaseInstaller::Outcome::Refused);
+    QVERIFY2(text.contains(QLatin1String("The server refused the login of the user \"%1\"").arg(m_info.user)),
+             qPrintable(text));
+    QVERIFY2(text.contains(request.create ? QLatin1String("refused the password typed")
+                                          : QLatin1String("was not accepted")),
+             qPrintable(text));
+    QVERIFY(!text.contains(request.password));
+    QCOMPARE(caption, request.create    ? QStringLiteral("Create Database")
+                      : request.restore ? QStringLiteral("Restore Database")
+                                        : QStringLiteral("Open Database"));
+    QVERIFY(logsIn(m_info.password));
     QVERIFY(!QFile::exists(InstallSettings::filePath()));
-    // The tables are still there and usable after the rolled-back list.
-    QCOMPARE(scalar(QStringLiteral("SELECT Name FROM Clients WHERE AccountNumber=1")),
-             QStringLiteral("CASH"));
+    // No new database was made for it.
+    DatabaseLookup lookup(InstallDialect::forDriver(engine.specDriver), engine.host, engine.port);
+    QCOMPARE(lookup.asAdministrator(other.databaseName, engine.adminUser, engine.adminPassword),
+             DatabaseLookup::Found::Absent);
 }
 
 // A database made when order lines held two decimals of quantity and

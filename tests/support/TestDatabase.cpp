@@ -49,14 +49,12 @@ void runAsSuperuser(const TestEngine& engine, const QStringList& statements)
 class FirstFailure : public InstallObserver
 {
 public:
-    void statementFailed(const QString& driverText, const QString& databaseText,
-                         const QString& statement) override
+    void statementFailed(const QString& caption, const QString& text, const QString& statement) override
     {
         if (m_told)
             return;
         m_told = true;
-        qWarning("%s: %s %s", qPrintable(statement.left(200)), qPrintable(driverText),
-                 qPrintable(databaseText));
+        qWarning("%s: %s %s", qPrintable(statement.left(200)), qPrintable(caption), qPrintable(text));
     }
 
 private:
