@@ -993,7 +993,7 @@ void TestCashUp::changedBillClosedAgain()
     QCOMPARE(taken, 300);
     if (cashedUpMeanwhile)
         QCOMPARE(runCashUp(0).at(1).column(QStringLiteral("amount")), moneyList({-125}));
-    QVERIFY(ClaimRecovery::closeChangedBill(posted));
+    QCOMPARE(ClaimRecovery::closeChangedBill(posted), OrderSaver::Saved);
     QCOMPARE(DayEndRows::text(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=300")),
              QStringLiteral("C"));
 
@@ -1025,7 +1025,7 @@ void TestCashUp::secondChangeDroppedKeepsTheFirst()
     QVERIFY(posted.reversal.isEmpty()); // no cash up had counted the 145.00
     int taken = 0;
     QVERIFY(InvoiceRecords::takeApart(kOwing, &taken, 300));
-    QVERIFY(ClaimRecovery::closeChangedBill(posted));
+    QCOMPARE(ClaimRecovery::closeChangedBill(posted), OrderSaver::Saved);
 
     const PrintedDocument invoices = runCashUp(0).at(1);
     QCOMPARE(invoices.column(QStringLiteral("amount")), moneyList({-125, 145}));
@@ -1126,7 +1126,7 @@ void TestCashUp::reversalsOfAnEarlierRelease()
     QCOMPARE(posted.reversal.size(), named ? 36 : 1);
     int taken = 0;
     QVERIFY(InvoiceRecords::takeApart(kOwing, &taken, 300));
-    QVERIFY(ClaimRecovery::closeChangedBill(posted));
+    QCOMPARE(ClaimRecovery::closeChangedBill(posted), OrderSaver::Saved);
     QVERIFY(runCashUp(0).at(1).items.isEmpty());
     QCOMPARE(DayEndRows::count(QStringLiteral("billreversals")), 1);
 }
