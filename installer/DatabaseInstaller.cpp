@@ -613,11 +613,7 @@ bool DatabaseInstaller::writeSettings(const InstallRequest& request)
 
 bool DatabaseInstaller::openAs(const QString& databaseName, const QString& user, const QString& password)
 {
-    m_db.setHostName(m_dialect.hostToReach(m_server, m_port));
-    m_db.setPort(m_port > 0 ? m_port : -1);
-    m_db.setDatabaseName(databaseName);
-    m_db.setUserName(user);
-    m_db.setPassword(password);
+    m_dialect.aim(m_db, m_server, m_port, databaseName, user, password);
     if (m_db.open())
         return true;
     m_openFailureKind = m_dialect.openFailure(m_db.lastError());

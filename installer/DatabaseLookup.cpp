@@ -92,11 +92,7 @@ DatabaseLookup::withConnection(const QString& database, const QString& user, con
     std::optional<InstallDialect::OpenFailure> failure;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(m_dialect.qtDriver(), name);
-        db.setHostName(m_dialect.hostToReach(m_server, m_port));
-        db.setPort(m_port > 0 ? m_port : -1);
-        db.setDatabaseName(database);
-        db.setUserName(user);
-        db.setPassword(password);
+        m_dialect.aim(db, m_server, m_port, database, user, password);
         if (m_dialect.isSqlite())
             db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
         if (db.open()) {

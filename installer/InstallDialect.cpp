@@ -80,6 +80,16 @@ QString InstallDialect::hostToReach(const QString& host, int port) const
     return host;
 }
 
+void InstallDialect::aim(QSqlDatabase& db, const QString& host, int port, const QString& database,
+                         const QString& user, const QString& password) const
+{
+    db.setHostName(hostToReach(host, port));
+    db.setPort(port > 0 ? port : -1);
+    db.setDatabaseName(database);
+    db.setUserName(user);
+    db.setPassword(password);
+}
+
 InstallDialect::OpenFailure InstallDialect::openFailure(const QSqlError& error) const
 {
     const QString code = error.nativeErrorCode();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSqlDatabase>
 #include <QSqlError>
 #include <QString>
 
@@ -52,6 +53,10 @@ public:
     // connection goes to the loopback address over TCP instead, so it
     // reaches that port. Any other host, or no port, stays as it is.
     QString hostToReach(const QString& host, int port) const;
+    // Points a connection at the server field's host and port (as above),
+    // the database and the login.
+    void aim(QSqlDatabase& db, const QString& host, int port, const QString& database, const QString& user,
+             const QString& password) const;
 
     // Why a connection could not be opened, as far as the engine tells:
     // MariaDB gives its error numbers; PostgreSQL's client gives no code

@@ -326,6 +326,17 @@ void answerDateDialog(const QDate& day)
     timer->start(10);
 }
 
+// The wizard's Continue with "Restore data from backup" ticked, Create as given.
+InstallRequest restoreRequest(const TestDatabaseInfo& info, const QString& backup, bool create = false)
+{
+    InstallRequest request = TestDatabase::installRequest(info);
+    request.create = create;
+    request.updateSettings = false;
+    request.restore = true;
+    request.backupFile = backup;
+    return request;
+}
+
 } // namespace
 
 // 2,500 billed lines move in passes of 1,000; the settled accounts' ledger
@@ -1177,12 +1188,7 @@ void TestCashUp::restoredReversalCountsOnce()
                         "DEFAULT '' NOT NULL)"),
                     {}, connection));
             }
-            // The wizard's Continue with "Restore data from backup" ticked.
-            InstallRequest request = TestDatabase::installRequest(info);
-            request.create = false;
-            request.updateSettings = false;
-            request.restore = true;
-            request.backupFile = backup;
+            const InstallRequest request = restoreRequest(info, backup);
             {
                 DatabaseInstaller installer(connection);
                 const DatabaseInstaller::Outcome expected =
@@ -1226,11 +1232,7 @@ void TestCashUp::restoreOnlyIntoNewDatabase()
         QVERIFY(taken.value(QStringLiteral("Journal")) > 0);
 
         for (const bool create : {false, true}) {
-            InstallRequest request = TestDatabase::installRequest(till.info());
-            request.create = create;
-            request.updateSettings = false;
-            request.restore = true;
-            request.backupFile = backup;
+            const InstallRequest request = restoreRequest(till.info(), backup, create);
             const QString connection = QStringLiteral("over");
             DatabaseInstaller::Outcome outcome = DatabaseInstaller::Outcome::Done;
             QString caption;
@@ -1298,11 +1300,7 @@ void TestCashUp::restoreIntoWizardsDatabaseKeepsOneNumbering()
              qPrintable(error));
     auto release = qScopeGuard([&] { TestDatabase::release(connection, &info); });
     // The wizard run again over it: Continue, Restore ticked.
-    InstallRequest request = TestDatabase::installRequest(info);
-    request.create = false;
-    request.updateSettings = false;
-    request.restore = true;
-    request.backupFile = backup;
+    const InstallRequest request = restoreRequest(info, backup);
     {
         DatabaseInstaller installer(connection);
         QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Done);

@@ -60,6 +60,13 @@ private:
     void answerBoxesWith(int index);
     void answerNextFileDialog(const QString& path);
     static int countRows(const QString& path, const QString& table);
+    // Only the engine's driver and port known beforehand, as on a first run.
+    static void chooseEngine(const TestEngine& engine);
+    // The Server and Database Selection page filled in, then Next.
+    static void enterConnection(GUIInstall& wizard, const QString& server, const QString& database,
+                                const QString& user, const QString& password);
+    // The administrator's login typed, then Next.
+    static void enterAdministrator(GUIInstall& wizard, const TestEngine& engine);
 
     QTemporaryDir m_dir;
     QString m_home;
@@ -123,6 +130,29 @@ int TestGuiInstall::countRows(const QString& path, const QString& table)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
     return rows;
+}
+
+void TestGuiInstall::chooseEngine(const TestEngine& engine)
+{
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), engine.specDriver);
+    InstallSettings::writeEntry(QStringLiteral("/Global/DBPport"), QString::number(engine.port));
+}
+
+void TestGuiInstall::enterConnection(GUIInstall& wizard, const QString& server, const QString& database,
+                                     const QString& user, const QString& password)
+{
+    wizard.DBServerEdit->setText(server);
+    wizard.DBNameEdit->setText(database);
+    wizard.DBUserEdit->setText(user);
+    wizard.DBPasswordEdit->setText(password);
+    wizard.next();
+}
+
+void TestGuiInstall::enterAdministrator(GUIInstall& wizard, const TestEngine& engine)
+{
+    wizard.LineEdit2->setText(engine.adminUser);
+    wizard.LineEdit3->setText(engine.adminPassword);
+    wizard.next();
 }
 
 void TestGuiInstall::opensWithDefaults()
@@ -319,18 +349,13 @@ void TestGuiInstall::existingServerDatabase()
     auto dropLater = qScopeGuard([&info] { TestDatabase::drop(info); });
     QVERIFY2(created, qPrintable(error));
     // Only the driver and the port are known; the wizard's fields take the rest.
-    InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), engine.specDriver);
-    InstallSettings::writeEntry(QStringLiteral("/Global/DBPport"), QString::number(engine.port));
+    chooseEngine(engine);
 
     GUIInstall wizard;
     wizard.show();
     QCOMPARE(wizard.driverButtons->checkedButton()->text(), engine.specDriver);
     wizard.next();
-    wizard.DBServerEdit->setText(server.isEmpty() ? engine.host : server);
-    wizard.DBNameEdit->setText(info.databaseName);
-    wizard.DBUserEdit->setText(info.user);
-    wizard.DBPasswordEdit->setText(info.password);
-    wizard.next();
+    enterConnection(wizard, server.isEmpty() ? engine.host : server, info.databaseName, info.user, info.password);
     QTRY_COMPARE(wizard.LineEdit2->text(), administrator);
     QVERIFY(wizard.LineEdit2->isEnabled());
     wizard.next();
@@ -520,17 +545,12 @@ void TestGuiInstall::wrongTillPassword()
         TestDatabase::drop(info);
     });
     QVERIFY2(created, qPrintable(error));
-    InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), engine.specDriver);
-    InstallSettings::writeEntry(QStringLiteral("/Global/DBPport"), QString::number(engine.port));
+    chooseEngine(engine);
 
     GUIInstall wizard;
     wizard.show();
     wizard.next();
-    wizard.DBServerEdit->setText(engine.host);
-    wizard.DBNameEdit->setText(info.databaseName);
-    wizard.DBUserEdit->setText(info.user);
-    wizard.DBPasswordEdit->setText(QStringLiteral("typo123"));
-    wizard.next();
+    enterConnection(wizard, engine.host, info.databaseName, info.user, QStringLiteral("typo123"));
     QTRY_VERIFY(wizard.LineEdit2->isEnabled());
     wizard.LineEdit2->setText(engine.adminUser);
     wizard.LineEdit3->setText(administratorKnown ? engine.adminPassword : QStringLiteral("not-it"));
@@ -601,22 +621,15 @@ void TestGuiInstall::newDatabaseForExistingUser()
         TestDatabase::drop(info);
     });
     QVERIFY2(created, qPrintable(error));
-    InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), engine.specDriver);
-    InstallSettings::writeEntry(QStringLiteral("/Global/DBPport"), QString::number(engine.port));
+    chooseEngine(engine);
     answerBoxesWith(answer);
 
     GUIInstall wizard;
     wizard.show();
     wizard.next();
-    wizard.DBServerEdit->setText(engine.host);
-    wizard.DBNameEdit->setText(second.databaseName);
-    wizard.DBUserEdit->setText(info.user);
-    wizard.DBPasswordEdit->setText(QStringLiteral("new'pw1"));
-    wizard.next();
+    enterConnection(wizard, engine.host, second.databaseName, info.user, QStringLiteral("new'pw1"));
     QTRY_VERIFY(wizard.LineEdit2->isEnabled());
-    wizard.LineEdit2->setText(engine.adminUser);
-    wizard.LineEdit3->setText(engine.adminPassword);
-    wizard.next();
+    enterAdministrator(wizard, engine);
     QTRY_VERIFY(wizard.CheckBox1->isChecked());
     QVERIFY(m_boxes.isEmpty());
     wizard.next();
@@ -675,21 +688,14 @@ void TestGuiInstall::newServerDatabaseKeepsServerMode()
         QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).close();
         TestDatabase::drop(info);
     });
-    InstallSettings::writeEntry(QStringLiteral("/Global/DBDriver"), engine.specDriver);
-    InstallSettings::writeEntry(QStringLiteral("/Global/DBPport"), QString::number(engine.port));
+    chooseEngine(engine);
 
     GUIInstall wizard;
     wizard.show();
     wizard.next();
-    wizard.DBServerEdit->setText(engine.host);
-    wizard.DBNameEdit->setText(info.databaseName);
-    wizard.DBUserEdit->setText(info.user);
-    wizard.DBPasswordEdit->setText(info.password);
-    wizard.next();
+    enterConnection(wizard, engine.host, info.databaseName, info.user, info.password);
     QTRY_COMPARE(wizard.LineEdit2->text(), QStringLiteral("root"));
-    wizard.LineEdit2->setText(engine.adminUser);
-    wizard.LineEdit3->setText(engine.adminPassword);
-    wizard.next();
+    enterAdministrator(wizard, engine);
     QTRY_VERIFY(wizard.CheckBox1->isChecked());
     wizard.next();
     QTRY_COMPARE(wizard.currentPage(), wizard.page_6);
@@ -753,9 +759,7 @@ void TestGuiInstall::hostileNameGoesBack()
     wizard.next();
     wizard.next();
     QTRY_COMPARE(wizard.LineEdit2->text(), QStringLiteral("root"));
-    wizard.LineEdit2->setText(engine.adminUser);
-    wizard.LineEdit3->setText(engine.adminPassword);
-    wizard.next();
+    enterAdministrator(wizard, engine);
     QTRY_VERIFY(wizard.CheckBox1->isChecked()); // no database of that name
     QVERIFY(m_boxes.isEmpty());
     wizard.next();

@@ -159,6 +159,13 @@ public:
     {
         return m_printed.path() + QLatin1Char('/') + role + ".prn";
     }
+    // Receipts printed straight to a file, as the bills and dockets are.
+    void printReceiptsToFile()
+    {
+        settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
+        settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), printerFile(QStringLiteral("Receipt")));
+        utility->resetDocPrint();
+    }
     QString printed(const QString& role) const
     {
         QFile file(printerFile(role));

@@ -314,11 +314,7 @@ void TestLostAnswer::writeAnswerLost()
     Sales* w = till.window;
     // The till that finds this one stopped, on a connection of its own.
     const QSqlDatabase other = till.openSecondConnection(QStringLiteral("takingTill"));
-    // Receipts print straight to a file, as the bills do.
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"),
-                         till.printerFile(QStringLiteral("Receipt")));
-    utility->resetDocPrint();
+    till.printReceiptsToFile();
     ServerOutage outage(till.info());
     LoseAnswer fault(outage, killed);
 
@@ -1084,10 +1080,7 @@ void TestLostAnswer::markGoneWhileUnsure()
     QVERIFY(TillPresence::current().ensure());
     Sales* w = till.window;
     const QSqlDatabase other = till.openSecondConnection(QStringLiteral("otherTill"));
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"),
-                         till.printerFile(QStringLiteral("Receipt")));
-    utility->resetDocPrint();
+    till.printReceiptsToFile();
     const struct KeepBack
     {
         ~KeepBack() { CommitMark::setKeepForTests(0); }
@@ -1217,10 +1210,7 @@ void TestLostAnswer::saysWhatBecameOfIt()
     SET_UP_SHOP(till, engine);
     QVERIFY(TillPresence::current().ensure());
     Sales* w = till.window;
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"),
-                         till.printerFile(QStringLiteral("Receipt")));
-    utility->resetDocPrint();
+    till.printReceiptsToFile();
     const auto onPanel = [&] { return utility->toDouble(w->CashAmountEdit->text()) > 0.0; };
     till.enter(QStringLiteral("B1"));
     if (what == Action::Payment) { // a bill to pay, its balance typed as cash

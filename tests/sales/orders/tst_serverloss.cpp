@@ -592,10 +592,7 @@ void TestServerLoss::paymentFinishedAfterFault()
     SET_UP_SHOP(till, engine);
     QVERIFY(TillPresence::current().ensure());
     Sales* w = till.window;
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"),
-                         till.printerFile(QStringLiteral("Receipt")));
-    utility->resetDocPrint();
+    till.printReceiptsToFile();
     std::unique_ptr<ServerOutage> outage;
     if (engine != QLatin1String("sqlite"))
         outage = std::make_unique<ServerOutage>(till.info());

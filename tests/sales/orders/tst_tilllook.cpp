@@ -194,10 +194,7 @@ void TestTillLook::banquetBilledAndPaid()
     if (QTest::currentTestFailed())
         return;
 
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
-    settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"),
-                         till.printerFile(QStringLiteral("Receipt")));
-    utility->resetDocPrint();
+    till.printReceiptsToFile();
     w->processReceipt();
     QCOMPARE(OrderTill::number("SELECT CashAmount FROM Receipt"), 21474836.47);
     OrderTill::savePicture(w, "8-banquet-paid");

@@ -1,0 +1,28 @@
+cmake_minimum_required(VERSION 3.25)
+# Fails when a test function of PROGRAM is named in none of RUNS (the
+# arguments of the CTest runs that share the program's functions out).
+execute_process(COMMAND ${PROGRAM} -functions
+    OUTPUT_VARIABLE listing RESULT_VARIABLE result)
+if(NOT result EQUAL 0)
+    message(FATAL_ERROR "${PROGRAM} -functions failed (${result})")
+endif()
+# "fn:tag" runs one row of fn: the function counts as run.
+set(named "")
+foreach(run ${RUNS})
+    string(REGEX REPLACE ":.*" "" function "${run}")
+    list(APPEND named "${function}")
+endforeach()
+string(REGEX MATCHALL "[A-Za-z_][A-Za-z0-9_]*\\(\\)" functions "${listing}")
+set(missing "")
+foreach(function ${functions})
+    string(REPLACE "()" "" function "${function}")
+    if(NOT function IN_LIST named)
+        list(APPEND missing "${function}")
+    endif()
+endforeach()
+if(missing)
+    message(FATAL_ERROR "${PROGRAM}: no CTest run names ${missing}")
+endif()
+if(NOT functions)
+    message(FATAL_ERROR "${PROGRAM} listed no test functions")
+endif()
