@@ -355,7 +355,8 @@ void TestGuiInstall::existingServerDatabase()
     wizard.show();
     QCOMPARE(wizard.driverButtons->checkedButton()->text(), engine.specDriver);
     wizard.next();
-    enterConnection(wizard, server.isEmpty() ? engine.host : server, info.databaseName, info.user, info.password);
+    enterConnection(wizard, server.isEmpty() ? engine.host : server, info.databaseName, info.user,
+                    info.password);
     QTRY_COMPARE(wizard.LineEdit2->text(), administrator);
     QVERIFY(wizard.LineEdit2->isEnabled());
     wizard.next();

@@ -163,7 +163,8 @@ public:
     void printReceiptsToFile()
     {
         settings->writeEntry(QStringLiteral("/ReceiptPrinter/Mode"), QStringLiteral("slip"));
-        settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"), printerFile(QStringLiteral("Receipt")));
+        settings->writeEntry(QStringLiteral("/ReceiptPrinter/PrinterName"),
+                             printerFile(QStringLiteral("Receipt")));
         utility->resetDocPrint();
     }
     QString printed(const QString& role) const
