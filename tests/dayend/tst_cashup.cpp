@@ -326,17 +326,6 @@ void answerDateDialog(const QDate& day)
     timer->start(10);
 }
 
-// The wizard's Continue with "Restore data from backup" ticked, Create as given.
-InstallRequest restoreRequest(const TestDatabaseInfo& info, const QString& backup, bool create = false)
-{
-    InstallRequest request = TestDatabase::installRequest(info);
-    request.create = create;
-    request.updateSettings = false;
-    request.restore = true;
-    request.backupFile = backup;
-    return request;
-}
-
 } // namespace
 
 // 2,500 billed lines move in passes of 1,000; the settled accounts' ledger
@@ -1188,7 +1177,7 @@ void TestCashUp::restoredReversalCountsOnce()
                         "DEFAULT '' NOT NULL)"),
                     {}, connection));
             }
-            const InstallRequest request = restoreRequest(info, backup);
+            const InstallRequest request = TestDatabase::restoreRequest(info, backup);
             {
                 DatabaseInstaller installer(connection);
                 const DatabaseInstaller::Outcome expected =
@@ -1232,7 +1221,7 @@ void TestCashUp::restoreOnlyIntoNewDatabase()
         QVERIFY(taken.value(QStringLiteral("Journal")) > 0);
 
         for (const bool create : {false, true}) {
-            const InstallRequest request = restoreRequest(till.info(), backup, create);
+            const InstallRequest request = TestDatabase::restoreRequest(till.info(), backup, create);
             const QString connection = QStringLiteral("over");
             DatabaseInstaller::Outcome outcome = DatabaseInstaller::Outcome::Done;
             QString caption;
@@ -1300,7 +1289,7 @@ void TestCashUp::restoreIntoWizardsDatabaseKeepsOneNumbering()
              qPrintable(error));
     auto release = qScopeGuard([&] { TestDatabase::release(connection, &info); });
     // The wizard run again over it: Continue, Restore ticked.
-    const InstallRequest request = restoreRequest(info, backup);
+    const InstallRequest request = TestDatabase::restoreRequest(info, backup);
     {
         DatabaseInstaller installer(connection);
         QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Done);

@@ -60,6 +60,9 @@ private:
     void answerBoxesWith(int index);
     void answerNextFileDialog(const QString& path);
     static int countRows(const QString& path, const QString& table);
+    // A database of the engine's server made beforehand, as a till's, no
+    // connection to it left open.
+    bool createServerDatabase(const TestEngine& engine, TestDatabaseInfo* info, QString* error) const;
     // Only the engine's driver and port known beforehand, as on a first run.
     static void chooseEngine(const TestEngine& engine);
     // The Server and Database Selection page filled in, then Next.
@@ -130,6 +133,13 @@ int TestGuiInstall::countRows(const QString& path, const QString& table)
     }
     QSqlDatabase::removeDatabase(QStringLiteral("check"));
     return rows;
+}
+
+bool TestGuiInstall::createServerDatabase(const TestEngine& engine, TestDatabaseInfo* info, QString* error) const
+{
+    const bool created = TestDatabase::create(engine, m_home, QStringLiteral("prepare"), info, error);
+    QSqlDatabase::removeDatabase(QStringLiteral("prepare"));
+    return created;
 }
 
 void TestGuiInstall::chooseEngine(const TestEngine& engine)
@@ -344,8 +354,7 @@ void TestGuiInstall::existingServerDatabase()
     TEST_REQUIRE(TestStep::engineAvailable(engine));
     TestDatabaseInfo info;
     QString error;
-    const bool created = TestDatabase::create(engine, m_home, QStringLiteral("prepare"), &info, &error);
-    QSqlDatabase::removeDatabase(QStringLiteral("prepare"));
+    const bool created = createServerDatabase(engine, &info, &error);
     auto dropLater = qScopeGuard([&info] { TestDatabase::drop(info); });
     QVERIFY2(created, qPrintable(error));
     // Only the driver and the port are known; the wizard's fields take the rest.
@@ -539,8 +548,7 @@ void TestGuiInstall::wrongTillPassword()
     TEST_REQUIRE(TestStep::engineAvailable(engine));
     TestDatabaseInfo info;
     QString error;
-    const bool created = TestDatabase::create(engine, m_home, QStringLiteral("prepare"), &info, &error);
-    QSqlDatabase::removeDatabase(QStringLiteral("prepare"));
+    const bool created = createServerDatabase(engine, &info, &error);
     auto dropLater = qScopeGuard([&info] {
         QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false).close();
         TestDatabase::drop(info);
@@ -611,8 +619,7 @@ void TestGuiInstall::newDatabaseForExistingUser()
     TEST_REQUIRE(TestStep::engineAvailable(engine));
     TestDatabaseInfo info;
     QString error;
-    const bool created = TestDatabase::create(engine, m_home, QStringLiteral("prepare"), &info, &error);
-    QSqlDatabase::removeDatabase(QStringLiteral("prepare"));
+    const bool created = createServerDatabase(engine, &info, &error);
     TestDatabaseInfo second = info;
     second.databaseName = TestEnvironment::uniqueDatabaseName(QStringLiteral("second"));
     auto dropLater = qScopeGuard([&] {

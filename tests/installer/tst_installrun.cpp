@@ -440,11 +440,7 @@ void TestInstallRun::restoreKeepsOneSetOfRows()
                     "REPLACE INTO Clients (Name,AccountNumber) VALUES ('TABLE 7',7)\n"
                     "REPLACE INTO Personel (Name,Code,id) VALUES ('Admin','wyb',4)\n"
                     "REPLACE INTO Personel (Name,Code,id) VALUES ('ANN','1234',5)\n");
-    InstallRequest request = TestDatabase::installRequest(m_info);
-    request.create = false; // the wizard's Continue, with Restore ticked
-    request.updateSettings = false;
-    request.restore = true;
-    request.backupFile = backup;
+    const InstallRequest request = TestDatabase::restoreRequest(m_info, backup);
     RecordingObserver observer;
     {
         DatabaseInstaller installer(kConnection, &observer);

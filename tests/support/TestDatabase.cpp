@@ -217,6 +217,16 @@ InstallRequest TestDatabase::installRequest(const TestDatabaseInfo& info)
     return request;
 }
 
+InstallRequest TestDatabase::restoreRequest(const TestDatabaseInfo& info, const QString& backup, bool create)
+{
+    InstallRequest request = installRequest(info);
+    request.create = create;
+    request.updateSettings = false;
+    request.restore = true;
+    request.backupFile = backup;
+    return request;
+}
+
 void TestDatabase::writeConnectionSettings(const TestDatabaseInfo& info)
 {
     // Written as the installer writes them (same file, mode 0600).

@@ -64,6 +64,9 @@ public:
     // An installation request for this database, run as the engine's
     // superuser; the shared servers' SQL mode is left alone.
     static InstallRequest installRequest(const TestDatabaseInfo& info);
+    // The same as the wizard's Continue with "Restore data from backup"
+    // ticked (Create as given, the settings left alone).
+    static InstallRequest restoreRequest(const TestDatabaseInfo& info, const QString& backup, bool create = false);
 
     // Writes the connection keys into the (isolated) settings store, so the
     // program's start-up opens this database.
