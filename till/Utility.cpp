@@ -12,6 +12,7 @@
 #include "core/db/SessionLookup.h"
 #include "core/db/SiteLookup.h"
 #include "core/db/SqlDialect.h"
+#include "core/db/SqlFailure.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/TableLock.h"
@@ -238,22 +239,20 @@ bool Utility::sqlError(const QSqlQuery& query)
 bool Utility::sqlError(const QSqlError& error, const QString& statement)
 {
     const QSqlDatabase db = QSqlDatabase::database(QLatin1String(QSqlDatabase::defaultConnection), false);
-    const SqlDialect dialect = SqlDialect::fromDatabase(db);
     // A server that did not answer within the answer limit, and a lost
     // one, are said in plain words, once for the action that met them,
     // also where the statement failed before the till knew (a statement
     // outside SqlStatement).
-    if (ConnectionKeeper::answerTimedOut()) {
+    switch (SqlFailure::kindOf(error, db)) {
+    case SqlFailure::Kind::AnswerTimedOut:
         sayOnceThisAction(&m_serverLostShown, noAnswerText());
         return true;
-    }
-    if (ConnectionKeeper::isLost() || dialect.lostConnection(error)) {
+    case SqlFailure::Kind::ServerLost:
         sayOnceThisAction(&m_serverLostShown, serverLostText());
         return true;
-    }
-    // Another till's lock held the statement up too long: said plainly,
-    // and not at all once the cashier gave the action up.
-    if (dialect.waitRanOut(error)) {
+    case SqlFailure::Kind::HeldUp: {
+        // Another till's lock held the statement up too long: said plainly,
+        // and not at all once the cashier gave the action up.
         const bool inTransaction = SqlStatement::tellingHeld() || ConnectionKeeper::inTransaction(db);
         if (!HeldUp::givenUp())
             sayOnceThisAction(&m_heldUpShown, heldUpText(inTransaction));
@@ -261,13 +260,15 @@ bool Utility::sqlError(const QSqlError& error, const QString& statement)
             restoreCursor();
         return true;
     }
-    // A full or read-only disk refuses every write alike: said once.
-    if (dialect.storageRefused(error)) {
+    case SqlFailure::Kind::StorageRefused:
+        // A full or read-only disk refuses every write alike: said once.
         sayOnceThisAction(&m_storageRefusedShown, storageRefusedText());
         return true;
-    }
-    if (error.type() == QSqlError::NoError)
+    case SqlFailure::Kind::None:
         return false;
+    case SqlFailure::Kind::Other:
+        break;
+    }
     MessageBox::warning(mainWidget(), error.driverText(),
                         error.databaseText() + QLatin1Char('\n') + statement);
     restoreCursor();

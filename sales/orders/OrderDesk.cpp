@@ -5,8 +5,7 @@
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/db/CommitMark.h"
-#include "core/db/ConnectionKeeper.h"
-#include "core/db/SqlDialect.h"
+#include "core/db/SqlFailure.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/TillClaims.h"
@@ -486,18 +485,20 @@ QString OrderDesk::copyLeftText(const QSqlQuery& failure, int invoice, const Pos
 QString OrderDesk::failureWords(const QSqlQuery& failure)
 {
     const QSqlError error = failure.lastError();
-    const SqlDialect dialect = SqlDialect::fromDatabase();
-    // A connection that could not be opened leaves no error on the statement.
-    if (ConnectionKeeper::answerTimedOut())
+    switch (SqlFailure::kindOf(error)) {
+    case SqlFailure::Kind::AnswerTimedOut:
         return salesTr("The database server did not answer in time.");
-    if (ConnectionKeeper::isLost() || dialect.lostConnection(error))
+    case SqlFailure::Kind::ServerLost:
         return salesTr("The database server cannot be reached.");
-    if (dialect.storageRefused(error))
+    case SqlFailure::Kind::StorageRefused:
         return salesTr("The database cannot store anything now: its disk is full, or it is read-only.");
-    if (dialect.waitRanOut(error))
+    case SqlFailure::Kind::HeldUp:
         return salesTr("Another till kept the database busy for too long.");
-    if (error.type() == QSqlError::NoError) // said in a box of its own
+    case SqlFailure::Kind::None: // said in a box of its own
         return QString();
+    case SqlFailure::Kind::Other:
+        break;
+    }
     return salesTr("The database failed: %1").arg(error.databaseText());
 }
 
