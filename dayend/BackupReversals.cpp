@@ -65,20 +65,18 @@ const QStringList& BackupReversals::columns()
     return names;
 }
 
-std::optional<QStringList> BackupReversals::lines(QSqlDatabase db)
+std::optional<QStringList> BackupReversals::lines(QSqlDatabase db, QSqlQuery* failure)
 {
     if (!db.tables().contains(QLatin1String(BillReversals::table), Qt::CaseInsensitive))
         return QStringList();
-    // A table made before changes were named is brought up to date first
-    // where it can be.
-    if (!BillReversals::ensure(db))
-        return std::nullopt;
     QStringList selected = columns();
     if (!BillReversals::namesChanges(db))
         selected.last() = QStringLiteral("''"); // a table of an earlier release
     SqlStatement select(QStringLiteral("SELECT %1 FROM %2 WHERE Status<>? ORDER BY InvoiceNumber")
                             .arg(selected.join(QLatin1Char(',')), QLatin1String(BillReversals::table)),
                         {QString::fromLatin1(Ledger::postedStatus)}, db);
+    if (failure)
+        select.keepFailureIn(failure);
     if (!select.exec())
         return std::nullopt;
     const QString prefix = BackupText::linePrefix(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
@@ -30,7 +31,10 @@ public:
     static const QStringList& columns();
 
     // The lines of the reversals still to be counted, each with its line
-    // feed; none when the table was never made. nullopt after a failure
-    // (reported through SqlStatement).
-    static std::optional<QStringList> lines(QSqlDatabase db = QSqlDatabase::database());
+    // feed; none when the table was never made. It only reads (a backup's
+    // snapshot is read-only): a table of an earlier release, without the
+    // changes' names, gives empty ones. nullopt after a failure, kept in
+    // *failure when one is given, else reported through SqlStatement.
+    static std::optional<QStringList> lines(QSqlDatabase db = QSqlDatabase::database(),
+                                            QSqlQuery* failure = nullptr);
 };

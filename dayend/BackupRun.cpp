@@ -4,6 +4,8 @@
 #include "core/base/MessageBox.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
+#include "core/db/ReadSnapshot.h"
+#include "core/db/SqlDialect.h"
 #include "core/widgets/LongPass.h"
 #include "dayend/BackupWriter.h"
 #include "dayend/MediaCommand.h"
@@ -26,6 +28,15 @@ QString tr(const char* text)
 }
 
 const char* const kCaption = "Brovanel Backup";
+
+// Why the database could not be read, for "Backup aborted, %1".
+QString readFailure(const QSqlError& error, bool lost)
+{
+    if (lost)
+        return tr("the connection to the database was lost while the backup was reading it.\n"
+                  "No backup file was written: try the backup again once the database answers.");
+    return tr("the database could not be read: %1\nNo backup file was written.").arg(error.text());
+}
 
 } // namespace
 
@@ -86,13 +97,27 @@ bool BackupRun::writeFile(const QString& path)
         return false;
     };
 
-    const BackupWriter writer;
+    // Every table as the database stood when the backup started, while
+    // the tills go on selling.
+    ReadSnapshot snapshot;
+    if (!snapshot.open())
+        return writeFailed(readFailure(snapshot.error(), snapshot.lost()));
+    BackupWriter writer(snapshot.database());
     const QStringList tables = writer.listedTables();
     // A connection that has gone lists no tables: that is no empty backup.
     if (std::none_of(tables.begin(), tables.end(), BackupWriter::isBackedUp)) {
-        return writeFailed(tr("the database lists none of its tables (%1)")
-                               .arg(QSqlDatabase::database().lastError().text()));
+        return writeFailed(
+            tr("the database lists none of its tables (%1)").arg(snapshot.database().lastError().text()));
     }
+    const auto readFailed = [&] {
+        const QSqlError error = writer.failure().lastError();
+        // PostgreSQL's driver closes a connection the server ended.
+        const bool lost = SqlDialect::fromDatabase(snapshot.database()).lostConnection(error) ||
+                          !snapshot.database().isOpen();
+        return writeFailed(readFailure(error, lost));
+    };
+    if (!writer.readScreenOrders())
+        return readFailed();
     LongPass pass(m_window, QString::fromLatin1(kCaption), QString(), int(tables.size()));
     for (int i = 0; i < tables.size(); ++i) {
         const QString& table = tables.at(i);
@@ -106,13 +131,16 @@ bool BackupRun::writeFile(const QString& path)
             if (rows % 500 == 0)
                 pass.step(i); // the window repaints through a long table
         });
-        if (outcome == BackupWriter::Outcome::QueryFailed) {
-            file.cancelWriting(); // the error box has lifted the wait cursor
-            return false;
-        }
+        if (outcome == BackupWriter::Outcome::QueryFailed)
+            return readFailed();
         if (outcome == BackupWriter::Outcome::WriteFailed)
             return writeFailed(file.errorString());
+        if (!snapshot.endTableRead())
+            return writeFailed(readFailure(snapshot.error(), snapshot.lost()));
     }
+    // Read to its end on the session it began in, or no backup.
+    if (!snapshot.stillOneMoment())
+        return writeFailed(readFailure(snapshot.error(), true));
     pass.step(int(tables.size()));
     if (!file.flush() || !file.commit())
         return writeFailed(file.errorString());

@@ -1,15 +1,28 @@
 #include "dayend/BackupWriter.h"
 
+#include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
 #include "dayend/BackupNames.h"
 #include "dayend/BackupReversals.h"
+#include "dayend/BackupScreenOrders.h"
 #include "dayend/BackupText.h"
 
 #include <QFileDevice>
 #include <QSqlField>
 #include <QSqlRecord>
 
-BackupWriter::BackupWriter(QSqlDatabase db) : m_db(db) {}
+BackupWriter::BackupWriter(QSqlDatabase db) : m_db(db), m_failure(db) {}
+
+BackupWriter::~BackupWriter() = default;
+
+bool BackupWriter::readScreenOrders()
+{
+    auto orders = std::make_unique<BackupScreenOrders>(m_db);
+    if (!orders->read(&m_failure))
+        return false;
+    m_screenOrders = std::move(orders);
+    return true;
+}
 
 QStringList BackupWriter::listedTables() const
 {
@@ -23,7 +36,7 @@ bool BackupWriter::isBackedUp(const QString& table)
 }
 
 BackupWriter::Outcome BackupWriter::writeTable(const QString& table, QFileDevice* out,
-                                               const std::function<void(int)>& rowWritten) const
+                                               const std::function<void(int)>& rowWritten)
 {
     const QSqlRecord layout = m_db.record(table);
     QStringList columns; // as the engine reports them, for the SELECT
@@ -36,6 +49,7 @@ BackupWriter::Outcome BackupWriter::writeTable(const QString& table, QFileDevice
     SqlStatement select(QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')) +
                             QStringLiteral(" FROM ") + table,
                         {}, m_db);
+    select.keepFailureIn(&m_failure);
     // Decimals as the server writes them, not as doubles.
     select.query().setNumericalPrecisionPolicy(QSql::HighPrecision);
     // The progress dialog repaints while a table is read: it must not end
@@ -50,11 +64,26 @@ BackupWriter::Outcome BackupWriter::writeTable(const QString& table, QFileDevice
     const QString prefix = BackupText::linePrefix(spelledTable.isEmpty() ? table : spelledTable, spelled);
     QString text = prefix;
     text.reserve(1024);
+    // The stock that orders on the tills' screens took stays taken: their
+    // lines are in the file too.
+    const bool stock = m_screenOrders && spelledTable == QLatin1String("Inventory");
+    const int codeColumn = int(spelled.indexOf(QLatin1String("Code")));
+    const int quantityColumn = int(spelled.indexOf(QLatin1String("Quantity")));
+    const int trackedColumn = int(spelled.indexOf(QLatin1String("ToQuantity")));
     while (select.next()) {
         text.truncate(prefix.size());
         for (int i = 0; i < columns.size(); ++i) {
             if (i > 0)
                 text += QLatin1Char(',');
+            if (stock && i == quantityColumn && codeColumn >= 0 && trackedColumn >= 0 &&
+                SqlNumber::toDouble(select.value(trackedColumn)) != 0.0) {
+                const double taken = m_screenOrders->stockTaken(select.value(codeColumn).toString());
+                if (taken != 0.0) {
+                    BackupText::appendLiteral(
+                        text, SqlNumber::quantity(SqlNumber::toDouble(select.value(i)) - taken), false);
+                    continue;
+                }
+            }
             BackupText::appendLiteral(text, select.value(i), select.query().isNull(i));
         }
         text += QLatin1String(")\n");
@@ -65,17 +94,19 @@ BackupWriter::Outcome BackupWriter::writeTable(const QString& table, QFileDevice
         if (rowWritten)
             rowWritten(rows);
     }
-    if (spelledTable == QLatin1String("Actions"))
-        return writeReversals(out);
-    return Outcome::Written;
+    QStringList after = m_screenOrders ? m_screenOrders->linesAfter(spelledTable) : QStringList();
+    if (spelledTable == QLatin1String("Actions")) {
+        const std::optional<QStringList> reversals = BackupReversals::lines(m_db, &m_failure);
+        if (!reversals)
+            return Outcome::QueryFailed;
+        after = *reversals + after;
+    }
+    return writeLines(after, out);
 }
 
-BackupWriter::Outcome BackupWriter::writeReversals(QFileDevice* out) const
+BackupWriter::Outcome BackupWriter::writeLines(const QStringList& lines, QFileDevice* out)
 {
-    const std::optional<QStringList> lines = BackupReversals::lines(m_db);
-    if (!lines)
-        return Outcome::QueryFailed;
-    for (const QString& text : *lines) {
+    for (const QString& text : lines) {
         const QByteArray line = text.toUtf8();
         if (out->write(line) != line.size() || out->error() != QFileDevice::NoError)
             return Outcome::WriteFailed;

@@ -1,28 +1,37 @@
 #pragma once
 
 #include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QString>
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 
+class BackupScreenOrders;
 class QFileDevice;
 
 // Writes the rows of the till's tables as backup lines (BackupText), one
-// table at a time, each read by its own SELECT while other tills may go on
-// writing. The lines name the table and its columns as the schema spells
-// them (BackupNames), whichever engine the database runs on.
+// table at a time, from a connection that reads the database as it stood at
+// one moment (ReadSnapshot), with the orders the tills held on their
+// screens then (BackupScreenOrders). The lines name the table and its
+// columns as the schema spells them (BackupNames), whichever engine the
+// database runs on.
 class BackupWriter
 {
 public:
     enum class Outcome
     {
         Written,
-        QueryFailed, // reported through SqlStatement
+        QueryFailed, // failure() tells why
         WriteFailed  // the file's errorString() tells why
     };
 
     explicit BackupWriter(QSqlDatabase db = QSqlDatabase::database());
+    ~BackupWriter();
+
+    // Reads what the tills held on their screens; false after a failure.
+    bool readScreenOrders();
 
     // The database's tables in the order it lists them.
     QStringList listedTables() const;
@@ -38,10 +47,15 @@ public:
     // reversals still to be counted (BackupReversals), which travel as
     // lines of that table.
     Outcome writeTable(const QString& table, QFileDevice* out,
-                       const std::function<void(int)>& rowWritten = {}) const;
+                       const std::function<void(int)>& rowWritten = {});
+
+    // The statement that failed, after QueryFailed.
+    const QSqlQuery& failure() const { return m_failure; }
 
 private:
-    Outcome writeReversals(QFileDevice* out) const;
+    Outcome writeLines(const QStringList& lines, QFileDevice* out);
 
     QSqlDatabase m_db;
+    std::unique_ptr<BackupScreenOrders> m_screenOrders;
+    QSqlQuery m_failure;
 };

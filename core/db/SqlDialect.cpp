@@ -10,6 +10,8 @@
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QFile>
 #include <QSqlDriver>
 #include <QSqlQuery>
 
@@ -483,6 +485,63 @@ QString SqlDialect::returningKey(const QString& keyColumn) const
 QString SqlDialect::lockingRead() const
 {
     return m_kind == Sqlite ? QString() : QStringLiteral(" FOR UPDATE");
+}
+
+bool SqlDialect::beginSnapshot(QSqlQuery& query) const
+{
+    switch (m_kind) {
+    case MySql:
+        return query.exec(QStringLiteral("SET TRANSACTION ISOLATION LEVEL REPEATABLE READ")) &&
+               query.exec(QStringLiteral("START TRANSACTION WITH CONSISTENT SNAPSHOT, READ ONLY")) &&
+               query.exec(QStringLiteral("SAVEPOINT table_read"));
+    case PostgreSql:
+        return query.exec(QStringLiteral("BEGIN ISOLATION LEVEL REPEATABLE READ READ ONLY"));
+    case Sqlite:
+        break;
+    }
+    return true;
+}
+
+bool SqlDialect::endTableRead(QSqlQuery& query) const
+{
+    return m_kind != MySql || query.exec(QStringLiteral("ROLLBACK TO SAVEPOINT table_read"));
+}
+
+bool SqlDialect::copySqliteDatabase(const QSqlDatabase& from, const QString& toFile, QString* why)
+{
+    sqlite3* source = sqliteHandle(from);
+    if (!source) {
+        *why = QStringLiteral("the database is not open");
+        return false;
+    }
+    sqlite3* target = nullptr;
+    int result = sqlite3_open_v2(QFile::encodeName(toFile).constData(), &target,
+                                 SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (result == SQLITE_OK) {
+        sqlite3_backup* copy = sqlite3_backup_init(target, "main", source, "main");
+        if (!copy) {
+            result = sqlite3_errcode(target);
+        } else {
+            // A writer holding the file makes the step busy at once: it is
+            // tried again as a till's write would wait its turn.
+            QElapsedTimer waited;
+            waited.start();
+            do {
+                result = sqlite3_backup_step(copy, -1);
+                if (result == SQLITE_BUSY || result == SQLITE_LOCKED)
+                    sqlite3_sleep(20);
+            } while ((result == SQLITE_BUSY || result == SQLITE_LOCKED) && waited.elapsed() < BusyTimeoutMs);
+            const int finished = sqlite3_backup_finish(copy);
+            if (result == SQLITE_DONE)
+                result = finished;
+        }
+    }
+    if (result != SQLITE_OK && result != SQLITE_DONE)
+        *why = QString::fromUtf8(target ? sqlite3_errmsg(target) : sqlite3_errstr(result));
+    if (result == SQLITE_BUSY || result == SQLITE_LOCKED)
+        *why = QString::fromUtf8(sqlite3_errstr(result));
+    sqlite3_close(target);
+    return result == SQLITE_OK || result == SQLITE_DONE;
 }
 
 QVariant SqlDialect::newKey(QSqlQuery& insertQuery) const

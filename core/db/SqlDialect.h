@@ -170,6 +170,24 @@ public:
     // holds the whole file, so there it is empty.
     QString lockingRead() const;
 
+    // A read of the whole database as it stood at one moment, on a
+    // connection of its own, while the tills go on writing (a backup).
+    // MariaDB: a read-only transaction at a consistent snapshot, with a
+    // savepoint that endTableRead() rolls back to after each table: a table
+    // read keeps its metadata lock only until then, so a till's LOCK TABLES
+    // waits for one table's read, not the whole backup, and the two never
+    // wait on each other. PostgreSQL: a read-only transaction at one
+    // snapshot (a till's table locks do not conflict with a read). SQLite
+    // reads one moment by copying the file (copySqliteDatabase); here
+    // nothing is begun. The statements run on `query` (its error tells).
+    bool beginSnapshot(QSqlQuery& query) const;
+    bool endTableRead(QSqlQuery& query) const;
+    // Copies the database of the open SQLite connection `from` into the
+    // new file `toFile` with the engine's online backup, in one step under
+    // one read lock: a till's commit waits for the copy, never the length
+    // of what is made from it. False with the reason in *why.
+    static bool copySqliteDatabase(const QSqlDatabase& from, const QString& toFile, QString* why);
+
     // Holds a write lock on one table until unlock(): other sessions can
     // neither read-then-insert past it nor write the table meanwhile. The
     // statements run on `query` (its error tells what failed).

@@ -5,6 +5,7 @@
 #include "core/db/CommitMark.h"
 #include "core/db/Ledger.h"
 #include "core/db/LockedTransaction.h"
+#include "core/db/RestoredSales.h"
 #include "core/db/ScratchClaim.h"
 #include "core/db/ScratchTable.h"
 #include "core/db/SqlNumber.h"
@@ -26,6 +27,7 @@
 #include <QDateTime>
 #include <QElapsedTimer>
 #include <QMap>
+#include <QSet>
 
 #include <algorithm>
 #include <cmath>
@@ -178,6 +180,7 @@ bool ClaimRecovery::recover(int invoice)
     recoverOrders(invoice);
     recoverDocketLines(invoice);
     nameKeptSales();
+    nameRestoredSales();
     return ownLooked;
 }
 
@@ -919,6 +922,44 @@ bool ClaimRecovery::nameKeptSale(const TillClaims::Claim& claim)
         tellCashSaleKept(claim.item, namesOf(*lines), claim.host, anySent(*lines));
     keptSaleNamed(claim.item);
     return true;
+}
+
+void ClaimRecovery::nameRestoredSales()
+{
+    // Once for each database this process runs on.
+    static QSet<QString> looked;
+    const QSqlDatabase db = QSqlDatabase::database();
+    const QString database =
+        db.hostName() + QLatin1Char(':') + QString::number(db.port()) + QLatin1Char('/') + db.databaseName();
+    if (looked.contains(database))
+        return;
+    const auto sales = RestoredSales::pending();
+    if (!sales)
+        return;
+    looked.insert(database);
+    for (const RestoredSales::Pending& sale : *sales) {
+        QSqlQuery quiet;
+        std::optional<QSqlRecord> status;
+        std::optional<QList<SaleLine>> lines;
+        if (SqlStatement::firstRow(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"),
+                                   {sale.invoice}, &status, &quiet))
+            lines = linesOfSale(sale.invoice, &quiet);
+        if (!lines || !RestoredSales::take(sale))
+            continue; // another till names it, or the next start does
+        // Billed or removed since, it is no open sale to name any more.
+        if (!status || status->isEmpty() || status->value(0).toString() != QLatin1String("P"))
+            continue;
+        utility->logAction(tr("Restore"),
+                           tr("Cash sale # %1 open at the backup kept to be billed").arg(sale.invoice),
+                           QString(), '2');
+        MessageBox::information(
+            mainWidget(), tr("Brovanel"),
+            tr("Cash sale # %1 was open on a till when the backup restored here was taken:")
+                    .arg(sale.invoice) +
+                QStringLiteral("\n") + namesOf(*lines) + QStringLiteral("\n\n") +
+                tr("It is kept as an open order: bill it with Change Invoice, invoice number %1.")
+                    .arg(sale.invoice));
+    }
 }
 
 bool ClaimRecovery::isStoppedHolder(const TillClaims::Claim& claim)

@@ -214,6 +214,10 @@ private:
     // whose end failed, ended.
     static void nameKeptSales();
     static bool nameKeptSale(const TillClaims::Claim& claim);
+    // Cash sales that were open on a till when the backup restored here
+    // was taken (RestoredSales): each named once, by one till, while still
+    // open. Looked for once a run of the till, after a look that worked.
+    static void nameRestoredSales();
     // The order a copy holds, to be saved back with its stock under its
     // own number, only while the copy is still there.
     static OrderSaver::Order orderOf(const EditCopy::Copy& copy);

@@ -7,12 +7,15 @@
 #include "TillFixture.h"
 
 #include "core/base/MessageBox.h"
+#include "core/db/RestoredSales.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/TillPresence.h"
 #include "dayend/BackupRun.h"
 #include "dayend/BackupText.h"
 #include "dayend/BackupWriter.h"
 #include "dayend/MediaCommand.h"
 #include "sales/Sales.h"
+#include "sales/orders/ClaimRecovery.h"
 #include "till/Utility.h"
 
 #include <QApplication>
@@ -46,6 +49,8 @@ private slots:
     void failedBackupsLeaveNoFile();
     void lostConnectionLeavesNoFile_data() { TillFixture::addEngineRows(); }
     void lostConnectionLeavesNoFile();
+    void openCashSaleNamedAfterRestore_data() { TillFixture::addEngineRows(); }
+    void openCashSaleNamedAfterRestore();
     void longTableWhileOtherStatementsRun_data() { TillFixture::addEngineRows(); }
     void longTableWhileOtherStatementsRun();
 };
@@ -142,8 +147,7 @@ QByteArray backUp(const QString& connection, const QString& path)
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};
-    const BackupWriter writer(connection.isEmpty() ? QSqlDatabase::database()
-                                                   : QSqlDatabase::database(connection));
+    BackupWriter writer(connection.isEmpty() ? QSqlDatabase::database() : QSqlDatabase::database(connection));
     for (const QString& table : writer.listedTables()) {
         if (BackupWriter::isBackedUp(table) &&
             writer.writeTable(table, &file) != BackupWriter::Outcome::Written)
@@ -480,8 +484,9 @@ void TestBackup::failedBackupsLeaveNoFile()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
-// The database connection is gone when the backup starts: no empty file
-// that looks like a backup of an empty shop.
+// The backup's own connection is cut half-way through its tables: the
+// backup ends with a box that says so and leaves no file, and it never goes
+// on reading on a new connection, at another moment.
 void TestBackup::lostConnectionLeavesNoFile()
 {
     QFETCH(QString, engineName);
@@ -489,32 +494,97 @@ void TestBackup::lostConnectionLeavesNoFile()
         QSKIP("a database file has no connection to lose");
     TillFixture till;
     TEST_REQUIRE(till.setUp(engineName));
+    const bool mysql = engineName == QLatin1String("mysql");
     QTemporaryDir dir;
-    QString status;
+    int tablesStarted = 0;
+    bool killed = false;
     QWidget window;
-    BackupRun backup(&window, [&status](const QString& text) { status = text; });
-    {
-        const bool mysql = engineName == QLatin1String("mysql");
-        const QString session = TestDatabase::scalar(mysql ? QStringLiteral("SELECT CONNECTION_ID()")
-                                                           : QStringLiteral("SELECT pg_backend_pid()"))
-                                    .toString();
-        bool killed = false;
+    BackupRun backup(&window, [&](const QString& text) {
+        if (!text.startsWith(QLatin1String("Processing")) || ++tablesStarted != 6)
+            return;
+        // Every other session of the database: the backup's among them.
         {
             QSqlDatabase other = till.openSecondConnection(QStringLiteral("killer"));
-            killed =
-                TestDatabase::exec(mysql ? QStringLiteral("KILL %1").arg(session)
-                                         : QStringLiteral("SELECT pg_terminate_backend(%1)").arg(session),
-                                   {}, QStringLiteral("killer"));
+            QSqlQuery sessions(other);
+            sessions.exec(mysql ? QStringLiteral("SELECT ID FROM information_schema.PROCESSLIST WHERE "
+                                                 "DB=DATABASE() AND ID<>CONNECTION_ID()")
+                                : QStringLiteral("SELECT pid FROM pg_stat_activity WHERE "
+                                                 "datname=current_database() AND pid<>pg_backend_pid()"));
+            while (sessions.next()) {
+                const QString id = sessions.value(0).toString();
+                killed = QSqlQuery(other).exec(
+                             mysql ? QStringLiteral("KILL %1").arg(id)
+                                   : QStringLiteral("SELECT pg_terminate_backend(%1)").arg(id)) ||
+                         killed;
+            }
         }
         QSqlDatabase::removeDatabase(QStringLiteral("killer"));
-        QVERIFY(killed);
-    }
+    });
     MessageBox::clearHistory();
     const QString path = dir.filePath(QStringLiteral("gone.qbk"));
     QVERIFY(!backup.writeFile(path));
-    QVERIFY(!MessageBox::history().isEmpty());
+    QVERIFY(killed);
+    QCOMPARE(MessageBox::history().size(), 1);
+    QVERIFY2(
+        MessageBox::history().first().text.contains(QLatin1String("connection to the database was lost")),
+        qPrintable(MessageBox::history().first().text));
     QVERIFY(!QFile::exists(path));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+// A cash sale open on a till when the backup runs (its invoice open, only
+// the till's claim making it a sale) is named in the file; on the restored
+// database the first till says which, once, and a second look says nothing.
+void TestBackup::openCashSaleNamedAfterRestore()
+{
+    QFETCH(QString, engineName);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("open.qbk"));
+    {
+        TillFixture till;
+        TEST_REQUIRE(till.setUp(engineName));
+        QVERIFY(TillPresence::current().ensure());
+        QVERIFY(run(QStringLiteral(
+            "INSERT INTO Invoice (MyNumber,MyDate,AccountNumber,Status,Waiter) VALUES "
+            "(50,'2026-12-15 12:00:00',1,'P','MARY'),(51,'2026-12-15 12:00:00',2,'P','MARY')")));
+        QVERIFY(run(
+            QStringLiteral("INSERT INTO InvoiceItem (MyDate,InvoiceNumber,Quantity,Description,Price,"
+                           "Category,Code) VALUES ('2026-12-15',50,'1.000','FISH CAKES','45.00','Sundry',''),"
+                           "('2026-12-15',51,'1.000','SOUP','30.00','Sundry','')")));
+        // The cash sale's claim, and a table's bill claimed while it prints.
+        QVERIFY(run(QStringLiteral("INSERT INTO tillclaims (Kind,Item,Line,Till,Host,Since) VALUES "
+                                   "('bill',50,1,'t1','till1','2026-12-15 12:00:00'),"
+                                   "('bill',51,0,'t1','till1','2026-12-15 12:00:00')")));
+        QWidget window;
+        BackupRun backup(&window, [](const QString&) {});
+        QVERIFY(backup.writeFile(path));
+        const QString text = fileText(path);
+        QCOMPARE(text.count(QLatin1String("'Open Cash Sale'")), 1);
+        QVERIFY(text.contains(QLatin1String("'InvoiceNumber=50'")));
+    }
+    TestDatabaseInfo restored;
+    QString error;
+    QVERIFY2(TestDatabase::create(TestEnvironment::engine(engineName), dir.path(), QStringLiteral("restored"),
+                                  &restored, &error, path),
+             qPrintable(error));
+    {
+        TillFixture till;
+        TEST_REQUIRE(till.attach(restored, dir.filePath(QStringLiteral("home"))));
+        MessageBox::clearHistory();
+        ClaimRecovery::recover();
+        QCOMPARE(MessageBox::history().size(), 1);
+        const QString said = MessageBox::history().first().text;
+        QVERIFY2(said.contains(QLatin1String("Cash sale # 50")) &&
+                     said.contains(QLatin1String("FISH CAKES")) &&
+                     said.contains(QLatin1String("Change Invoice")),
+                 qPrintable(said));
+        MessageBox::clearHistory();
+        QVERIFY(RestoredSales::pending().has_value() && RestoredSales::pending()->isEmpty());
+        ClaimRecovery::recover();
+        QCOMPARE(MessageBox::history().size(), 0);
+    }
+    QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+    TestDatabase::release(QStringLiteral("restored"), &restored);
 }
 
 // A long table written while other statements run on the connection (the
@@ -531,7 +601,7 @@ void TestBackup::longTableWhileOtherStatementsRun()
     QTemporaryDir dir;
     QFile file(dir.filePath(QStringLiteral("actions.qbk")));
     QVERIFY(file.open(QIODevice::WriteOnly));
-    const BackupWriter writer;
+    BackupWriter writer;
     QString actions; // as the engine lists it
     for (const QString& table : writer.listedTables()) {
         if (table.compare(QLatin1String("Actions"), Qt::CaseInsensitive) == 0)

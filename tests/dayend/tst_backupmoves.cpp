@@ -311,7 +311,7 @@ QByteArray backUp()
     QTemporaryFile file;
     if (!file.open())
         return {};
-    const BackupWriter writer;
+    BackupWriter writer;
     for (const QString& table : writer.listedTables()) {
         if (BackupWriter::isBackedUp(table) &&
             writer.writeTable(table, &file) != BackupWriter::Outcome::Written)

@@ -273,7 +273,7 @@ void backUpTo(const QString& path)
 {
     QFile file(path);
     QVERIFY(file.open(QIODevice::WriteOnly));
-    const BackupWriter writer;
+    BackupWriter writer;
     for (const QString& table : writer.listedTables()) {
         if (BackupWriter::isBackedUp(table))
             QCOMPARE(writer.writeTable(table, &file), BackupWriter::Outcome::Written);
