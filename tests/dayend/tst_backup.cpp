@@ -8,6 +8,7 @@
 
 #include "core/base/MessageBox.h"
 #include "core/db/RestoredSales.h"
+#include "core/db/SqlDialect.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/TillPresence.h"
 #include "dayend/BackupRun.h"
@@ -49,6 +50,8 @@ private slots:
     void failedBackupsLeaveNoFile();
     void lostConnectionLeavesNoFile_data() { TillFixture::addEngineRows(); }
     void lostConnectionLeavesNoFile();
+    void tillsWriteWhileBackupReads_data() { TillFixture::addEngineRows(); }
+    void tillsWriteWhileBackupReads();
     void openCashSaleNamedAfterRestore_data() { TillFixture::addEngineRows(); }
     void openCashSaleNamedAfterRestore();
     void longTableWhileOtherStatementsRun_data() { TillFixture::addEngineRows(); }
@@ -530,6 +533,62 @@ void TestBackup::lostConnectionLeavesNoFile()
         qPrintable(MessageBox::history().first().text));
     QVERIFY(!QFile::exists(path));
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+}
+
+// Another till writes while the backup reads: its table lock is not held up
+// by the backup (the tables the backup has read are free again on MariaDB,
+// never locked on PostgreSQL, and SQLite's file was copied at the start),
+// and what it writes after the backup started is not in the file, while
+// the rows before are.
+void TestBackup::tillsWriteWhileBackupReads()
+{
+    QFETCH(QString, engineName);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(engineName));
+    QVERIFY(run(QStringLiteral("INSERT INTO Invoice (MyNumber,MyDate,AccountNumber,Status,Waiter) VALUES "
+                               "(700,'2026-12-15 12:00:00',1,'C','MARY')")));
+    const SqlDialect dialect = SqlDialect::fromDatabase();
+    QTemporaryDir dir;
+    const int tables = int(QSqlDatabase::database().tables().size());
+    int tablesStarted = 0;
+    bool wrote = false;
+    QString why;
+    QWidget window;
+    BackupRun backup(&window, [&](const QString& text) {
+        if (!text.startsWith(QLatin1String("Processing")))
+            return;
+        ++tablesStarted;
+        if (tablesStarted != 1 && tablesStarted != tables)
+            return;
+        QSqlDatabase other = till.openSecondConnection(QStringLiteral("other"));
+        if (tablesStarted == 1) {
+            // The backup has begun and read no table yet.
+            wrote = QSqlQuery(other).exec(QStringLiteral("INSERT INTO Invoice (MyNumber,MyDate,AccountNumber,"
+                                                         "Status,Waiter) VALUES (702,'2026-12-15 12:01:00',1,"
+                                                         "'C','MARY')"));
+            return;
+        }
+        // The last table: Invoice has been read by now.
+        QSqlQuery lock(other);
+        wrote = wrote && dialect.limitLockWaits(other, 2000) &&
+                dialect.lockForWrite(lock, QStringLiteral("Invoice")) &&
+                QSqlQuery(other).exec(
+                    QStringLiteral("INSERT INTO Invoice (MyNumber,MyDate,AccountNumber,Status,"
+                                   "Waiter) VALUES (701,'2026-12-15 12:01:00',1,'C','MARY')")) &&
+                dialect.unlock(lock, true);
+        why = lock.lastError().text();
+    });
+    const QString path = dir.filePath(QStringLiteral("moment.qbk"));
+    QVERIFY(backup.writeFile(path));
+    QSqlDatabase::removeDatabase(QStringLiteral("other"));
+    QVERIFY2(wrote, qPrintable(why));
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber IN (701,702)"))
+                 .toInt(),
+             2);
+    const QString text = fileText(path);
+    QVERIFY(text.contains(QLatin1String("'700'")));
+    QVERIFY(!text.contains(QLatin1String("'701'")));
+    QVERIFY(!text.contains(QLatin1String("'702'")));
 }
 
 // A cash sale open on a till when the backup runs (its invoice open, only
