@@ -11,13 +11,23 @@
 #include <QElapsedTimer>
 #include <QProcess>
 
+#include <algorithm>
+
 LoadRun::LoadRun(const QString& engine, int tills, int orders, const QString& folder)
     : m_engine(engine), m_tills(tills), m_orders(orders), m_folder(folder),
       m_shop(std::make_unique<OrderTill>())
 {
 }
 
-LoadRun::~LoadRun() = default;
+// A test that stopped half-way leaves no till selling on.
+LoadRun::~LoadRun()
+{
+    for (QProcess* process : std::as_const(m_processes)) {
+        process->kill();
+        process->waitForFinished(5000);
+    }
+    qDeleteAll(m_processes);
+}
 
 TestStep LoadRun::setUp()
 {
@@ -39,10 +49,14 @@ TestStep LoadRun::setUp()
 
 bool LoadRun::run(int timeoutMs)
 {
+    start();
+    return finish(timeoutMs);
+}
+
+void LoadRun::start()
+{
     const TestDatabaseInfo info = m_shop->info();
-    QList<QProcess*> tills;
-    QElapsedTimer clock;
-    clock.start();
+    m_clock.start();
     for (int index = 0; index < m_tills; ++index) {
         const QString folder = m_folder + QStringLiteral("/till%1").arg(index + 1);
         QDir().mkpath(folder);
@@ -58,12 +72,25 @@ bool LoadRun::run(int timeoutMs)
         process->setProcessEnvironment(environment);
         process->setProcessChannelMode(QProcess::ForwardedChannels);
         process->start(QCoreApplication::applicationFilePath(), {});
-        tills << process;
+        m_processes << process;
     }
     m_logs.tills = m_tills;
+}
+
+bool LoadRun::running() const
+{
+    // The wait, however short, takes note of a till that has ended.
+    return std::any_of(m_processes.cbegin(), m_processes.cend(), [](QProcess* process) {
+        process->waitForFinished(0);
+        return process->state() != QProcess::NotRunning;
+    });
+}
+
+bool LoadRun::finish(int timeoutMs)
+{
     const QDeadlineTimer deadline(timeoutMs);
-    for (int index = 0; index < m_tills; ++index) {
-        QProcess* process = tills.at(index);
+    for (int index = 0; index < m_processes.size(); ++index) {
+        QProcess* process = m_processes.at(index);
         const QString name = LoadShop::tillName(index);
         if (!process->waitForFinished(int(qMax<qint64>(1, deadline.remainingTime())))) {
             m_logs.unfinished << name + QStringLiteral(" did not finish in time");
@@ -73,8 +100,9 @@ bool LoadRun::run(int timeoutMs)
             m_logs.unfinished << name + QStringLiteral(" ended with %1").arg(process->exitCode());
         }
     }
-    m_elapsedMs = clock.elapsed();
-    qDeleteAll(tills);
+    m_elapsedMs = m_clock.elapsed();
+    qDeleteAll(m_processes);
+    m_processes.clear();
     return readLogs() && m_logs.unfinished.isEmpty();
 }
 
