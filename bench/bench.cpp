@@ -70,7 +70,7 @@ const QStringList kDuringKeys = {QStringLiteral("f7-during-backup"), QStringLite
                                  QStringLiteral("payment-during-backup")};
 
 // Every action of the table in its order: the till's, the reports and the
-// month end, the backup and its replay.
+// month end, the backup and its replay, the till's during backups.
 QStringList allActions()
 {
     QStringList names = kActions.mid(0, 6);
