@@ -110,7 +110,7 @@ void TillAnswerer::pickTable(QDialog* picker)
     QTest::keyClick(tables, Qt::Key_Return);
 }
 
-BenchTill::BenchTill(const TestDatabaseInfo& database) : m_database(database)
+BenchTill::BenchTill(const TestDatabaseInfo& database, int waiter) : m_database(database), m_waiter(waiter)
 {
     MessageBox::clearHistory();
 }
@@ -157,7 +157,7 @@ bool BenchTill::open()
     m_window = new Sales(nullptr, "sales");
     m_window->qtyCheck = false;
     m_window->show();
-    m_answerer = new TillAnswerer(YearGenerator::waiterCode(0));
+    m_answerer = new TillAnswerer(YearGenerator::waiterCode(m_waiter));
 
     m_lines.clear();
     for (int item : kOrderItems) {
@@ -243,7 +243,7 @@ QWidget* BenchTill::window() const
 
 QString BenchTill::waiterName() const
 {
-    return YearGenerator::waiterName(0);
+    return YearGenerator::waiterName(m_waiter);
 }
 
 QString BenchTill::hostName() const

@@ -37,12 +37,13 @@ private:
 };
 
 // The till's main window on a database the way the program opens it, with
-// the printers writing to files, logged in as the generated year's first
-// waiter; and the actions the benchmarks time.
+// the printers writing to files, logged in as one of the generated year's
+// waiters (the first unless told: a waiter works at one till at a time);
+// and the actions the benchmarks time.
 class BenchTill
 {
 public:
-    explicit BenchTill(const TestDatabaseInfo& database);
+    explicit BenchTill(const TestDatabaseInfo& database, int waiter = 0);
     ~BenchTill();
     BenchTill(const BenchTill&) = delete;
     BenchTill& operator=(const BenchTill&) = delete;
@@ -98,4 +99,5 @@ private:
     QStringList m_expected;
     QString m_error;
     int m_tables = 0;
+    int m_waiter = 0;
 };

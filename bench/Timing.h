@@ -13,6 +13,7 @@ class Timing
 public:
     void add(double ms) { m_ms << ms; }
     bool isEmpty() const { return m_ms.isEmpty(); }
+    int count() const { return int(m_ms.size()); }
     double median() const;
     double min() const;
     double max() const;

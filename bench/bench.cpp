@@ -3,12 +3,13 @@
 // and prints one table row per engine and action.
 //
 //   brovanel-bench [--engines sqlite,mysql,pgsql] [--runs 7] [--days 365] [--seed 25] [--no-header]
-//                  [--actions till,reports,cash-up,backup or their keys] [--no-backup]
+//                  [--actions till,reports,cash-up,backup,during-backup or their keys] [--no-backup]
 //
 // MariaDB and PostgreSQL come from the BROVANEL_TEST_* variables, as for the
 // tests; bench/run starts both servers and runs every engine.
 
 #include "BackupBench.h"
+#include "BackupLoop.h"
 #include "BareStatements.h"
 #include "BenchTill.h"
 #include "CashUpBench.h"
@@ -24,13 +25,16 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QMap>
 #include <QSet>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -39,6 +43,7 @@ struct Result
 {
     Timing program;
     Timing bare;
+    QString note; // for the last column
 };
 
 // The till's actions, in the order of the table; the first five carry the
@@ -55,14 +60,23 @@ const QStringList kTillKeys = {QStringLiteral("f7"),     QStringLiteral("f8"),  
                                QStringLiteral("login"),  QStringLiteral("history"), QStringLiteral("startup"),
                                QStringLiteral("backup"), QStringLiteral("replay")};
 
+// F7, F8 and the payment again while a second till on the same database
+// backs it up over and over, and those backups' own times. The tills must
+// go on selling meanwhile: none of the three waits for a backup to end.
+const QStringList kDuringBackup = {
+    QStringLiteral("F7 while another till backs up"), QStringLiteral("F8 while another till backs up"),
+    QStringLiteral("payment while another till backs up"), QStringLiteral("backup, looped beside the till")};
+const QStringList kDuringKeys = {QStringLiteral("f7-during-backup"), QStringLiteral("f8-during-backup"),
+                                 QStringLiteral("payment-during-backup")};
+
 // Every action of the table in its order: the till's, the reports and the
-// month end, the backup and its replay.
+// month end, the backup and its replay, the till's during backups.
 QStringList allActions()
 {
     QStringList names = kActions.mid(0, 6);
     for (const ReportBench::Action& report : ReportBench::actions())
         names << QLatin1String(report.name);
-    return names << QLatin1String(CashUpBench::name) << kActions.mid(6);
+    return names << QLatin1String(CashUpBench::name) << kActions.mid(6) << kDuringBackup;
 }
 
 // The keys --actions names, with its groups spelt out.
@@ -83,6 +97,10 @@ QSet<QString> chosenKeys(const QString& list)
             keys << QLatin1String(CashUpBench::key);
         if (key == QLatin1String("all") || key == QLatin1String("backup"))
             keys << QStringLiteral("backup") << QStringLiteral("replay");
+        if (key == QLatin1String("all") || key == QLatin1String("during-backup")) {
+            for (const QString& during : kDuringKeys)
+                keys << during;
+        }
         keys << key;
     }
     return keys;
@@ -104,6 +122,75 @@ constexpr double kReportBudgetMs = 20000.0;
 void say(const QString& text)
 {
     std::fprintf(stderr, "%s\n", qPrintable(text));
+}
+
+// How one of the till's actions is timed: its preparation up to `step`
+// (not timed), then the action through the till and through the bare
+// statements.
+struct TillSteps
+{
+    std::function<void(int step)> tillUpTo;
+    std::function<void(int step)> bareUpTo;
+    QList<std::function<void()>> till;
+    QList<std::function<void()>> bare;
+};
+
+// F7, F8 and the payment (as far as `wanted`) while a second till loops the
+// backup on the same database, the runs of each begun at even steps through
+// a backup's course; then the backups' own times.
+void measureDuringBackup(const TestDatabaseInfo& info, const QString& folder, int runs,
+                         const QList<int>& wanted, const TillSteps& steps, SqliteCounter* counted,
+                         QMap<QString, Result>* results)
+{
+    BackupLoop loop(info, QDir(folder).filePath(QStringLiteral("loop")));
+    if (!loop.start()) {
+        say(QStringLiteral("the backup loop did not start: ") + loop.error());
+        return;
+    }
+    bool told = false;
+    const auto inBackup = [&](int step, const std::function<void(int)>& upTo) {
+        return [&, step, upTo, run = 0]() mutable {
+            upTo(step);
+            // The first run is Timing's uncounted one; the counted begin at
+            // 0, 1/runs, ... of a backup.
+            const double phase = double(std::max(0, run++ - 1)) / runs;
+            if (!loop.waitForBackup(phase) && !told) {
+                say(QStringLiteral("the backup loop ended: ") + loop.error());
+                told = true;
+            }
+        };
+    };
+    for (int step : wanted) {
+        const QString action = kDuringBackup.at(step);
+        Result& result = (*results)[action];
+        const QString program = action + QStringLiteral(" program");
+        const QString bare = action + QStringLiteral(" bare");
+        result.program = Timing::measure(runs, inBackup(step, steps.tillUpTo),
+                                         loop.watched(program, steps.till.at(step)), counted);
+        result.bare = Timing::measure(runs, inBackup(step, steps.bareUpTo),
+                                      loop.watched(bare, steps.bare.at(step)), counted);
+    }
+    if (!loop.stop())
+        say(QStringLiteral("the backup loop failed: ") + loop.error());
+    // Counted once the last backup has ended.
+    for (int step : wanted) {
+        const QString action = kDuringBackup.at(step);
+        const QString program = action + QStringLiteral(" program");
+        const QString bare = action + QStringLiteral(" bare");
+        (*results)[action].note = QStringLiteral("runs that ended within their backup: %1/%2, bare %3/%4")
+                                      .arg(loop.callsInside(program))
+                                      .arg(loop.calls(program))
+                                      .arg(loop.callsInside(bare))
+                                      .arg(loop.calls(bare));
+    }
+    const QStringList messages = loop.messages();
+    for (const QString& message : messages)
+        say(QStringLiteral("message box at the backing-up till: ") + message);
+    Result& backups = (*results)[kDuringBackup.at(3)];
+    backups.program = loop.backups();
+    backups.note = QStringLiteral("%1 backups, file %2 MB")
+                       .arg(loop.backups().count())
+                       .arg(double(loop.fileBytes()) / 1e6, 0, 'f', 1);
 }
 
 // One data set on one engine: every action, the program and the bare
@@ -177,6 +264,21 @@ QMap<QString, Result> measure(const TestDatabaseInfo& info, const QString& folde
         results[kActions[2]].bare = Timing::measure(
             runs, [&] { bareUpTo(2); }, [&] { check(bare.payment(account, invoice, amount, waiter)); },
             counted);
+    }
+
+    QList<int> during;
+    for (int step = 0; step < kDuringKeys.size(); ++step) {
+        if (wanted(kDuringKeys.at(step)))
+            during << step;
+    }
+    if (!during.isEmpty()) {
+        const TillSteps steps{tillUpTo,
+                              bareUpTo,
+                              {[&] { till.order(); }, [&] { till.bill(); }, [&] { till.pay(); }},
+                              {[&] { check(bare.order(account, till.orderLines(), waiter)); },
+                               [&] { check(bare.bill(account, invoice)); },
+                               [&] { check(bare.payment(account, invoice, amount, waiter)); }}};
+        measureDuringBackup(info, folder, runs, during, steps, counted, &results);
     }
 
     // Login
@@ -286,6 +388,30 @@ QMap<QString, Result> measure(const TestDatabaseInfo& info, const QString& folde
     return results;
 }
 
+// The database's size on disk in MB: SQLite's file, PostgreSQL's database,
+// MariaDB's table files (read as the administrator).
+double databaseMegabytes(const TestDatabaseInfo& info)
+{
+    if (info.engine.name == QLatin1String("sqlite"))
+        return double(QFileInfo(info.databaseName).size()) / 1e6;
+    double bytes = 0.0;
+    TestDatabase::withAdministrator(info, [&](QSqlDatabase& db) {
+        QSqlQuery query(db);
+        if (info.engine.name == QLatin1String("mysql")) {
+            query.prepare(QStringLiteral("SELECT SUM(ALLOCATED_SIZE) FROM "
+                                         "information_schema.INNODB_SYS_TABLESPACES WHERE NAME LIKE ?"));
+            query.addBindValue(info.databaseName + QStringLiteral("/%"));
+        } else {
+            query.prepare(QStringLiteral("SELECT pg_database_size(current_database())"));
+        }
+        if (!query.exec() || !query.next())
+            return false;
+        bytes = query.value(0).toDouble();
+        return true;
+    });
+    return bytes / 1e6;
+}
+
 QString ms(double value)
 {
     return QString::number(value, 'f', value < 10 ? 1 : 0);
@@ -315,6 +441,29 @@ bool backupAction(const QString& action)
     return kActions.indexOf(action) >= 6;
 }
 
+bool duringBackupAction(const QString& action)
+{
+    const qsizetype index = kDuringBackup.indexOf(action);
+    return index >= 0 && index < kDuringKeys.size();
+}
+
+// An action timed during a backup was held by it when its slowest run took
+// half a backup longer than its slowest run alone (where that was timed).
+bool heldByBackup(const QMap<QString, Result>& year, const QString& action)
+{
+    const double backup = year.value(kDuringBackup.at(3)).program.median();
+    const double alone = year.value(kActions.at(kDuringBackup.indexOf(action))).program.max();
+    return year.value(action).program.max() - alone > backup / 2;
+}
+
+// The last column: the counts of a year run and what else it tells.
+QString lastColumn(const Result& year)
+{
+    QStringList parts = {countsOf(year), year.note};
+    parts.removeAll(QString());
+    return parts.join(QStringLiteral("; "));
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -327,6 +476,8 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     setUpTestApplication();
     MessageBox::setAutoAnswer(true);
+    if (const std::optional<int> loop = BackupLoop::runIfStarted())
+        return *loop;
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -341,13 +492,14 @@ int main(int argc, char** argv)
                                         QStringLiteral("n"), QStringLiteral("25"));
     const QCommandLineOption noHeader(QStringLiteral("no-header"), QStringLiteral("Rows only."));
     const QCommandLineOption noBackup(QStringLiteral("no-backup"),
-                                      QStringLiteral("Leave out the backup and its replay (a year's replay "
-                                                     "takes long on a server)."));
+                                      QStringLiteral("Leave out the backup, its replay (a year's replay "
+                                                     "takes long on a server) and the actions timed "
+                                                     "during backups."));
     const QCommandLineOption actionsOption(
         QStringLiteral("actions"),
-        QStringLiteral(
-            "Actions to time: groups (till, reports, backup, all) or keys (f7, f8, payment, login, "
-            "history, startup, backup, replay, %1, cash-up).")
+        QStringLiteral("Actions to time: groups (till, reports, backup, during-backup, all) or keys (f7, f8, "
+                       "payment, login, history, startup, backup, replay, %1, cash-up, f7-during-backup, "
+                       "f8-during-backup, payment-during-backup).")
             .arg([] {
                 QStringList keys;
                 for (const ReportBench::Action& report : ReportBench::actions())
@@ -360,8 +512,11 @@ int main(int argc, char** argv)
     const int runs = std::max(1, parser.value(runsOption).toInt());
     const int days = parser.value(daysOption).toInt();
     QSet<QString> chosen = chosenKeys(parser.value(actionsOption));
-    if (parser.isSet(noBackup))
+    if (parser.isSet(noBackup)) {
         chosen -= QSet<QString>{QStringLiteral("backup"), QStringLiteral("replay")};
+        for (const QString& during : kDuringKeys)
+            chosen.remove(during);
+    }
 
     QTextStream out(stdout);
     if (!parser.isSet(noHeader)) {
@@ -382,6 +537,7 @@ int main(int argc, char** argv)
         }
         QMap<QString, Result> sets[2];
         double generated = 0.0;
+        double megabytes = 0.0;
         YearGenerator::Counts counts;
         for (int set = 0; set < 2; ++set) {
             QTemporaryDir folder;
@@ -413,6 +569,7 @@ int main(int argc, char** argv)
                 if (set == 1) {
                     generated = double(clock.elapsed());
                     counts = generator.counts();
+                    megabytes = databaseMegabytes(info);
                 }
                 busiest = generator.busiestClient();
             }
@@ -454,21 +611,26 @@ int main(int argc, char** argv)
                 if (engineName == QLatin1String("sqlite") && year.program.median() > 1000)
                     misses << QStringLiteral("> 1 s");
             }
-            const bool hasGoals = tillAction(action) || backupAction(action) || reportAction(action);
+            if (duringBackupAction(action) && heldByBackup(sets[1], action))
+                misses << QStringLiteral("held");
+            const bool hasGoals = tillAction(action) || backupAction(action) || reportAction(action) ||
+                                  duringBackupAction(action);
             out << "| " << engineName << " | " << action << " | " << ms(empty.program.median()) << " | "
                 << ms(year.program.median()) << " | " << year.program.spread() << " | "
-                << ms(year.bare.median()) << " | " << QString::number(ratio, 'f', 1) << " | "
+                << (year.bare.isEmpty() ? QString() : ms(year.bare.median())) << " | "
+                << (year.bare.isEmpty() ? QString() : QString::number(ratio, 'f', 1)) << " | "
                 << QString::number(growth, 'f', 2) << " | "
                 << (hasGoals ? (misses.isEmpty() ? QStringLiteral("met") : misses.join(QStringLiteral(", ")))
                              : QStringLiteral("-"))
-                << " | " << countsOf(year) << " |\n";
+                << " | " << lastColumn(year) << " |\n";
         }
         out << "| " << engineName << " | generate the year | | " << ms(generated) << " | | | | | | "
-            << QStringLiteral("%1 bills, %2 lines (%3 archived), %4 receipts")
+            << QStringLiteral("%1 bills, %2 lines (%3 archived), %4 receipts; %5 MB")
                    .arg(counts.invoices)
                    .arg(counts.lines)
                    .arg(counts.archivedLines)
                    .arg(counts.receipts)
+                   .arg(megabytes, 0, 'f', 1)
             << " |\n";
         out.flush();
     }
