@@ -516,6 +516,10 @@ void TestInstallRun::restoreNumbersAboveBillsHeldInPart_data()
          "REPLACE INTO JournalArchive (AccountNumber,Description,MyDate,Amount,MyNumber,"
          "CrossRef) VALUES (1,'I','2026-12-01',10,40,74)",
          40, 74},
+        {"void records",
+         "REPLACE INTO Voids (Reason,DocType,Number) VALUES ('WRONG TABLE','I',47)\n"
+         "REPLACE INTO Voids (Reason,DocType,Number) VALUES ('WRONG TABLE','R',76)",
+         47, 76},
         // A receipt's ledger row numbers no invoice, and an invoice's no receipt.
         {"numbers apart",
          "REPLACE INTO Journal (AccountNumber,Description,MyDate,Amount,MyNumber) "

@@ -2117,6 +2117,7 @@ void TestStoppedTill::cashDocketsNameTheirOrders()
     QCOMPARE(there.size(), 1);
     QCOMPARE(scalar("SELECT InvoiceNumber FROM InvoiceItem WHERE Code='B1'").toInt(), here.first());
     QCOMPARE(there.first(), theirs);
+    QVERIFY2(here.first() != theirs, "two orders under one number");
     QCOMPARE(scalar("SELECT MyNumber FROM Journal WHERE Description='I'").toInt(), here.first());
 }
 
