@@ -257,15 +257,16 @@ void BackupReplay::advanceNumbering()
                       failure.statement);
     if (!failures.isEmpty() || !numbering.passesPartialBills() || !m_observer)
         return;
+    // The numbers the rows name, and the last whole one where there is one.
+    const auto upTo = [](const QString& kind, qlonglong named, qlonglong held) {
+        const QString words = tr("%1 up to # %2").arg(kind).arg(named);
+        return held > 0 ? words + tr(" (the last one the backup holds whole: # %1)").arg(held) : words;
+    };
     QStringList passed;
     if (numbering.invoices() > numbering.heldInvoices())
-        passed << tr("invoices up to # %1 (the backup's last invoice is # %2)")
-                      .arg(numbering.invoices())
-                      .arg(numbering.heldInvoices());
+        passed << upTo(tr("invoices"), numbering.invoices(), numbering.heldInvoices());
     if (numbering.receipts() > numbering.heldReceipts())
-        passed << tr("receipts up to # %1 (the backup's last receipt is # %2)")
-                      .arg(numbering.receipts())
-                      .arg(numbering.heldReceipts());
+        passed << upTo(tr("receipts"), numbering.receipts(), numbering.heldReceipts());
     m_observer->notice(tr("Restore Database"),
                        tr("The backup holds order lines or ledger rows of bills it holds only in part: %1.\n"
                           "It was made while the tills sold. New invoices and receipts are numbered above "

@@ -18,7 +18,8 @@
 // decimals sales take off them, the till's table of bill reversals gets the
 // column that names the change that made each (ChangeId: the till's own
 // user may not add it on MySQL), and the indexes the till's look-ups need
-// are added. Every other table and column stays as it is.
+// are added; before a restore, SQLite's invoices and receipts get the
+// counter of their numbers. Every other table and column stays as it is.
 class SchemaUpgrade
 {
 public:
