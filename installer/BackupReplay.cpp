@@ -1,7 +1,7 @@
 #include "BackupReplay.h"
 
 #include "InstallObserver.h"
-#include "InstallSchema.h"
+#include "RestoredNumbering.h"
 #include "ReversalLine.h"
 
 #include <QCoreApplication>
@@ -99,8 +99,7 @@ bool BackupReplay::run(const QString& path)
         m_linesRead = firstLine;
         replayBatch(file, observer, Pass::EachLine);
     }
-    if (m_dialect.isPostgres())
-        advanceSequences();
+    advanceNumbering();
     observer->progressValue(m_linesRead);
     return true;
 }
@@ -247,26 +246,30 @@ void BackupReplay::reportFailure(const QString& words, const QString& answer, co
                                     answer.isEmpty() ? words : words + QLatin1Char('\n') + answer, statement);
 }
 
-void BackupReplay::advanceSequences()
+void BackupReplay::advanceNumbering()
 {
-    const QList<InstallSchema::SequenceUse> uses = InstallSchema::sequences();
-    for (const InstallSchema::SequenceUse& use : uses) {
-        qlonglong highest = 0;
-        for (int i = 0; i < use.tables.size(); ++i) {
-            QSqlQuery query(m_database);
-            if (query.exec(
-                    QStringLiteral("SELECT MAX(%1) FROM %2").arg(use.columns.at(i), use.tables.at(i))) &&
-                query.next())
-                highest = std::max(highest, query.value(0).toLongLong());
-        }
-        if (highest <= 0)
-            continue;
-        QSqlQuery query(m_database);
-        query.prepare(QStringLiteral("SELECT setval(?, ?)"));
-        query.addBindValue(use.sequence);
-        query.addBindValue(highest);
-        if (!query.exec())
-            reportFailure(tr("The numbering of restored rows could not be moved past them."),
-                          InstallDialect::serverAnswer(query.lastError()), query.lastQuery());
-    }
+    RestoredNumbering numbering(m_database, m_dialect);
+    QList<RestoredNumbering::Failure> failures;
+    if (numbering.read(&failures))
+        numbering.advance(&failures);
+    for (const RestoredNumbering::Failure& failure : std::as_const(failures))
+        reportFailure(tr("The numbering of restored rows could not be moved past them."), failure.answer,
+                      failure.statement);
+    if (!failures.isEmpty() || !numbering.passesPartialBills() || !m_observer)
+        return;
+    // The numbers the rows name, and the last whole one where there is one.
+    const auto upTo = [](const QString& kind, qlonglong named, qlonglong held) {
+        const QString words = tr("%1 up to # %2").arg(kind).arg(named);
+        return held > 0 ? words + tr(" (the last one the backup holds whole: # %1)").arg(held) : words;
+    };
+    QStringList passed;
+    if (numbering.invoices() > numbering.heldInvoices())
+        passed << upTo(tr("invoices"), numbering.invoices(), numbering.heldInvoices());
+    if (numbering.receipts() > numbering.heldReceipts())
+        passed << upTo(tr("receipts"), numbering.receipts(), numbering.heldReceipts());
+    m_observer->notice(tr("Restore Database"),
+                       tr("The backup holds order lines or ledger rows of bills it holds only in part: %1.\n"
+                          "It was made while the tills sold. New invoices and receipts are numbered above "
+                          "them, so no new bill takes their rows.")
+                           .arg(passed.join(tr(", and "))));
 }

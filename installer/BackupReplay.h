@@ -71,9 +71,11 @@ private:
     // Counts and reports a failure: the wizard's words, then the server's.
     void reportFailure(const QString& words, const QString& answer, const QString& statement);
 
-    // PostgreSQL: a replayed key does not move its sequence; do it here so
-    // the next new row does not collide with a restored one.
-    void advanceSequences();
+    // A replayed key does not move a PostgreSQL sequence, and a file may
+    // hold rows of bills it lacks: the numbering of new rows is moved past
+    // every restored one (RestoredNumbering), with a notice when it had to
+    // pass such bills.
+    void advanceNumbering();
 
     QSqlDatabase m_database;
     InstallDialect m_dialect;

@@ -579,6 +579,7 @@ bool DatabaseInstaller::connectAsAdministrator(const InstallRequest& request, co
 
 bool DatabaseInstaller::restoreBackup(const InstallRequest& request)
 {
+    countKeys();
     BackupReplay replay(m_db, m_dialect, m_observer);
     if (!replay.run(request.backupFile))
         return fail(tr("Restore Database"),
@@ -587,6 +588,25 @@ bool DatabaseInstaller::restoreBackup(const InstallRequest& request)
                         .arg(request.backupFile));
     m_failures += replay.failures();
     return true;
+}
+
+void DatabaseInstaller::countKeys()
+{
+    // Keys that cannot be read are left as they are.
+    const SchemaUpgrade upgrade(m_db, m_dialect);
+    const QStringList tables = upgrade.uncountedKeys().value_or(QStringList());
+    if (tables.isEmpty())
+        return;
+    setStep(tr("Restore Database"),
+            tr("A table made by an older installer could not be given the counter its numbers need."));
+    // All or nothing: a table is never left half rebuilt.
+    bool counted = execute(QStringLiteral("BEGIN"));
+    for (const QString& statement : upgrade.countedKeyStatements(tables)) {
+        if (counted)
+            counted = execute(statement);
+    }
+    if (!counted || !execute(QStringLiteral("COMMIT")))
+        executeUnchecked(QStringLiteral("ROLLBACK"));
 }
 
 void DatabaseInstaller::addInitialRows()

@@ -86,6 +86,10 @@ private:
     // false with `refusal` as the fatal text when that fails.
     bool connectAsAdministrator(const InstallRequest& request, const QString& refusal);
     bool restoreBackup(const InstallRequest& request);
+    // SQLite: the invoices' and receipts' tables of an older database are
+    // built anew with the counter a restore moves (SchemaUpgrade); a failed
+    // statement counts as failed and leaves them as they were.
+    void countKeys();
     void addInitialRows();
     bool writeSettings(const InstallRequest& request);
 

@@ -31,6 +31,10 @@ constexpr const char* kText25 = "VARCHAR(25) DEFAULT '' NOT NULL";
 constexpr const char* kText10 = "VARCHAR(10) DEFAULT '' NOT NULL";
 constexpr const char* kRowKey = "INTEGER PRIMARY KEY";
 constexpr const char* kAutoKey = "INTEGER NOT NULL AUTO_INCREMENT";
+// The invoices' and receipts' numbers: SQLite keeps a counter for them, as
+// MariaDB and PostgreSQL do, so a restore can move their numbering past
+// numbers that rows of bills the backup lacks still carry.
+constexpr const char* kCountedRowKey = "INTEGER PRIMARY KEY AUTOINCREMENT";
 constexpr const char* kYes = "char(1) DEFAULT 'Y' NOT NULL";
 constexpr const char* kNo = "char(1) DEFAULT 'N' NOT NULL";
 constexpr const char* kFlagEmpty = "char(1) DEFAULT '' NOT NULL";
@@ -223,7 +227,7 @@ const std::vector<Table>& tables()
              {"AccountNumber", kInt},
              {"Email", kText64},
              {"Status", "char(1)"},
-             {"MyNumber", kRowKey, kAutoKey, "INTEGER DEFAULT nextval('invoice_mynumber_seq')"},
+             {"MyNumber", kCountedRowKey, kAutoKey, "INTEGER DEFAULT nextval('invoice_mynumber_seq')"},
              {"SequenceNo", "INTEGER DEFAULT '1' NOT NULL"},
              {"Tax1", "DECIMAL(10,4) DEFAULT '0.0000' NOT NULL"},
              {"Tax2", "DECIMAL(10,4) DEFAULT '0.0000' NOT NULL"},
@@ -272,7 +276,7 @@ const std::vector<Table>& tables()
              {"CouponAmount", kMoney},
              {"BadDebtAmount", kMoney},
              {"TipAmount", kMoneyZeroNotNull, "DECIMAL(10,2) DEFAULT '0.00'"},
-             {"MyNumber", kRowKey, kAutoKey, "INTEGER DEFAULT nextval('receipt_mynumber_seq')"},
+             {"MyNumber", kCountedRowKey, kAutoKey, "INTEGER DEFAULT nextval('receipt_mynumber_seq')"},
              {"PayRef", kText64},
              {"Tendered", kMoneyZeroNotNull},
              {"ChangeDue", kMoneyZeroNotNull},

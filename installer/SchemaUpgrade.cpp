@@ -116,12 +116,7 @@ QStringList SchemaUpgrade::statements(const QList<Column>& narrow, const QList<C
     QStringList result;
     for (const QString& table : tables) {
         if (m_dialect.isSqlite()) {
-            const QString widened = table + QStringLiteral("_widened");
-            const QString columns = InstallSchema::columnNames(table).join(QLatin1Char(','));
-            result << InstallSchema::createStatement(table, m_dialect.kind(), widened)
-                   << QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(widened, columns, table)
-                   << QStringLiteral("DROP TABLE %1").arg(table)
-                   << QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(widened, table);
+            result << rebuildStatements(table);
             continue;
         }
         QStringList changes;
@@ -143,6 +138,46 @@ QStringList SchemaUpgrade::statements(const QList<Column>& narrow, const QList<C
         if (column.table == ReversalLine::tableName() && column.name == ReversalLine::changeColumn())
             result << ReversalLine::addChangeColumnStatement();
     }
+    return result;
+}
+
+QStringList SchemaUpgrade::rebuildStatements(const QString& table) const
+{
+    const QString widened = table + QStringLiteral("_widened");
+    const QString columns = InstallSchema::columnNames(table).join(QLatin1Char(','));
+    return {InstallSchema::createStatement(table, m_dialect.kind(), widened),
+            QStringLiteral("INSERT INTO %1 (%2) SELECT %2 FROM %3").arg(widened, columns, table),
+            QStringLiteral("DROP TABLE %1").arg(table),
+            QStringLiteral("ALTER TABLE %1 RENAME TO %2").arg(widened, table)};
+}
+
+std::optional<QStringList> SchemaUpgrade::uncountedKeys() const
+{
+    QStringList uncounted;
+    if (!m_dialect.isSqlite())
+        return uncounted;
+    static const QLatin1String counter("AUTOINCREMENT");
+    for (const QString& table : InstallSchema::tableNames()) {
+        if (!InstallSchema::createStatement(table, m_dialect.kind()).contains(counter, Qt::CaseInsensitive))
+            continue;
+        QSqlQuery query(m_db);
+        query.prepare(
+            QStringLiteral("SELECT sql FROM sqlite_master WHERE type='table' AND name=? COLLATE NOCASE"));
+        query.addBindValue(table);
+        if (!query.exec())
+            return std::nullopt;
+        // A table that is not there is none of this step's business.
+        if (query.next() && !query.value(0).toString().contains(counter, Qt::CaseInsensitive))
+            uncounted << table;
+    }
+    return uncounted;
+}
+
+QStringList SchemaUpgrade::countedKeyStatements(const QStringList& tables) const
+{
+    QStringList result;
+    for (const QString& table : tables)
+        result << rebuildStatements(table);
     return result;
 }
 

@@ -18,7 +18,8 @@
 // decimals sales take off them, the till's table of bill reversals gets the
 // column that names the change that made each (ChangeId: the till's own
 // user may not add it on MySQL), and the indexes the till's look-ups need
-// are added. Every other table and column stays as it is.
+// are added; before a restore, SQLite's invoices and receipts get the
+// counter of their numbers. Every other table and column stays as it is.
 class SchemaUpgrade
 {
 public:
@@ -46,6 +47,15 @@ public:
     // built anew and their rows copied over, keys included.
     QStringList statements(const QList<Column>& narrow, const QList<Column>& missing = {}) const;
 
+    // SQLite: the tables whose key the schema counts (AUTOINCREMENT, so a
+    // restore can move their numbering) and this database's does not;
+    // nullopt when they cannot be read. Empty on the other engines.
+    std::optional<QStringList> uncountedKeys() const;
+    // The statements that build those tables anew with the counter, their
+    // rows copied over, to run in one transaction. Their indexes go with
+    // the old table: the run adds the missing ones after the restore.
+    QStringList countedKeyStatements(const QStringList& tables) const;
+
     // The indexes of the schema this database lacks (looked up by name);
     // nullopt when its indexes could not be read.
     std::optional<QList<InstallSchema::Index>> missingIndexes() const;
@@ -58,6 +68,9 @@ private:
     };
     static std::optional<Decimal> decimalOf(const QString& definition);
     std::optional<Decimal> storedDecimal(const Column& column) const;
+    // SQLite changes no column in place: the table built anew under the
+    // schema's definition, its rows copied, keys included.
+    QStringList rebuildStatements(const QString& table) const;
 
     QSqlDatabase m_db;
     InstallDialect m_dialect;

@@ -692,6 +692,19 @@ void SqlDialect::freeSessionLock(QSqlQuery& query, const QString& name) const
     query.exec();
 }
 
+std::optional<bool> SqlDialect::reusesDeletedKeys(QSqlQuery& query, const QString& table) const
+{
+    if (m_kind != Sqlite)
+        return false;
+    query.prepare(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name=? "
+                                 "COLLATE NOCASE AND sql LIKE '%AUTOINCREMENT%'"));
+    query.addBindValue(table);
+    const std::optional<bool> counted = oneFlag(query);
+    if (!counted)
+        return std::nullopt;
+    return !*counted;
+}
+
 std::optional<bool> SqlDialect::sessionLockHeld(QSqlQuery& query, const QString& name) const
 {
     switch (m_kind) {

@@ -216,10 +216,13 @@ public:
     // it), which a write waits out.
     bool isBusy(const QSqlError& error) const;
 
-    // Whether a new row's key can be one a deleted row had: SQLite's
-    // INTEGER PRIMARY KEY gives the number after the highest row left;
-    // MariaDB's and PostgreSQL's counters never go back.
-    bool reusesDeletedKeys() const { return m_kind == Sqlite; }
+    // Whether a new row of `table` can take the key a deleted row had:
+    // SQLite's INTEGER PRIMARY KEY gives the number after the highest row
+    // left, unless the table declares it AUTOINCREMENT (the installer's
+    // invoices and receipts, whose numbering a restore moves on); MariaDB's
+    // and PostgreSQL's counters never go back. nullopt after a failure (in
+    // `query`).
+    std::optional<bool> reusesDeletedKeys(QSqlQuery& query, const QString& table) const;
 
     // Session locks: a named lock that the server keeps for the connection
     // that took it and frees the moment that connection ends, also when its

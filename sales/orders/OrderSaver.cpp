@@ -17,6 +17,7 @@
 #include "till/Utility.h"
 
 #include <QCoreApplication>
+#include <QSqlQuery>
 
 namespace {
 
@@ -172,9 +173,17 @@ std::optional<int> OrderSaver::numberAboveKept(const SqlDialect& dialect)
     // An order taken apart for editing keeps its number while its row is
     // gone (its copy names it); its dockets are out with that number. Where
     // the engine would give the highest deleted number to the next new row,
-    // a new invoice is numbered above the kept ones instead.
-    if (!dialect.reusesDeletedKeys() || !QSqlDatabase::database().tables().contains(
-                                            QString::fromLatin1(EditCopy::table), Qt::CaseInsensitive))
+    // a new invoice is numbered above the kept ones instead. A counter that
+    // never goes back is left to number it: it may stand above numbers that
+    // rows of bills a restore held only in part still carry.
+    QSqlQuery probe;
+    const std::optional<bool> reuses = dialect.reusesDeletedKeys(probe, QStringLiteral("Invoice"));
+    if (!reuses) {
+        SqlStatement::report(probe);
+        return std::nullopt;
+    }
+    if (!*reuses || !QSqlDatabase::database().tables().contains(QString::fromLatin1(EditCopy::table),
+                                                                Qt::CaseInsensitive))
         return 0;
     const auto kept =
         SqlStatement::scalar(QStringLiteral("SELECT MAX(Item) FROM ") + QString::fromLatin1(EditCopy::table));

@@ -29,6 +29,7 @@
 #include "sales/orders/InvoiceRecords.h"
 #include "sales/orders/InvoiceReopening.h"
 #include "sales/orders/OrderSaver.h"
+#include "sales/tender/ReceiptStore.h"
 #include "till/Utility.h"
 
 #include <QDateEdit>
@@ -86,6 +87,8 @@ private slots:
     void restoreOnlyIntoNewDatabase();
     void restoreIntoWizardsDatabaseKeepsOneNumbering_data() { TillFixture::addEngineRows(); }
     void restoreIntoWizardsDatabaseKeepsOneNumbering();
+    void newBillAfterRestoreHoldsItsOwnRows_data();
+    void newBillAfterRestoreHoldsItsOwnRows();
 };
 
 namespace {
@@ -1308,6 +1311,120 @@ void TestCashUp::restoreIntoWizardsDatabaseKeepsOneNumbering()
     QVERIFY2(sequence > lastSequence,
              qPrintable(QStringLiteral("%1 after %2").arg(sequence).arg(lastSequence)));
     QCOMPARE(DayEndRows::count(QStringLiteral("Invoice"), QStringLiteral("SequenceNo=%1").arg(sequence)), 1);
+}
+
+void TestCashUp::newBillAfterRestoreHoldsItsOwnRows_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<bool>("editing");
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QByteArray name = engine.name.toLatin1();
+        QTest::newRow(name) << engine.name << false;
+        QTest::newRow(name + ", order under edit") << engine.name << true;
+    }
+}
+
+// A backup an earlier release wrote while the tills sold holds table 2's
+// open order 40 and payment 70 whole, and of bill 41 and its payment 71
+// the line and the ledger rows but neither the Invoice nor the Receipt
+// row. After the restore a cash sale of 180.00, billed and paid through the
+// till's own code, holds its own line alone and is paid in full, and the
+// cash up's figures agree; also while order 40, the highest invoice left,
+// is taken apart for editing and keeps its number without its row.
+void TestCashUp::newBillAfterRestoreHoldsItsOwnRows()
+{
+    QFETCH(QString, engineName);
+    QFETCH(bool, editing);
+    QTemporaryDir dir;
+    const QString backup = dir.filePath(QStringLiteral("partial.qbk"));
+    {
+        QFile file(backup);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        const QString yesterday = QDate::currentDate().addDays(-1).toString(Qt::ISODate);
+        QString lines = QStringLiteral(
+            "REPLACE INTO SysInfo (ALINE1,Tax1Name,Tax1,TaxMode,SequenceNo) VALUES ('Shop','VAT',0,'E',3)\n"
+            "REPLACE INTO Clients (Name,AccountNumber) VALUES ('CASH',1)\n"
+            "REPLACE INTO Clients (Name,AccountNumber) VALUES ('TABLE 1',2)\n"
+            "REPLACE INTO Invoice (MyDate,AccountNumber,Status,MyNumber,SequenceNo) "
+            "VALUES ('@ 12:00:00',2,'P',40,9)\n"
+            "REPLACE INTO InvoiceItem (MyNumber,MyDate,InvoiceNumber,Quantity,Price,Description,Category) "
+            "VALUES (1,'@ 12:00:00',40,1,10,'SOUP','Inventory')\n"
+            "REPLACE INTO Journal (AccountNumber,Description,MyDate,Amount,MyNumber,Status) "
+            "VALUES (1,'R','@',-10,70,'P')\n"
+            "REPLACE INTO Receipt (MyDate,AccountNumber,CashAmount,Tendered,MyNumber) "
+            "VALUES ('@ 12:00:00',1,10,10,70)\n"
+            "REPLACE INTO InvoiceItem (MyNumber,MyDate,InvoiceNumber,Quantity,Price,Description,CashUp) "
+            "VALUES (2,'@',41,1,189,'STEAK',1)\n"
+            "REPLACE INTO Journal (AccountNumber,Description,MyDate,Amount,MyNumber,Status,CrossRef) "
+            "VALUES (1,'I','@',189,41,'P',71)\n"
+            "REPLACE INTO Journal (AccountNumber,Description,MyDate,Amount,MyNumber,Status) "
+            "VALUES (1,'R','@',-189,71,'P')\n");
+        QVERIFY(file.write(lines.replace(QLatin1Char('@'), yesterday).toUtf8()) > 0);
+    }
+    const QString connection = QStringLiteral("restored");
+    TestDatabaseInfo info;
+    QString error;
+    QVERIFY2(TestDatabase::create(TestEnvironment::engine(engineName), dir.path(), connection, &info, &error),
+             qPrintable(error));
+    auto release = qScopeGuard([&] { TestDatabase::release(connection, &info); });
+    {
+        DatabaseInstaller installer(connection);
+        QCOMPARE(installer.run(TestDatabase::restoreRequest(info, backup)), DatabaseInstaller::Outcome::Done);
+    }
+
+    TillFixture restored;
+    TEST_REQUIRE(restored.attach(info, dir.filePath(QStringLiteral("home"))));
+    QTemporaryDir printed;
+    printBillsTo(printed);
+    OrderSaver::Order edited;
+    if (editing) {
+        int taken = 0;
+        const std::optional<QList<OrderLine>> lines = InvoiceRecords::takeApart(2, &taken, 40);
+        QVERIFY(lines);
+        QCOMPARE(taken, 40);
+        edited.account = 2;
+        edited.keptNumber = 40;
+        edited.when = QDateTime::currentDateTime();
+        edited.lines = *lines;
+    }
+    const int invoice = billCashSale(pricedLine(QStringLiteral("FISH"), 180.0, 60.0, false));
+    QVERIFY2(invoice > 41, qPrintable(QString::number(invoice)));
+    QCOMPARE(
+        DayEndRows::count(QStringLiteral("InvoiceItem"), QStringLiteral("InvoiceNumber=%1").arg(invoice)), 1);
+    QVERIFY(TestDatabase::scalar(QStringLiteral("SELECT SequenceNo FROM Invoice WHERE MyNumber=?"), {invoice})
+                .toInt() > 9);
+    if (editing) {
+        int saved = 0;
+        bool usedKept = false;
+        QCOMPARE(OrderSaver::save(edited, &saved, &usedKept), OrderSaver::Saved);
+        QCOMPARE(saved, 40);
+    }
+
+    ReceiptStore::Receipt receipt;
+    receipt.when = QDateTime::currentDateTime();
+    receipt.account = kCash;
+    receipt.cash = 180;
+    receipt.tendered = 180;
+    int number = -1;
+    QString text;
+    QCOMPARE(ReceiptStore().take(
+                 receipt, -1, {invoice}, [](int) { return QStringLiteral("receipt"); }, &number, &text),
+             ReceiptStore::Taken);
+    QVERIFY2(number > 71, qPrintable(QString::number(number)));
+    QCOMPARE(
+        TestDatabase::scalar(
+            QStringLiteral("SELECT CrossRef FROM Journal WHERE Description='I' AND MyNumber=?"), {invoice})
+            .toInt(),
+        number);
+
+    const QList<PrintedDocument> documents = runCashUp(0);
+    QCOMPARE(types(documents), kFive);
+    const QString paid = utility->formatNumber(180, 2);
+    QCOMPARE(documents.at(1).column(QStringLiteral("number")), QStringList{QString::number(invoice)});
+    QCOMPARE(documents.at(1).tail.value(QStringLiteral("invoiced")), paid);
+    QCOMPARE(documents.at(2).column(QStringLiteral("number")), QStringList{QString::number(number)});
+    QCOMPARE(documents.at(2).tail.value(QStringLiteral("received")), paid);
+    QCOMPARE(documents.at(3).tail.value(QStringLiteral("total")), paid);
 }
 
 QTEST_MAIN(TestCashUp)

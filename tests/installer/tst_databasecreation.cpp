@@ -64,6 +64,8 @@ void TestDatabaseCreation::newDatabase()
         QCOMPARE(db.userName(), m_info.user);
 
     QStringList tables = db.tables();
+    // SQLite's own table of the AUTOINCREMENT counters is none of ours.
+    tables.removeAll(QStringLiteral("sqlite_sequence"));
     QStringList expected = InstallSchema::tableNames();
     for (QString& name : tables)
         name = name.toLower();

@@ -135,7 +135,8 @@ int TestGuiInstall::countRows(const QString& path, const QString& table)
     return rows;
 }
 
-bool TestGuiInstall::createServerDatabase(const TestEngine& engine, TestDatabaseInfo* info, QString* error) const
+bool TestGuiInstall::createServerDatabase(const TestEngine& engine, TestDatabaseInfo* info,
+                                          QString* error) const
 {
     const bool created = TestDatabase::create(engine, m_home, QStringLiteral("prepare"), info, error);
     QSqlDatabase::removeDatabase(QStringLiteral("prepare"));
@@ -519,7 +520,12 @@ void TestGuiInstall::restoreOverSalesGoesBack()
     answerNextFileDialog(backup);
     wizard.next();
     QTRY_COMPARE(wizard.currentPage(), wizard.page_6);
-    QCOMPARE(m_boxes.size(), 2);
+    // The file holds bill 300's ledger row, not its invoice: the wizard says
+    // the numbering goes on above it.
+    QCOMPARE(m_boxes.size(), 3);
+    QCOMPARE(m_boxes.at(2).icon, QMessageBox::Information);
+    QVERIFY2(m_boxes.at(2).text.contains(QLatin1String("invoices up to # 300.")),
+             qPrintable(m_boxes.at(2).text));
     QCOMPARE(countRows(fresh, QStringLiteral("Journal")), 1);
     QCOMPARE(InstallSettings::readEntry(QStringLiteral("/Global/DBName"), {}), fresh);
 }

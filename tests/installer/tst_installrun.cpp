@@ -44,6 +44,8 @@ private slots:
     void rerunOverExistingDatabase();
     void restoreKeepsOneSetOfRows_data() { TestEnvironment::addEngineRows(); }
     void restoreKeepsOneSetOfRows();
+    void restoreNumbersAboveBillsHeldInPart_data();
+    void restoreNumbersAboveBillsHeldInPart();
     void wrongUserPassword_data();
     void wrongUserPassword();
     void upgradeWidensOrderLines_data() { TestEnvironment::addEngineRows(); }
@@ -468,6 +470,147 @@ void TestInstallRun::restoreKeepsOneSetOfRows()
     QVERIFY(
         TestDatabase::exec(QStringLiteral("INSERT INTO Clients (Name) VALUES ('TABLE 8')"), {}, kConnection));
     QVERIFY(scalar(QStringLiteral("SELECT AccountNumber FROM Clients WHERE Name='TABLE 8'")).toInt() > 7);
+}
+
+// A backup an earlier release wrote while the tills sold: besides bill 40
+// and receipt 70, held whole, it holds one row of a bill it lacks. New
+// invoices and receipts, inserted as the till inserts them, are numbered
+// above every number the rows refer to, and the next printed bill number
+// above the bills' own. Only a file with such rows brings a notice.
+void TestInstallRun::restoreNumbersAboveBillsHeldInPart_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<bool>("olderTables"); // SQLite's Invoice and Receipt made without their counter
+    QTest::addColumn<QByteArray>("line");
+    QTest::addColumn<int>("invoices"); // the highest invoice number referred to
+    QTest::addColumn<int>("receipts");
+    const QList<std::tuple<const char*, QByteArray, int, int>> cases = {
+        {"whole bills", QByteArray(), 40, 70},
+        {"order line",
+         "REPLACE INTO InvoiceItem (MyNumber,InvoiceNumber,Quantity,Price,Description) "
+         "VALUES (2,41,1,189,'STEAK')",
+         41, 70},
+        {"archived line",
+         "REPLACE INTO InvoiceItemArchive (id,MyNumber,InvoiceNumber,Quantity,Price,"
+         "Description) VALUES (1,3,43,1,5,'COLA')",
+         43, 70},
+        {"return", "REPLACE INTO Returns (id,InvoiceNumber,InvoiceItemNumber,Status) VALUES (1,44,2,'R')", 44,
+         70},
+        {"invoice's ledger row",
+         "REPLACE INTO Journal (AccountNumber,Description,MyDate,Amount,MyNumber) "
+         "VALUES (1,'I','2026-12-01',189,45)",
+         45, 70},
+        {"voided invoice archived",
+         "REPLACE INTO JournalArchive (AccountNumber,Description,MyDate,Amount,"
+         "MyNumber) VALUES (1,'VI','2026-12-01',189,46)",
+         46, 70},
+        {"payment's ledger row",
+         "REPLACE INTO Journal (AccountNumber,Description,MyDate,Amount,MyNumber) "
+         "VALUES (1,'R','2026-12-01',-189,71)",
+         40, 71},
+        {"voided payment archived",
+         "REPLACE INTO JournalArchive (AccountNumber,Description,MyDate,Amount,"
+         "MyNumber) VALUES (1,'VR','2026-12-01',-189,75)",
+         40, 75},
+        {"settled by",
+         "REPLACE INTO JournalArchive (AccountNumber,Description,MyDate,Amount,MyNumber,"
+         "CrossRef) VALUES (1,'I','2026-12-01',10,40,74)",
+         40, 74},
+        {"void records",
+         "REPLACE INTO Voids (Reason,DocType,Number) VALUES ('WRONG TABLE','I',47)\n"
+         "REPLACE INTO Voids (Reason,DocType,Number) VALUES ('WRONG TABLE','R',76)",
+         47, 76},
+        // A receipt's ledger row numbers no invoice, and an invoice's no receipt.
+        {"numbers apart",
+         "REPLACE INTO Journal (AccountNumber,Description,MyDate,Amount,MyNumber) "
+         "VALUES (1,'R','2026-12-01',-189,90)\n"
+         "REPLACE INTO Journal (AccountNumber,Description,MyDate,Amount,MyNumber) "
+         "VALUES (1,'Q','2026-12-01',189,80)",
+         80, 90},
+    };
+    for (const char* engine : {"sqlite", "mysql", "pgsql"}) {
+        for (const auto& [name, line, invoices, receipts] : cases)
+            QTest::addRow("%s, %s", engine, name) << engine << false << line << invoices << receipts;
+    }
+    QTest::newRow("sqlite, older tables")
+        << "sqlite" << true << std::get<1>(cases.at(1)) + "\n" + std::get<1>(cases.at(6)) << 41 << 71;
+}
+
+void TestInstallRun::restoreNumbersAboveBillsHeldInPart()
+{
+    QFETCH(QString, engineName);
+    QFETCH(bool, olderTables);
+    QFETCH(QByteArray, line);
+    QFETCH(int, invoices);
+    QFETCH(int, receipts);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
+    QVERIFY(createDatabase(engine));
+    if (olderTables) {
+        QStringList older;
+        for (const QString& table : {QStringLiteral("Invoice"), QStringLiteral("Receipt")})
+            older << QStringLiteral("DROP TABLE ") + table
+                  << InstallSchema::createStatement(table, InstallDialect::Kind::Sqlite)
+                         .remove(QStringLiteral(" AUTOINCREMENT"));
+        QVERIFY(TestDatabase::execAsAdministrator(m_info, older, kConnection));
+    }
+    QSqlDatabase::database(kConnection).close();
+    QSqlDatabase::removeDatabase(kConnection);
+
+    const QByteArray whole =
+        "REPLACE INTO SysInfo (ALINE1,Tax1Name,Tax1,TaxMode,SequenceNo) VALUES ('Old "
+        "Shop','VAT',0.15,'E',3)\n"
+        "REPLACE INTO Invoice (MyDate,AccountNumber,Status,MyNumber,SequenceNo) "
+        "VALUES ('2026-12-01 12:00:00',1,'C',40,9)\n"
+        "REPLACE INTO InvoiceItem (MyNumber,InvoiceNumber,Quantity,Price,Description) VALUES "
+        "(1,40,1,10,'SOUP')\n"
+        "REPLACE INTO Journal (AccountNumber,Description,MyDate,Amount,MyNumber,CrossRef) "
+        "VALUES (1,'I','2026-12-01',10,40,70)\n"
+        "REPLACE INTO Journal (AccountNumber,Description,MyDate,Amount,MyNumber) "
+        "VALUES (1,'R','2026-12-01',-10,70)\n"
+        "REPLACE INTO Receipt (MyDate,AccountNumber,CashAmount,MyNumber) VALUES ('2026-12-01 "
+        "12:00:00',1,10,70)\n";
+    const QString backup = writeBackup(engineName + QStringLiteral("-partial.qbk"), whole + line);
+    RecordingObserver observer;
+    QCOMPARE(DatabaseInstaller(kConnection, &observer).run(TestDatabase::restoreRequest(m_info, backup)),
+             DatabaseInstaller::Outcome::Done);
+    QCOMPARE(observer.notices.size(), line.isEmpty() ? 0 : 1);
+    for (const int passed : {invoices > 40 ? invoices : 0, receipts > 70 ? receipts : 0}) {
+        if (passed > 0)
+            QVERIFY2(observer.notices.first().contains(QStringLiteral("# %1").arg(passed)),
+                     qPrintable(observer.notices.first()));
+    }
+
+    // As OrderSaver::createInvoice and ReceiptStore::insertReceipt insert them.
+    const InstallDialect dialect = InstallDialect::forDriver(engine.specDriver);
+    const auto newNumber = [&](const QString& insert) {
+        QSqlQuery query(QSqlDatabase::database(kConnection));
+        const bool inserted =
+            query.exec(insert + (dialect.isPostgres() ? QStringLiteral(" RETURNING MyNumber") : QString()));
+        if (!inserted)
+            qWarning("%s", qPrintable(query.lastError().text()));
+        if (dialect.isPostgres())
+            return inserted && query.next() ? query.value(0).toInt() : 0;
+        return inserted ? query.lastInsertId().toInt() : 0;
+    };
+    QCOMPARE(newNumber(QStringLiteral("INSERT INTO Invoice (MyDate,AccountNumber,Status,Tax1,Tax2,Waiter) "
+                                      "VALUES ('2026-12-02 12:00:00',1,'P',0,0,'ANN')")),
+             invoices + 1);
+    QCOMPARE(newNumber(QStringLiteral("INSERT INTO Receipt (MyDate,AccountNumber,CashAmount,Waiter) "
+                                      "VALUES ('2026-12-02 12:00:00',1,10,'ANN')")),
+             receipts + 1);
+    // The next bill is printed with SysInfo's number plus one.
+    QCOMPARE(scalar(QStringLiteral("SELECT SequenceNo FROM SysInfo")), QStringLiteral("9"));
+    // Nothing of the numbering's own stands among the rows.
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice")), QStringLiteral("2"));
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")), QStringLiteral("2"));
+    if (olderTables) {
+        QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND "
+                                       "sql LIKE '%AUTOINCREMENT%'")),
+                 QStringLiteral("2"));
+        QSqlDatabase db = QSqlDatabase::database(kConnection);
+        QCOMPARE(SchemaUpgrade(db, dialect).missingIndexes()->size(), 0);
+    }
 }
 
 // The tills' user exists on the server with another password than the one

@@ -11,6 +11,7 @@
 // engine.
 
 #include "DocketPaper.h"
+#include "InstallSchema.h"
 #include "OrderTill.h"
 #include "ServerOutage.h"
 #include "core/db/Ledger.h"
@@ -77,7 +78,7 @@ private slots:
     void slowTillsDocketHandedOn();
     void slowTillsHandBackTakenOver_data() { TestEnvironment::addEngineRows("engine"); }
     void slowTillsHandBackTakenOver();
-    void cashDocketsNameTheirOrders_data() { TestEnvironment::addEngineRows("engine"); }
+    void cashDocketsNameTheirOrders_data();
     void cashDocketsNameTheirOrders();
     void slowTillSavesNoPutBackEdit_data();
     void slowTillSavesNoPutBackEdit();
@@ -2064,6 +2065,16 @@ void TestStoppedTill::slowTillsHandBackTakenOver()
     QCOMPARE(scalar("SELECT COUNT(*) FROM tillclaims"), QStringLiteral("0"));
 }
 
+void TestStoppedTill::cashDocketsNameTheirOrders_data()
+{
+    QTest::addColumn<QString>("engine");
+    QTest::addColumn<bool>("olderInvoices");
+    for (const TestEngine& engine : TestEnvironment::engines())
+        QTest::newRow(qPrintable(engine.name)) << engine.name << false;
+    // An older installer's SQLite table hands the highest deleted number out again.
+    QTest::newRow("sqlite, older invoice table") << QStringLiteral("sqlite") << true;
+}
+
 // Two tills sell cash at the same moment, each sending its sale to the
 // kitchen with F7 (which brings the sale back onto its screen under its
 // number) and billing it with F8. Each docket names the order its lines
@@ -2071,8 +2082,14 @@ void TestStoppedTill::slowTillsHandBackTakenOver()
 void TestStoppedTill::cashDocketsNameTheirOrders()
 {
     QFETCH(QString, engine);
+    QFETCH(bool, olderInvoices);
     OrderTill till;
     SET_UP_SHOP(till, engine);
+    if (olderInvoices)
+        QVERIFY(till.runElsewhere(
+            {QStringLiteral("DROP TABLE Invoice"),
+             InstallSchema::createStatement(QStringLiteral("Invoice"), InstallDialect::Kind::Sqlite)
+                 .remove(QStringLiteral(" AUTOINCREMENT"))}));
     QVERIFY(TillPresence::current().ensure());
     MessageBox::clearHistory();
     till.chooseAccount(1, QStringLiteral("CASH"));
@@ -2100,6 +2117,7 @@ void TestStoppedTill::cashDocketsNameTheirOrders()
     QCOMPARE(there.size(), 1);
     QCOMPARE(scalar("SELECT InvoiceNumber FROM InvoiceItem WHERE Code='B1'").toInt(), here.first());
     QCOMPARE(there.first(), theirs);
+    QVERIFY2(here.first() != theirs, "two orders under one number");
     QCOMPARE(scalar("SELECT MyNumber FROM Journal WHERE Description='I'").toInt(), here.first());
 }
 
