@@ -55,7 +55,7 @@ namespace {
 // Few tills and orders, and history just big enough that one backup takes
 // a noticeable moment: a bill posted meanwhile falls between its tables.
 constexpr int kTills = 3;
-constexpr int kOrders = 12;
+constexpr int kOrders = 20;
 constexpr int kPastBills = 3000;
 constexpr int kLeastBackups = 4;
 constexpr int kMostBackups = 6;
