@@ -55,10 +55,10 @@ namespace {
 // Few tills and orders, and history just big enough that one backup takes
 // a noticeable moment: a bill posted meanwhile falls between its tables.
 constexpr int kTills = 3;
-constexpr int kOrders = 12;
+constexpr int kOrders = 20;
 constexpr int kPastBills = 3000;
 constexpr int kLeastBackups = 4;
-constexpr int kMostBackups = 6;
+constexpr int kMostBackups = 8;
 constexpr int kTillsTimeoutMs = 240000;
 
 const QString kPastWaiter = QStringLiteral("PAST");
@@ -399,7 +399,7 @@ void TestBackupWhileSelling::everyBillWhole()
     clock.start();
     int lines = orderLines();
     while (during.size() < kMostBackups) {
-        while (run.running() && orderLines() < lines + kTills)
+        while (run.running() && orderLines() < lines + 2 * kTills)
             QTest::qWait(20);
         if (!run.running())
             break;

@@ -92,7 +92,10 @@ bool LoadRun::finish(int timeoutMs)
     for (int index = 0; index < m_processes.size(); ++index) {
         QProcess* process = m_processes.at(index);
         const QString name = LoadShop::tillName(index);
-        if (!process->waitForFinished(int(qMax<qint64>(1, deadline.remainingTime())))) {
+        // One that running() saw end has no end left to wait for.
+        const bool ended = process->state() == QProcess::NotRunning ||
+                           process->waitForFinished(int(qMax<qint64>(1, deadline.remainingTime())));
+        if (!ended) {
             m_logs.unfinished << name + QStringLiteral(" did not finish in time");
             process->kill();
             process->waitForFinished(5000);
