@@ -329,6 +329,21 @@ void answerDateDialog(const QDate& day)
     timer->start(10);
 }
 
+// A database the wizard makes, then the wizard run again over it
+// (Continue, Restore ticked): the backup's rows in it. Empty when done,
+// else why not.
+QString restoreIntoWizardsDatabase(const QString& engineName, const QString& folder,
+                                   const QString& connection, const QString& backup, TestDatabaseInfo* info)
+{
+    QString error;
+    if (!TestDatabase::create(TestEnvironment::engine(engineName), folder, connection, info, &error))
+        return error;
+    DatabaseInstaller installer(connection);
+    if (installer.run(TestDatabase::restoreRequest(*info, backup)) != DatabaseInstaller::Outcome::Done)
+        return QStringLiteral("the restore was not done: ") + installer.fatalText();
+    return QString();
+}
+
 } // namespace
 
 // 2,500 billed lines move in passes of 1,000; the settled accounts' ledger
@@ -1287,16 +1302,9 @@ void TestCashUp::restoreIntoWizardsDatabaseKeepsOneNumbering()
 
     const QString connection = QStringLiteral("restored");
     TestDatabaseInfo info;
-    QString error;
-    QVERIFY2(TestDatabase::create(TestEnvironment::engine(engineName), dir.path(), connection, &info, &error),
-             qPrintable(error));
     auto release = qScopeGuard([&] { TestDatabase::release(connection, &info); });
-    // The wizard run again over it: Continue, Restore ticked.
-    const InstallRequest request = TestDatabase::restoreRequest(info, backup);
-    {
-        DatabaseInstaller installer(connection);
-        QCOMPARE(installer.run(request), DatabaseInstaller::Outcome::Done);
-    }
+    const QString failed = restoreIntoWizardsDatabase(engineName, dir.path(), connection, backup, &info);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
     TillFixture restored;
     TEST_REQUIRE(restored.attach(info, dir.filePath(QStringLiteral("home"))));
@@ -1363,14 +1371,9 @@ void TestCashUp::newBillAfterRestoreHoldsItsOwnRows()
     }
     const QString connection = QStringLiteral("restored");
     TestDatabaseInfo info;
-    QString error;
-    QVERIFY2(TestDatabase::create(TestEnvironment::engine(engineName), dir.path(), connection, &info, &error),
-             qPrintable(error));
     auto release = qScopeGuard([&] { TestDatabase::release(connection, &info); });
-    {
-        DatabaseInstaller installer(connection);
-        QCOMPARE(installer.run(TestDatabase::restoreRequest(info, backup)), DatabaseInstaller::Outcome::Done);
-    }
+    const QString failed = restoreIntoWizardsDatabase(engineName, dir.path(), connection, backup, &info);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
 
     TillFixture restored;
     TEST_REQUIRE(restored.attach(info, dir.filePath(QStringLiteral("home"))));
