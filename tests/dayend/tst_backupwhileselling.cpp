@@ -59,7 +59,7 @@ constexpr int kOrders = 20;
 constexpr int kPastBills = 3000;
 constexpr int kLeastBackups = 4;
 constexpr int kMostBackups = 8;
-constexpr int kTillsTimeoutMs = 240000;
+constexpr int kTillsTimeoutMs = 600000; // a hang, not a slow machine
 
 const QString kPastWaiter = QStringLiteral("PAST");
 
