@@ -5,7 +5,6 @@
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/db/ReadSnapshot.h"
-#include "core/db/SqlDialect.h"
 #include "core/widgets/LongPass.h"
 #include "dayend/BackupWriter.h"
 #include "dayend/MediaCommand.h"
@@ -111,10 +110,7 @@ bool BackupRun::writeFile(const QString& path)
     }
     const auto readFailed = [&] {
         const QSqlError error = writer.failure().lastError();
-        // PostgreSQL's driver closes a connection the server ended.
-        const bool lost = SqlDialect::fromDatabase(snapshot.database()).lostConnection(error) ||
-                          !snapshot.database().isOpen();
-        return writeFailed(readFailure(error, lost));
+        return writeFailed(readFailure(error, snapshot.lostWith(error)));
     };
     if (!writer.readScreenOrders())
         return readFailed();

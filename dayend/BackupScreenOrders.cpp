@@ -4,6 +4,7 @@
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/TillClaims.h"
 #include "dayend/BackupText.h"
 
 #include <QDateTime>
@@ -15,11 +16,9 @@
 
 namespace {
 
-// As the tills keep them (the claims' and the copies' tables).
+// As the sales side keeps them: the copies' table, and the line of a bill
+// claim that makes its invoice a cash sale.
 const char* const kCopies = "tilledits";
-const char* const kClaims = "tillclaims";
-const char* const kBillClaim = "bill";
-const char* const kKeptSaleClaim = "kept sale";
 constexpr int kCashSaleClaimLine = 1;
 // The tills' own bounds on a copy.
 constexpr int kMaxCopyLines = 5000;
@@ -153,12 +152,14 @@ bool BackupScreenOrders::readCopies(QSqlQuery* failure)
 bool BackupScreenOrders::readOpenCashSales(QSqlQuery* failure)
 {
     QSet<int> sales;
-    if (hasTable(kClaims)) {
+    if (hasTable(TillClaims::table)) {
         SqlStatement claimed(
             QStringLiteral("SELECT DISTINCT c.Item FROM %1 c, Invoice i WHERE ((c.Kind=? AND c.Line=?) OR "
                            "c.Kind=?) AND i.MyNumber=c.Item AND i.Status='P'")
-                .arg(QLatin1String(kClaims)),
-            {QString::fromLatin1(kBillClaim), kCashSaleClaimLine, QString::fromLatin1(kKeptSaleClaim)}, m_db);
+                .arg(QLatin1String(TillClaims::table)),
+            {QString::fromLatin1(TillClaims::bill), kCashSaleClaimLine,
+             QString::fromLatin1(TillClaims::keptSale)},
+            m_db);
         claimed.keepFailureIn(failure);
         if (!claimed.exec())
             return false;

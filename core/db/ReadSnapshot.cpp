@@ -41,12 +41,13 @@ bool ReadSnapshot::fail(const QSqlError& error)
     return false;
 }
 
-bool ReadSnapshot::lost() const
+bool ReadSnapshot::lostWith(const QSqlError& error) const
 {
-    // PostgreSQL's driver closes a connection the server ended.
-    return m_error.type() != QSqlError::NoError &&
-           (SqlDialect::fromDatabase(m_source).lostConnection(m_error) ||
-            (m_db.isValid() && !m_db.isOpen() && m_folder == nullptr));
+    // PostgreSQL's driver closes a connection the server ended, and a read
+    // through it then fails without an error of its own.
+    if (!m_folder && m_db.isValid() && !m_db.isOpen())
+        return true;
+    return error.type() != QSqlError::NoError && SqlDialect::fromDatabase(m_source).lostConnection(error);
 }
 
 bool ReadSnapshot::copySqliteFile()

@@ -38,8 +38,10 @@ public:
     bool stillOneMoment();
 
     QSqlError error() const { return m_error; }
-    // Whether the failure was the server going out of reach.
-    bool lost() const;
+    // Whether the failure was the server going out of reach; lostWith()
+    // judges a failure met reading through database().
+    bool lost() const { return lostWith(m_error); }
+    bool lostWith(const QSqlError& error) const;
 
 private:
     bool openServerSession();
