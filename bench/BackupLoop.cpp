@@ -1,6 +1,7 @@
 #include "BackupLoop.h"
 
 #include "BackupBench.h"
+#include "BenchProcess.h"
 #include "BenchTill.h"
 
 #include <QCoreApplication>
@@ -56,16 +57,7 @@ bool BackupLoop::start()
     QDir().mkpath(m_folder);
     QFile::remove(stopName(m_folder));
     QFile::remove(logName(m_folder));
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QLatin1String(kFolderVariable), m_folder);
-    environment.insert(QStringLiteral("BROVANEL_BACKUP_ENGINE"), m_database.engine.name);
-    environment.insert(QStringLiteral("BROVANEL_BACKUP_DATABASE"), m_database.databaseName);
-    environment.insert(QStringLiteral("BROVANEL_BACKUP_USER"), m_database.user);
-    environment.insert(QStringLiteral("BROVANEL_BACKUP_PASSWORD"), m_database.password);
-    m_process.setProcessEnvironment(environment);
-    m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_process.setStandardOutputFile(QProcess::nullDevice());
-    m_process.start(QCoreApplication::applicationFilePath(), {});
+    BenchProcess::start(&m_process, kFolderVariable, m_folder, m_database);
     if (!m_process.waitForStarted()) {
         m_error = QStringLiteral("the backing-up till did not start: ") + m_process.errorString();
         return false;
@@ -190,15 +182,10 @@ void BackupLoop::take(const QString& line)
 
 std::optional<int> BackupLoop::runIfStarted()
 {
-    const QString folder = qEnvironmentVariable(kFolderVariable);
+    const QString folder = BenchProcess::folder(kFolderVariable);
     if (folder.isEmpty())
         return std::nullopt;
-    TestDatabaseInfo database;
-    database.engine = TestEnvironment::engine(qEnvironmentVariable("BROVANEL_BACKUP_ENGINE"));
-    database.databaseName = qEnvironmentVariable("BROVANEL_BACKUP_DATABASE");
-    database.user = qEnvironmentVariable("BROVANEL_BACKUP_USER");
-    database.password = qEnvironmentVariable("BROVANEL_BACKUP_PASSWORD");
-    return runLoop(database, folder);
+    return runLoop(BenchProcess::database(), folder);
 }
 
 int BackupLoop::runLoop(const TestDatabaseInfo& database, const QString& folder)

@@ -122,6 +122,23 @@ BenchTill::~BenchTill()
 
 bool BenchTill::open()
 {
+    if (!openToLogin())
+        return false;
+    login();
+    if (!loggedIn()) {
+        m_error = QStringLiteral("the waiter could not log in");
+        return false;
+    }
+    return true;
+}
+
+bool BenchTill::loggedIn() const
+{
+    return utility && utility->currentUser == waiterName();
+}
+
+bool BenchTill::openToLogin()
+{
     TestDatabase::writeConnectionSettings(m_database);
     settings = new Settings;
     settings->writeEntry(SettingsKeys::InstallDir, qEnvironmentVariable("BROVANEL_STAGE_DIR"));
@@ -172,11 +189,6 @@ bool BenchTill::open()
         m_lines << BareStatements::Line{query.value(0).toString(), query.value(1).toString(),
                                         query.value(2).toString(), query.value(3).toString(),
                                         query.value(4).toString()};
-    }
-    login();
-    if (utility->currentUser != waiterName()) {
-        m_error = QStringLiteral("the waiter could not log in");
-        return false;
     }
     return true;
 }

@@ -50,6 +50,10 @@ public:
 
     // Opens the database, the services and the window, and logs in.
     bool open();
+    // The same up to the login keypad: the till as a process has it before
+    // its first login.
+    bool openToLogin();
+    bool loggedIn() const;
     void close();
     QString error() const { return m_error; }
     // Message boxes that came up; a clean run has none.

@@ -17,14 +17,19 @@ SqliteCounter::~SqliteCounter()
 void SqliteCounter::reset()
 {
     m_statements = m_commits = 0;
+    m_fullScanSteps = 0;
+    m_widestScan.clear();
+    m_widestScanSteps = 0;
     if (m_trace)
         std::fputs("-- run\n", static_cast<FILE*>(m_trace));
 }
 
 void SqliteCounter::markEnd()
 {
-    if (m_trace)
+    if (m_trace) {
         std::fputs("-- end\n", static_cast<FILE*>(m_trace));
+        std::fflush(static_cast<FILE*>(m_trace)); // a till in another process may write next
+    }
 }
 
 bool SqliteCounter::attach(const QSqlDatabase& db)
@@ -42,7 +47,7 @@ bool SqliteCounter::attach(const QSqlDatabase& db)
     const QByteArray traceFile = qgetenv("BROVANEL_BENCH_TRACE");
     if (!traceFile.isEmpty() && !m_trace)
         m_trace = std::fopen(traceFile.constData(), "a");
-    sqlite3_trace_v2(connection, SQLITE_TRACE_STMT, &SqliteCounter::onTrace, this);
+    sqlite3_trace_v2(connection, SQLITE_TRACE_STMT | SQLITE_TRACE_PROFILE, &SqliteCounter::onTrace, this);
     sqlite3_commit_hook(connection, &SqliteCounter::onCommit, this);
     return true;
 }
@@ -57,10 +62,14 @@ void SqliteCounter::detach()
     m_handle = nullptr;
 }
 
-int SqliteCounter::onTrace(unsigned, void* self, void* statement, void* text)
+int SqliteCounter::onTrace(unsigned type, void* self, void* statement, void* text)
 {
-    // Statements run by triggers come as comments ("-- ..."); count the real ones.
     auto* counter = static_cast<SqliteCounter*>(self);
+    if (type == SQLITE_TRACE_PROFILE) {
+        counter->statementEnded(statement, *static_cast<const sqlite3_int64*>(text));
+        return 0;
+    }
+    // Statements run by triggers come as comments ("-- ..."); count the real ones.
     const char* sql = static_cast<const char*>(text);
     if (sql && qstrncmp(sql, "--", 2) == 0)
         return 0;
@@ -71,6 +80,22 @@ int SqliteCounter::onTrace(unsigned, void* self, void* statement, void* text)
         sqlite3_free(expanded);
     }
     return 0;
+}
+
+void SqliteCounter::statementEnded(void* statement, qint64 nanoseconds)
+{
+    // Read and set back to zero, so that each end counts its own run.
+    auto* ended = static_cast<sqlite3_stmt*>(statement);
+    const int steps = sqlite3_stmt_status(ended, SQLITE_STMTSTATUS_FULLSCAN_STEP, 1);
+    m_fullScanSteps += steps;
+    if (steps > m_widestScanSteps) {
+        m_widestScanSteps = steps;
+        m_widestScan = QString::fromUtf8(sqlite3_sql(ended));
+    }
+    // SQLite's clock for this is in whole milliseconds.
+    if (m_trace)
+        std::fprintf(static_cast<FILE*>(m_trace), "--   ended in %lld ms, %d rows in full scans: %.60s\n",
+                     static_cast<long long>(nanoseconds / 1000000), steps, sqlite3_sql(ended));
 }
 
 int SqliteCounter::onCommit(void* self)

@@ -23,6 +23,12 @@ public:
     // Statements and commits of one run on SQLite; -1 when not counted.
     int statements() const { return m_statements; }
     int commits() const { return m_commits; }
+    // Those of a run counted elsewhere (a till in a process of its own).
+    void setCounts(int statements, int commits)
+    {
+        m_statements = statements;
+        m_commits = commits;
+    }
 
     // Runs `prepare` (not timed) and then `act` (timed) `runs` times, after
     // one run that is not counted (caches, prepared statements). With a

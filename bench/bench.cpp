@@ -5,6 +5,9 @@
 //   brovanel-bench [--engines sqlite,mysql,pgsql] [--runs 7] [--days 365] [--seed 25] [--no-header]
 //                  [--actions till,reports,cash-up,backup,during-backup or their keys] [--no-backup]
 //
+// Run with BROVANEL_BENCH_TRACE naming a file, it writes there every
+// statement an action ran on SQLite (see SqliteCounter).
+//
 // MariaDB and PostgreSQL come from the BROVANEL_TEST_* variables, as for the
 // tests; bench/run starts both servers and runs every engine.
 
@@ -13,6 +16,7 @@
 #include "BareStatements.h"
 #include "BenchTill.h"
 #include "CashUpBench.h"
+#include "FirstLogin.h"
 #include "QuietPlatform.h"
 #include "ReportBench.h"
 #include "SqliteCounter.h"
@@ -60,6 +64,12 @@ const QStringList kTillKeys = {QStringLiteral("f7"),     QStringLiteral("f8"),  
                                QStringLiteral("login"),  QStringLiteral("history"), QStringLiteral("startup"),
                                QStringLiteral("backup"), QStringLiteral("replay")};
 
+// A till process's first login, in a process started for each run: it
+// looks once for the sales a restore left to be named, as later logins do
+// not. Its goals are the till's.
+const QString kFirstLogin = QStringLiteral("first login of a till process");
+const QString kFirstLoginKey = QStringLiteral("first-login");
+
 // F7, F8 and the payment again while a second till on the same database
 // backs it up over and over, and those backups' own times. The tills must
 // go on selling meanwhile: none of the three waits for a backup to end.
@@ -73,7 +83,8 @@ const QStringList kDuringKeys = {QStringLiteral("f7-during-backup"), QStringLite
 // month end, the backup and its replay, the till's during backups.
 QStringList allActions()
 {
-    QStringList names = kActions.mid(0, 6);
+    QStringList names = kActions.mid(0, 4);
+    names << kFirstLogin << kActions.mid(4, 2);
     for (const ReportBench::Action& report : ReportBench::actions())
         names << QLatin1String(report.name);
     return names << QLatin1String(CashUpBench::name) << kActions.mid(6) << kDuringBackup;
@@ -88,6 +99,7 @@ QSet<QString> chosenKeys(const QString& list)
         if (key == QLatin1String("all") || key == QLatin1String("till")) {
             for (int i = 0; i < 6; ++i)
                 keys << kTillKeys.at(i);
+            keys << kFirstLoginKey;
         }
         if (key == QLatin1String("all") || key == QLatin1String("reports")) {
             for (const ReportBench::Action& report : ReportBench::actions())
@@ -289,6 +301,23 @@ QMap<QString, Result> measure(const TestDatabaseInfo& info, const QString& folde
         results[kActions[3]].bare = Timing::measure(
             runs, {}, [&] { check(bare.login(waiter, YearGenerator::waiterCode(0), host)); }, counted);
     }
+    // The first login, against a login's bare statements (taken in this
+    // process).
+    if (wanted(kFirstLoginKey)) {
+        FirstLogin first(info, QDir(folder).filePath(QStringLiteral("first-login")));
+        Result& result = results[kFirstLogin];
+        result.program = first.measure(runs);
+        if (result.program.isEmpty())
+            say(QStringLiteral("the first login failed: ") + first.error());
+        for (const QString& message : first.messages())
+            say(QStringLiteral("message box at the first login: ") + message);
+        if (first.fullScanSteps() >= 0)
+            result.note = QStringLiteral("%1 rows read in full scans, the most %2")
+                              .arg(first.fullScanSteps())
+                              .arg(first.widestScan().replace(QLatin1Char('|'), QLatin1Char('/')));
+        result.bare = Timing::measure(
+            runs, {}, [&] { check(bare.login(waiter, YearGenerator::waiterCode(0), host)); }, counted);
+    }
 
     // History
     if (wanted(QStringLiteral("history"))) {
@@ -433,7 +462,7 @@ QString countsOf(const Result& result)
 bool tillAction(const QString& action)
 {
     const qsizetype index = kActions.indexOf(action);
-    return index >= 0 && index < 5;
+    return (index >= 0 && index < 5) || action == kFirstLogin;
 }
 
 bool backupAction(const QString& action)
@@ -478,6 +507,8 @@ int main(int argc, char** argv)
     MessageBox::setAutoAnswer(true);
     if (const std::optional<int> loop = BackupLoop::runIfStarted())
         return *loop;
+    if (const std::optional<int> first = FirstLogin::runIfStarted())
+        return *first;
 
     QCommandLineParser parser;
     parser.addHelpOption();
@@ -498,7 +529,7 @@ int main(int argc, char** argv)
     const QCommandLineOption actionsOption(
         QStringLiteral("actions"),
         QStringLiteral("Actions to time: groups (till, reports, backup, during-backup, all) or keys (f7, f8, "
-                       "payment, login, history, startup, backup, replay, %1, cash-up, f7-during-backup, "
+                       "payment, login, first-login, history, startup, backup, replay, %1, cash-up, f7-during-backup, "
                        "f8-during-backup, payment-during-backup).")
             .arg([] {
                 QStringList keys;
@@ -625,11 +656,12 @@ int main(int argc, char** argv)
                 << " | " << lastColumn(year) << " |\n";
         }
         out << "| " << engineName << " | generate the year | | " << ms(generated) << " | | | | | | "
-            << QStringLiteral("%1 bills, %2 lines (%3 archived), %4 receipts; %5 MB")
+            << QStringLiteral("%1 bills, %2 lines (%3 archived), %4 receipts, %5 log rows; %6 MB")
                    .arg(counts.invoices)
                    .arg(counts.lines)
                    .arg(counts.archivedLines)
                    .arg(counts.receipts)
+                   .arg(counts.actions)
                    .arg(megabytes, 0, 'f', 1)
             << " |\n";
         out.flush();
