@@ -73,6 +73,7 @@ bool FirstLogin::runOnce(Timing* timing, bool counted)
             done = values.size() == 4;
             if (done && counted) {
                 timing->add(values.at(0).toDouble());
+                m_runs << QString::number(values.at(0).toDouble(), 'f', 1);
                 timing->setCounts(values.at(1).toInt(), values.at(2).toInt());
                 m_fullScanSteps = values.at(3).toLongLong();
             }

@@ -30,6 +30,8 @@ public:
     qint64 fullScanSteps() const { return m_fullScanSteps; }
     // The statement of the most of them: "(<rows>) <statement>".
     QString widestScan() const { return m_widestScan; }
+    // Each timed run's milliseconds, in order.
+    QStringList runs() const { return m_runs; }
     QStringList messages() const { return m_messages; }
     QString error() const { return m_error; }
 
@@ -46,6 +48,7 @@ private:
     QString m_folder;
     qint64 m_fullScanSteps = -1;
     QString m_widestScan;
+    QStringList m_runs;
     QStringList m_messages;
     QString m_error;
 };

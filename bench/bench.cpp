@@ -309,6 +309,8 @@ QMap<QString, Result> measure(const TestDatabaseInfo& info, const QString& folde
         result.program = first.measure(runs);
         if (result.program.isEmpty())
             say(QStringLiteral("the first login failed: ") + first.error());
+        else
+            say(QStringLiteral("the first login's runs (ms): ") + first.runs().join(QStringLiteral(", ")));
         for (const QString& message : first.messages())
             say(QStringLiteral("message box at the first login: ") + message);
         if (first.fullScanSteps() >= 0)
