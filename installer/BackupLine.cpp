@@ -308,12 +308,14 @@ struct ColumnRule
     // (the server then refuses the row, and says so).
     QString nullDefault;
     bool fixedWidth = false; // CHAR(n)
+    bool countedKey = false; // the key a counter fills when the row leaves it out
 };
 
 struct TableRule
 {
     QString name;                       // as the schema spells it
     QHash<QString, ColumnRule> columns; // by the name in small letters
+    bool countedKey = false;            // one of its columns is
 };
 
 using Rules = QHash<QString, TableRule>; // by the table's name in small letters
@@ -336,6 +338,13 @@ Rules rulesOf(InstallDialect::Kind kind)
             if (definition.contains(QLatin1String("NOT NULL"), Qt::CaseInsensitive))
                 columnRule.nullDefault = defaultValue.match(definition).captured(1);
             columnRule.fixedWidth = definition.startsWith(QLatin1String("char("), Qt::CaseInsensitive);
+        }
+    }
+    for (const InstallSchema::SequenceUse& use : InstallSchema::sequences()) {
+        for (qsizetype i = 0; i < use.tables.size(); ++i) {
+            TableRule& rule = rules[use.tables.at(i).toLower()];
+            rule.countedKey = true;
+            rule.columns[use.columns.at(i).toLower()].countedKey = true;
         }
     }
     return rules;
@@ -403,8 +412,11 @@ bool BackupLine::isAccepted(const QString& statement, Backslash backslash)
     return accept(statement, {backslash, EscapeText::Native, InstallDialect::Kind::None}, nullptr);
 }
 
-bool BackupLine::accept(const QString& statement, const Target& target, QString* runnable, QString* table)
+bool BackupLine::accept(const QString& statement, const Target& target, QString* runnable, QString* table,
+                        bool* keyless)
 {
+    if (keyless)
+        *keyless = false;
     // Some drivers pass statement text on as a C string: a NUL would cut it.
     if (statement.contains(QChar(0)))
         return false;
@@ -431,6 +443,7 @@ bool BackupLine::accept(const QString& statement, const Target& target, QString*
         return true;
 
     QList<Edit> edits;
+    bool keyNamed = false;
     // Names as the schema spells them, whichever engine wrote the file:
     // MySQL tells table names apart by their letter case.
     const auto respell = [&edits](const Name& name, const QString& spelling) {
@@ -445,6 +458,7 @@ bool BackupLine::accept(const QString& statement, const Target& target, QString*
         if (columnRule == tableRule->columns.cend())
             continue;
         respell(columns.at(i), columnRule->name);
+        keyNamed = keyNamed || columnRule->countedKey;
         if (literals.size() != columns.size())
             continue;
         const Literal& literal = literals.at(i);
@@ -455,5 +469,7 @@ bool BackupLine::accept(const QString& statement, const Target& target, QString*
     }
     addEscapeTexts(scanner.escapeTexts(), target.escapeText, &edits);
     *runnable = withEdits(statement, edits);
+    if (keyless)
+        *keyless = tableRule->countedKey && !keyNamed;
     return true;
 }

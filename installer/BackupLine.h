@@ -58,6 +58,8 @@ public:
     static bool isAccepted(const QString& statement, Backslash backslash);
     // isAccepted(), and the statement as this server must run it in
     // *runnable, and the table it writes as the schema spells it in *table.
+    // *keyless says whether the row leaves its key to the table's counter
+    // (a table whose key is counted, its key column not named).
     static bool accept(const QString& statement, const Target& target, QString* runnable,
-                       QString* table = nullptr);
+                       QString* table = nullptr, bool* keyless = nullptr);
 };

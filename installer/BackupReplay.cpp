@@ -1,6 +1,7 @@
 #include "BackupReplay.h"
 
 #include "InstallObserver.h"
+#include "InstallSchema.h"
 #include "RestoredNumbering.h"
 #include "ReversalLine.h"
 
@@ -45,12 +46,35 @@ int countLines(QFile& file, bool* carriesReversals)
     return pendingText ? lines + 1 : lines;
 }
 
+// For each table whose key a sequence counts, the statement that moves the
+// sequence past the keys of every table it numbers (the keys RestoredNumbering
+// follows); nothing moves while those tables hold no key.
+QHash<QString, QString> passKeyStatements()
+{
+    QHash<QString, QString> statements;
+    const QString limit = QString::number(RestoredNumbering::NumberLimit);
+    for (const InstallSchema::SequenceUse& use : InstallSchema::sequences()) {
+        QStringList highest;
+        for (qsizetype i = 0; i < use.tables.size(); ++i)
+            highest << QStringLiteral("SELECT MAX(%1) AS top FROM %2 WHERE %1<=%3")
+                           .arg(use.columns.at(i), use.tables.at(i), limit);
+        const QString statement =
+            QStringLiteral("SELECT setval('%1', MAX(top)) FROM (%2) AS keys HAVING MAX(top)>0")
+                .arg(use.sequence, highest.join(QStringLiteral(" UNION ALL ")));
+        for (const QString& table : use.tables)
+            statements.insert(table, statement);
+    }
+    return statements;
+}
+
 } // namespace
 
 BackupReplay::BackupReplay(const QSqlDatabase& database, const InstallDialect& dialect,
                            InstallObserver* observer, int batchLines)
     : m_database(database), m_dialect(dialect), m_observer(observer), m_batchLines(std::max(1, batchLines))
 {
+    if (m_dialect.isPostgres())
+        m_passKeys = passKeyStatements();
 }
 
 QString BackupReplay::statementOf(const QByteArray& line)
@@ -124,12 +148,13 @@ bool BackupReplay::replayBatch(QIODevice& file, InstallObserver* observer, Pass 
         const std::optional<QVariantList> reversal =
             m_carriesReversals ? ReversalLine::parse(statement) : std::nullopt;
         QString table;
+        bool keyless = false;
         const QString sql =
-            reversal ? statement : runnableOf(statement, eachLine ? nullptr : &refusals, &table);
+            reversal ? statement : runnableOf(statement, eachLine ? nullptr : &refusals, &table, &keyless);
         if (sql.isEmpty())
             continue;
         const auto run = [&](bool report) {
-            return reversal ? addReversal(*reversal, report) : executeRow(sql, table, report);
+            return reversal ? addReversal(*reversal, report) : executeRow(sql, table, keyless, report);
         };
         if (!eachLine) {
             if (run(false))
@@ -185,10 +210,12 @@ BackupLine::EscapeText BackupReplay::escapeTextRule() const
                                                         : BackupLine::EscapeText::Decoded;
 }
 
-QString BackupReplay::runnableOf(const QString& statement, QStringList* refusals, QString* table)
+QString BackupReplay::runnableOf(const QString& statement, QStringList* refusals, QString* table,
+                                 bool* keyless)
 {
     QString runnable;
-    if (BackupLine::accept(statement, {m_backslash, escapeTextRule(), m_dialect.kind()}, &runnable, table))
+    if (BackupLine::accept(statement, {m_backslash, escapeTextRule(), m_dialect.kind()}, &runnable, table,
+                           keyless))
         return m_dialect.backupStatement(runnable);
     if (refusals)
         refusals->append(statement);
@@ -204,17 +231,25 @@ void BackupReplay::reportRefused(const QString& statement)
                   QString(), statement);
 }
 
-bool BackupReplay::executeRow(const QString& sql, const QString& table, bool report)
+bool BackupReplay::executeRow(const QString& sql, const QString& table, bool keyless, bool report)
 {
     const bool first = !table.isEmpty() && !m_replaced.contains(table);
     // The names are the schema's own, never the file's.
     if (first && !execute(QStringLiteral("DELETE FROM ") + table, report))
+        return false;
+    if (keyless && !passRestoredKeys(table, report))
         return false;
     if (!execute(sql, report))
         return false; // its savepoint or batch, rolled back, gives the rows back
     if (first)
         m_replaced.insert(table);
     return true;
+}
+
+bool BackupReplay::passRestoredKeys(const QString& table, bool report)
+{
+    const auto statement = m_passKeys.constFind(table);
+    return statement == m_passKeys.cend() || execute(*statement, report);
 }
 
 bool BackupReplay::execute(const QString& sql, bool report)

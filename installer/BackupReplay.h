@@ -4,6 +4,7 @@
 #include "InstallDialect.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QSet>
 #include <QSqlDatabase>
 #include <QString>
@@ -24,6 +25,10 @@ class QIODevice;
 // batch in which a statement fails is rolled back and run again line by
 // line, each line in a savepoint of its own, so every line that fails is
 // reported and counted once and every other line stays.
+//
+// A row that leaves its key to the table's counter is numbered after the
+// restored rows on every engine: a replayed key does not move a PostgreSQL
+// sequence, so there the sequence is moved past the table's keys first.
 class BackupReplay
 {
 public:
@@ -57,12 +62,16 @@ private:
     // Replays the next batch of lines from `file`. False when a Batch pass
     // met a failed statement (or its commit failed) and rolled back.
     bool replayBatch(QIODevice& file, InstallObserver* observer, Pass pass);
-    // The statement a line runs, and the table it writes, or empty after
-    // counting and reporting a line that is refused (at once, or through
-    // `refusals` to report once the batch stands).
-    QString runnableOf(const QString& statement, QStringList* refusals, QString* table);
+    // The statement a line runs, the table it writes and whether the row
+    // leaves its key to the counter, or empty after counting and reporting
+    // a line that is refused (at once, or through `refusals` to report once
+    // the batch stands).
+    QString runnableOf(const QString& statement, QStringList* refusals, QString* table, bool* keyless);
     // Runs a line of `table`; its first that stands empties the table first.
-    bool executeRow(const QString& sql, const QString& table, bool report);
+    bool executeRow(const QString& sql, const QString& table, bool keyless, bool report);
+    // PostgreSQL: the sequence that numbers `table` moved past the keys its
+    // tables hold, so the next number it hands out is free.
+    bool passRestoredKeys(const QString& table, bool report);
     void reportRefused(const QString& statement);
     // Runs one statement; false with the failure reported when `report`.
     bool execute(const QString& sql, bool report);
@@ -84,6 +93,7 @@ private:
     int m_linesRead = 0;
     int m_failures = 0;
     BackupLine::Backslash m_backslash = BackupLine::Backslash::Plain;
-    bool m_carriesReversals = false; // the file holds a reversal's line somewhere
-    QSet<QString> m_replaced;        // tables whose own rows are gone, for the backup's
+    bool m_carriesReversals = false;    // the file holds a reversal's line somewhere
+    QSet<QString> m_replaced;           // tables whose own rows are gone, for the backup's
+    QHash<QString, QString> m_passKeys; // PostgreSQL: by table, the statement of passRestoredKeys()
 };

@@ -632,6 +632,11 @@ QList<InstallSchema::Index> InstallSchema::indexes()
         index("InvoiceItemArchiveByDate", "InvoiceItemArchive", {QStringLiteral("MyDate")}),
         index("JournalByDate", "Journal", {QStringLiteral("MyDate")}),
         index("JournalArchiveByDate", "JournalArchive", {QStringLiteral("MyDate")}),
+        // Every till's start looks in the log for the open cash sales a
+        // restore left to name: those rows alone, however long the log.
+        // 320 characters, within MariaDB's key of 3072 bytes in utf8mb4.
+        index("ActionsByAction", "Actions",
+              {QStringLiteral("Action"), QStringLiteral("Who"), QStringLiteral("Status")}),
     };
 }
 

@@ -40,8 +40,8 @@ public:
     // The indexes the till's look-ups need on a year of sales (an open
     // invoice by account, the open invoices of the table picker, an
     // invoice's lines, an account's ledger, a bill's ledger row, the lines
-    // and ledger rows of a report's days). The tables and their columns stay
-    // as they are.
+    // and ledger rows of a report's days, the log rows of restored open
+    // sales). The tables and their columns stay as they are.
     struct Index
     {
         QString name; // one name per database on SQLite and PostgreSQL

@@ -72,7 +72,9 @@ void RestoredNumbering::advance(QList<Failure>* failures)
         moveCounter(kInvoice, referred(kInvoice), failures);
         moveCounter(kReceipt, referred(kReceipt), failures);
     }
-    moveBillNumbers(failures);
+    // A whole file holds the counter and the bills of one moment.
+    if (passesPartialBills())
+        moveBillNumbers(failures);
 }
 
 std::optional<qlonglong> RestoredNumbering::highest(const QString& table, const QString& column,

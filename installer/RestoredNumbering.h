@@ -10,12 +10,12 @@
 
 class QSqlQuery;
 
-// The numbering of new invoices, receipts and printed bill numbers after a
-// restore, moved above every number a restored row refers to. A backup of
-// an earlier release read each table at another moment while the tills
-// sold: it can hold order lines, ledger rows or returns of a bill whose
-// Invoice or Receipt row it lacks, and a new bill given that number would
-// take them as its own.
+// The numbering of new invoices and receipts after a restore, moved above
+// every number a restored row refers to. A backup of an earlier release
+// read each table at another moment while the tills sold: it can hold order
+// lines, ledger rows or returns of a bill whose Invoice or Receipt row it
+// lacks, and a new bill given that number would take them as its own. Such
+// a file's printed bill numbers are moved on past its bills' too.
 class RestoredNumbering
 {
 public:
@@ -35,8 +35,10 @@ public:
     // Reads the highest numbers the rows hold; false after a failure.
     bool read(QList<Failure>* failures);
     // Moves the counters of Invoice and Receipt (PostgreSQL: every
-    // sequence, past its own tables' keys too) and SysInfo.SequenceNo
-    // above them; each failed statement is added to `failures`.
+    // sequence, past its own tables' keys too) above them, and, for a file
+    // that holds bills in part, SysInfo.SequenceNo above the restored bills'
+    // (a whole file's site row keeps its counter, also one a shop reset);
+    // each failed statement is added to `failures`.
     void advance(QList<Failure>* failures);
 
     // The highest invoice and receipt numbers any row refers to, and the

@@ -89,6 +89,8 @@ private slots:
     void restoreIntoWizardsDatabaseKeepsOneNumbering();
     void newBillAfterRestoreHoldsItsOwnRows_data();
     void newBillAfterRestoreHoldsItsOwnRows();
+    void resetBillCounterRestoredAsItWas_data();
+    void resetBillCounterRestoredAsItWas();
 };
 
 namespace {
@@ -1428,6 +1430,77 @@ void TestCashUp::newBillAfterRestoreHoldsItsOwnRows()
     QCOMPARE(documents.at(2).column(QStringLiteral("number")), QStringList{QString::number(number)});
     QCOMPARE(documents.at(2).tail.value(QStringLiteral("received")), paid);
     QCOMPARE(documents.at(3).tail.value(QStringLiteral("total")), paid);
+}
+
+void TestCashUp::resetBillCounterRestoredAsItWas_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<bool>("intoWizards"); // else into a new database
+    for (const TestEngine& engine : TestEnvironment::engines()) {
+        const QByteArray name = engine.name.toLatin1();
+        QTest::newRow(name + ", new database") << engine.name << false;
+        QTest::newRow(name + ", the wizard's database") << engine.name << true;
+    }
+}
+
+// A shop that reset its bill counter (Reset Sequence) after printing bills
+// and printed bill No. 2 since is backed up whole and restored: the site
+// row comes back as the backup took it, and the next bill is printed as
+// No. 3, not above the old run's numbers.
+void TestCashUp::resetBillCounterRestoredAsItWas()
+{
+    QFETCH(QString, engineName);
+    QFETCH(bool, intoWizards);
+    const auto siteRow = [] {
+        QSqlQuery query;
+        QStringList values;
+        if (query.exec(QStringLiteral("SELECT * FROM SysInfo")) && query.next()) {
+            const QSqlRecord row = query.record();
+            for (int i = 0; i < row.count(); ++i)
+                values << row.fieldName(i).toLower() + QLatin1Char('=') + row.value(i).toString();
+        }
+        return values;
+    };
+    const auto printedAs = [](int invoice) {
+        return TestDatabase::scalar(QStringLiteral("SELECT SequenceNo FROM Invoice WHERE MyNumber=?"),
+                                    {invoice})
+            .toInt();
+    };
+    QTemporaryDir dir;
+    const QString backup = dir.filePath(QStringLiteral("reset.qbk"));
+    QStringList site;
+    {
+        TillFixture till;
+        TEST_REQUIRE(till.setUp(engineName));
+        QTemporaryDir printed;
+        printBillsTo(printed);
+        for (int bill = 0; bill < 3; ++bill)
+            QVERIFY(billCashSale(pricedLine(QStringLiteral("SOUP"), 10.0, 4.0, false)) > 0);
+        QVERIFY(TestDatabase::scalar(QStringLiteral("SELECT MAX(SequenceNo) FROM Invoice")).toInt() > 2);
+        // As Reset Sequence runs it.
+        QVERIFY(SqlStatement::run(QStringLiteral("UPDATE SysInfo set SequenceNo=1")));
+        QCOMPARE(printedAs(billCashSale(pricedLine(QStringLiteral("SOUP"), 10.0, 4.0, false))), 2);
+        site = siteRow();
+        backUpTo(backup);
+    }
+
+    const QString connection = QStringLiteral("restored");
+    TestDatabaseInfo info;
+    auto release = qScopeGuard([&] { TestDatabase::release(connection, &info); });
+    QString failed;
+    if (intoWizards)
+        failed = restoreIntoWizardsDatabase(engineName, dir.path(), connection, backup, &info);
+    else
+        TestDatabase::create(TestEnvironment::engine(engineName), dir.path(), connection, &info, &failed,
+                             backup);
+    QVERIFY2(failed.isEmpty(), qPrintable(failed));
+
+    TillFixture restored;
+    TEST_REQUIRE(restored.attach(info, dir.filePath(QStringLiteral("home"))));
+    QCOMPARE(siteRow(), site);
+    QTemporaryDir printed;
+    printBillsTo(printed);
+    QCOMPARE(printedAs(billCashSale(pricedLine(QStringLiteral("SOUP"), 10.0, 4.0, false))), 3);
 }
 
 QTEST_MAIN(TestCashUp)

@@ -46,6 +46,8 @@ private slots:
     void restoreKeepsOneSetOfRows();
     void restoreNumbersAboveBillsHeldInPart_data();
     void restoreNumbersAboveBillsHeldInPart();
+    void keylessLogLinesFollowTheLog_data();
+    void keylessLogLinesFollowTheLog();
     void wrongUserPassword_data();
     void wrongUserPassword();
     void upgradeWidensOrderLines_data() { TestEnvironment::addEngineRows(); }
@@ -476,7 +478,8 @@ void TestInstallRun::restoreKeepsOneSetOfRows()
 // and receipt 70, held whole, it holds one row of a bill it lacks. New
 // invoices and receipts, inserted as the till inserts them, are numbered
 // above every number the rows refer to, and the next printed bill number
-// above the bills' own. Only a file with such rows brings a notice.
+// above the bills' own. Only a file with such rows brings a notice. A
+// whole file keeps its site's counter, here reset below its bills' numbers.
 void TestInstallRun::restoreNumbersAboveBillsHeldInPart_data()
 {
     QTest::addColumn<QString>("engineName");
@@ -600,7 +603,8 @@ void TestInstallRun::restoreNumbersAboveBillsHeldInPart()
                                       "VALUES ('2026-12-02 12:00:00',1,10,'ANN')")),
              receipts + 1);
     // The next bill is printed with SysInfo's number plus one.
-    QCOMPARE(scalar(QStringLiteral("SELECT SequenceNo FROM SysInfo")), QStringLiteral("9"));
+    QCOMPARE(scalar(QStringLiteral("SELECT SequenceNo FROM SysInfo")),
+             line.isEmpty() ? QStringLiteral("3") : QStringLiteral("9"));
     // Nothing of the numbering's own stands among the rows.
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice")), QStringLiteral("2"));
     QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Receipt")), QStringLiteral("2"));
@@ -611,6 +615,87 @@ void TestInstallRun::restoreNumbersAboveBillsHeldInPart()
         QSqlDatabase db = QSqlDatabase::database(kConnection);
         QCOMPARE(SchemaUpgrade(db, dialect).missingIndexes()->size(), 0);
     }
+}
+
+void TestInstallRun::keylessLogLinesFollowTheLog_data()
+{
+    QTest::addColumn<QString>("engineName");
+    QTest::addColumn<bool>("intoWizards"); // else into a new database
+    QTest::addColumn<int>("sales");
+    for (const char* engine : {"sqlite", "mysql", "pgsql"}) {
+        for (const bool intoWizards : {false, true}) {
+            for (const int sales : {1, 2})
+                QTest::addRow("%s, %s, %d open sale(s)", engine,
+                              intoWizards ? "into the wizard's database" : "into a new database", sales)
+                    << engine << intoWizards << sales;
+        }
+    }
+}
+
+// A backup of a restaurant that logs its actions: thousands of log rows
+// with their ids, then the lines of the cash sales open on a till, which
+// carry none. Every log row comes back with its id, and each sale's line
+// once, after them; also over a database the wizard made and a till
+// logged into first.
+void TestInstallRun::keylessLogLinesFollowTheLog()
+{
+    QFETCH(QString, engineName);
+    QFETCH(bool, intoWizards);
+    QFETCH(int, sales);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    TEST_REQUIRE(TestStep::engineAvailable(engine));
+    constexpr int logRows = 3000;
+    QByteArray lines;
+    for (int id = 1; id <= logRows; ++id)
+        lines += "REPLACE INTO Actions (id,MyDate,Action,Who,Info,Status) VALUES (" + QByteArray::number(id) +
+                 ",'2026-12-15 10:00:00','LOGIN','ANN','" + QByteArray::number(id) + "','0')\n";
+    const auto saleInfo = [](int sale) { return QStringLiteral("InvoiceNumber=%1").arg(60411 + sale); };
+    for (int sale = 1; sale <= sales; ++sale)
+        lines += "REPLACE INTO Actions (MyDate,Action,Who,Info,Status) VALUES ('2026-12-15 23:17:10','Open "
+                 "Cash Sale','backup','" +
+                 saleInfo(sale).toLatin1() + "','0')\n";
+    const QString backup = writeBackup(engineName + QStringLiteral("-log.qbk"), lines);
+
+    if (intoWizards) {
+        QVERIFY(createDatabase(engine));
+        for (int login = 0; login < 5; ++login)
+            QVERIFY(
+                TestDatabase::exec(QStringLiteral("INSERT INTO Actions (MyDate,Action,Who,Info,Status) "
+                                                  "VALUES ('2027-01-02 09:00:00','LOGIN','Admin','','0')"),
+                                   {}, kConnection));
+        QSqlDatabase::database(kConnection).close();
+        QSqlDatabase::removeDatabase(kConnection);
+        RecordingObserver observer;
+        QCOMPARE(DatabaseInstaller(kConnection, &observer).run(TestDatabase::restoreRequest(m_info, backup)),
+                 DatabaseInstaller::Outcome::Done);
+        QVERIFY2(observer.failedStatements.isEmpty(), qPrintable(observer.failedStatements.join('\n')));
+    } else {
+        QString error;
+        QVERIFY2(TestDatabase::create(engine, m_dir.path(), kConnection, &m_info, &error, backup),
+                 qPrintable(error));
+    }
+
+    QSqlQuery log(QSqlDatabase::database(kConnection));
+    QVERIFY(log.exec(QStringLiteral("SELECT id,Info FROM Actions WHERE Action='LOGIN' ORDER BY id")));
+    int id = 0;
+    while (log.next()) {
+        ++id;
+        QCOMPARE(log.value(0).toInt(), id);
+        QCOMPARE(log.value(1).toString(), QString::number(id));
+    }
+    QCOMPARE(id, logRows);
+    for (int sale = 1; sale <= sales; ++sale) {
+        const QVariantList values = {saleInfo(sale)};
+        QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Actions WHERE Action='Open Cash "
+                                                     "Sale' AND Who='backup' AND Status='0' AND Info=?"),
+                                      values, kConnection)
+                     .toInt(),
+                 1);
+        QVERIFY(
+            TestDatabase::scalar(QStringLiteral("SELECT id FROM Actions WHERE Info=?"), values, kConnection)
+                .toInt() > logRows);
+    }
+    QCOMPARE(scalar(QStringLiteral("SELECT COUNT(*) FROM Actions")).toInt(), logRows + sales);
 }
 
 // The tills' user exists on the server with another password than the one
@@ -888,11 +973,37 @@ QStringList structureOf(const QSqlDatabase& db)
     return structure;
 }
 
+// How the engine reads the till's look for the open cash sales a restore
+// left to name (RestoredSales::pending). PostgreSQL reads a table of a few
+// rows whole whatever its indexes: it is asked for another way, where
+// there is one.
+QString restoredSalesPlan(const QSqlDatabase& db, const InstallDialect& dialect)
+{
+    const QString look = QStringLiteral("SELECT id,Info FROM Actions WHERE Action='Open Cash Sale' AND "
+                                        "Who='backup' AND Status='0' ORDER BY id");
+    QSqlQuery query(db);
+    if (dialect.isPostgres() && !query.exec(QStringLiteral("SET enable_seqscan=off")))
+        return query.lastError().text();
+    const bool read = query.exec(
+        (dialect.isSqlite() ? QStringLiteral("EXPLAIN QUERY PLAN ") : QStringLiteral("EXPLAIN ")) + look);
+    QStringList plan;
+    while (read && query.next()) {
+        const QSqlRecord row = query.record();
+        for (int i = 0; i < row.count(); ++i)
+            plan << row.fieldName(i) + QLatin1Char('=') + row.value(i).toString();
+    }
+    const QString failure = read ? QString() : query.lastError().text();
+    if (dialect.isPostgres())
+        query.exec(QStringLiteral("RESET enable_seqscan"));
+    return read ? plan.join(QLatin1Char(' ')) : failure;
+}
+
 } // namespace
 
 // A database an older installer made, without indexes: a run over it adds
 // each of them and changes no table, column or row; a second run adds
-// nothing. On a server only the administrator may add them.
+// nothing. On a server only the administrator may add them. The till's
+// start then finds the restored open sales through their index.
 void TestInstallRun::indexesAddedToAnOlderDatabase()
 {
     QFETCH(QString, engineName);
@@ -933,6 +1044,8 @@ void TestInstallRun::indexesAddedToAnOlderDatabase()
     QCOMPARE(structureOf(db), before);
     QCOMPARE(scalar("SELECT Amount FROM Journal WHERE MyNumber=7").toDouble(), 12.5);
     QCOMPARE(scalar("SELECT COUNT(*) FROM Clients"), QStringLiteral("3"));
+    const QString plan = restoredSalesPlan(db, dialect);
+    QVERIFY2(plan.contains(QLatin1String("ActionsByAction"), Qt::CaseInsensitive), qPrintable(plan));
 
     RecordingObserver again;
     QCOMPARE(DatabaseInstaller(kConnection, &again).run(request), DatabaseInstaller::Outcome::Done);
