@@ -5,7 +5,9 @@
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/db/ReadSnapshot.h"
+#include "core/db/SqlDialect.h"
 #include "core/widgets/LongPass.h"
+#include "dayend/BackupFile.h"
 #include "dayend/BackupWriter.h"
 #include "dayend/MediaCommand.h"
 #include "till/Utility.h"
@@ -13,7 +15,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileDialog>
-#include <QSaveFile>
+#include <QLocale>
 #include <QSqlDatabase>
 #include <QSqlError>
 
@@ -35,6 +37,27 @@ QString readFailure(const QSqlError& error, bool lost)
         return tr("the connection to the database was lost while the backup was reading it.\n"
                   "No backup file was written: try the backup again once the database answers.");
     return tr("the database could not be read: %1\nNo backup file was written.").arg(error.text());
+}
+
+// Why the SQLite database could not be copied where the backup reads it.
+QString copyFailure(const ReadSnapshot::NoRoom& noRoom)
+{
+    return tr("the disk of the temporary folder %1 is full: the backup copies the database there "
+              "before writing the file, and the copy needs about %2 (the size of the database).\n"
+              "No backup file was written: make room there and try the backup again.")
+        .arg(noRoom.folder,
+             QLocale().formattedDataSize(noRoom.needed, 0, QLocale::DataSizeTraditionalFormat));
+}
+
+// Why the file could not be written.
+QString writeFailure(BackupFile& file)
+{
+    if (file.diskFull())
+        return tr("the disk that holds %1 is full.\n"
+                  "No backup file was written: make room on it, or choose another destination.")
+            .arg(file.path());
+    return tr("%1 could not be written: %2\nNo backup file was written.")
+        .arg(file.path(), file.errorString());
 }
 
 } // namespace
@@ -76,44 +99,56 @@ void BackupRun::run()
 
 bool BackupRun::writeFile(const QString& path)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) ||
-        !file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
+    BackupFile file(path);
+    if (!file.begin()) {
         QApplication::beep();
         m_status(tr("Backup aborted, can't create %1").arg(path));
         log(QStringLiteral("Backup aborted, can't create %1").arg(path));
         return false;
     }
-
     QApplication::setOverrideCursor(Qt::WaitCursor);
-    const auto writeFailed = [&file](const QString& reason) {
-        file.cancelWriting(); // nothing is left that looks like a backup
-        QApplication::beep();
-        MessageBox::warning(mainWidget(), QString::fromLatin1(kCaption),
-                            tr("Backup aborted, %1").arg(reason));
-        QApplication::restoreOverrideCursor();
-        return false;
-    };
+    bool brokeOff = false;
+    std::optional<QString> failure = readInto(file, &brokeOff);
+    // A deadlock undoes the snapshot's whole transaction: the read begins
+    // once more from a new one and the file anew from its start, as a dump
+    // tool starts over. Only a second failure ends the backup.
+    if (failure && brokeOff && file.begin())
+        failure = readInto(file, &brokeOff);
+    QApplication::restoreOverrideCursor();
+    if (!failure)
+        return true;
+    file.discard();
+    QApplication::beep();
+    MessageBox::warning(mainWidget(), QString::fromLatin1(kCaption), tr("Backup aborted, %1").arg(*failure));
+    return false;
+}
 
+std::optional<QString> BackupRun::readInto(BackupFile& file, bool* brokeOff)
+{
+    *brokeOff = false;
     // Every table as the database stood when the backup started, while
     // the tills go on selling.
     ReadSnapshot snapshot;
-    if (!snapshot.open())
-        return writeFailed(readFailure(snapshot.error(), snapshot.lost()));
-    BackupWriter writer(snapshot.database());
+    const auto readFailed = [&](const QSqlError& error) {
+        *brokeOff = SqlDialect::fromDatabase().brokeOffForConflict(error);
+        return readFailure(error, snapshot.lostWith(error));
+    };
+    if (!snapshot.open()) {
+        if (const std::optional<ReadSnapshot::NoRoom> noRoom = snapshot.noRoom())
+            return copyFailure(*noRoom);
+        return readFailed(snapshot.error());
+    }
+    BackupWriter writer(snapshot.database(), [&snapshot] { return snapshot.endTableRead(); });
     const QStringList tables = writer.listedTables();
     // A connection that has gone lists no tables: that is no empty backup.
-    if (std::none_of(tables.begin(), tables.end(), BackupWriter::isBackedUp)) {
-        return writeFailed(
-            tr("the database lists none of its tables (%1)").arg(snapshot.database().lastError().text()));
-    }
-    const auto readFailed = [&] {
-        const QSqlError error = writer.failure().lastError();
-        return writeFailed(readFailure(error, snapshot.lostWith(error)));
+    if (std::none_of(tables.begin(), tables.end(), BackupWriter::isBackedUp))
+        return tr("the database lists none of its tables (%1)").arg(snapshot.database().lastError().text());
+    // The statement that failed: the end of a table's read, or the read.
+    const auto queryFailed = [&] {
+        return readFailed(snapshot.error().isValid() ? snapshot.error() : writer.failure().lastError());
     };
     if (!writer.readScreenOrders())
-        return readFailed();
+        return queryFailed();
     LongPass pass(m_window, QString::fromLatin1(kCaption), QString(), int(tables.size()));
     for (int i = 0; i < tables.size(); ++i) {
         const QString& table = tables.at(i);
@@ -123,25 +158,22 @@ bool BackupRun::writeFile(const QString& path)
         pass.step(i);
         if (!BackupWriter::isBackedUp(table))
             continue;
-        const BackupWriter::Outcome outcome = writer.writeTable(table, &file, [&pass, i](int rows) {
+        const BackupWriter::Outcome outcome = writer.writeTable(table, file.device(), [&pass, i](int rows) {
             if (rows % 500 == 0)
                 pass.step(i); // the window repaints through a long table
         });
         if (outcome == BackupWriter::Outcome::QueryFailed)
-            return readFailed();
+            return queryFailed();
         if (outcome == BackupWriter::Outcome::WriteFailed)
-            return writeFailed(file.errorString());
-        if (!snapshot.endTableRead())
-            return writeFailed(readFailure(snapshot.error(), snapshot.lost()));
+            return writeFailure(file);
     }
     // Read to its end on the session it began in, or no backup.
     if (!snapshot.stillOneMoment())
-        return writeFailed(readFailure(snapshot.error(), true));
+        return readFailure(snapshot.error(), true);
     pass.step(int(tables.size()));
-    if (!file.flush() || !file.commit())
-        return writeFailed(file.errorString());
-    QApplication::restoreOverrideCursor();
-    return true;
+    if (!file.commit())
+        return writeFailure(file);
+    return std::nullopt;
 }
 
 void BackupRun::writeToMedia(const QString& path)

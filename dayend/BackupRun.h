@@ -3,7 +3,9 @@
 #include <QString>
 
 #include <functional>
+#include <optional>
 
+class BackupFile;
 class QWidget;
 
 // The main window's Backup command: the whole database but the sessions of
@@ -30,6 +32,11 @@ public:
 
 private:
     void log(const QString& info, const QString& who = QString(), char status = '0');
+    // One read of the whole database into `file`, from a snapshot of its
+    // own: nullopt once written, else why not (for "Backup aborted, %1"),
+    // with *brokeOff set when the engine broke the read off to end a
+    // deadlock.
+    std::optional<QString> readInto(BackupFile& file, bool* brokeOff);
 
     QWidget* m_window;
     std::function<void(const QString&)> m_status;

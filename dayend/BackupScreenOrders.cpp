@@ -23,6 +23,9 @@ constexpr int kCashSaleClaimLine = 1;
 // The tills' own bounds on a copy.
 constexpr int kMaxCopyLines = 5000;
 constexpr qsizetype kMaxFieldsBytes = 65535;
+// Invoices whose status one statement reads: within the placeholders every
+// engine takes.
+constexpr qsizetype kInvoicesPerRead = 500;
 
 std::optional<QStringList> textsOf(const QString& fields, qsizetype count)
 {
@@ -51,8 +54,8 @@ QString literal(const QString& text)
 
 } // namespace
 
-BackupScreenOrders::BackupScreenOrders(QSqlDatabase db)
-    : m_db(db), m_when(SqlDialect::dateTimeText(QDateTime::currentDateTime()))
+BackupScreenOrders::BackupScreenOrders(QSqlDatabase db, std::function<bool()> endRead)
+    : m_db(db), m_endRead(std::move(endRead)), m_when(SqlDialect::dateTimeText(QDateTime::currentDateTime()))
 {
 }
 
@@ -76,7 +79,38 @@ bool BackupScreenOrders::hasTable(const char* table) const
 bool BackupScreenOrders::read(QSqlQuery* failure)
 {
     m_tables = m_db.tables();
-    return readCopies(failure) && readOpenCashSales(failure) && readNextLineKey(failure);
+    QList<int> claimed;
+    if (!readCopies(failure) || !readClaimedSales(&claimed, failure))
+        return false;
+    // The invoices of both read together: one table, one read. A copy whose
+    // invoice stands in the table is one left from an order saved long
+    // since (its number handed out again); a claimed sale is open while its
+    // invoice is.
+    QList<int> invoices = claimed;
+    for (const Copy& copy : std::as_const(m_copies))
+        invoices << copy.invoice;
+    QHash<int, QString> statuses;
+    if (!readStatuses(invoices, &statuses, failure))
+        return false;
+    m_copies.removeIf([&statuses](const Copy& copy) { return statuses.contains(copy.invoice); });
+    QSet<int> sales;
+    for (int invoice : std::as_const(claimed)) {
+        if (statuses.value(invoice) == QLatin1String("P"))
+            sales.insert(invoice);
+    }
+    if (!m_copies.isEmpty()) {
+        QSet<QString> accounts;
+        if (!readCashAccounts(&accounts, failure))
+            return false;
+        for (const Copy& copy : std::as_const(m_copies)) {
+            if (accounts.contains(copy.header.at(0)))
+                sales.insert(copy.invoice);
+        }
+    }
+    m_openCashSales = sales.values();
+    std::sort(m_openCashSales.begin(), m_openCashSales.end());
+    takeStock();
+    return readNextLineKey(failure);
 }
 
 bool BackupScreenOrders::readCopies(QSqlQuery* failure)
@@ -126,18 +160,60 @@ bool BackupScreenOrders::readCopies(QSqlQuery* failure)
             copy.lines << *texts;
     }
     finish();
-    // A copy whose invoice stands in the table is one left from an order
-    // saved long since (its number handed out again).
-    QList<Copy> held;
-    for (const Copy& kept : std::as_const(m_copies)) {
-        std::optional<QSqlRecord> count;
-        if (!SqlStatement::firstRow(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber=?"),
-                                    {kept.invoice}, &count, failure, m_db))
+    return readEnded();
+}
+
+bool BackupScreenOrders::readClaimedSales(QList<int>* claimed, QSqlQuery* failure)
+{
+    if (!hasTable(TillClaims::table))
+        return true;
+    SqlStatement rows(QStringLiteral("SELECT DISTINCT Item FROM %1 WHERE (Kind=? AND Line=?) OR Kind=?")
+                          .arg(QLatin1String(TillClaims::table)),
+                      {QString::fromLatin1(TillClaims::bill), kCashSaleClaimLine,
+                       QString::fromLatin1(TillClaims::keptSale)},
+                      m_db);
+    rows.keepFailureIn(failure);
+    if (!rows.exec())
+        return false;
+    while (rows.next())
+        *claimed << SqlNumber::toInt(rows.value(0));
+    return readEnded();
+}
+
+bool BackupScreenOrders::readStatuses(const QList<int>& invoices, QHash<int, QString>* statuses,
+                                      QSqlQuery* failure)
+{
+    for (qsizetype first = 0; first < invoices.size(); first += kInvoicesPerRead) {
+        QVariantList some;
+        for (qsizetype i = first; i < std::min(first + kInvoicesPerRead, invoices.size()); ++i)
+            some << invoices.at(i);
+        SqlStatement rows(QStringLiteral("SELECT MyNumber,Status FROM Invoice WHERE MyNumber IN (%1)")
+                              .arg(QStringList(some.size(), QStringLiteral("?")).join(QLatin1Char(','))),
+                          some, m_db);
+        rows.keepFailureIn(failure);
+        if (!rows.exec())
             return false;
-        if (count && !count->isEmpty() && SqlNumber::toInt(count->value(0)) == 0)
-            held << kept;
+        while (rows.next())
+            statuses->insert(SqlNumber::toInt(rows.value(0)), rows.value(1).toString().trimmed());
+        if (!readEnded())
+            return false;
     }
-    m_copies = held;
+    return true;
+}
+
+bool BackupScreenOrders::readCashAccounts(QSet<QString>* accounts, QSqlQuery* failure)
+{
+    SqlStatement cash(QStringLiteral("SELECT DISTINCT CashAcc FROM Personel"), {}, m_db);
+    cash.keepFailureIn(failure);
+    if (!cash.exec())
+        return false;
+    while (cash.next())
+        accounts->insert(QString::number(SqlNumber::toInt(cash.value(0))));
+    return readEnded();
+}
+
+void BackupScreenOrders::takeStock()
+{
     for (const Copy& kept : std::as_const(m_copies)) {
         for (const QStringList& line : kept.lines) {
             const QString code = line.at(lineColumns().indexOf(QLatin1String("Code")));
@@ -146,42 +222,6 @@ bool BackupScreenOrders::readCopies(QSqlQuery* failure)
                 m_stockTaken[code] += SqlNumber::toDouble(line.at(0));
         }
     }
-    return true;
-}
-
-bool BackupScreenOrders::readOpenCashSales(QSqlQuery* failure)
-{
-    QSet<int> sales;
-    if (hasTable(TillClaims::table)) {
-        SqlStatement claimed(
-            QStringLiteral("SELECT DISTINCT c.Item FROM %1 c, Invoice i WHERE ((c.Kind=? AND c.Line=?) OR "
-                           "c.Kind=?) AND i.MyNumber=c.Item AND i.Status='P'")
-                .arg(QLatin1String(TillClaims::table)),
-            {QString::fromLatin1(TillClaims::bill), kCashSaleClaimLine,
-             QString::fromLatin1(TillClaims::keptSale)},
-            m_db);
-        claimed.keepFailureIn(failure);
-        if (!claimed.exec())
-            return false;
-        while (claimed.next())
-            sales.insert(SqlNumber::toInt(claimed.value(0)));
-    }
-    if (!m_copies.isEmpty()) {
-        SqlStatement cash(QStringLiteral("SELECT DISTINCT CashAcc FROM Personel"), {}, m_db);
-        cash.keepFailureIn(failure);
-        if (!cash.exec())
-            return false;
-        QSet<QString> accounts;
-        while (cash.next())
-            accounts.insert(QString::number(SqlNumber::toInt(cash.value(0))));
-        for (const Copy& copy : std::as_const(m_copies)) {
-            if (accounts.contains(copy.header.at(0)))
-                sales.insert(copy.invoice);
-        }
-    }
-    m_openCashSales = sales.values();
-    std::sort(m_openCashSales.begin(), m_openCashSales.end());
-    return true;
 }
 
 bool BackupScreenOrders::readNextLineKey(QSqlQuery* failure)
@@ -193,7 +233,8 @@ bool BackupScreenOrders::readNextLineKey(QSqlQuery* failure)
     for (const char* table : {"InvoiceItem", "InvoiceItemArchive"}) {
         std::optional<QSqlRecord> highest;
         if (!SqlStatement::firstRow(QStringLiteral("SELECT MAX(MyNumber) FROM %1").arg(QLatin1String(table)),
-                                    {}, &highest, failure, m_db))
+                                    {}, &highest, failure, m_db) ||
+            !readEnded())
             return false;
         if (highest && !highest->isEmpty() && !highest->value(0).isNull())
             m_nextLineKey = std::max(m_nextLineKey, SqlNumber::toInt(highest->value(0)) + 1);
@@ -201,7 +242,7 @@ bool BackupScreenOrders::readNextLineKey(QSqlQuery* failure)
     return true;
 }
 
-QStringList BackupScreenOrders::linesAfter(const QString& table) const
+QStringList BackupScreenOrders::linesAfter(const QString& table, qint64 highestActionKey) const
 {
     QStringList lines;
     if (table == QLatin1String("Invoice")) {
@@ -212,7 +253,7 @@ QStringList BackupScreenOrders::linesAfter(const QString& table) const
         for (const Copy& copy : m_copies)
             lines << itemLines(copy, &nextKey);
     } else if (table == QLatin1String("Actions")) {
-        lines << cashSaleLines();
+        lines << cashSaleLines(highestActionKey);
     }
     return lines;
 }
@@ -245,14 +286,16 @@ QStringList BackupScreenOrders::itemLines(const Copy& copy, int* nextKey) const
     return lines;
 }
 
-QStringList BackupScreenOrders::cashSaleLines() const
+QStringList BackupScreenOrders::cashSaleLines(qint64 highestActionKey) const
 {
     QStringList lines;
+    qint64 key = highestActionKey;
     for (int invoice : m_openCashSales)
         lines << BackupText::line(QStringLiteral("Actions"),
-                                  {QStringLiteral("MyDate"), QStringLiteral("Action"), QStringLiteral("Who"),
-                                   QStringLiteral("Info"), QStringLiteral("Status")},
-                                  {literal(m_when), literal(QString::fromLatin1(RestoredSales::action)),
+                                  {QStringLiteral("id"), QStringLiteral("MyDate"), QStringLiteral("Action"),
+                                   QStringLiteral("Who"), QStringLiteral("Info"), QStringLiteral("Status")},
+                                  {literal(QString::number(++key)), literal(m_when),
+                                   literal(QString::fromLatin1(RestoredSales::action)),
                                    literal(QString::fromLatin1(RestoredSales::who)),
                                    literal(RestoredSales::infoOf(invoice)), literal(QStringLiteral("0"))});
     return lines;

@@ -2,10 +2,13 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QString>
 #include <QStringList>
+
+#include <functional>
 
 // What the tills held on their screens at the backup's moment, read from
 // the same snapshot as the tables:
@@ -21,18 +24,27 @@
 // A copy is read as the till keeps it: row 0 the invoice's account, waiter,
 // taxes and date; rows 1..n the lines in the order they are saved, each the
 // texts of the line's columns as stored (lineColumns()).
+//
+// Each statement reads one table, and `endRead` (ReadSnapshot's
+// endTableRead) ends its read before the next: a till takes its tables'
+// locks one by one, and a read that waited for one of them while it held
+// another could close a circle with it.
 class BackupScreenOrders
 {
 public:
-    explicit BackupScreenOrders(QSqlDatabase db);
+    BackupScreenOrders(QSqlDatabase db, std::function<bool()> endRead);
 
     // Reads the copies and open cash sales; false after a failure, kept in
-    // *failure. A copy that does not read back whole is left out, with a
-    // warning, as the tills leave it.
+    // *failure (or told by endRead's own). A copy that does not read back
+    // whole is left out, with a warning, as the tills leave it.
     bool read(QSqlQuery* failure);
 
     // The lines that follow the rows of `table` (as the schema spells it).
-    QStringList linesAfter(const QString& table) const;
+    // The action log's carry their key, numbered up from above
+    // `highestActionKey`, the highest the file's rows of it hold: without
+    // one, an installer that moves its key's counter only after the whole
+    // file would give such a line a key a restored row holds.
+    QStringList linesAfter(const QString& table, qint64 highestActionKey = 0) const;
     // The stock the copies' lines took of item `code` (0 for most items).
     double stockTaken(const QString& code) const { return m_stockTaken.value(code); }
 
@@ -47,14 +59,20 @@ private:
         QList<QStringList> lines; // lineColumns() texts each
     };
     bool readCopies(QSqlQuery* failure);
-    bool readOpenCashSales(QSqlQuery* failure);
+    bool readClaimedSales(QList<int>* claimed, QSqlQuery* failure);
+    // The status of each of `invoices` that stands in the table.
+    bool readStatuses(const QList<int>& invoices, QHash<int, QString>* statuses, QSqlQuery* failure);
+    bool readCashAccounts(QSet<QString>* accounts, QSqlQuery* failure);
     bool readNextLineKey(QSqlQuery* failure);
+    bool readEnded() const { return !m_endRead || m_endRead(); }
     bool hasTable(const char* table) const;
+    void takeStock();
     QString invoiceLine(const Copy& copy) const;
     QStringList itemLines(const Copy& copy, int* nextKey) const;
-    QStringList cashSaleLines() const;
+    QStringList cashSaleLines(qint64 highestActionKey) const;
 
     QSqlDatabase m_db;
+    std::function<bool()> m_endRead;
     QStringList m_tables;
     QList<Copy> m_copies;
     QList<int> m_openCashSales;

@@ -11,13 +11,18 @@
 #include <QSqlField>
 #include <QSqlRecord>
 
-BackupWriter::BackupWriter(QSqlDatabase db) : m_db(db), m_failure(db) {}
+#include <algorithm>
+
+BackupWriter::BackupWriter(QSqlDatabase db, std::function<bool()> endRead)
+    : m_db(db), m_endRead(std::move(endRead)), m_failure(db)
+{
+}
 
 BackupWriter::~BackupWriter() = default;
 
 bool BackupWriter::readScreenOrders()
 {
-    auto orders = std::make_unique<BackupScreenOrders>(m_db);
+    auto orders = std::make_unique<BackupScreenOrders>(m_db, m_endRead);
     if (!orders->read(&m_failure))
         return false;
     m_screenOrders = std::move(orders);
@@ -70,7 +75,12 @@ BackupWriter::Outcome BackupWriter::writeTable(const QString& table, QFileDevice
     const int codeColumn = int(spelled.indexOf(QLatin1String("Code")));
     const int quantityColumn = int(spelled.indexOf(QLatin1String("Quantity")));
     const int trackedColumn = int(spelled.indexOf(QLatin1String("ToQuantity")));
+    const bool actions = spelledTable == QLatin1String("Actions");
+    const int keyColumn = actions ? int(spelled.indexOf(QLatin1String("id"))) : -1;
+    qint64 highestKey = 0;
     while (select.next()) {
+        if (keyColumn >= 0)
+            highestKey = std::max(highestKey, select.value(keyColumn).toLongLong());
         text.truncate(prefix.size());
         for (int i = 0; i < columns.size(); ++i) {
             if (i > 0)
@@ -94,14 +104,19 @@ BackupWriter::Outcome BackupWriter::writeTable(const QString& table, QFileDevice
         if (rowWritten)
             rowWritten(rows);
     }
-    QStringList after = m_screenOrders ? m_screenOrders->linesAfter(spelledTable) : QStringList();
-    if (spelledTable == QLatin1String("Actions")) {
-        const std::optional<QStringList> reversals = BackupReversals::lines(m_db, &m_failure);
-        if (!reversals)
-            return Outcome::QueryFailed;
-        after = *reversals + after;
-    }
-    return writeLines(after, out);
+    select.query().finish();
+    if (!readEnded())
+        return Outcome::QueryFailed;
+    const QStringList after =
+        m_screenOrders ? m_screenOrders->linesAfter(spelledTable, highestKey) : QStringList();
+    const Outcome written = writeLines(after, out);
+    if (!actions || written != Outcome::Written)
+        return written;
+    // A read of its own: the log's table is no longer held.
+    const std::optional<QStringList> reversals = BackupReversals::lines(m_db, &m_failure);
+    if (!reversals || !readEnded())
+        return Outcome::QueryFailed;
+    return writeLines(*reversals, out);
 }
 
 BackupWriter::Outcome BackupWriter::writeLines(const QStringList& lines, QFileDevice* out)

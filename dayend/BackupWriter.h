@@ -16,18 +16,19 @@ class QFileDevice;
 // one moment (ReadSnapshot), with the orders the tills held on their
 // screens then (BackupScreenOrders). The lines name the table and its
 // columns as the schema spells them (BackupNames), whichever engine the
-// database runs on.
+// database runs on. Every read touches one table, and `endRead`
+// (ReadSnapshot::endTableRead) ends it before the next begins.
 class BackupWriter
 {
 public:
     enum class Outcome
     {
         Written,
-        QueryFailed, // failure() tells why
+        QueryFailed, // failure() tells why, or endRead's own failure
         WriteFailed  // the file's errorString() tells why
     };
 
-    explicit BackupWriter(QSqlDatabase db = QSqlDatabase::database());
+    explicit BackupWriter(QSqlDatabase db = QSqlDatabase::database(), std::function<bool()> endRead = {});
     ~BackupWriter();
 
     // Reads what the tills held on their screens; false after a failure.
@@ -44,8 +45,8 @@ public:
 
     // Writes every row of `table` to `out`; `rowWritten` is told the count
     // so far after each row. The action log's rows are followed by the
-    // reversals still to be counted (BackupReversals), which travel as
-    // lines of that table.
+    // open cash sales' lines and then the reversals still to be counted
+    // (BackupReversals), which travel as lines of that table.
     Outcome writeTable(const QString& table, QFileDevice* out,
                        const std::function<void(int)>& rowWritten = {});
 
@@ -54,8 +55,10 @@ public:
 
 private:
     Outcome writeLines(const QStringList& lines, QFileDevice* out);
+    bool readEnded() const { return !m_endRead || m_endRead(); }
 
     QSqlDatabase m_db;
+    std::function<bool()> m_endRead;
     std::unique_ptr<BackupScreenOrders> m_screenOrders;
     QSqlQuery m_failure;
 };

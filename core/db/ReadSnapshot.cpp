@@ -4,6 +4,7 @@
 #include "core/db/SqlDialect.h"
 
 #include <QAtomicInt>
+#include <QFileInfo>
 #include <QSqlQuery>
 #include <QTemporaryDir>
 
@@ -57,8 +58,13 @@ bool ReadSnapshot::copySqliteFile()
         return fail(QSqlError(QString(), m_folder->errorString(), QSqlError::UnknownError));
     const QString copy = m_folder->filePath(QStringLiteral("snapshot.db"));
     QString why;
-    if (!SqlDialect::copySqliteDatabase(m_source, copy, &why))
+    bool noRoom = false;
+    if (!SqlDialect::copySqliteDatabase(m_source, copy, &why, &noRoom)) {
+        if (noRoom)
+            m_noRoom =
+                NoRoom{QFileInfo(m_folder->path()).absolutePath(), QFileInfo(m_source.databaseName()).size()};
         return fail(QSqlError(QString(), why, QSqlError::ConnectionError));
+    }
     m_db = QSqlDatabase::addDatabase(m_source.driverName(), m_name);
     m_db.setDatabaseName(copy);
     if (!m_db.open())

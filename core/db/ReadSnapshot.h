@@ -30,12 +30,24 @@ public:
     bool open();
     QSqlDatabase database() const { return m_db; }
 
-    // After each table's rows are read (MariaDB frees the table for a
-    // till's LOCK TABLES); false after a failure.
+    // After each read, which touches one table (MariaDB frees the table
+    // for a till's LOCK TABLES): no read then waits for a table while it
+    // holds another, so none closes a circle with a till that takes its
+    // tables one by one. False after a failure.
     bool endTableRead();
     // At the end: whether every read ran in the one session and snapshot
     // the read began in. False after a failure.
     bool stillOneMoment();
+
+    // After open() failed on SQLite for want of room where the copy was
+    // made: that folder, and the room the copy needs (the database file's
+    // size).
+    struct NoRoom
+    {
+        QString folder;
+        qint64 needed = 0;
+    };
+    std::optional<NoRoom> noRoom() const { return m_noRoom; }
 
     QSqlError error() const { return m_error; }
     // Whether the failure was the server going out of reach; lostWith()
@@ -55,5 +67,6 @@ private:
     std::unique_ptr<QTemporaryDir> m_folder;
     QVariant m_session;
     QSqlError m_error;
+    std::optional<NoRoom> m_noRoom;
     bool m_inTransaction = false;
 };

@@ -10,9 +10,10 @@
 // database such a sale is an open invoice that only the till's claim (or
 // its copy on the screen) made anyone's; the claims are not part of a
 // backup, so after a restore no till would show or bill it. The backup
-// names each in a line of the action log, which every installer restores:
-//   REPLACE INTO Actions (MyDate,Action,Who,Info,Status) VALUES
-//   ('<backup time>','Open Cash Sale','backup','InvoiceNumber=123','0')
+// names each in a line of the action log, which every installer restores,
+// with a key above every row of the log the file holds:
+//   REPLACE INTO Actions (id,MyDate,Action,Who,Info,Status) VALUES
+//   ('<key>','<backup time>','Open Cash Sale','backup','InvoiceNumber=123','0')
 // and the first till that starts on the restored database says which,
 // and how to bill it (Status '0' still to be said, '3' said).
 class RestoredSales

@@ -507,7 +507,8 @@ bool SqlDialect::endTableRead(QSqlQuery& query) const
     return m_kind != MySql || query.exec(QStringLiteral("ROLLBACK TO SAVEPOINT table_read"));
 }
 
-bool SqlDialect::copySqliteDatabase(const QSqlDatabase& from, const QString& toFile, QString* why)
+bool SqlDialect::copySqliteDatabase(const QSqlDatabase& from, const QString& toFile, QString* why,
+                                    bool* noRoom)
 {
     sqlite3* source = sqliteHandle(from);
     if (!source) {
@@ -540,6 +541,9 @@ bool SqlDialect::copySqliteDatabase(const QSqlDatabase& from, const QString& toF
         *why = QString::fromUtf8(target ? sqlite3_errmsg(target) : sqlite3_errstr(result));
     if (result == SQLITE_BUSY || result == SQLITE_LOCKED)
         *why = QString::fromUtf8(sqlite3_errstr(result));
+    // Only the copy is written: a full disk is the copy's.
+    if (noRoom)
+        *noRoom = (result & 0xff) == SQLITE_FULL;
     sqlite3_close(target);
     return result == SQLITE_OK || result == SQLITE_DONE;
 }

@@ -185,8 +185,10 @@ public:
     // Copies the database of the open SQLite connection `from` into the
     // new file `toFile` with the engine's online backup, in one step under
     // one read lock: a till's commit waits for the copy, never the length
-    // of what is made from it. False with the reason in *why.
-    static bool copySqliteDatabase(const QSqlDatabase& from, const QString& toFile, QString* why);
+    // of what is made from it. False with the reason in *why, and
+    // *noRoom set when the copy's disk ran out of room (SQLITE_FULL).
+    static bool copySqliteDatabase(const QSqlDatabase& from, const QString& toFile, QString* why,
+                                   bool* noRoom = nullptr);
 
     // Holds a write lock on one table until unlock(): other sessions can
     // neither read-then-insert past it nor write the table meanwhile. The

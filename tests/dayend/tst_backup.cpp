@@ -4,13 +4,17 @@
 // the window with its file dialog and media command; and the ways a backup
 // fails without leaving a file that looks complete.
 
+#include "DatabaseInstaller.h"
+#include "FullDisk.h"
 #include "TillFixture.h"
 
 #include "core/base/MessageBox.h"
 #include "core/db/RestoredSales.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlStatement.h"
+#include "core/db/StatementHook.h"
 #include "core/db/TillPresence.h"
+#include "dayend/BackupFile.h"
 #include "dayend/BackupRun.h"
 #include "dayend/BackupText.h"
 #include "dayend/BackupWriter.h"
@@ -21,13 +25,18 @@
 
 #include <QApplication>
 #include <QBuffer>
+#include <QDeadlineTimer>
 #include <QFileDialog>
 #include <QImage>
 #include <QLineEdit>
 #include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QSaveFile>
+#include <QScopeGuard>
+#include <QSqlError>
 #include <QSqlRecord>
 #include <QStatusBar>
+#include <QThread>
 
 #include <csignal>
 #include <sys/resource.h>
@@ -38,7 +47,11 @@ class TestBackup : public QObject
     Q_OBJECT
 
 private slots:
-    void initTestCase() { setUpTestApplication(); }
+    void initTestCase()
+    {
+        setUpTestApplication();
+        QVERIFY(FullDisk::install());
+    }
 
     void literals_data();
     void literals();
@@ -48,12 +61,18 @@ private slots:
     void mediaCommandOutcomes();
     void defaultMediaCommandOnlyWhenInstalled();
     void failedBackupsLeaveNoFile();
+    void fullDestinationDiskNamed();
+    void fullTemporaryFolderNamed();
     void lostConnectionLeavesNoFile_data() { TillFixture::addEngineRows(); }
     void lostConnectionLeavesNoFile();
     void tillsWriteWhileBackupReads_data() { TillFixture::addEngineRows(); }
     void tillsWriteWhileBackupReads();
+    void backupMeetsTillLockingTables_data();
+    void backupMeetsTillLockingTables();
     void openCashSaleNamedAfterRestore_data() { TillFixture::addEngineRows(); }
     void openCashSaleNamedAfterRestore();
+    void openCashSalesRestoreBesideLongLog_data() { TillFixture::addEngineRows(); }
+    void openCashSalesRestoreBesideLongLog();
     void longTableWhileOtherStatementsRun_data() { TillFixture::addEngineRows(); }
     void longTableWhileOtherStatementsRun();
 };
@@ -227,6 +246,129 @@ QString fileText(const QString& path)
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return QString::fromUtf8(file.readAll());
+}
+
+// The text of the last box shown: why a backup failed.
+QString lastBox()
+{
+    const QList<MessageBox::Record> boxes = MessageBox::history();
+    return boxes.isEmpty() ? QStringLiteral("no box shown") : boxes.last().text;
+}
+
+// Whether MariaDB sessions of the database wait for a table's lock (a
+// metadata lock: LOCK TABLES, or a read of a table another session locked):
+// `session` itself, or with `others` any session but it.
+bool waitForTableLock(QSqlDatabase look, qint64 session, bool others = false)
+{
+    QSqlQuery sessions(look);
+    sessions.prepare(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE DB=DATABASE() "
+                                    "AND STATE='Waiting for table metadata lock' AND ") +
+                     (others ? QStringLiteral("ID<>?") : QStringLiteral("ID=?")));
+    sessions.addBindValue(session);
+    return sessions.exec() && sessions.next() && sessions.value(0).toInt() > 0;
+}
+
+// Another till on MariaDB, on a connection and in a thread of its own,
+// taking `LOCK TABLES a WRITE, tilledits WRITE` as the tills do: the server
+// takes the tables one by one in the order of their names, holding each
+// while it waits for the next. Under the locks it takes invoice 703 onto
+// its screen (the first row of its copy), and gives them back once another
+// session of the database waits for one of its tables (the backup meeting
+// them), or once the backup has ended.
+class TillLockingTables : public QThread
+{
+public:
+    explicit TillLockingTables(const QString& table)
+        : m_model(QSqlDatabase::database()), m_tables({table, QStringLiteral("tilledits")})
+    {
+        m_tables.removeDuplicates();
+    }
+    ~TillLockingTables() override
+    {
+        backupEnded = 1;
+        wait();
+    }
+
+    QAtomicInteger<qint64> session; // its connection's id, once known
+    QAtomicInt locked;
+    QAtomicInt backupEnded;
+    QString failure; // read once finished
+
+protected:
+    void run() override
+    {
+        const QString names[2] = {QStringLiteral("lockingTill"), QStringLiteral("lockingTillLook")};
+        {
+            QSqlDatabase db = QSqlDatabase::cloneDatabase(m_model, names[0]);
+            QSqlDatabase look = QSqlDatabase::cloneDatabase(m_model, names[1]);
+            if (db.open() && look.open())
+                work(db, look);
+            else
+                failure = QStringLiteral("no connection");
+        }
+        for (const QString& name : names)
+            QSqlDatabase::removeDatabase(name);
+    }
+
+private:
+    void work(QSqlDatabase db, QSqlDatabase look)
+    {
+        QSqlQuery query(db);
+        if (!query.exec(QStringLiteral("SELECT CONNECTION_ID()")) || !query.next()) {
+            failure = query.lastError().text();
+            return;
+        }
+        session = query.value(0).toLongLong();
+        QStringList locks;
+        for (const QString& table : m_tables)
+            locks << table + QStringLiteral(" WRITE");
+        if (!query.exec(QStringLiteral("LOCK TABLES ") + locks.join(QStringLiteral(", ")))) {
+            failure = query.lastError().text();
+            return;
+        }
+        locked = 1;
+        while (backupEnded == 0 && !waitForTableLock(look, session, true))
+            QThread::msleep(5);
+        if (!query.exec(QStringLiteral("INSERT INTO tilledits (Till,Item,Line,Host,Since,Fields) VALUES "
+                                       "('t2',703,0,'till2','2026-12-15 12:02:00','[]')")))
+            failure = query.lastError().text();
+        QSqlQuery(db).exec(QStringLiteral("UNLOCK TABLES"));
+    }
+
+    QSqlDatabase m_model;
+    QStringList m_tables;
+};
+
+// What a test runs before each statement the till sends (StatementHook).
+std::function<void(const QString&)> g_beforeStatement;
+
+// An open cash sale: its invoice open, only a till's claim making it a sale.
+bool addOpenCashSale(int invoice)
+{
+    return run(QStringLiteral("INSERT INTO Invoice (MyNumber,MyDate,AccountNumber,Status,Waiter) VALUES "
+                              "(?,'2026-12-15 12:00:00',1,'P','MARY')"),
+               {invoice}) &&
+           run(QStringLiteral(
+                   "INSERT INTO InvoiceItem (MyDate,InvoiceNumber,Quantity,Description,Price,"
+                   "Category,Code) VALUES ('2026-12-15',?,'1.000','FISH CAKES','45.00','Sundry','')"),
+               {invoice}) &&
+           run(QStringLiteral("INSERT INTO tillclaims (Kind,Item,Line,Till,Host,Since) VALUES "
+                              "('bill',?,1,'t1','till1','2026-12-15 12:00:00')"),
+               {invoice});
+}
+
+// The action log's rows, each as "id|Action|Who|Info".
+QStringList logRows(const QString& connection = QString())
+{
+    QStringList rows;
+    QSqlQuery query(connection.isEmpty() ? QSqlDatabase::database() : QSqlDatabase::database(connection));
+    if (!query.exec(QStringLiteral("SELECT id,Action,Who,Info FROM Actions ORDER BY id")))
+        qWarning("%s", qPrintable(query.lastError().text()));
+    while (query.next())
+        rows << QStringList{query.value(0).toString(), query.value(1).toString(), query.value(2).toString(),
+                            query.value(3).toString()}
+                    .join(QLatin1Char('|'));
+    return rows;
 }
 
 } // namespace
@@ -487,6 +629,69 @@ void TestBackup::failedBackupsLeaveNoFile()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
 }
 
+// A destination on a full disk: the box says so and names the file. The
+// destination is /dev/full, which refuses every write for want of room; a
+// device is written in place (a file renamed over it would put it away).
+void TestBackup::fullDestinationDiskNamed()
+{
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("full.qbk"));
+    QVERIFY(QFile::link(QStringLiteral("/dev/full"), path));
+    {
+        BackupFile probe(path);
+        QVERIFY(probe.begin());
+        QVERIFY(!qobject_cast<QSaveFile*>(probe.device()));
+    }
+    QWidget window;
+    BackupRun backup(&window, [](const QString&) {});
+    MessageBox::clearHistory();
+    QVERIFY(!backup.writeFile(path));
+    QCOMPARE(MessageBox::history().size(), 1);
+    QVERIFY2(
+        lastBox().startsWith(QStringLiteral("Backup aborted, the disk that holds %1 is full.").arg(path)),
+        qPrintable(lastBox()));
+    QVERIFY(QFileInfo(QStringLiteral("/dev/full")).exists() &&
+            !QFileInfo(QStringLiteral("/dev/full")).isFile());
+}
+
+// The disk of the temporary folder (TMPDIR) fills up while the SQLite
+// database is copied there: the box names that folder as the place of the
+// copy and the room the copy needs, not the database as unreadable.
+void TestBackup::fullTemporaryFolderNamed()
+{
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("sqlite")));
+    QTemporaryDir dir;
+    const QString temporary = dir.filePath(QStringLiteral("temporary"));
+    QVERIFY(QDir().mkpath(temporary));
+    const QByteArray tmpdir = qgetenv("TMPDIR");
+    qputenv("TMPDIR", QFile::encodeName(temporary));
+    FullDisk::fill();
+    const auto restore = qScopeGuard([&tmpdir] {
+        FullDisk::free();
+        if (tmpdir.isNull())
+            qunsetenv("TMPDIR");
+        else
+            qputenv("TMPDIR", tmpdir);
+    });
+    QWidget window;
+    BackupRun backup(&window, [](const QString&) {});
+    MessageBox::clearHistory();
+    const QString path = dir.filePath(QStringLiteral("x.qbk"));
+    QVERIFY(!backup.writeFile(path));
+    QCOMPARE(MessageBox::history().size(), 1);
+    const QString size = QLocale().formattedDataSize(
+        QFileInfo(QSqlDatabase::database().databaseName()).size(), 0, QLocale::DataSizeTraditionalFormat);
+    QVERIFY2(
+        lastBox().startsWith(
+            QStringLiteral("Backup aborted, the disk of the temporary folder %1 is full").arg(temporary)) &&
+            lastBox().contains(QStringLiteral("about %1 (the size of the database)").arg(size)),
+        qPrintable(lastBox()));
+    QVERIFY(!QFile::exists(path));
+}
+
 // The backup's own connection is cut half-way through its tables: the
 // backup ends with a box that says so and leaves no file, and it never goes
 // on reading on a new connection, at another moment.
@@ -591,6 +796,76 @@ void TestBackup::tillsWriteWhileBackupReads()
     QVERIFY(!text.contains(QLatin1String("'702'")));
 }
 
+void TestBackup::backupMeetsTillLockingTables_data()
+{
+    QTest::addColumn<QString>("meeting");
+    QTest::newRow("at the screen orders' read of Invoice") << QStringLiteral("Invoice");
+    QTest::newRow("at the first table read") << QStringLiteral("first table");
+}
+
+// MariaDB: a till's LOCK TABLES meets the backup where a read of the
+// backup that still held the copies' table (tilledits) used to wait for the
+// till: before the screen orders' read of Invoice, and before the first
+// table's read. The till locks that table, then tilledits (lowercase names
+// come last); holding the one and waiting for the other, it closed a
+// circle with the backup (a deadlock, the backup's snapshot undone). Now
+// no read of the backup holds another table's lock: the backup waits for
+// the till, the till's action goes through, and the backup completes
+// without a box.
+void TestBackup::backupMeetsTillLockingTables()
+{
+    QFETCH(QString, meeting);
+    TillFixture till;
+    TEST_REQUIRE(till.setUp(QStringLiteral("mysql")));
+    QVERIFY(TillPresence::current().ensure()); // the copies' and claims' tables
+    QVERIFY(addOpenCashSale(50));
+    std::unique_ptr<TillLockingTables> other;
+    const auto meet = [&](const QString& table) {
+        if (other)
+            return;
+        other = std::make_unique<TillLockingTables>(table);
+        other->start();
+        // Until the till holds its tables or waits for one: the backup's
+        // next read meets it. (The deadline is for a hang only.)
+        QSqlDatabase look = till.openSecondConnection(QStringLiteral("look"));
+        const QDeadlineTimer hang(120000);
+        while (other->locked == 0 && !other->isFinished() && !waitForTableLock(look, other->session) &&
+               !hang.hasExpired())
+            QThread::msleep(5);
+    };
+    g_beforeStatement = [&](const QString& statement) {
+        static const QRegularExpression invoice(QStringLiteral("\\bInvoice\\b"));
+        if (meeting == QLatin1String("Invoice") && statement.contains(invoice))
+            meet(QStringLiteral("Invoice"));
+    };
+    StatementHook::setTracer([](const QString& statement) { g_beforeStatement(statement); });
+    const auto unhook = qScopeGuard([] {
+        StatementHook::setTracer(nullptr);
+        g_beforeStatement = nullptr;
+    });
+    QWidget window;
+    BackupRun backup(&window, [&](const QString& text) {
+        const QString table = text.section(QLatin1Char(' '), 1);
+        if (meeting == QLatin1String("first table") && text.startsWith(QLatin1String("Processing ")) &&
+            BackupWriter::isBackedUp(table))
+            meet(table);
+    });
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("met.qbk"));
+    MessageBox::clearHistory();
+    const bool written = backup.writeFile(path);
+    QSqlDatabase::removeDatabase(QStringLiteral("look"));
+    QVERIFY(other);
+    other->backupEnded = 1;
+    other->wait();
+    QVERIFY2(written, qPrintable(lastBox()));
+    QVERIFY2(other->failure.isEmpty(), qPrintable(other->failure));
+    QCOMPARE(TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM tilledits WHERE Item=703")).toInt(),
+             1);
+    QCOMPARE(MessageBox::history().size(), 0);
+    QVERIFY(fileText(path).contains(QLatin1String("'InvoiceNumber=50'")));
+}
+
 // A cash sale open on a till when the backup runs (its invoice open, only
 // the till's claim making it a sale) is named in the file; on the restored
 // database the first till says which, once, and a second look says nothing.
@@ -644,6 +919,105 @@ void TestBackup::openCashSaleNamedAfterRestore()
     }
     QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
     TestDatabase::release(QStringLiteral("restored"), &restored);
+}
+
+// Open cash sales in a backup of a shop whose action log is long (Log
+// Actions on): restored by the installer into a new database and into one
+// the wizard made first, every statement goes in (the backup's own log
+// lines carry a key above every row of the log, never one a restored row
+// holds), every row of the log is there, and the first till names each
+// sale once.
+void TestBackup::openCashSalesRestoreBesideLongLog()
+{
+    QFETCH(QString, engineName);
+    const TestEngine engine = TestEnvironment::engine(engineName);
+    struct Backup
+    {
+        QString name;
+        QList<int> sales;
+        QString path;
+        QStringList log; // the log's rows as the backup read them
+    };
+    QList<Backup> backups = {{QStringLiteral("one open cash sale"), {50}, {}, {}},
+                             {QStringLiteral("two open cash sales"), {50, 52}, {}, {}}};
+    QTemporaryDir dir;
+    {
+        TillFixture till;
+        TEST_REQUIRE(till.setUp(engineName));
+        QVERIFY(TillPresence::current().ensure());
+        settings->writeEntry(SettingsKeys::LogActions, true);
+        utility->logActions = true;
+        QVERIFY(TillFixture::addActionRows(2500));
+        QWidget window;
+        BackupRun backup(&window, [](const QString&) {});
+        for (Backup& each : backups) {
+            for (int sale : each.sales) {
+                if (TestDatabase::scalar(QStringLiteral("SELECT COUNT(*) FROM Invoice WHERE MyNumber=?"),
+                                         {sale})
+                        .toInt() == 0)
+                    QVERIFY(addOpenCashSale(sale));
+            }
+            each.path = dir.filePath(QString::number(each.sales.size()) + QStringLiteral(".qbk"));
+            QVERIFY2(backup.writeFile(each.path), qPrintable(lastBox()));
+            each.log = logRows();
+        }
+    }
+    int restores = 0;
+    for (const Backup& each : std::as_const(backups)) {
+        for (const bool intoWizards : {false, true}) {
+            const QString what = each.name + (intoWizards ? QStringLiteral(", into the wizard's database")
+                                                          : QStringLiteral(", into a new database"));
+            const QString folder = dir.filePath(QStringLiteral("restore%1").arg(++restores));
+            QVERIFY(QDir().mkpath(folder));
+            const QString connection = QStringLiteral("restored");
+            TestDatabaseInfo info;
+            const auto release = qScopeGuard([&] {
+                QSqlDatabase::removeDatabase(QSqlDatabase::defaultConnection);
+                TestDatabase::release(connection, &info);
+            });
+            QString error;
+            if (!intoWizards) {
+                TestDatabase::create(engine, folder, connection, &info, &error, each.path);
+            } else if (TestDatabase::create(engine, folder, connection, &info, &error)) {
+                DatabaseInstaller installer(connection);
+                if (installer.run(TestDatabase::restoreRequest(info, each.path)) !=
+                    DatabaseInstaller::Outcome::Done)
+                    error = QStringLiteral("%1 statement(s) failed; %2")
+                                .arg(installer.failedStatements())
+                                .arg(installer.fatalText());
+            }
+            QVERIFY2(error.isEmpty(), qPrintable(what + QStringLiteral(": ") + error));
+            const QStringList log = logRows(connection);
+            QStringList missing;
+            for (const QString& row : each.log) {
+                if (!log.contains(row))
+                    missing << row;
+            }
+            QVERIFY2(missing.isEmpty(),
+                     qPrintable(QStringLiteral("%1: %2 rows of the log missing, the first %3")
+                                    .arg(what)
+                                    .arg(missing.size())
+                                    .arg(missing.value(0))));
+            QCOMPARE(log.filter(QStringLiteral("|Open Cash Sale|backup|")).size(), each.sales.size());
+
+            TillFixture restored;
+            TEST_REQUIRE(restored.attach(info, folder + QStringLiteral("/home")));
+            settings->writeEntry(SettingsKeys::LogActions, true);
+            utility->logActions = true;
+            MessageBox::clearHistory();
+            ClaimRecovery::recover();
+            QStringList boxes;
+            for (const MessageBox::Record& box : MessageBox::history())
+                boxes << box.text;
+            QVERIFY2(boxes.size() == each.sales.size(),
+                     qPrintable(what + QStringLiteral(": ") + boxes.join(QStringLiteral(" / "))));
+            for (int sale : each.sales)
+                QVERIFY2(boxes.filter(QStringLiteral("Cash sale # %1 was open").arg(sale)).size() == 1,
+                         qPrintable(what + QStringLiteral(": ") + boxes.join(QStringLiteral(" / "))));
+            const auto pending = RestoredSales::pending();
+            QVERIFY(pending.has_value() && pending->isEmpty());
+        }
+    }
 }
 
 // A long table written while other statements run on the connection (the

@@ -21,6 +21,7 @@
 #include "OrderTill.h"
 #include "TillFixture.h"
 
+#include "core/base/MessageBox.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
@@ -354,6 +355,14 @@ int orderLines()
         SqlStatement::scalar(QStringLiteral("SELECT COUNT(*) FROM InvoiceItem")).value_or(0));
 }
 
+// Why a backup failed, for the test's failure: the box it showed last.
+QString backupBox()
+{
+    const QList<MessageBox::Record> boxes = MessageBox::history();
+    return boxes.isEmpty() ? QStringLiteral("the backup showed no box")
+                           : QStringLiteral("the backup's box: ") + boxes.last().text;
+}
+
 // The first faults, and how many there were.
 QString told(const QStringList& faults)
 {
@@ -379,7 +388,7 @@ void TestBackupWhileSelling::everyBillWhole()
     const auto path = [&folder](const QString& name) { return folder + QLatin1Char('/') + name + ".qbk"; };
 
     // The shop before the tills start: the stock it has to sell.
-    QVERIFY(backup.writeFile(path(QStringLiteral("before"))));
+    QVERIFY2(backup.writeFile(path(QStringLiteral("before"))), qPrintable(backupBox()));
     Stock shopStock;
     {
         const Replayed before(path(QStringLiteral("before")), folder);
@@ -405,7 +414,7 @@ void TestBackupWhileSelling::everyBillWhole()
             break;
         lines = orderLines();
         const QString file = path(QStringLiteral("during%1").arg(during.size() + 1));
-        QVERIFY(backup.writeFile(file));
+        QVERIFY2(backup.writeFile(file), qPrintable(backupBox()));
         during << file;
     }
     const qint64 backingUp = clock.elapsed();
@@ -416,7 +425,7 @@ void TestBackupWhileSelling::everyBillWhole()
              qPrintable(QStringLiteral("only %1 backups while the tills sold").arg(during.size())));
 
     // The same checks on the database the tills left, quiet again.
-    QVERIFY(backup.writeFile(path(QStringLiteral("after"))));
+    QVERIFY2(backup.writeFile(path(QStringLiteral("after"))), qPrintable(backupBox()));
     QStringList faults;
     {
         const Replayed after(path(QStringLiteral("after")), folder);
@@ -466,7 +475,7 @@ void TestBackupWhileSelling::orderOnScreenIsKept()
     QWidget window;
     BackupRun backup(&window, [](const QString&) {});
     const QString file = m_dir.filePath(engineName + QStringLiteral("-on-screen.qbk"));
-    QVERIFY(backup.writeFile(file));
+    QVERIFY2(backup.writeFile(file), qPrintable(backupBox()));
     const Replayed replayed(file, m_dir.path());
     QVERIFY2(replayed.ok(), qPrintable(replayed.error()));
     QStringList bills; // the invoice's account and status
