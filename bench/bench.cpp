@@ -37,6 +37,7 @@
 #include <QSqlQuery>
 #include <QTemporaryDir>
 #include <QTextStream>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -443,6 +444,42 @@ double databaseMegabytes(const TestDatabaseInfo& info)
     return bytes / 1e6;
 }
 
+// The generated data written out by the server before any timing: else
+// MariaDB's page cleaner and PostgreSQL's next checkpoint write back the
+// generator's pages for a minute while the first actions run, and every
+// commit waits behind them, as no till meets in service. Told how long it
+// took; false when the server could not be asked.
+bool writeOut(const TestDatabaseInfo& info)
+{
+    if (info.engine.name == QLatin1String("sqlite"))
+        return true; // its commits wrote the file through
+    QElapsedTimer clock;
+    clock.start();
+    const bool done = TestDatabase::withAdministrator(info, [&](QSqlDatabase& db) {
+        QSqlQuery query(db);
+        if (info.engine.name == QLatin1String("pgsql"))
+            return query.exec(QStringLiteral("CHECKPOINT"));
+        if (!query.exec(QStringLiteral("SELECT @@GLOBAL.innodb_max_dirty_pages_pct")) || !query.next())
+            return false;
+        const QString kept = query.value(0).toString();
+        query.exec(QStringLiteral("SET GLOBAL innodb_max_dirty_pages_pct=0"));
+        bool clean = false;
+        while (!clean && clock.elapsed() < 120000) {
+            clean = query.exec(QStringLiteral("SELECT VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                              "WHERE VARIABLE_NAME='INNODB_BUFFER_POOL_PAGES_DIRTY'")) &&
+                    query.next() && query.value(0).toInt() == 0;
+            if (!clean)
+                QThread::msleep(100);
+        }
+        query.exec(QStringLiteral("SET GLOBAL innodb_max_dirty_pages_pct=") + kept);
+        return clean;
+    });
+    say(info.engine.name + (done ? QStringLiteral(": the data written out in %1 s")
+                                  : QStringLiteral(": the data was not written out (%1 s)"))
+                               .arg(double(clock.elapsed()) / 1000.0, 0, 'f', 1));
+    return done;
+}
+
 QString ms(double value)
 {
     return QString::number(value, 'f', value < 10 ? 1 : 0);
@@ -608,6 +645,7 @@ int main(int argc, char** argv)
             }
             QSqlDatabase::database().close();
             QSqlDatabase::removeDatabase(QLatin1String(QSqlDatabase::defaultConnection));
+            writeOut(info);
             say(engineName + (set == 0 ? QStringLiteral(": timing on the empty database")
                                        : QStringLiteral(": timing on the year")));
             sets[set] = measure(info, folder.path(), busiest, runs, chosen);
