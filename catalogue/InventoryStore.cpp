@@ -2,6 +2,7 @@
 
 #include "catalogue/StoredText.h"
 #include "catalogue/TouchImages.h"
+#include "core/db/LockedTransaction.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
@@ -192,7 +193,18 @@ bool InventoryStore::insert(const InventoryItem& item, const QString& label, con
 {
     if (!isTableName(m_table))
         return false;
-    TransactionGuard transaction;
+    // The rank is read and the item written under the lock a till's save
+    // takes on the stock: a read of it in a plain transaction, then a
+    // write, would close a circle with a till's lock waiting in between.
+    QStringList tables = {QStringLiteral("Inventory"), QStringLiteral("Images"), QStringLiteral("StockTrace"),
+                          QStringLiteral("StockTraceItem")};
+    if (!tables.contains(m_table))
+        tables << m_table;
+    LockedTransaction lock(tables);
+    if (!lock.isActive()) {
+        SqlStatement::report(lock.error());
+        return false;
+    }
     const std::optional<QVariant> top =
         SqlStatement::scalar(QStringLiteral("SELECT MAX(Rank)+1 FROM Inventory"));
     if (!top)
@@ -212,7 +224,10 @@ bool InventoryStore::insert(const InventoryItem& item, const QString& label, con
         return false;
     if (item.quantity > 0 && !writeTrace(item, user, traceNotes))
         return false;
-    return transaction.commit();
+    if (lock.commit())
+        return true;
+    SqlStatement::report(lock.error());
+    return false;
 }
 
 bool InventoryStore::writeTrace(const InventoryItem& item, const QString& user,

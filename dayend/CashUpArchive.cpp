@@ -71,12 +71,16 @@ bool CashUpArchive::claim()
 {
     if (!BillReversals::ensure(m_db))
         return false;
-    return runAll({{QStringLiteral("UPDATE Journal SET Status=? WHERE Status<>?"), {kClaimed, kPosted}},
-                   {kReversals.arg(QStringLiteral("Status<>?")), {kClaimed, kPosted}},
-                   {QStringLiteral("UPDATE InvoiceItem SET CashUp=? WHERE CashUp=?"),
+    // Each table written first, in the order a till's lock takes them
+    // (their names sorted): holding the ledger while waiting for the lines
+    // would close a circle with a till's lock that holds the lines and
+    // waits for the ledger.
+    return runAll({{QStringLiteral("UPDATE InvoiceItem SET CashUp=? WHERE CashUp=?"),
                     {CashUpScope::beingCounted, CashUpScope::notCounted}},
                    {QStringLiteral("UPDATE InvoiceItemArchive SET CashUp=? WHERE CashUp=?"),
-                    {CashUpScope::beingCounted, CashUpScope::notCounted}}},
+                    {CashUpScope::beingCounted, CashUpScope::notCounted}},
+                   {QStringLiteral("UPDATE Journal SET Status=? WHERE Status<>?"), {kClaimed, kPosted}},
+                   {kReversals.arg(QStringLiteral("Status<>?")), {kClaimed, kPosted}}},
                   m_db);
 }
 

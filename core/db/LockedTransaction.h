@@ -8,7 +8,12 @@
 // for a sequence of writes that touches several tables and must not stop
 // half-way. The first table is the one locked against other tills; every
 // table read or written under the lock is named (MySQL's table locks refuse
-// any table they do not name).
+// any table they do not name), and a table one statement reads twice is
+// named once more under the alias of its second read ("InvoiceItem AS
+// listed"). MySQL takes the tables one by one in the order of their names,
+// holding each while it waits for the next: a till's transaction that
+// touches several of these tables takes them here too, so the two never
+// wait on each other in a circle.
 //
 //   MySQL:      SET autocommit=0; LOCK TABLES a WRITE, b WRITE ...;
 //               COMMIT or ROLLBACK; UNLOCK TABLES; SET autocommit=1

@@ -1,5 +1,6 @@
 #include "core/db/SqlStatement.h"
 
+#include "core/db/ConflictRetry.h"
 #include "core/db/ConnectionKeeper.h"
 #include "core/db/HeldUp.h"
 #include "core/db/SqlDialect.h"
@@ -242,6 +243,9 @@ bool saysSomething(const QSqlError& error)
 
 void SqlStatement::report(const QSqlQuery& failed)
 {
+    // A transaction the engine broke off is run again whole, unsaid.
+    if (ConflictRetry::keepsQuiet(failed.lastError()))
+        return;
     if (saysSomething(failed.lastError()))
         ++failuresReported;
     tellOrHold({failed, failed.lastError(), failed.lastQuery()});
@@ -254,6 +258,8 @@ void SqlStatement::setErrorReporter(ErrorReporter newReporter)
 
 void SqlStatement::report(const QSqlError& error, const QString& statement)
 {
+    if (ConflictRetry::keepsQuiet(error))
+        return;
     if (saysSomething(error))
         ++failuresReported;
     tellOrHold({std::nullopt, error, statement});

@@ -70,7 +70,9 @@ public:
     static bool firstRow(const QString& text, const QVariantList& values, std::optional<QSqlRecord>* row,
                          QSqlQuery* failure = nullptr, QSqlDatabase db = QSqlDatabase::database());
 
-    // Who is told of failures. Without one they go to the warning log.
+    // Who is told of failures. Without one they go to the warning log. A
+    // failure that broke off the first attempt of a transaction run again
+    // (ConflictRetry) is told to nobody.
     static void setReporter(Reporter reporter);
     static void report(const QSqlQuery& failed);
     // How many failures have been reported so far: a sequence of writes

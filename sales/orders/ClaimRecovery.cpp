@@ -3,6 +3,7 @@
 #include "core/base/Globals.h"
 #include "core/base/MessageBox.h"
 #include "core/db/CommitMark.h"
+#include "core/db/ConflictRetry.h"
 #include "core/db/Ledger.h"
 #include "core/db/LockedTransaction.h"
 #include "core/db/RestoredSales.h"
@@ -12,7 +13,6 @@
 #include "core/db/SqlStatement.h"
 #include "core/db/TillClaims.h"
 #include "core/db/TillPresence.h"
-#include "core/db/TransactionGuard.h"
 #include "core/db/UnsureActions.h"
 #include "sales/orders/InvoicePosting.h"
 #include "sales/orders/InvoiceRecords.h"
@@ -76,14 +76,47 @@ QVariantList postingCodeValues()
             QString::fromLatin1(Ledger::refund), QString::fromLatin1(Ledger::voidedInvoice)};
 }
 
-// Commits what a hand-back wrote; a failure is reported once it is undone.
-bool finish(TransactionGuard& transaction, bool done, const QSqlQuery& failure)
+// The tables a hand-back of a bill reads or writes, taken as a till's
+// save or posting takes them (LockedTransaction): a transaction that held
+// the claims' table while it waited for `Invoice` would close a circle
+// with such a lock, which takes `Invoice` first and waits for the claims.
+// `Invoice` first: on PostgreSQL the lock of order saving. MariaDB's lock
+// names a table once more under each alias a statement reads it by.
+const QString kListedLines = QStringLiteral("listedLines");
+
+QStringList billTables()
 {
-    if (done && (!transaction.isActive() || transaction.commit()))
+    return {QStringLiteral("Invoice"),
+            QStringLiteral("InvoiceItem"),
+            QStringLiteral("Returns"),
+            QStringLiteral("Inventory"),
+            QString::fromLatin1(TillClaims::table),
+            QStringLiteral("InvoiceItem AS ") + kListedLines};
+}
+
+// The tables a hand-back of docket lines writes.
+QStringList lineTables()
+{
+    return {QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"), QStringLiteral("InvoiceItemArchive"),
+            QString::fromLatin1(TillClaims::table)};
+}
+
+// Whether the hand-back's lock was taken; a failure is reported.
+bool taken(const LockedTransaction& lock)
+{
+    if (lock.isActive())
         return true;
-    transaction.rollback();
-    if (!done)
-        SqlStatement::report(failure);
+    SqlStatement::report(lock.error());
+    return false;
+}
+
+// Commits what a hand-back wrote; a failure is reported once it is undone.
+bool finish(LockedTransaction& lock, bool done, const QSqlQuery& failure)
+{
+    if (done && lock.commit())
+        return true;
+    lock.rollback();
+    SqlStatement::report(done ? lock.error() : failure);
     return false;
 }
 
@@ -308,25 +341,31 @@ bool ClaimRecovery::finishOwnBill(int invoice)
     // Not on paper: open again, as a print that fails gives it back, its
     // record dropped. A cash sale keeps its own claim, for the save that
     // takes it apart.
-    TransactionGuard transaction;
-    const auto ended = TillClaims::remove(kBill, invoice, {0}, &failure);
-    if (!ended)
-        return finish(transaction, false, failure);
-    if (*ended == 0) {
+    const bool recorded = printed->invoice != 0;
+    return ConflictRetry::run([&] {
+        LockedTransaction lock({QStringLiteral("Invoice"), QString::fromLatin1(TillClaims::table)});
+        if (!taken(lock))
+            return false;
+        const auto ended = TillClaims::remove(kBill, invoice, {0}, &failure);
+        if (!ended)
+            return finish(lock, false, failure);
+        if (*ended == 0) {
+            lock.rollback();
+            UnsureBills::forget(invoice);
+            return false;
+        }
+        bool done = !recorded || PrintedBill::drop(invoice, own, &failure).has_value();
+        if (done) {
+            SqlStatement reopen(
+                QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=? AND Status='C'"), {invoice});
+            reopen.keepFailureIn(&failure);
+            done = reopen.exec();
+        }
+        if (!finish(lock, done, failure))
+            return false;
         UnsureBills::forget(invoice);
-        return false;
-    }
-    bool done = printed->invoice == 0 || PrintedBill::drop(invoice, own, &failure).has_value();
-    if (done) {
-        SqlStatement reopen(QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=? AND Status='C'"),
-                            {invoice});
-        reopen.keepFailureIn(&failure);
-        done = reopen.exec();
-    }
-    if (!finish(transaction, done, failure))
-        return false;
-    UnsureBills::forget(invoice);
-    return true;
+        return true;
+    });
 }
 
 void ClaimRecovery::recoverDocketLines(int invoice, bool sendsBilled)
@@ -496,22 +535,29 @@ bool ClaimRecovery::dropCashSaleCopy(const EditCopy::Copy& copy)
     if (!TillPresence::current().ensure()) // the marks' table is there
         return false;
     const QString key = EditCopy::fateKey(copy.till, copy.invoice);
-    QSqlQuery failure;
-    TransactionGuard transaction;
-    const auto dropped = EditCopy::drop(copy.invoice, copy.till, &failure);
-    if (!dropped)
-        return finish(transaction, false, failure);
-    if (*dropped == 0) {
-        transaction.rollback();
-        return false; // another till was first
-    }
-    const bool marked =
-        CommitMark::remove(key, &failure) &&
-        CommitMark::write(key, QString::fromLatin1(EditCopy::DroppedKind), copy.invoice, &failure);
-    if (!finish(transaction, marked, failure)) {
+    const bool dropped = ConflictRetry::run([&] {
+        QSqlQuery failure;
+        LockedTransaction lock(
+            {QString::fromLatin1(EditCopy::table), QString::fromLatin1(CommitMark::table)});
+        if (!taken(lock))
+            return false;
+        const auto removed = EditCopy::drop(copy.invoice, copy.till, &failure);
+        if (!removed)
+            return finish(lock, false, failure);
+        if (*removed == 0) {
+            lock.rollback();
+            return false; // another till was first
+        }
+        const bool marked =
+            CommitMark::remove(key, &failure) &&
+            CommitMark::write(key, QString::fromLatin1(EditCopy::DroppedKind), copy.invoice, &failure);
+        if (finish(lock, marked, failure))
+            return true;
         CommitMark::settled(key, false);
         return false;
-    }
+    });
+    if (!dropped)
+        return false;
     CommitMark::leftForOthers(key);
     TillPresence::logTakeOver(
         tr("Cash sale # %1 dropped from the screen of a stopped till").arg(copy.invoice), copy.host);
@@ -649,43 +695,79 @@ bool ClaimRecovery::putBackEdit(const EditCopy::Copy& copy)
 
 bool ClaimRecovery::giveBackBill(int invoice, const QString& fromTill, int cashLine, const QString& host)
 {
-    QSqlQuery failure;
-    TransactionGuard transaction;
-    const auto dropped = TillClaims::drop(kBill, invoice, fromTill, &failure);
-    if (!dropped)
-        return finish(transaction, false, failure);
-    if (*dropped == 0)
-        return false; // another till handed it back first
-    // A bill that went to the printer is posted as printed, never reopened
-    // to be printed again (read after the claim is locked: a slow till's
-    // record written meanwhile is seen).
-    const auto printed = PrintedBill::find(invoice, fromTill, &failure);
-    if (!printed)
-        return finish(transaction, false, failure);
-    if (printed->invoice != 0) {
-        transaction.rollback();
+    // What became of the bill, once its hand-back has committed.
+    enum class Outcome
+    {
+        Failed,
+        Printed,
+        Kept,
+        Removed,
+        Reopened
+    };
+    std::optional<PrintedBill::Record> printed;
+    QString names;
+    const Outcome outcome = ConflictRetry::run([&] {
+        QSqlQuery failure;
+        LockedTransaction lock(billTables());
+        if (!taken(lock))
+            return Outcome::Failed;
+        const auto dropped = TillClaims::drop(kBill, invoice, fromTill, &failure);
+        if (!dropped) {
+            finish(lock, false, failure);
+            return Outcome::Failed;
+        }
+        if (*dropped == 0)
+            return Outcome::Failed; // another till handed it back first
+        // A bill that went to the printer is posted as printed, never
+        // reopened to be printed again (read after the claim is locked: a
+        // slow till's record written meanwhile is seen).
+        printed = PrintedBill::find(invoice, fromTill, &failure);
+        if (!printed) {
+            finish(lock, false, failure);
+            return Outcome::Failed;
+        }
+        if (printed->invoice != 0) {
+            lock.rollback();
+            return Outcome::Printed;
+        }
+        if (cashLine != 0) {
+            // Open again it would be no table's order, and no till would
+            // bill it: it is removed, unless a line of it went to a kitchen
+            // or bar.
+            const bool sale = cashLine == OrderSaver::CashSaleClaimLine;
+            const auto lines =
+                sale ? linesOfSale(invoice, &failure) : std::optional<QList<SaleLine>>(QList<SaleLine>());
+            if (!lines) {
+                finish(lock, false, failure);
+                return Outcome::Failed;
+            }
+            names = namesOf(*lines);
+            if (anySent(*lines))
+                return keepCashSale(lock, invoice) ? Outcome::Kept : Outcome::Failed;
+            if (!removeCashSale(invoice, sale))
+                return Outcome::Failed; // reported, said once the lock is undone
+            return finish(lock, true, failure) ? Outcome::Removed : Outcome::Failed;
+        }
+        SqlStatement reopen(QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=? AND Status='C'"),
+                            {invoice});
+        reopen.keepFailureIn(&failure);
+        return finish(lock, reopen.exec(), failure) ? Outcome::Reopened : Outcome::Failed;
+    });
+    switch (outcome) {
+    case Outcome::Failed:
+        return false;
+    case Outcome::Printed:
         return postPrintedBill(*printed, fromTill, host);
-    }
-    if (cashLine != 0) {
-        // Open again it would be no table's order, and no till would bill it:
-        // it is removed, unless a line of it went to a kitchen or bar.
-        const bool sale = cashLine == OrderSaver::CashSaleClaimLine;
-        const auto lines =
-            sale ? linesOfSale(invoice, &failure) : std::optional<QList<SaleLine>>(QList<SaleLine>());
-        if (!lines)
-            return finish(transaction, false, failure);
-        if (anySent(*lines))
-            return keepCashSale(transaction, invoice, namesOf(*lines), host);
-        if (!removeCashSale(invoice, sale) || !transaction.commit())
-            return false;
+    case Outcome::Kept:
+        tellCashSaleKept(invoice, names, host);
+        keptSaleNamed(invoice);
+        return true;
+    case Outcome::Removed:
         TillPresence::logTakeOver(tr("Cash sale # %1 of a stopped till removed").arg(invoice), host);
         return true;
+    case Outcome::Reopened:
+        break;
     }
-    SqlStatement reopen(QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=? AND Status='C'"),
-                        {invoice});
-    reopen.keepFailureIn(&failure);
-    if (!finish(transaction, reopen.exec(), failure))
-        return false;
     TillPresence::logTakeOver(tr("Invoice # %1 reopened").arg(invoice), host);
     return true;
 }
@@ -699,8 +781,7 @@ bool ClaimRecovery::postPrintedBill(const PrintedBill::Record& printed, const QS
     return true;
 }
 
-bool ClaimRecovery::keepCashSale(TransactionGuard& transaction, int invoice, const QString& names,
-                                 const QString& host)
+bool ClaimRecovery::keepCashSale(LockedTransaction& lock, int invoice)
 {
     // An open order again, claimed by no till (the claim went with the
     // hand-back), its lines and stock as they are; its kept-sale row
@@ -709,48 +790,36 @@ bool ClaimRecovery::keepCashSale(TransactionGuard& transaction, int invoice, con
     SqlStatement reopen(QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=?"), {invoice});
     reopen.keepFailureIn(&failure);
     const bool done = reopen.exec() && TillClaims::add(kKeptSale, invoice, {0}, &failure);
-    if (!finish(transaction, done, failure))
-        return false;
-    tellCashSaleKept(invoice, names, host);
-    keptSaleNamed(invoice);
-    return true;
+    return finish(lock, done, failure);
 }
 
 bool ClaimRecovery::keepOwnCashSale(int invoice)
 {
     QList<SaleLine> lines;
-    {
+    const bool kept = ConflictRetry::run([&] {
         // Only while it is open: a till claims a bill with its status, in
         // the transaction this lock waits for.
         LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"),
                                 QString::fromLatin1(TillClaims::table)});
-        if (!lock.isActive()) {
-            SqlStatement::report(lock.error());
+        if (!taken(lock))
             return false;
-        }
         QSqlQuery failure;
         std::optional<QSqlRecord> status;
         if (!SqlStatement::firstRow(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {invoice},
-                                    &status, &failure)) {
-            lock.rollback();
-            SqlStatement::report(failure);
-            return false;
-        }
+                                    &status, &failure))
+            return finish(lock, false, failure);
         if (!status || status->isEmpty() || status->value(0).toString() != QLatin1String("P"))
             return false;
         const auto read = linesOfSale(invoice, &failure);
-        if (!read || !TillClaims::removeEvery(kBill, invoice, &failure) ||
-            !TillClaims::add(kKeptSale, invoice, {0}, &failure)) {
-            lock.rollback();
-            SqlStatement::report(failure);
+        const bool done = read && TillClaims::removeEvery(kBill, invoice, &failure) &&
+                          TillClaims::add(kKeptSale, invoice, {0}, &failure);
+        if (!finish(lock, done, failure))
             return false;
-        }
-        if (!lock.commit()) {
-            SqlStatement::report(lock.error());
-            return false;
-        }
         lines = *read;
-    }
+        return true;
+    });
+    if (!kept)
+        return false;
     tellOwnSaleKept(invoice, namesOf(lines));
     keptSaleNamed(invoice);
     return true;
@@ -780,14 +849,14 @@ void ClaimRecovery::tellCashSaleKept(int invoice, const QString& names, const QS
 
 bool ClaimRecovery::removeCashSale(int invoice, bool tookStock)
 {
-    const QString lines = QStringLiteral("FROM InvoiceItem WHERE InvoiceItem.InvoiceNumber=? AND "
-                                         "InvoiceItem.Category='Inventory' AND InvoiceItem.Code<>''");
+    const QString sold = QStringLiteral("%1.InvoiceNumber=? AND %1.Category='Inventory' AND %1.Code<>''");
     if (tookStock &&
         !SqlStatement::run(
-            QStringLiteral("UPDATE Inventory SET Quantity=Quantity+(SELECT SUM(InvoiceItem.Quantity) "
-                           "%1 AND InvoiceItem.Code=Inventory.Code) WHERE ToQuantity != 0 AND "
-                           "Code IN (SELECT InvoiceItem.Code %1)")
-                .arg(lines),
+            QStringLiteral(
+                "UPDATE Inventory SET Quantity=Quantity+(SELECT SUM(InvoiceItem.Quantity) "
+                "FROM InvoiceItem WHERE %1 AND InvoiceItem.Code=Inventory.Code) WHERE ToQuantity != 0 "
+                "AND Code IN (SELECT %3.Code FROM InvoiceItem %3 WHERE %2)")
+                .arg(sold.arg(QStringLiteral("InvoiceItem")), sold.arg(kListedLines), kListedLines),
             {invoice, invoice}))
         return false;
     for (const char* statement :
@@ -802,24 +871,29 @@ bool ClaimRecovery::removeCashSale(int invoice, bool tookStock)
 bool ClaimRecovery::giveBackLines(int invoice, const QString& fromTill, const QList<int>& lines,
                                   const QString& host)
 {
-    QSqlQuery failure;
-    TransactionGuard transaction;
-    const auto dropped = TillClaims::drop(kDocket, invoice, fromTill, &failure);
-    if (dropped && *dropped == 0)
-        return false;
-    bool done = dropped.has_value();
-    for (int line : lines) {
-        for (const char* table : {"InvoiceItem", "InvoiceItemArchive"}) {
-            if (!done)
-                break;
-            SqlStatement unmark(QStringLiteral("UPDATE ") + QLatin1String(table) +
-                                    QStringLiteral(" SET Printed=0 WHERE MyNumber=? AND InvoiceNumber=?"),
-                                {line, invoice});
-            unmark.keepFailureIn(&failure);
-            done = unmark.exec();
+    const bool givenBack = ConflictRetry::run([&] {
+        QSqlQuery failure;
+        LockedTransaction lock(lineTables());
+        if (!taken(lock))
+            return false;
+        const auto dropped = TillClaims::drop(kDocket, invoice, fromTill, &failure);
+        if (dropped && *dropped == 0)
+            return false;
+        bool done = dropped.has_value();
+        for (int line : lines) {
+            for (const char* table : {"InvoiceItem", "InvoiceItemArchive"}) {
+                if (!done)
+                    break;
+                SqlStatement unmark(QStringLiteral("UPDATE ") + QLatin1String(table) +
+                                        QStringLiteral(" SET Printed=0 WHERE MyNumber=? AND InvoiceNumber=?"),
+                                    {line, invoice});
+                unmark.keepFailureIn(&failure);
+                done = unmark.exec();
+            }
         }
-    }
-    if (!finish(transaction, done, failure))
+        return finish(lock, done, failure);
+    });
+    if (!givenBack)
         return false;
     if (fromTill != TillPresence::current().token())
         TillPresence::logTakeOver(tr("Docket lines of invoice # %1").arg(invoice), host);
@@ -901,21 +975,27 @@ void ClaimRecovery::nameKeptSales()
 bool ClaimRecovery::nameKeptSale(const TillClaims::Claim& claim)
 {
     // Taken over first, so that one till names it; the sale read with it.
-    QSqlQuery failure;
-    TransactionGuard transaction;
-    const auto moved = TillClaims::takeOver(kKeptSale, claim.item, claim.till, &failure);
-    if (!moved)
-        return finish(transaction, false, failure);
-    if (*moved == 0) {
-        transaction.rollback();
-        return false; // another till was first
-    }
     std::optional<QSqlRecord> status;
     std::optional<QList<SaleLine>> lines;
-    if (SqlStatement::firstRow(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"), {claim.item},
-                               &status, &failure))
-        lines = linesOfSale(claim.item, &failure);
-    if (!finish(transaction, lines.has_value(), failure))
+    const bool takenOver = ConflictRetry::run([&] {
+        QSqlQuery failure;
+        LockedTransaction lock(billTables());
+        if (!taken(lock))
+            return false;
+        const auto moved = TillClaims::takeOver(kKeptSale, claim.item, claim.till, &failure);
+        if (!moved)
+            return finish(lock, false, failure);
+        if (*moved == 0) {
+            lock.rollback();
+            return false; // another till was first
+        }
+        lines.reset();
+        if (SqlStatement::firstRow(QStringLiteral("SELECT Status FROM Invoice WHERE MyNumber=?"),
+                                   {claim.item}, &status, &failure))
+            lines = linesOfSale(claim.item, &failure);
+        return finish(lock, lines.has_value(), failure);
+    });
+    if (!takenOver)
         return false;
     // Billed or removed since, it is no open sale to name any more.
     if (status && !status->isEmpty() && status->value(0).toString() == QLatin1String("P"))

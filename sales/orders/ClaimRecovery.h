@@ -15,7 +15,7 @@
 
 #include <optional>
 
-class TransactionGuard;
+class LockedTransaction;
 
 // What a till that stopped in the middle of an action left claimed, handed
 // back so that it is neither stuck nor lost (TillPresence tells a stopped
@@ -53,7 +53,10 @@ class TransactionGuard;
 // Each hand-back is one transaction that first removes (or takes over) the
 // claim's row while it still names the stopped till (of two tills handing
 // back the same claim, one does it) and writes a line in the action log. A running
-// till's claims are never touched.
+// till's claims are never touched. It takes its tables as a till's save or
+// posting does (LockedTransaction), so it never holds one of them while it
+// waits for another that such a lock holds; one the engine broke off all
+// the same (a deadlock) runs again once (ConflictRetry).
 //
 // Runs outside a transaction. The window's upkeep calls recover() now and
 // then; a till meeting an order (its table chosen, its bill or its next
@@ -179,9 +182,8 @@ private:
     static bool removeCashSale(int invoice, bool tookStock);
     // A stopped till's cash sale never billed whose lines went to a kitchen
     // or bar: kept as an open order claimed by no till, committed with the
-    // hand-back's `transaction`; the till says so, naming its lines.
-    static bool keepCashSale(TransactionGuard& transaction, int invoice, const QString& names,
-                             const QString& host);
+    // hand-back's `lock`; its caller says so, naming its lines.
+    static bool keepCashSale(LockedTransaction& lock, int invoice);
     // A stopped till's cash sale on its screen: dropped with its copy when
     // nothing of it was sent, else saved back as such an open order. What
     // became of it is marked under the copy's own key (EditCopy::fateKey),

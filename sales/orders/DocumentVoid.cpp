@@ -1,5 +1,7 @@
 #include "sales/orders/DocumentVoid.h"
 
+#include "core/db/ConflictRetry.h"
+#include "core/db/LockedTransaction.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/TransactionGuard.h"
 
@@ -21,6 +23,13 @@ QString beginsWith(const QString& prefix)
     return escaped + QLatin1Char('%');
 }
 
+// The alias the stock's statement reads `lineTable` by a second time:
+// MariaDB's lock names a table once more under each alias.
+QString listedLines(const QString& lineTable)
+{
+    return QStringLiteral("listed") + lineTable;
+}
+
 } // namespace
 
 bool DocumentVoid::addVoidsRow(const QString& reason, const QString& docType, int number, const QString& who)
@@ -35,21 +44,40 @@ bool DocumentVoid::addVoidsRow(const QString& reason, const QString& docType, in
 // quantities back; lines without an Inventory row change nothing.
 bool DocumentVoid::restock(const QString& lineTable, int invoice, const QString& returnPrefix)
 {
-    const QString lines =
-        QStringLiteral("FROM %1 WHERE %1.InvoiceNumber=? AND %1.Description NOT LIKE ? ESCAPE '!'")
-            .arg(lineTable);
+    const QString lines = QStringLiteral("%1.InvoiceNumber=? AND %1.Description NOT LIKE ? ESCAPE '!'");
+    const QString listed = listedLines(lineTable);
     const QString pattern = beginsWith(returnPrefix);
     return SqlStatement::run(
-        QStringLiteral("UPDATE Inventory SET Quantity=Quantity+(SELECT SUM(%1.Quantity) %2 AND "
-                       "%1.Code=Inventory.Code) WHERE Code IN (SELECT %1.Code %2)")
-            .arg(lineTable, lines),
+        QStringLiteral("UPDATE Inventory SET Quantity=Quantity+(SELECT SUM(%1.Quantity) FROM %1 WHERE %2 AND "
+                       "%1.Code=Inventory.Code) WHERE Code IN (SELECT %3.Code FROM %1 %3 WHERE %4)")
+            .arg(lineTable, lines.arg(lineTable), listed, lines.arg(listed)),
         {invoice, pattern, invoice, pattern});
 }
 
 DocumentVoid::Result DocumentVoid::voidInvoice(int invoice, const QString& reason, const QString& who,
                                                const QString& returnPrefix)
 {
-    TransactionGuard transaction;
+    return ConflictRetry::run([&] { return voidInvoiceOnce(invoice, reason, who, returnPrefix); });
+}
+
+DocumentVoid::Result DocumentVoid::voidInvoiceOnce(int invoice, const QString& reason, const QString& who,
+                                                   const QString& returnPrefix)
+{
+    // The ledger, the stock and the lines in one transaction, their tables
+    // taken as a till's save or posting takes them: a transaction that held
+    // the ledger while it waited for the stock would close a circle with
+    // such a lock, which takes the stock first and waits for the ledger.
+    // `Invoice` first: on PostgreSQL the lock of order saving.
+    QStringList tables = {QStringLiteral("Invoice"), QStringLiteral("Journal"),
+                          QStringLiteral("JournalArchive"), QStringLiteral("Voids"),
+                          QStringLiteral("Inventory")};
+    for (const QString& lineTable : {QStringLiteral("InvoiceItem"), QStringLiteral("InvoiceItemArchive")})
+        tables << lineTable << lineTable + QStringLiteral(" AS ") + listedLines(lineTable);
+    LockedTransaction lock(tables);
+    if (!lock.isActive()) {
+        SqlStatement::report(lock.error());
+        return Result::Failed;
+    }
     int changed = 0;
     for (const QString& ledger : {QStringLiteral("Journal"), QStringLiteral("JournalArchive")}) {
         SqlStatement mark(
@@ -65,7 +93,10 @@ DocumentVoid::Result DocumentVoid::voidInvoice(int invoice, const QString& reaso
         !restock(QStringLiteral("InvoiceItemArchive"), invoice, returnPrefix) ||
         !restock(QStringLiteral("InvoiceItem"), invoice, returnPrefix))
         return Result::Failed;
-    return transaction.commit() ? Result::Voided : Result::Failed;
+    if (lock.commit())
+        return Result::Voided;
+    SqlStatement::report(lock.error());
+    return Result::Failed;
 }
 
 DocumentVoid::Result DocumentVoid::voidReceipt(int receipt, const QString& reason, const QString& who)

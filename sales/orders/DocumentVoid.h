@@ -8,7 +8,8 @@
 // back, a voided receipt makes the invoices it paid unpaid again). Each void
 // runs in one transaction: it applies completely or not at all, and a
 // document whose ledger row is already voided (or was never posted) is left
-// alone, so a second void changes nothing and gives no stock back.
+// alone, so a second void changes nothing and gives no stock back. One the
+// engine broke off to end a deadlock runs again once.
 class DocumentVoid
 {
 public:
@@ -28,6 +29,8 @@ public:
     static Result voidReceipt(int receipt, const QString& reason, const QString& who);
 
 private:
+    static Result voidInvoiceOnce(int invoice, const QString& reason, const QString& who,
+                                  const QString& returnPrefix);
     static bool addVoidsRow(const QString& reason, const QString& docType, int number, const QString& who);
     static bool restock(const QString& lineTable, int invoice, const QString& returnPrefix);
 };

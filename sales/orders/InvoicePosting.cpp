@@ -5,6 +5,7 @@
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
 #include "core/db/CommitMark.h"
+#include "core/db/ConflictRetry.h"
 #include "core/db/Ledger.h"
 #include "core/db/LockedTransaction.h"
 #include "core/db/SqlDialect.h"
@@ -88,22 +89,24 @@ int InvoicePosting::nextSequence()
 
 int InvoicePosting::drawSequence()
 {
-    LockedTransaction lock({QStringLiteral("SysInfo")});
-    if (!lock.isActive()) {
-        SqlStatement::report(lock.error());
-        return 0;
-    }
-    if (!SqlStatement::run(QStringLiteral("UPDATE SysInfo SET SequenceNo=SequenceNo+1")))
-        return 0;
-    const auto stored = SqlStatement::scalar(QStringLiteral("SELECT SequenceNo FROM SysInfo"));
-    if (!stored)
-        return 0;
-    const int sequence = stored->isValid() ? SqlNumber::toInt(*stored) : 1;
-    if (!lock.commit()) {
-        SqlStatement::report(lock.error());
-        return 0;
-    }
-    return sequence;
+    return ConflictRetry::run([] {
+        LockedTransaction lock({QStringLiteral("SysInfo")});
+        if (!lock.isActive()) {
+            SqlStatement::report(lock.error());
+            return 0;
+        }
+        if (!SqlStatement::run(QStringLiteral("UPDATE SysInfo SET SequenceNo=SequenceNo+1")))
+            return 0;
+        const auto stored = SqlStatement::scalar(QStringLiteral("SELECT SequenceNo FROM SysInfo"));
+        if (!stored)
+            return 0;
+        const int sequence = stored->isValid() ? SqlNumber::toInt(*stored) : 1;
+        if (!lock.commit()) {
+            SqlStatement::report(lock.error());
+            return 0;
+        }
+        return sequence;
+    });
 }
 
 void InvoicePosting::returnSequence(int sequence)
@@ -138,25 +141,29 @@ bool InvoicePosting::askTendered(int invoice, double* tendered, bool* missing)
 InvoicePosting::Claim InvoicePosting::takeOpen(int invoice)
 {
     // The status and the claim's row in one transaction: another till
-    // never sees the one without the other.
-    QSqlQuery failure;
-    TransactionGuard transaction;
-    SqlStatement take(QStringLiteral("UPDATE Invoice SET Status='C' WHERE MyNumber=? AND Status='P'"),
-                      {invoice});
-    take.keepFailureIn(&failure);
-    if (!take.exec()) {
+    // never sees the one without the other. `Invoice` is written before
+    // the claims' table, in the order a till's lock takes them, so the two
+    // never wait on each other in a circle.
+    return ConflictRetry::run([invoice] {
+        QSqlQuery failure;
+        TransactionGuard transaction;
+        SqlStatement take(QStringLiteral("UPDATE Invoice SET Status='C' WHERE MyNumber=? AND Status='P'"),
+                          {invoice});
+        take.keepFailureIn(&failure);
+        if (!take.exec()) {
+            transaction.rollback();
+            SqlStatement::report(failure);
+            return Claim::Failed;
+        }
+        if (take.rowsAffected() != 1)
+            return Claim::Elsewhere; // not open: the caller looks why
+        if (TillClaims::add(QString::fromLatin1(TillClaims::bill), invoice, {0}, &failure) &&
+            (!transaction.isActive() || transaction.commit()))
+            return Claim::Taken;
         transaction.rollback();
         SqlStatement::report(failure);
         return Claim::Failed;
-    }
-    if (take.rowsAffected() != 1)
-        return Claim::Elsewhere; // not open: the caller looks why
-    if (TillClaims::add(QString::fromLatin1(TillClaims::bill), invoice, {0}, &failure) &&
-        (!transaction.isActive() || transaction.commit()))
-        return Claim::Taken;
-    transaction.rollback();
-    SqlStatement::report(failure);
-    return Claim::Failed;
+    });
 }
 
 InvoicePosting::Claim InvoicePosting::claim(int invoice, bool reprint)
@@ -219,25 +226,35 @@ bool InvoicePosting::giveBackClaim(int invoice)
     // meanwhile is the other till's to end. A cash sale keeps its own row
     // until it is taken apart onto the screen: a till that stops in
     // between leaves a claimed sale, removed or kept and named by the next
-    // till, never an open one nobody names.
-    QSqlQuery failure;
-    TransactionGuard transaction;
-    const auto removed = TillClaims::remove(QString::fromLatin1(TillClaims::bill), invoice, {0}, &failure);
-    if (!removed) {
-        transaction.rollback();
-        SqlStatement::report(failure);
+    // till, never an open one nobody names. The tables are taken as a
+    // till's save or posting takes them: holding the claims' table while
+    // waiting for `Invoice` would close a circle with such a lock.
+    return ConflictRetry::run([invoice] {
+        LockedTransaction lock({QStringLiteral("Invoice"), QString::fromLatin1(TillClaims::table)});
+        if (!lock.isActive()) {
+            SqlStatement::report(lock.error());
+            return false;
+        }
+        QSqlQuery failure;
+        const auto removed =
+            TillClaims::remove(QString::fromLatin1(TillClaims::bill), invoice, {0}, &failure);
+        if (!removed) {
+            lock.rollback();
+            SqlStatement::report(failure);
+            return false;
+        }
+        if (*removed == 0)
+            return true;
+        // A print that failed after its go-ahead takes its record back.
+        if (!PrintedBill::drop(invoice, TillPresence::current().token()) ||
+            !SqlStatement::run(
+                QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=? AND Status='C'"), {invoice}))
+            return false; // reported, said once the lock is undone
+        if (lock.commit())
+            return true;
+        SqlStatement::report(lock.error());
         return false;
-    }
-    if (*removed == 0)
-        return true;
-    // A print that failed after its go-ahead takes its record back.
-    if (PrintedBill::drop(invoice, TillPresence::current().token()) &&
-        SqlStatement::run(QStringLiteral("UPDATE Invoice SET Status='P' WHERE MyNumber=? AND Status='C'"),
-                          {invoice}) &&
-        (!transaction.isActive() || transaction.commit()))
-        return true;
-    transaction.rollback();
-    return false;
+    });
 }
 
 bool InvoicePosting::printInvoice(int invoice, bool reprint, double* total, double* tax1, double* tax2,
@@ -615,11 +632,19 @@ InvoicePosting::Posting InvoicePosting::writePosting(const PrintedBill::Record& 
                                                      const std::optional<QString>& email,
                                                      const QString& holder)
 {
+    return ConflictRetry::run([&] { return writePostingOnce(printed, email, holder); });
+}
+
+InvoicePosting::Posting InvoicePosting::writePostingOnce(const PrintedBill::Record& printed,
+                                                         const std::optional<QString>& email,
+                                                         const QString& holder)
+{
     const int invoice = printed.invoice;
     QSqlQuery kept;
     QSqlQuery* failure = &kept;
     const auto failed = [invoice](const QSqlQuery& query) {
-        qWarning("Invoice %d: its posting failed: %s", invoice, qPrintable(query.lastError().text()));
+        if (!ConflictRetry::keepsQuiet(query.lastError()))
+            qWarning("Invoice %d: its posting failed: %s", invoice, qPrintable(query.lastError().text()));
         return Posting::Failed;
     };
     const auto step = [failure](const QString& text, const QVariantList& values) {

@@ -169,9 +169,12 @@ private:
     };
     // The ledger row of a printed first print, the invoice closed with its
     // number (and `email`, when given) and the claim with its record ended
-    // while they still name `holder`, in one transaction.
+    // while they still name `holder`, in one transaction (run again once
+    // when the engine broke it off to end a deadlock).
     static Posting writePosting(const PrintedBill::Record& printed, const std::optional<QString>& email,
                                 const QString& holder);
+    static Posting writePostingOnce(const PrintedBill::Record& printed, const std::optional<QString>& email,
+                                    const QString& holder);
     // The renewal reminder of a bill's first line that carries renewal days.
     static bool addRenewalReminder(int invoice, int account, QSqlQuery* failure);
 

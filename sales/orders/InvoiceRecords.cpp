@@ -2,6 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/db/CommitMark.h"
+#include "core/db/ConflictRetry.h"
 #include "core/db/LockedTransaction.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlNumber.h"
@@ -191,6 +192,13 @@ std::optional<QList<int>> InvoiceRecords::ownUnprintedDocketLines(int invoice)
 
 std::optional<QList<OrderLine>> InvoiceRecords::takeApart(int account, int* invoice, int only,
                                                           const QString& actionKey, const QString& markKind)
+{
+    return ConflictRetry::run([&] { return takeApartOnce(account, invoice, only, actionKey, markKind); });
+}
+
+std::optional<QList<OrderLine>> InvoiceRecords::takeApartOnce(int account, int* invoice, int only,
+                                                              const QString& actionKey,
+                                                              const QString& markKind)
 {
     *invoice = 0;
     // The copy's table exists before it is locked with the others.

@@ -72,6 +72,7 @@ public:
     // claimed but never printed leaves unmarked, its claim ended: saved
     // again, it goes on its docket. With `actionKey`, the action's mark
     // (CommitMark, of kind `markKind`) is written in the same transaction.
+    // One the engine broke off to end a deadlock runs again once.
     static std::optional<QList<OrderLine>> takeApart(int account, int* invoice, int only = 0,
                                                      const QString& actionKey = {},
                                                      const QString& markKind = {});
@@ -81,6 +82,8 @@ public:
     static OrderLine lineFromStored(const QStringList& stored);
 
 private:
+    static std::optional<QList<OrderLine>> takeApartOnce(int account, int* invoice, int only,
+                                                         const QString& actionKey, const QString& markKind);
     // The lines of `invoice` this till claimed for a docket that it knows
     // never went out; nullopt after a reported failure.
     static std::optional<QList<int>> ownUnprintedDocketLines(int invoice);

@@ -2,6 +2,7 @@
 
 #include "core/base/Globals.h"
 #include "core/db/BillReversals.h"
+#include "core/db/ConflictRetry.h"
 #include "core/db/Ledger.h"
 #include "core/db/LockedTransaction.h"
 #include "core/db/SqlDialect.h"
@@ -97,6 +98,12 @@ std::optional<InvoiceReopening::Counted> InvoiceReopening::countedOf(const QList
 
 InvoiceReopening::Result InvoiceReopening::reopen(int invoice, int* account, QString* waiter,
                                                   PostedBill* posted)
+{
+    return ConflictRetry::run([&] { return reopenOnce(invoice, account, waiter, posted); });
+}
+
+InvoiceReopening::Result InvoiceReopening::reopenOnce(int invoice, int* account, QString* waiter,
+                                                      PostedBill* posted)
 {
     if (!BillReversals::ensure()) // before the lock, which must name it
         return Result::Failed;

@@ -44,12 +44,14 @@ public:
     // its reversal (BillReversals) for the next cash up, which so counts
     // the bill posted again by its difference only. *posted (when given)
     // gets what the bill was posted with and the reversal this change made.
+    // One the engine broke off to end a deadlock runs again once.
     static Result reopen(int invoice, int* account, QString* waiter, PostedBill* posted = nullptr);
     // reopen(), and the bill's account and waiter become the current ones,
     // whatever the cash rule says.
     static Result reopenForChange(int invoice, PostedBill* posted = nullptr);
 
 private:
+    static Result reopenOnce(int invoice, int* account, QString* waiter, PostedBill* posted);
     // What cash ups have posted of a bill: the sums of its posted ledger
     // rows (columns Amount, Rounding, AccountNumber, Status).
     struct Counted

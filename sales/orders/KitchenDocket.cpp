@@ -3,6 +3,8 @@
 #include "core/base/Globals.h"
 #include "core/base/Settings.h"
 #include "core/base/SettingsKeys.h"
+#include "core/db/ConflictRetry.h"
+#include "core/db/LockedTransaction.h"
 #include "core/db/SqlDate.h"
 #include "core/db/SqlNumber.h"
 #include "core/db/SqlStatement.h"
@@ -361,43 +363,45 @@ QStringList docketKinds()
 
 bool KitchenDocket::recordIfClaimed(const Docket& docket, std::optional<QList<int>>* held)
 {
-    held->reset();
-    QSqlQuery failure;
-    TransactionGuard transaction;
-    // A write first, as for a bill: the lines' rows are locked at once, and
-    // a till handing them on waits for this transaction, then finds them
-    // handed toward the printer.
-    std::optional<int> recorded;
-    std::optional<QList<int>> stillHeld;
-    if (docket.repeat) {
-        // Handed toward the printer already, and they stay so: their Since
-        // tells when they were first.
-        stillHeld = TillClaims::lockHeld(QString::fromLatin1(TillClaims::sendingDocket), docket.invoice,
-                                         docket.lines, &failure);
-        if (stillHeld)
-            recorded = int(stillHeld->size());
-    } else {
-        recorded = TillClaims::turn(QString::fromLatin1(TillClaims::docket),
-                                    QString::fromLatin1(TillClaims::sendingDocket), docket.invoice,
-                                    docket.lines, &failure);
-    }
-    if (recorded && *recorded == docket.lines.size()) {
-        if (!transaction.isActive() || transaction.commit())
-            return true;
+    return ConflictRetry::run([&] {
+        held->reset();
+        QSqlQuery failure;
+        TransactionGuard transaction;
+        // A write first, as for a bill: the lines' rows are locked at once,
+        // and a till handing them on waits for this transaction, then finds
+        // them handed toward the printer.
+        std::optional<int> recorded;
+        std::optional<QList<int>> stillHeld;
+        if (docket.repeat) {
+            // Handed toward the printer already, and they stay so: their
+            // Since tells when they were first.
+            stillHeld = TillClaims::lockHeld(QString::fromLatin1(TillClaims::sendingDocket), docket.invoice,
+                                             docket.lines, &failure);
+            if (stillHeld)
+                recorded = int(stillHeld->size());
+        } else {
+            recorded = TillClaims::turn(QString::fromLatin1(TillClaims::docket),
+                                        QString::fromLatin1(TillClaims::sendingDocket), docket.invoice,
+                                        docket.lines, &failure);
+        }
+        if (recorded && *recorded == docket.lines.size()) {
+            if (!transaction.isActive() || transaction.commit())
+                return true;
+            transaction.rollback();
+            SqlStatement::report(failure);
+            return false;
+        }
         transaction.rollback();
-        SqlStatement::report(failure);
+        if (!recorded) {
+            SqlStatement::report(failure);
+            return false;
+        }
+        // Some lines were handed on: the caller prints those still held here.
+        *held = stillHeld
+                    ? stillHeld
+                    : TillClaims::held(QString::fromLatin1(TillClaims::docket), docket.invoice, docket.lines);
         return false;
-    }
-    transaction.rollback();
-    if (!recorded) {
-        SqlStatement::report(failure);
-        return false;
-    }
-    // Some lines were handed on: the caller prints those still held here.
-    *held = stillHeld
-                ? stillHeld
-                : TillClaims::held(QString::fromLatin1(TillClaims::docket), docket.invoice, docket.lines);
-    return false;
+    });
 }
 
 bool KitchenDocket::stillHanded(const Docket& docket, std::optional<QList<int>>* held)
@@ -417,10 +421,23 @@ bool KitchenDocket::giveBack(int invoice, const QList<int>& lines)
 {
     // All in one transaction; a failure is shown once it is undone. Each
     // line's claim is ended on its own: a line is unmarked only when this
-    // till's row on it was still there to remove.
+    // till's row on it was still there to remove. The tables are taken as
+    // a till's save or posting takes them: holding the claims' table while
+    // waiting for the lines' would close a circle with such a lock.
+    return ConflictRetry::run([&] { return giveBackOnce(invoice, lines); });
+}
+
+bool KitchenDocket::giveBackOnce(int invoice, const QList<int>& lines)
+{
     QSqlQuery failure;
     {
-        TransactionGuard transaction;
+        LockedTransaction lock({QStringLiteral("Invoice"), QStringLiteral("InvoiceItem"),
+                                QStringLiteral("InvoiceItemArchive"),
+                                QString::fromLatin1(TillClaims::table)});
+        if (!lock.isActive()) {
+            SqlStatement::report(lock.error());
+            return false;
+        }
         bool ok = true;
         for (int line : lines) {
             // A print that failed after its go-ahead takes its record back.
@@ -440,8 +457,12 @@ bool KitchenDocket::giveBack(int invoice, const QList<int>& lines)
             if (!ok)
                 break;
         }
-        if (ok && (!transaction.isActive() || transaction.commit()))
+        if (ok && lock.commit())
             return true;
+        if (ok) {
+            SqlStatement::report(lock.error());
+            return false;
+        }
     }
     SqlStatement::report(failure);
     return false;

@@ -111,6 +111,7 @@ public:
     static bool roleOff(int role);
 
 private:
+    static bool giveBackOnce(int invoice, const QList<int>& lines);
     static QString compose(const Docket& docket);
     // The head's facts of `docket` (its client, dates and sequence);
     // false after a reported failure or when the invoice is gone.

@@ -3,6 +3,7 @@
 #include "core/base/Globals.h"
 #include "core/db/BillReversals.h"
 #include "core/db/CommitMark.h"
+#include "core/db/ConflictRetry.h"
 #include "core/db/Ledger.h"
 #include "core/db/LockedTransaction.h"
 #include "core/db/SqlDialect.h"
@@ -44,6 +45,11 @@ QString markKindOf(const OrderSaver::Order& order)
 } // namespace
 
 OrderSaver::Result OrderSaver::save(const Order& order, int* invoice, bool* usedKept, QString* refusal)
+{
+    return ConflictRetry::run([&] { return saveOnce(order, invoice, usedKept, refusal); });
+}
+
+OrderSaver::Result OrderSaver::saveOnce(const Order& order, int* invoice, bool* usedKept, QString* refusal)
 {
     *usedKept = false;
     const bool endsEdit = order.keptNumber > 0;

@@ -89,9 +89,11 @@ public:
     // whether the kept number is done with: a new invoice was made under
     // it, or under a new number because another till holds it meanwhile.
     // After LevelRefused, `refusal` (when given) says which item and level.
+    // A save the engine broke off to end a deadlock runs again once.
     static Result save(const Order& order, int* invoice, bool* usedKept, QString* refusal = nullptr);
 
 private:
+    static Result saveOnce(const Order& order, int* invoice, bool* usedKept, QString* refusal);
     static bool createInvoice(const Order& order, int* invoice);
     // The number a new invoice must take so as not to take a number kept
     // by an order under edit; 0 when the engine's own is right.

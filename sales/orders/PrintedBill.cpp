@@ -1,5 +1,6 @@
 #include "sales/orders/PrintedBill.h"
 
+#include "core/db/ConflictRetry.h"
 #include "core/db/SqlDialect.h"
 #include "core/db/SqlStatement.h"
 #include "core/db/TillClaims.h"
@@ -65,6 +66,11 @@ bool write(const PrintedBill::Record& record, QSqlQuery* failure)
 } // namespace
 
 bool PrintedBill::recordIfClaimed(const Record& record, bool* lost)
+{
+    return ConflictRetry::run([&] { return recordOnce(record, lost); });
+}
+
+bool PrintedBill::recordOnce(const Record& record, bool* lost)
 {
     *lost = false;
     QSqlQuery failure;

@@ -32,7 +32,8 @@ public:
     // The go-ahead right before the paper goes out, in one transaction:
     // the bill's claim row still names this till (read locked), and the
     // record is written. False when the claim is no longer this till's
-    // (*lost) or after a failure (reported).
+    // (*lost) or after a failure (reported). Broken off by the engine to
+    // end a deadlock, it runs again once.
     static bool recordIfClaimed(const Record& record, bool* lost);
     // The record `till` wrote for `invoice`, read locked; nullopt after a
     // failure (kept in *failure), an empty record (invoice 0) when there
@@ -40,4 +41,7 @@ public:
     static std::optional<Record> find(int invoice, const QString& till, QSqlQuery* failure = nullptr);
     // Removes the record naming `till`: the number of rows removed.
     static std::optional<int> drop(int invoice, const QString& till, QSqlQuery* failure = nullptr);
+
+private:
+    static bool recordOnce(const Record& record, bool* lost);
 };
