@@ -148,6 +148,17 @@ bool waitsForTableLock(qint64 session)
     return shown;
 }
 
+// A burger ordered for table 1 with F7, the till registered and no box
+// left: the order's invoice (0 after a failure).
+int burgerOrdered(OrderTill& till)
+{
+    till.enter(QStringLiteral("B1"));
+    till.window->orderInvoice();
+    const int invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
+    MessageBox::clearHistory();
+    return TillPresence::current().ensure() ? invoice : 0;
+}
+
 qint64 tillSession()
 {
     return scalar(QStringLiteral("SELECT CONNECTION_ID()")).toLongLong();
@@ -179,12 +190,8 @@ void TestLockOrder::handBackMeetsTillsLock()
     OrderTill till;
     SET_UP_SHOP(till, QStringLiteral("mysql"));
     Sales* w = till.window;
-    till.enter(QStringLiteral("B1"));
-    w->orderInvoice();
-    const int invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
+    const int invoice = burgerOrdered(till);
     QVERIFY(invoice > 0);
-    QVERIFY(TillPresence::current().ensure());
-    MessageBox::clearHistory();
 
     // The other till posts: its lock, a write under it, its commit.
     QAtomicInteger<qint64> session;
@@ -284,15 +291,11 @@ void TestLockOrder::brokenOffClaimRunsAgain()
     OrderTill till;
     SET_UP_SHOP(till, QStringLiteral("mysql"));
     Sales* w = till.window;
-    till.enter(QStringLiteral("B1"));
-    w->orderInvoice();
-    const int invoice = scalar("SELECT MyNumber FROM Invoice").toInt();
+    const int invoice = burgerOrdered(till);
     QVERIFY(invoice > 0);
-    QVERIFY(TillPresence::current().ensure());
     QVERIFY(TestDatabase::exec(QStringLiteral("CREATE TABLE lockweight (n INT)")));
     till.chooseAccount(OrderTill::TableAccount, QStringLiteral("TABLE 1"));
     till.clearPrinted();
-    MessageBox::clearHistory();
 
     // Right before the claim's first write, the other till holds the
     // claim's row.
